@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+
+// The program's one database connection, through Qt's ODBC driver.  Statement
+// errors come back as DbError with the database's message.  Numeric columns are
+// fetched as exact text (the high-precision policy), never as double.
+class Connection {
+public:
+    explicit Connection(const QString& name);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // `connectionString` is either an ODBC data-source name, optionally followed by
+    // ";UID=...;PWD=...", or a full "DRIVER={...};..." string.  Throws DbError.
+    void open(const QString& connectionString);
+    void close();
+    bool isOpen() const;
+    const QString& connectionString() const { return m_connectionString; }
+
+    // Runs one statement (or a batch) and returns its positioned-before-first result.
+    QSqlQuery exec(const QString& statement);
+
+    // Transactions: see Transaction below, which is how screens use them.
+    void begin();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return m_depth > 0; }
+
+    QSqlDatabase database() const;
+
+private:
+    friend class Transaction;
+    QString m_name;
+    QString m_connectionString;
+    int m_depth = 0;
+    bool m_failed = false;   // an inner scope gave up: the outer one must roll back
+};
+
+// All of an operation's statements or none of them:
+//
+//     Transaction tx(dm.ADO_DB);
+//     ... statements ...
+//     tx.commit();
+//
+// Leaving the scope without commit() (an exception on the way) rolls back.  A
+// Transaction opened inside another joins it; the outermost one decides.
+class Transaction {
+public:
+    explicit Transaction(Connection& connection);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Connection& m_connection;
+    bool m_done = false;
+};
+
+// Runs `operation` in one transaction and returns what it returns.
+template <class F>
+decltype(auto) atomically(Connection& connection, F&& operation)
+{
+    Transaction tx(connection);
+    if constexpr (std::is_void_v<decltype(operation())>) {
+        operation();
+        tx.commit();
+    } else {
+        decltype(auto) result = operation();
+        tx.commit();
+        return result;
+    }
+}

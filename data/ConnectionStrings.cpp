@@ -1,0 +1,41 @@
+#include "ConnectionStrings.h"
+
+#include <algorithm>
+
+namespace odbc {
+
+QString value(const QString& text)
+{
+    static const QString special = QStringLiteral(";={}");
+    const bool needsBraces = std::any_of(text.begin(), text.end(), [](QChar c) { return special.contains(c); })
+                             || text.trimmed() != text;
+    if (!needsBraces)
+        return text;
+    QString escaped = text;
+    escaped.replace(u'}', QStringLiteral("}}"));
+    return u'{' + escaped + u'}';
+}
+
+QString driverConnectionString(const QString& server, const QString& database, const QString& login,
+                               const QString& password, int port)
+{
+    return QStringLiteral("DRIVER={PostgreSQL UNICODE};DATABASE=") + value(database)
+           + QStringLiteral(";SERVER=") + value(server) + QStringLiteral(";PORT=") + QString::number(port)
+           + QStringLiteral(";UID=") + value(login) + QStringLiteral(";PWD=") + value(password)
+           + QStringLiteral(";SSLmode=allow;"
+                            "ReadOnly=0;Protocol=7.4;FakeOidIndex=0;ShowOidColumn=0;RowVersioning=0;"
+                            "ShowSystemTables=0;Fetch=100;UnknownSizes=0;MaxVarcharSize=255;"
+                            "MaxLongVarcharSize=8190;"
+                            "Debug=0;CommLog=0;UseDeclareFetch=0;TextAsLongVarchar=1;UnknownsAsLongVarchar=0;"
+                            "BoolsAsChar=1;Parse=0;ExtraSysTablePrefixes=;LFConversion=1;UpdatableCursors=1;"
+                            "TrueIsMinus1=0;BI=0;ByteaAsLongVarBinary=1;UseServerSidePrepare=1;"
+                            "LowerCaseIdentifier=0;D6=-101;OptionalErrors=0;XaOpt=1");
+}
+
+QString dataSourceConnectionString(const QString& dataSource, const QString& login, const QString& password)
+{
+    // Qt's driver puts "DSN=" in front of a name that is not a full connection string.
+    return value(dataSource) + QStringLiteral(";UID=") + value(login) + QStringLiteral(";PWD=") + value(password);
+}
+
+} // namespace odbc

@@ -1,0 +1,481 @@
+#include "Dataset.h"
+
+#include "Connection.h"
+#include "Errors.h"
+
+#include <QCollator>
+#include <QCollatorSortKey>
+#include <QLocale>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
+#include <optional>
+#include <stdexcept>
+
+namespace {
+
+Dataset::Kind kindOf(const QSqlField& field)
+{
+    switch (field.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Bool:
+        return Dataset::Kind::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Dataset::Kind::Number;
+    case QMetaType::QString:
+        return Dataset::Kind::Text;
+    case QMetaType::QDate:
+        return Dataset::Kind::Date;
+    case QMetaType::QDateTime:
+        return Dataset::Kind::DateTime;
+    default:
+        return Dataset::Kind::Other;
+    }
+}
+
+const QCollator& russianCollator()
+{
+    static const QCollator collator = [] {
+        QCollator c(QLocale(QLocale::Russian, QLocale::Russia));
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    return collator;
+}
+
+struct SortTerm {
+    int column;
+    bool descending;
+};
+
+} // namespace
+
+Dataset::Dataset(Connection& connection, const QString& name, const QString& statement)
+    : m_connection(connection), m_name(name), m_statement(statement)
+{
+}
+
+void Dataset::setStatement(const QString& statement)
+{
+    close();
+    m_statement = statement;
+}
+
+void Dataset::setParam(const QString& name, const QVariant& value)
+{
+    m_params.insert(name.toLower(), value);
+}
+
+QVariant Dataset::param(const QString& name) const
+{
+    return m_params.value(name.toLower());
+}
+
+void Dataset::open()
+{
+    if (m_open)
+        return;
+    QString statement;
+    try {
+        statement = sql::bind(m_statement, m_params);
+    } catch (const std::invalid_argument& e) {
+        throw DbError(QString::fromStdString(e.what()) + QStringLiteral(" (") + m_name + u')');
+    }
+    QSqlQuery query = m_connection.exec(statement);
+    emit rowsAboutToReset();
+
+    std::vector<Column> columns;
+    const QSqlRecord record = query.record();
+    columns.resize(record.count());
+    for (int c = 0; c < record.count(); ++c) {
+        // A repeated name gets a number, as in "id" and "id_1" of a join.
+        QString name = record.fieldName(c);
+        for (int k = 1; std::any_of(columns.begin(), columns.begin() + c,
+                                    [&](const Column& o) { return o.name.compare(name, Qt::CaseInsensitive) == 0; });
+             ++k)
+            name = record.fieldName(c) + u'_' + QString::number(k);
+        columns[c].name = name;
+        columns[c].kind = kindOf(record.field(c));
+    }
+
+    int rows = 0;
+    while (query.next()) {
+        for (int c = 0; c < int(columns.size()); ++c) {
+            Column& col = columns[c];
+            const QVariant v = query.value(c);
+            const bool null = v.isNull();
+            col.nulls.push_back(null);
+            switch (col.kind) {
+            case Kind::Integer:
+                col.integers.push_back(null ? 0 : v.toLongLong());
+                break;
+            case Kind::Number:
+            case Kind::Text:
+                col.texts.push_back(null ? QString() : v.toString());
+                break;
+            case Kind::Date:
+                col.dates.push_back(v.toDate());
+                break;
+            case Kind::DateTime:
+                col.stamps.push_back(v.toDateTime());
+                break;
+            case Kind::Other:
+                col.others.push_back(v);
+                break;
+            }
+        }
+        ++rows;
+    }
+
+    m_columns = std::move(columns);
+    m_stored = rows;
+    m_open = true;
+    rebuildOrder();
+}
+
+void Dataset::close()
+{
+    if (!m_open)
+        return;
+    emit rowsAboutToReset();
+    m_open = false;
+    m_columns.clear();
+    m_stored = 0;
+    m_order.clear();
+    m_current = -1;
+    emit rowsReset();
+    emit currentRowChanged(m_current);
+}
+
+void Dataset::reopen()
+{
+    close();
+    open();
+}
+
+int Dataset::columnIndex(const QString& field) const
+{
+    for (int c = 0; c < int(m_columns.size()); ++c)
+        if (m_columns[c].name.compare(field, Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
+const Dataset::Column& Dataset::column(const QString& field) const
+{
+    const int c = columnIndex(field);
+    if (c < 0)
+        throw std::logic_error("dataset " + m_name.toStdString() + " has no field " + field.toStdString());
+    return m_columns[c];
+}
+
+bool Dataset::isNull(int row, int column) const
+{
+    return m_columns[column].nulls[storedRow(row)];
+}
+
+QVariant Dataset::storedValue(int stored, int column) const
+{
+    const Column& col = m_columns[column];
+    if (col.nulls[stored])
+        return {};
+    switch (col.kind) {
+    case Kind::Integer:
+        return col.integers[stored];
+    case Kind::Number: {
+        const auto d = Decimal::parse(col.texts[stored]);
+        return d ? QVariant::fromValue(*d) : QVariant(col.texts[stored]);
+    }
+    case Kind::Text:
+        return col.texts[stored];
+    case Kind::Date:
+        return col.dates[stored];
+    case Kind::DateTime:
+        return col.stamps[stored];
+    case Kind::Other:
+        return col.others[stored];
+    }
+    return {};
+}
+
+QVariant Dataset::value(int row, int column) const
+{
+    return storedValue(storedRow(row), column);
+}
+
+QString Dataset::storedText(int stored, int column) const
+{
+    const Column& col = m_columns[column];
+    if (col.nulls[stored])
+        return {};
+    switch (col.kind) {
+    case Kind::Integer:
+        return QString::number(col.integers[stored]);
+    case Kind::Number:
+    case Kind::Text:
+        return col.texts[stored];
+    case Kind::Date:
+        return col.dates[stored].toString(QStringLiteral("dd.MM.yyyy"));
+    case Kind::DateTime:
+        return col.stamps[stored].toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    case Kind::Other:
+        return col.others[stored].toString();
+    }
+    return {};
+}
+
+QString Dataset::text(int row, int column) const
+{
+    return storedText(storedRow(row), column);
+}
+
+void Dataset::setCurrentRow(int row)
+{
+    const int clamped = m_order.empty() ? -1 : std::clamp(row, 0, int(m_order.size()) - 1);
+    if (clamped == m_current)
+        return;
+    m_current = clamped;
+    emit currentRowChanged(m_current);
+}
+
+bool Dataset::next()
+{
+    if (m_current < 0 || m_current + 1 >= rowCount())
+        return false;
+    setCurrentRow(m_current + 1);
+    return true;
+}
+
+namespace {
+
+[[noreturn]] void noCurrentRow(const QString& dataset)
+{
+    throw std::logic_error("dataset " + dataset.toStdString() + " has no current row");
+}
+
+} // namespace
+
+QVariant Dataset::value(const QString& field) const
+{
+    const Column& col = column(field);
+    if (m_current < 0)
+        noCurrentRow(m_name);
+    return storedValue(storedRow(m_current), int(&col - m_columns.data()));
+}
+
+QString Dataset::text(const QString& field) const
+{
+    const Column& col = column(field);
+    if (m_current < 0)
+        noCurrentRow(m_name);
+    return storedText(storedRow(m_current), int(&col - m_columns.data()));
+}
+
+bool Dataset::isNull(const QString& field) const
+{
+    const Column& col = column(field);
+    if (m_current < 0)
+        noCurrentRow(m_name);
+    return col.nulls[storedRow(m_current)];
+}
+
+long long Dataset::integer(const QString& field) const
+{
+    const QVariant v = value(field);
+    if (v.isNull())
+        return 0;
+    if (v.metaType() == QMetaType::fromType<Decimal>())
+        return v.value<Decimal>().truncated();
+    return v.toLongLong();
+}
+
+Decimal Dataset::decimal(const QString& field) const
+{
+    const QVariant v = value(field);
+    if (v.isNull())
+        return {};
+    if (v.metaType() == QMetaType::fromType<Decimal>())
+        return v.value<Decimal>();
+    if (const auto d = Decimal::parse(v.toString().trimmed()))
+        return *d;
+    throw std::logic_error("field " + field.toStdString() + " of " + m_name.toStdString() + " is not a number");
+}
+
+QDate Dataset::date(const QString& field) const
+{
+    const QVariant v = value(field);
+    return v.metaType().id() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
+}
+
+QDateTime Dataset::dateTime(const QString& field) const
+{
+    return value(field).toDateTime();
+}
+
+bool Dataset::boolean(const QString& field) const
+{
+    const QString t = text(field).trimmed().toLower();
+    return t == u"1" || t == u"t" || t == u"true";
+}
+
+void Dataset::setSort(const QString& sort)
+{
+    m_sort = sort.trimmed();
+    rebuildOrder();
+}
+
+void Dataset::setFilter(RowFilter filter)
+{
+    m_filter = std::move(filter);
+    rebuildOrder();
+}
+
+Dataset::RowFilter Dataset::startsWith(const QString& field, const QString& text)
+{
+    return [field, text](const Dataset& ds, int stored) {
+        const int c = ds.columnIndex(field);
+        return c >= 0 && ds.storedText(stored, c).startsWith(text, Qt::CaseInsensitive);
+    };
+}
+
+Dataset::RowFilter Dataset::contains(const QString& field, const QString& text)
+{
+    return [field, text](const Dataset& ds, int stored) {
+        const int c = ds.columnIndex(field);
+        return c >= 0 && ds.storedText(stored, c).contains(text, Qt::CaseInsensitive);
+    };
+}
+
+void Dataset::rebuildOrder()
+{
+    emit rowsAboutToReset();
+    m_order.clear();
+    if (m_open) {
+        m_order.reserve(m_stored);
+        for (int r = 0; r < m_stored; ++r)
+            if (!m_filter || m_filter(*this, r))
+                m_order.push_back(r);
+    }
+
+    if (m_open && !m_sort.isEmpty()) {
+        std::vector<SortTerm> terms;
+        for (const QString& part : m_sort.split(u',', Qt::SkipEmptyParts)) {
+            const QStringList words = part.simplified().split(u' ');
+            const int c = columnIndex(words.value(0));
+            if (c < 0)
+                throw std::logic_error("cannot sort " + m_name.toStdString() + " by " + part.toStdString());
+            terms.push_back({c, words.value(1).compare(u"DESC", Qt::CaseInsensitive) == 0});
+        }
+
+        // Keys computed once per row, not once per comparison.
+        const QCollator& collator = russianCollator();
+        std::vector<std::vector<QCollatorSortKey>> textKeys(terms.size());
+        std::vector<std::vector<std::optional<Decimal>>> numberKeys(terms.size());
+        for (size_t t = 0; t < terms.size(); ++t) {
+            const Column& col = m_columns[terms[t].column];
+            if (col.kind == Kind::Text || col.kind == Kind::Other) {
+                textKeys[t].reserve(m_stored);
+                for (int r = 0; r < m_stored; ++r)
+                    textKeys[t].push_back(collator.sortKey(storedText(r, terms[t].column)));
+            } else if (col.kind == Kind::Number) {
+                numberKeys[t].reserve(m_stored);
+                for (int r = 0; r < m_stored; ++r)
+                    numberKeys[t].push_back(Decimal::parse(col.texts[r]));
+            }
+        }
+
+        std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) {
+            for (size_t t = 0; t < terms.size(); ++t) {
+                const Column& col = m_columns[terms[t].column];
+                int cmp = 0;
+                if (col.nulls[a] || col.nulls[b]) {
+                    cmp = int(!col.nulls[a]) - int(!col.nulls[b]);
+                } else {
+                    switch (col.kind) {
+                    case Kind::Integer:
+                        cmp = (col.integers[a] > col.integers[b]) - (col.integers[a] < col.integers[b]);
+                        break;
+                    case Kind::Number: {
+                        const auto& x = numberKeys[t][a];
+                        const auto& y = numberKeys[t][b];
+                        if (x && y)
+                            cmp = *x < *y ? -1 : (*y < *x ? 1 : 0);
+                        else
+                            cmp = int(bool(x)) - int(bool(y));
+                        break;
+                    }
+                    case Kind::Date:
+                        cmp = (col.dates[a] > col.dates[b]) - (col.dates[a] < col.dates[b]);
+                        break;
+                    case Kind::DateTime:
+                        cmp = (col.stamps[a] > col.stamps[b]) - (col.stamps[a] < col.stamps[b]);
+                        break;
+                    case Kind::Text:
+                    case Kind::Other:
+                        cmp = textKeys[t][a].compare(textKeys[t][b]);
+                        break;
+                    }
+                }
+                if (cmp != 0)
+                    return terms[t].descending ? cmp > 0 : cmp < 0;
+            }
+            return false;
+        });
+    }
+
+    m_current = m_order.empty() ? -1 : 0;
+    emit rowsReset();
+    emit currentRowChanged(m_current);
+}
+
+bool Dataset::locate(const QString& field, const QVariant& key)
+{
+    const int c = columnIndex(field);
+    if (c < 0)
+        throw std::logic_error("dataset " + m_name.toStdString() + " has no field " + field.toStdString());
+    const Column& col = m_columns[c];
+    std::optional<Decimal> keyNumber;
+    if (col.kind == Kind::Number || col.kind == Kind::Integer)
+        keyNumber = key.metaType() == QMetaType::fromType<Decimal>() ? std::optional(key.value<Decimal>())
+                                                                     : Decimal::parse(key.toString().trimmed());
+    for (int row = 0; row < rowCount(); ++row) {
+        const int r = storedRow(row);
+        if (col.nulls[r]) {
+            if (key.isNull())
+                return setCurrentRow(row), true;
+            continue;
+        }
+        bool match = false;
+        switch (col.kind) {
+        case Kind::Integer:
+            match = keyNumber && *keyNumber == Decimal(col.integers[r]);
+            break;
+        case Kind::Number:
+            match = keyNumber && Decimal::parse(col.texts[r]) == keyNumber;
+            break;
+        case Kind::Date:
+            match = col.dates[r] == key.toDate();
+            break;
+        case Kind::DateTime:
+            match = col.stamps[r] == key.toDateTime();
+            break;
+        case Kind::Text:
+        case Kind::Other:
+            match = storedText(r, c) == key.toString();
+            break;
+        }
+        if (match) {
+            setCurrentRow(row);
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "Decimal.h"
+#include "SqlText.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <vector>
+
+class Connection;
+
+// A query's whole result held in memory, the way every list of the program works:
+// parameters are set by name, then the dataset is opened; it has a current row
+// that screens move and remember by number; it sorts and filters in memory.
+//
+// Rows are stored column by column in their natural type (whole numbers, text,
+// dates); exact numbers stay the text the server sent and become Decimal only
+// when read.  Row numbers are positions in the visible (filtered, sorted) order.
+class Dataset : public QObject {
+    Q_OBJECT
+public:
+    enum class Kind { Integer, Number, Text, Date, DateTime, Other };
+
+    Dataset(Connection& connection, const QString& name, const QString& statement = {});
+
+    const QString& name() const { return m_name; }
+    const QString& statement() const { return m_statement; }
+    void setStatement(const QString& statement);   // closes the dataset
+
+    // Parameter names are matched without regard to case.
+    void setParam(const QString& name, const QVariant& value);
+    QVariant param(const QString& name) const;
+
+    void open();      // throws DbError; the current row is the first
+    void close();
+    void reopen();    // close and open again with the same parameters
+    bool isOpen() const { return m_open; }
+
+    // Columns
+    int columnCount() const { return int(m_columns.size()); }
+    int columnIndex(const QString& field) const;   // -1 when there is none
+    QString columnName(int column) const { return m_columns[column].name; }
+    Kind columnKind(int column) const { return m_columns[column].kind; }
+
+    // Rows in the visible order
+    int rowCount() const { return int(m_order.size()); }
+    bool isEmpty() const { return m_order.empty(); }
+    bool isNull(int row, int column) const;
+    QVariant value(int row, int column) const;   // Number columns give Decimal
+    QString text(int row, int column) const;     // as the server wrote it; "" for NULL
+
+    // The current row: -1 when there are no rows.
+    int currentRow() const { return m_current; }
+    void setCurrentRow(int row);              // clamped to the rows there are
+    void first() { setCurrentRow(0); }
+    bool next();                              // false, and no move, at the last row
+
+    // Fields of the current row, by name.  An unknown name throws std::logic_error;
+    // a NULL reads as an empty text, 0, or an invalid date.
+    QVariant value(const QString& field) const;
+    QString text(const QString& field) const;
+    long long integer(const QString& field) const;
+    Decimal decimal(const QString& field) const;
+    QDate date(const QString& field) const;
+    QDateTime dateTime(const QString& field) const;
+    bool boolean(const QString& field) const;   // "1", "t", "true"
+    bool isNull(const QString& field) const;
+
+    // "marka DESC, s_nom ASC": names of columns, each ascending unless DESC.  Text is
+    // compared as Russian readers expect, NULL before everything.  An empty text
+    // restores the query's own order.  The current row moves to the first.
+    void setSort(const QString& sort);
+    const QString& sort() const { return m_sort; }
+
+    // Keeps only the rows the predicate accepts (it gets the dataset and a stored row
+    // index, for storedText()); an empty function shows every row again.
+    using RowFilter = std::function<bool(const Dataset&, int storedRow)>;
+    void setFilter(RowFilter filter);
+    bool isFiltered() const { return bool(m_filter); }
+    QString storedText(int storedRow, int column) const;
+
+    // Rows whose field begins (or contains) the text, without regard to case.
+    static RowFilter startsWith(const QString& field, const QString& text);
+    static RowFilter contains(const QString& field, const QString& text);
+
+    // Moves to the first visible row whose field equals `key`; false, and no move,
+    // when there is none.
+    bool locate(const QString& field, const QVariant& key);
+
+signals:
+    void rowsAboutToReset();
+    void rowsReset();               // opened, closed, sorted or filtered
+    void currentRowChanged(int row);
+
+private:
+    struct Column {
+        QString name;
+        Kind kind = Kind::Other;
+        std::vector<long long> integers;
+        std::vector<QString> texts;        // Text and Number columns
+        std::vector<QDate> dates;
+        std::vector<QDateTime> stamps;
+        std::vector<QVariant> others;
+        std::vector<bool> nulls;
+    };
+
+    const Column& column(const QString& field) const;
+    int storedRow(int row) const { return m_order[row]; }
+    QVariant storedValue(int stored, int column) const;
+    void rebuildOrder();
+
+    Connection& m_connection;
+    QString m_name;
+    QString m_statement;
+    sql::Params m_params;
+    bool m_open = false;
+    std::vector<Column> m_columns;
+    int m_stored = 0;
+    std::vector<int> m_order;   // visible row -> stored row
+    int m_current = -1;
+    QString m_sort;
+    RowFilter m_filter;
+};

@@ -1,0 +1,119 @@
+#include "SqlText.h"
+
+#include "Decimal.h"
+
+#include <QDate>
+#include <QDateTime>
+
+#include <stdexcept>
+
+namespace sql {
+
+QString quote(const QString& text)
+{
+    QString body = text;
+    body.remove(QChar(u'\0'));   // PostgreSQL text cannot hold NUL
+    body.replace(u'\'', QStringLiteral("''"));
+    if (body.contains(u'\\')) {
+        // An escape-string literal reads the same whatever standard_conforming_strings says.
+        body.replace(u'\\', QStringLiteral("\\\\"));
+        return QStringLiteral("E'") + body + u'\'';
+    }
+    return u'\'' + body + u'\'';
+}
+
+QString literal(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return QStringLiteral("NULL");
+    switch (value.metaType().id()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return value.toString();
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QString::number(value.toDouble(), 'g', 17);
+    case QMetaType::QDate:
+        return u'\'' + value.toDate().toString(Qt::ISODate) + u'\'';
+    case QMetaType::QDateTime:
+        return u'\'' + value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + u'\'';
+    default:
+        break;
+    }
+    if (value.metaType() == QMetaType::fromType<Decimal>())
+        return value.value<Decimal>().toString();
+    return quote(value.toString());
+}
+
+namespace {
+
+bool isNameStart(QChar c) { return c.isLetter() || c == u'_'; }
+bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+
+// Index just past the quoted run that starts at i with `quoteChar`.
+qsizetype skipQuoted(const QString& s, qsizetype i, QChar quoteChar, bool backslashEscapes)
+{
+    for (++i; i < s.size(); ++i) {
+        if (backslashEscapes && s[i] == u'\\') {
+            ++i;
+        } else if (s[i] == quoteChar) {
+            if (i + 1 < s.size() && s[i + 1] == quoteChar)
+                ++i;
+            else
+                return i + 1;
+        }
+    }
+    return i;
+}
+
+} // namespace
+
+QString bind(const QString& statement, const Params& params)
+{
+    QString out;
+    out.reserve(statement.size() + 32);
+    const qsizetype n = statement.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = statement[i];
+        qsizetype next = i + 1;
+        if (c == u'\'') {
+            const bool escapes = i > 0 && (statement[i - 1] == u'E' || statement[i - 1] == u'e')
+                                 && (i < 2 || !isNameChar(statement[i - 2]));
+            next = skipQuoted(statement, i, c, escapes);
+        } else if (c == u'"') {
+            next = skipQuoted(statement, i, c, false);
+        } else if (c == u'-' && i + 1 < n && statement[i + 1] == u'-') {
+            next = statement.indexOf(u'\n', i);
+            if (next < 0)
+                next = n;
+        } else if (c == u'/' && i + 1 < n && statement[i + 1] == u'*') {
+            next = statement.indexOf(QStringLiteral("*/"), i + 2);
+            next = next < 0 ? n : next + 2;
+        } else if (c == u':' && i + 1 < n && statement[i + 1] == u':') {
+            next = i + 2;
+        } else if (c == u':' && i + 1 < n && isNameStart(statement[i + 1])) {
+            qsizetype end = i + 1;
+            while (end < n && isNameChar(statement[end]))
+                ++end;
+            const QString name = statement.mid(i + 1, end - i - 1).toLower();
+            const auto found = params.constFind(name);
+            if (found == params.constEnd())
+                throw std::invalid_argument("no value for the parameter :" + name.toStdString());
+            out += literal(*found);
+            i = end;
+            continue;
+        }
+        out += QStringView(statement).mid(i, next - i);
+        i = next;
+    }
+    return out;
+}
+
+} // namespace sql

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+// Writing values into SQL text.  Every value that did not come from the program
+// itself reaches a statement through literal(): text is quoted so that nothing
+// typed can end the literal, and numbers are written exactly.
+namespace sql {
+
+QString quote(const QString& text);        // 'it''s'; E'...' when it holds a backslash
+QString literal(const QVariant& value);    // NULL, 12, 12.5, true, '2024-03-12', 'text'
+
+// Replaces each :name outside literals, quoted names, comments and :: casts by the
+// literal of the parameter of that name (names compared without regard to case).
+// An unknown name throws std::invalid_argument.
+using Params = QHash<QString, QVariant>;   // keys in lower case
+QString bind(const QString& statement, const Params& params);
+
+} // namespace sql

@@ -1,0 +1,35 @@
+-- Rows the program relies on from the first day: the "nothing chosen"
+-- placeholders, the read-only reference books, the counterparty of orders made
+-- to stock and the version row.
+
+SET client_min_messages = warning;
+
+INSERT INTO cmn_department.department (id, s_caption, s_description, id_parent, type, s_type)
+VALUES (0, '', 'Не выбрано', 0, -1, NULL);
+
+INSERT INTO cmn_inventory_items.ii_type (id, s_caption) VALUES
+    (0, 'Сырье и материалы'),
+    (1, 'Готовая продукция'),
+    (2, 'Заготовки'),
+    (3, 'Краска');
+
+INSERT INTO cmn_msm.msm (id, s_code, s_caption, s_identification, n_round) VALUES
+    (1, '166', 'Килограмм', 'кг', 3),
+    (2, '006', 'Метр', 'м', 3),
+    (3, '112', 'Литр', 'л', 3),
+    (4, '796', 'Штука', 'шт', 0),
+    (5, '055', 'Квадратный метр', 'м2', 3),
+    (6, '168', 'Тонна', 'т', 3);
+
+INSERT INTO mnf_operation.operation_state (id, s_caption) VALUES
+    (0, 'Готовая продукция'),
+    (1, 'Заготовки');
+
+INSERT INTO cmn_inventory_items.inventory_items (id, marka, id_nom, id_type, id_msm)
+VALUES (0, '', 0, 0, 4);
+
+INSERT INTO cmn_contractor.jur_person (id, s_caption, s_full_caption)
+VALUES (1, 'Склад', 'Собственное производство (на склад)');
+SELECT setval('cmn_contractor.jur_person_id_seq', 1);
+
+INSERT INTO ver (d, t, delim) VALUES (0, 0, '.');

@@ -1,0 +1,203 @@
+// The in-memory result every list of the program works on.
+
+#include "DataModule6.h"
+#include "Dataset.h"
+#include "Errors.h"
+#include "TestDatabase.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+class TestDataset : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void readsEveryKindExactly();
+    void sortsAsSortTextSays_data();
+    void sortsAsSortTextSays();
+    void filtersByPrefixAndBack();
+    void rowNumberSurvivesReopen();
+    void locatesByKey();
+    void bindsNamedParameters();
+    void namesRepeatedColumns();
+
+private:
+    QStringList column(Dataset& ds, const QString& field);
+
+    std::unique_ptr<TDataModule6> dm;
+    std::unique_ptr<TestDatabase> db;
+    std::unique_ptr<Dataset> goods;
+};
+
+void TestDataset::init()
+{
+    dm = std::make_unique<TDataModule6>();
+    db = std::make_unique<TestDatabase>(*dm);
+    db->exec(uR"(
+        create table goods (id integer, name varchar(50), qty numeric, price numeric(15,4),
+                            made date, seen timestamp, flag boolean, big bigint);
+        insert into goods values
+          (1, 'Яблоко',  10,   1.5,    '2024-03-12', '2024-03-12 08:30:15', true,  12345678901),
+          (2, 'абрикос', 2,    29486.6910, '2024-01-05', null,              false, 2),
+          (3, 'Банан',   null, 0.1,    null,         '2023-12-31 23:59:59', true,  3),
+          (4, 'ёж',      12345678901234567890.1234, 2, '2024-03-12', null,   false, 4),
+          (5, 'Ель',     2,    7,      '2022-07-01', null,                 true,  5),
+          (6, 'O''Neil', 3,    7,      '2022-07-01', null,                 false, 6);)"_qs);
+    goods = std::make_unique<Dataset>(dm->ADO_DB, u"goods"_qs, u"select * from goods order by id"_qs);
+    goods->open();
+}
+
+void TestDataset::cleanup()
+{
+    goods.reset();
+    db.reset();
+    dm.reset();
+}
+
+QStringList TestDataset::column(Dataset& ds, const QString& field)
+{
+    QStringList values;
+    const int c = ds.columnIndex(field);
+    for (int row = 0; row < ds.rowCount(); ++row)
+        values << ds.text(row, c);
+    return values;
+}
+
+void TestDataset::readsEveryKindExactly()
+{
+    QCOMPARE(goods->rowCount(), 6);
+    QCOMPARE(goods->currentRow(), 0);
+    QCOMPARE(goods->integer(u"id"_qs), 1);
+    QCOMPARE(goods->text(u"name"_qs), u"Яблоко"_qs);
+    QCOMPARE(goods->date(u"made"_qs), QDate(2024, 3, 12));
+    QCOMPARE(goods->dateTime(u"seen"_qs), QDateTime(QDate(2024, 3, 12), QTime(8, 30, 15)));
+    QVERIFY(goods->boolean(u"flag"_qs));
+    QCOMPARE(goods->integer(u"big"_qs), 12345678901LL);
+
+    QVERIFY(goods->locate(u"id"_qs, 4));
+    QCOMPARE(goods->decimal(u"qty"_qs).toString(), u"12345678901234567890.1234"_qs);
+    QVERIFY(goods->locate(u"id"_qs, 2));
+    QCOMPARE(goods->decimal(u"price"_qs).toString(4), u"29486.6910"_qs);
+    QVERIFY(!goods->boolean(u"flag"_qs));
+    QVERIFY(goods->isNull(u"seen"_qs));
+
+    QVERIFY(goods->locate(u"id"_qs, 3));
+    QVERIFY(goods->isNull(u"qty"_qs));
+    QCOMPARE(goods->decimal(u"qty"_qs), Decimal(0));
+    QCOMPARE(goods->text(u"qty"_qs), QString());
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, goods->text(u"no_such_field"_qs));
+}
+
+void TestDataset::sortsAsSortTextSays_data()
+{
+    QTest::addColumn<QString>("sort");
+    QTest::addColumn<QString>("ids");
+    QTest::newRow("russian alphabet, case aside") << "name ASC" << "2,3,4,5,1,6";
+    QTest::newRow("descending") << "name DESC" << "6,1,5,4,3,2";
+    QTest::newRow("numbers by value, NULL first") << "qty" << "3,2,5,6,1,4";
+    QTest::newRow("two keys") << "price DESC, name ASC" << "2,5,6,4,1,3";
+    QTest::newRow("dates, NULL first") << "made, id DESC" << "3,6,5,2,4,1";
+    QTest::newRow("query order again") << "" << "1,2,3,4,5,6";
+}
+
+void TestDataset::sortsAsSortTextSays()
+{
+    QFETCH(QString, sort);
+    QFETCH(QString, ids);
+    goods->setCurrentRow(3);
+    goods->setSort(sort);
+    QCOMPARE(column(*goods, u"id"_qs).join(u','), ids);
+    QCOMPARE(goods->currentRow(), 0);
+    QCOMPARE(goods->sort(), sort);
+}
+
+void TestDataset::filtersByPrefixAndBack()
+{
+    QSignalSpy resets(goods.get(), &Dataset::rowsReset);
+    goods->setSort(u"name"_qs);
+    goods->setFilter(Dataset::startsWith(u"name"_qs, u"е"_qs));
+    QCOMPARE(column(*goods, u"name"_qs), QStringList({u"Ель"_qs}));   // "ё" is its own letter
+
+    goods->setFilter(Dataset::startsWith(u"name"_qs, u"o'"_qs));      // a quote typed in a search field
+    QCOMPARE(column(*goods, u"name"_qs), QStringList({u"O'Neil"_qs}));
+
+    goods->setFilter(Dataset::contains(u"name"_qs, u"'; drop"_qs));
+    QVERIFY(goods->isEmpty());
+    QCOMPARE(goods->currentRow(), -1);
+
+    goods->setFilter({});
+    QCOMPARE(goods->rowCount(), 6);
+    QCOMPARE(goods->text(u"name"_qs), u"абрикос"_qs);   // still sorted
+    QCOMPARE(resets.count(), 5);
+}
+
+void TestDataset::rowNumberSurvivesReopen()
+{
+    goods->setCurrentRow(4);
+    const int remembered = goods->currentRow();
+    db->exec(u"delete from goods where id = 1"_qs);
+    goods->reopen();
+    QCOMPARE(goods->currentRow(), 0);
+    goods->setCurrentRow(remembered);
+    QCOMPARE(goods->integer(u"id"_qs), 6);
+
+    db->exec(u"delete from goods where id > 3"_qs);
+    goods->reopen();
+    goods->setCurrentRow(remembered);          // fewer rows than the number: the last one
+    QCOMPARE(goods->integer(u"id"_qs), 3);
+    QVERIFY(!goods->next());
+    QCOMPARE(goods->currentRow(), 1);
+
+    goods->close();
+    QVERIFY(!goods->isOpen());
+    QCOMPARE(goods->rowCount(), 0);
+    QCOMPARE(goods->currentRow(), -1);
+}
+
+void TestDataset::locatesByKey()
+{
+    QVERIFY(goods->locate(u"name"_qs, u"Банан"_qs));
+    QCOMPARE(goods->integer(u"id"_qs), 3);
+    QVERIFY(goods->locate(u"price"_qs, u"29486.691"_qs));
+    QCOMPARE(goods->integer(u"id"_qs), 2);
+    QVERIFY(goods->locate(u"big"_qs, 12345678901LL));
+    QCOMPARE(goods->integer(u"id"_qs), 1);
+
+    goods->setCurrentRow(2);
+    QVERIFY(!goods->locate(u"id"_qs, 99));
+    QCOMPARE(goods->currentRow(), 2);
+
+    goods->setFilter(Dataset::startsWith(u"name"_qs, u"Я"_qs));
+    QVERIFY(!goods->locate(u"id"_qs, 3));     // only visible rows are found
+}
+
+void TestDataset::bindsNamedParameters()
+{
+    Dataset ds(dm->ADO_DB, u"by_name"_qs,
+               u"select id, price::t_money as p, ':skip' as lit from goods where name = :Name or made = :DAY order by id"_qs);
+    ds.setParam(u"name"_qs, u"O'Neil"_qs);
+    ds.setParam(u"day"_qs, QDate(2024, 1, 5));
+    ds.open();
+    QCOMPARE(column(ds, u"id"_qs), QStringList({u"2"_qs, u"6"_qs}));
+    QCOMPARE(ds.text(u"lit"_qs), u":skip"_qs);
+
+    Dataset missing(dm->ADO_DB, u"missing"_qs, u"select * from goods where id = :id"_qs);
+    QVERIFY_THROWS_EXCEPTION(DbError, missing.open());
+    QVERIFY(!missing.isOpen());
+}
+
+void TestDataset::namesRepeatedColumns()
+{
+    Dataset ds(dm->ADO_DB, u"twice"_qs, u"select g.id, g.name, h.id from goods g, goods h where h.id = g.id + 1 order by 1"_qs);
+    ds.open();
+    QCOMPARE(ds.columnName(2), u"id_1"_qs);
+    QCOMPARE(ds.integer(u"id"_qs), 1);
+    QCOMPARE(ds.integer(u"id_1"_qs), 2);
+}
+
+QTEST_GUILESS_MAIN(TestDataset)
+#include "tst_dataset.moc"

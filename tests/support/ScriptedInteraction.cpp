@@ -1,0 +1,37 @@
+#include "ScriptedInteraction.h"
+
+#include <QDialog>
+
+#include <stdexcept>
+
+void ScriptedInteraction::error(QWidget*, const QString& text)
+{
+    messages.push_back({QStringLiteral("error"), QStringLiteral("Ошибка"), text});
+}
+
+void ScriptedInteraction::warning(QWidget*, const QString& text, const QString& caption)
+{
+    messages.push_back({QStringLiteral("warning"), caption, text});
+}
+
+bool ScriptedInteraction::question(QWidget*, const QString& text, const QString& caption)
+{
+    messages.push_back({QStringLiteral("question"), caption, text});
+    if (answers.empty())
+        throw std::logic_error("unexpected question: " + text.toStdString());
+    const bool answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+int ScriptedInteraction::showModal(QDialog& screen)
+{
+    shown.push_back(screen.objectName());
+    const auto handler = screens.find(screen.objectName());
+    if (handler == screens.end())
+        return QDialog::Rejected;
+    screen.show();
+    const int result = handler->second(screen);
+    screen.hide();
+    return result;
+}

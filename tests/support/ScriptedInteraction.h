@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Interaction.h"
+
+#include <QString>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <vector>
+
+// The person, played by a test: every message is recorded, questions are
+// answered from a script, and a screen shown modally is handed to the test's
+// handler for that screen (by object name), whose return value is the result.
+class ScriptedInteraction final : public Interaction {
+public:
+    struct Message {
+        QString kind;      // "error", "warning" or "question"
+        QString caption;
+        QString text;
+    };
+
+    std::vector<Message> messages;
+    std::deque<bool> answers;                                    // Yes = true
+    std::map<QString, std::function<int(QDialog&)>> screens;    // by object name
+    std::vector<QString> shown;                                  // object names, in order
+
+    void error(QWidget* parent, const QString& text) override;
+    void warning(QWidget* parent, const QString& text, const QString& caption) override;
+    bool question(QWidget* parent, const QString& text, const QString& caption) override;
+    int showModal(QDialog& screen) override;
+
+    QString lastText() const { return messages.empty() ? QString() : messages.back().text; }
+};

@@ -1,0 +1,90 @@
+#include "TestDatabase.h"
+
+#include "ConnectionStrings.h"
+#include "DataModule6.h"
+#include "Errors.h"
+
+#include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <atomic>
+#include <stdexcept>
+
+namespace {
+
+QString env(const char* name, const char* fallback = nullptr)
+{
+    const QString value = qEnvironmentVariable(name);
+    if (value.isEmpty() && !fallback)
+        throw std::runtime_error(std::string(name) + " is not set: run the tests through scripts/run-tests");
+    return value.isEmpty() ? QString::fromLatin1(fallback) : value;
+}
+
+QString connectionStringFor(const QString& database, const QString& login, const QString& password)
+{
+    return odbc::driverConnectionString(env("PGHOST"), database, login, password, env("PGPORT").toInt());
+}
+
+// Statements that create and drop databases, run as the server's superuser.
+void admin(const QStringList& statements)
+{
+    static const QString name = QStringLiteral("vz_test_admin");
+    {
+        QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
+                                                        : QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
+        if (!db.isOpen()) {
+            db.setDatabaseName(connectionStringFor(QStringLiteral("postgres"), env("PGUSER"), env("PGPASSWORD")));
+            if (!db.open())
+                throw DbError(db.lastError().text());
+        }
+        for (const QString& statement : statements) {
+            QSqlQuery q(db);
+            if (!q.exec(statement))
+                throw DbError(statement + QStringLiteral(": ") + q.lastError().text());
+        }
+    }
+}
+
+} // namespace
+
+TestDatabase::TestDatabase(TDataModule6& dm, Content content) : m_dm(dm)
+{
+    static std::atomic<int> counter{0};
+    m_name = QStringLiteral("vz_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+    const QString templ = content == Content::Demo ? env("VZ_DEMO_TEMPLATE", "vz_demo_template")
+                                                   : env("VZ_TEMPLATE", "vz_template");
+    admin({QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name),
+           QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_name, templ),
+           // Settings of a database are not copied with it.
+           QStringLiteral("ALTER DATABASE %1 SET DateStyle = 'ISO, DMY'").arg(m_name)});
+    m_dm.ADO_DB.open(connectionString());
+    m_dm.Delim = QStringLiteral(".");
+}
+
+TestDatabase::~TestDatabase()
+{
+    m_dm.ADO_DB.close();
+    try {
+        admin({QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name)});
+    } catch (const DbError&) {
+        // The next run drops it before using the name again.
+    }
+}
+
+QString TestDatabase::connectionString() const
+{
+    return connectionStringFor(m_name, env("VZ_TEST_LOGIN", "erp_tester"), env("VZ_TEST_PASSWORD", "erp_tester"));
+}
+
+void TestDatabase::exec(const QString& statements)
+{
+    m_dm.ADO_DB.exec(statements);
+}
+
+QVariant TestDatabase::scalar(const QString& query)
+{
+    QSqlQuery q = m_dm.ADO_DB.exec(query);
+    return q.next() ? q.value(0) : QVariant();
+}

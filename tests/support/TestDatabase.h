@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+class TDataModule6;
+
+// A fresh database for one test, cloned from a template that db/create-database
+// made, on the server the test command started (PGHOST, PGPORT, PGUSER and
+// PGPASSWORD name it; VZ_TEST_LOGIN and VZ_TEST_PASSWORD the program's login).
+// The data module is connected to it for the test's life; the database is
+// dropped afterwards.
+class TestDatabase {
+public:
+    enum class Content { Empty, Demo };   // the bare schema, or with the demo data set
+
+    explicit TestDatabase(TDataModule6& dm, Content content = Content::Empty);
+    ~TestDatabase();
+    TestDatabase(const TestDatabase&) = delete;
+    TestDatabase& operator=(const TestDatabase&) = delete;
+
+    const QString& name() const { return m_name; }
+
+    // A connection string for the same database, for a second workstation.
+    QString connectionString() const;
+
+    // Runs statements on the module's connection; throws DbError.
+    void exec(const QString& statements);
+    // The first column of the first row of a query, or an invalid QVariant.
+    QVariant scalar(const QString& query);
+
+private:
+    TDataModule6& m_dm;
+    QString m_name;
+};

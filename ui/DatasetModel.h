@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class Dataset;
+
+// One column of a grid: the dataset field it shows, its title and alignment.
+struct GridColumn {
+    QString field;
+    QString title;
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+};
+
+// Shows a dataset in a grid, with the columns a screen lists.  Values are turned
+// into text only when shown: exact numbers with a decimal comma, dates as
+// DD.MM.YYYY.  A screen that colours rows gives a callback; an invalid colour
+// leaves the row as it is.
+class DatasetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using RowColor = std::function<QColor(const Dataset&, int row)>;
+
+    DatasetModel(Dataset& dataset, std::vector<GridColumn> columns, QObject* parent = nullptr);
+
+    Dataset& dataset() const { return m_dataset; }
+    const std::vector<GridColumn>& columns() const { return m_columns; }
+    void setRowColor(RowColor rowColor);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    int datasetColumn(int column) const;
+
+    Dataset& m_dataset;
+    std::vector<GridColumn> m_columns;
+    RowColor m_rowColor;
+    bool m_resetting = false;
+};

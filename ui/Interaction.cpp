@@ -1,0 +1,42 @@
+#include "Interaction.h"
+
+#include "Errors.h"
+
+#include <QDialog>
+#include <QMessageBox>
+
+bool Interaction::perform(QWidget* parent, const std::function<void()>& command)
+{
+    try {
+        command();
+        return true;
+    } catch (const DbError& e) {
+        error(parent, e.message());
+    } catch (const InputError& e) {
+        error(parent, e.message());
+    } catch (const std::exception& e) {
+        error(parent, QString::fromStdString(e.what()));
+    }
+    return false;
+}
+
+void WidgetInteraction::error(QWidget* parent, const QString& text)
+{
+    QMessageBox::critical(parent, QStringLiteral("Ошибка"), text);
+}
+
+void WidgetInteraction::warning(QWidget* parent, const QString& text, const QString& caption)
+{
+    QMessageBox::warning(parent, caption, text);
+}
+
+bool WidgetInteraction::question(QWidget* parent, const QString& text, const QString& caption)
+{
+    return QMessageBox::question(parent, caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
+int WidgetInteraction::showModal(QDialog& screen)
+{
+    return screen.exec();
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+// Everything the program says to the person, asks of them, or shows them as a
+// modal screen goes through here.  The program uses WidgetInteraction; tests put
+// in one that records the messages, answers the questions and acts on the screens.
+class Interaction {
+public:
+    virtual ~Interaction() = default;
+
+    // Caption "Ошибка", error icon.
+    virtual void error(QWidget* parent, const QString& text) = 0;
+    // Warning icon; the caption is "Внимание" or "Запрос" as each screen says.
+    virtual void warning(QWidget* parent, const QString& text, const QString& caption) = 0;
+    // Yes and No buttons, question icon; true for Yes.
+    virtual bool question(QWidget* parent, const QString& text, const QString& caption) = 0;
+    // Shows a screen modally and returns its result (QDialog::Accepted or Rejected).
+    virtual int showModal(QDialog& screen) = 0;
+
+    // Runs a person's command.  A database error or unusable input stops it and is
+    // shown as an error with the database's (or the check's) own words; returns
+    // whether the command ran to its end.
+    bool perform(QWidget* parent, const std::function<void()>& command);
+};
+
+class WidgetInteraction final : public Interaction {
+public:
+    void error(QWidget* parent, const QString& text) override;
+    void warning(QWidget* parent, const QString& text, const QString& caption) override;
+    bool question(QWidget* parent, const QString& text, const QString& caption) override;
+    int showModal(QDialog& screen) override;
+};
