@@ -27,7 +27,7 @@ QString driverConnectionString(const QString& server, const QString& database, c
                             "ShowSystemTables=0;Fetch=100;UnknownSizes=0;MaxVarcharSize=255;"
                             "MaxLongVarcharSize=8190;"
                             "Debug=0;CommLog=0;UseDeclareFetch=0;TextAsLongVarchar=1;UnknownsAsLongVarchar=0;"
-                            "BoolsAsChar=1;Parse=0;ExtraSysTablePrefixes=;LFConversion=1;UpdatableCursors=1;"
+                            "BoolsAsChar=1;Parse=0;ExtraSysTablePrefixes=;LFConversion=0;UpdatableCursors=1;"
                             "TrueIsMinus1=0;BI=0;ByteaAsLongVarBinary=1;UseServerSidePrepare=1;"
                             "LowerCaseIdentifier=0;D6=-101;OptionalErrors=0;XaOpt=1");
 }

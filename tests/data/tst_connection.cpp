@@ -1,9 +1,171 @@
-// The connection: statements, typed text, transactions.
+// The connection: typed text reaching SQL, and operations that are all or nothing.
+
+#include "Connection.h"
+#include "ConnectionStrings.h"
 #include "DataModule6.h"
 #include "Errors.h"
 #include "SqlText.h"
 #include "TestDatabase.h"
+
 #include <QTest>
-class TestConnection : public QObject { Q_OBJECT };
+
+#include <memory>
+
+class TestConnection : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void typedTextRoundTrip_data();
+    void typedTextRoundTrip();
+    void failedStatementRollsBackTheWholeOperation();
+    void innerTransactionJoinsOuter();
+    void committedWorkIsSeenByAnotherWorkstation();
+    void refusedLoginGivesTheServersMessage();
+    void connectionStringValuesCannotAddOptions();
+
+private:
+    int count(const QString& table);
+
+    std::unique_ptr<TDataModule6> dm;
+    std::unique_ptr<TestDatabase> db;
+};
+
+void TestConnection::init()
+{
+    dm = std::make_unique<TDataModule6>();
+    db = std::make_unique<TestDatabase>(*dm);
+    db->exec(u"create table notes (id serial primary key, body text not null, amount numeric(15,4))"_qs);
+}
+
+void TestConnection::cleanup()
+{
+    db.reset();
+    dm.reset();
+}
+
+int TestConnection::count(const QString& table)
+{
+    return db->scalar(u"select count(*) from "_qs + table).toInt();
+}
+
+void TestConnection::typedTextRoundTrip_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("apostrophe") << u"ООО \"Ромашка\" и O'Brien's"_qs;
+    QTest::newRow("statement injection") << u"x'); drop table notes; --"_qs;
+    QTest::newRow("backslash") << u"C:\\temp\\' \\"_qs;
+    QTest::newRow("odbc escapes and markers") << u"{fn now()} ? :name {d '2024-01-01'}"_qs;
+    QTest::newRow("semicolons and lines") << u"a;b\nc\td"_qs;
+}
+
+void TestConnection::typedTextRoundTrip()
+{
+    QFETCH(QString, typed);
+    dm->cmd_all.setText(u"insert into notes(body) values("_qs + sql::quote(typed) + u')');
+    dm->cmd_all.execute();
+
+    Dataset ds(dm->ADO_DB, u"notes"_qs, u"select body from notes where body = :typed"_qs);
+    ds.setParam(u"typed"_qs, typed);
+    ds.open();
+    QCOMPARE(ds.rowCount(), 1);
+    QCOMPARE(ds.text(u"body"_qs), typed);
+    QCOMPARE(count(u"notes"_qs), 1);
+}
+
+void TestConnection::failedStatementRollsBackTheWholeOperation()
+{
+    try {
+        dm->atomically([&] {
+            dm->cmd_all.setText(u"insert into notes(body, amount) values('first', 1.5)"_qs);
+            dm->cmd_all.execute();
+            dm->cmd_all.setText(u"insert into notes(body) values(null)"_qs);   // refused: body is required
+            dm->cmd_all.execute();
+        });
+        QFAIL("the failing statement did not throw");
+    } catch (const DbError& e) {
+        QVERIFY2(e.message().contains(u"null value"_qs), qPrintable(e.message()));
+    }
+    QCOMPARE(count(u"notes"_qs), 0);
+    QVERIFY(!dm->ADO_DB.inTransaction());
+
+    // The connection is usable again, and a whole operation is kept.
+    dm->atomically([&] {
+        dm->cmd_all.setText(u"insert into notes(body, amount) values('kept', 29486.6910)"_qs);
+        dm->cmd_all.execute();
+    });
+    QCOMPARE(db->scalar(u"select amount::text from notes"_qs).toString(), u"29486.6910"_qs);
+}
+
+void TestConnection::innerTransactionJoinsOuter()
+{
+    auto addNote = [&](const QString& body) {
+        dm->atomically([&] {
+            dm->cmd_all.setText(u"insert into notes(body) values("_qs + sql::quote(body) + u')');
+            dm->cmd_all.execute();
+        });
+    };
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, dm->atomically([&] {
+        addNote(u"inner, committed by itself"_qs);
+        throw std::runtime_error("the outer operation gives up");
+    }));
+    QCOMPARE(count(u"notes"_qs), 0);
+
+    // An inner failure that the outer operation swallows still undoes everything.
+    QVERIFY_THROWS_EXCEPTION(DbError, dm->atomically([&] {
+        addNote(u"outer"_qs);
+        try {
+            dm->atomically([&] {
+                addNote(u"inner"_qs);
+                throw std::runtime_error("inner gives up");
+            });
+        } catch (const std::runtime_error&) {
+        }
+    }));
+    QCOMPARE(count(u"notes"_qs), 0);
+}
+
+void TestConnection::committedWorkIsSeenByAnotherWorkstation()
+{
+    Connection other(u"other_workstation"_qs);
+    other.open(db->connectionString());
+    {
+        Transaction tx(dm->ADO_DB);
+        dm->cmd_all.setText(u"insert into notes(body) values('pending')"_qs);
+        dm->cmd_all.execute();
+        QSqlQuery q = other.exec(u"select count(*) from notes"_qs);
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 0);
+        tx.commit();
+    }
+    QSqlQuery q = other.exec(u"select count(*) from notes"_qs);
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 1);
+}
+
+void TestConnection::refusedLoginGivesTheServersMessage()
+{
+    Connection stranger(u"stranger"_qs);
+    QString wrong = db->connectionString();
+    wrong.replace(u"PWD=erp_tester"_qs, u"PWD=wrong"_qs);
+    try {
+        stranger.open(wrong);
+        QFAIL("a wrong password was accepted");
+    } catch (const DbError& e) {
+        QVERIFY2(e.message().contains(u"password authentication failed"_qs), qPrintable(e.message()));
+    }
+    QVERIFY(!stranger.isOpen());
+}
+
+void TestConnection::connectionStringValuesCannotAddOptions()
+{
+    QCOMPARE(odbc::value(u"plain"_qs), u"plain"_qs);
+    QCOMPARE(odbc::value(u"p@ss;w=1"_qs), u"{p@ss;w=1}"_qs);
+    QCOMPARE(odbc::value(u"a}b"_qs), u"{a}}b}"_qs);
+    QCOMPARE(odbc::dataSourceConnectionString(u"vizodi_erp_dev"_qs, u"ivanov"_qs, u"x;DATABASE=other"_qs),
+             u"vizodi_erp_dev;UID=ivanov;PWD={x;DATABASE=other}"_qs);
+}
+
 QTEST_GUILESS_MAIN(TestConnection)
 #include "tst_connection.moc"

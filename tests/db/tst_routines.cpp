@@ -1,4 +1,177 @@
+// The server routines: emptying a schema, and sharing a work record among a brigade.
+
+#include "DataModule6.h"
+#include "Errors.h"
+#include "SqlText.h"
+#include "TestDatabase.h"
+
 #include <QTest>
-class T : public QObject { Q_OBJECT };
-QTEST_GUILESS_MAIN(T)
+
+#include <memory>
+
+class TestRoutines : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void truncateTablesEmptiesOneSchema();
+    void divideSharesWithoutLoss_data();
+    void divideSharesWithoutLoss();
+    void divideKeepsTheTimeSheetInLine();
+    void divideRefusesOrChangesNothing_data();
+    void divideRefusesOrChangesNothing();
+
+private:
+    int addRecord(const QString& quantity, int rejects);
+    void addToBrigade(int record, const QList<int>& people);
+    QString recordsOf();
+
+    std::unique_ptr<TDataModule6> dm;
+    std::unique_ptr<TestDatabase> db;
+};
+
+void TestRoutines::init()
+{
+    dm = std::make_unique<TDataModule6>();
+    db = std::make_unique<TestDatabase>(*dm, TestDatabase::Content::Demo);
+}
+
+void TestRoutines::cleanup()
+{
+    db.reset();
+    dm.reset();
+}
+
+// A record of worker 3 (Сидоров) on 03.02.2025, shift 2, 6 hours, order row 1.
+int TestRoutines::addRecord(const QString& quantity, int rejects)
+{
+    return db->scalar(u"insert into accounts_dep.smena (w_id, i_id, o_id, cena, kol_vo, brak, data, smena, color, "
+                      "time, vvod, ok, prize, id_doc, id_doc_item, f_gds_qty_use, id_gds_use, id_cons_use) values "
+                      "(3, 7, 2, 8.75, %1, %2, '03.02.2025', 2, 0, 6, now(), 'no', 0, 1, 1, 0, 1, 0) returning id"_qs
+                          .arg(quantity)
+                          .arg(rejects))
+        .toInt();
+}
+
+void TestRoutines::addToBrigade(int record, const QList<int>& people)
+{
+    for (int person : people)
+        db->exec(u"insert into accounts_dep.person_temp (id_smena, id_person) values (%1, %2)"_qs.arg(record).arg(person));
+}
+
+// "worker:quantity/rejects hours price order-row mark" of every record of that date,
+// shift and operation, by worker.
+QString TestRoutines::recordsOf()
+{
+    return db->scalar(u"select string_agg(w_id || ':' || kol_vo || '/' || brak || ' ' || time || 'h ' || cena || ' ' "
+                      "|| id_doc || '-' || id_doc_item || ' ' || ok, ', ' order by w_id) from accounts_dep.smena "
+                      "where data = '03.02.2025' and smena = 2 and o_id = 2"_qs)
+        .toString();
+}
+
+void TestRoutines::truncateTablesEmptiesOneSchema()
+{
+    QVERIFY(db->scalar(u"select count(*) from mnf_app.app_spec"_qs).toInt() > 0);
+    db->exec(u"SELECT truncate_tables('mnf_app');"_qs);
+    QCOMPARE(db->scalar(u"select count(*) from mnf_app.app_doc"_qs).toInt(), 0);
+    QCOMPARE(db->scalar(u"select count(*) from mnf_app.app_spec"_qs).toInt(), 0);
+    QVERIFY(db->scalar(u"select count(*) from stk_stocks.stock"_qs).toInt() > 0);
+    QVERIFY(db->scalar(u"select count(*) from accounts_dep.smena"_qs).toInt() > 0);
+
+    dm->cmd_all.setText(u"SELECT truncate_tables('no_such_schema');"_qs);
+    QVERIFY_THROWS_EXCEPTION(DbError, dm->cmd_all.execute());
+}
+
+void TestRoutines::divideSharesWithoutLoss_data()
+{
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<int>("rejects");
+    QTest::addColumn<QList<int>>("brigade");
+    QTest::addColumn<QString>("records");
+    const QString tail = u" 6h 8.7500 1-1 no"_qs;
+    QTest::newRow("even") << "30" << 1 << QList<int>{4, 5}
+                          << u"3:10/1%1, 4:10/0%1, 5:10/0%1"_qs.arg(tail);
+    QTest::newRow("remainder to the first") << "10" << 3 << QList<int>{4, 5}
+                                            << u"3:4/1%1, 4:3/1%1, 5:3/1%1"_qs.arg(tail);
+    QTest::newRow("fewer pieces than people") << "2" << 2 << QList<int>{4, 5}
+                                              << u"3:1/1%1, 4:1/1%1, 5:0/0%1"_qs.arg(tail);
+    QTest::newRow("fraction stays with the worker") << "7.5" << 0 << QList<int>{4}
+                                                    << u"3:4.5/0%1, 4:3/0%1"_qs.arg(tail);
+    QTest::newRow("the worker himself and a repeat count once") << "9" << 0 << QList<int>{4, 3, 4}
+                                                                << u"3:5/0%1, 4:4/0%1"_qs.arg(tail);
+}
+
+void TestRoutines::divideSharesWithoutLoss()
+{
+    QFETCH(QString, quantity);
+    QFETCH(int, rejects);
+    QFETCH(QList<int>, brigade);
+    QFETCH(QString, records);
+    const int record = addRecord(quantity, rejects);
+    addToBrigade(record, brigade);
+
+    db->exec(u"select accounts_dep.divide_between_person(%1)"_qs.arg(record));
+
+    QCOMPARE(recordsOf(), records);
+    QCOMPARE(db->scalar(u"select sum(kol_vo)::text || '/' || sum(brak) from accounts_dep.smena "
+                        "where data = '03.02.2025' and smena = 2 and o_id = 2"_qs)
+                 .toString(),
+             quantity + u'/' + QString::number(rejects));
+    QCOMPARE(db->scalar(u"select count(*) from accounts_dep.person_temp where id_smena = %1"_qs.arg(record)).toInt(), 0);
+}
+
+void TestRoutines::divideKeepsTheTimeSheetInLine()
+{
+    // Worker 4 already has 2 hours that day and shift on another record.
+    db->exec(u"insert into accounts_dep.smena (w_id, i_id, o_id, cena, kol_vo, brak, data, smena, time, ok, id_doc, "
+             "id_doc_item, id_gds_use) values (4, 7, 1, 12.5, 1, 0, '03.02.2025', 2, 2, 'no', 1, 1, 1)"_qs);
+    const int record = addRecord(u"12"_qs, 0);
+    addToBrigade(record, {4, 5});
+
+    db->exec(u"select accounts_dep.divide_between_person(%1)"_qs.arg(record));
+
+    const auto cell = [&](int worker) {
+        return db->scalar(u"select d3 from accounts_dep.h_tabel where w_id = %1 and smena = 2 and month = 2 "
+                          "and year = 2025"_qs.arg(worker))
+            .toInt();
+    };
+    QCOMPARE(cell(3), 6);
+    QCOMPARE(cell(4), 8);
+    QCOMPARE(cell(5), 6);
+    QCOMPARE(db->scalar(u"select count(*) from accounts_dep.h_tabel where w_id = 5 and year = 2025"_qs).toInt(), 1);
+}
+
+void TestRoutines::divideRefusesOrChangesNothing_data()
+{
+    QTest::addColumn<QString>("setUp");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("accepted record") << "update accounts_dep.smena set ok = 'ok' where id = %1" << true;
+    QTest::newRow("unknown record") << "delete from accounts_dep.smena where id = %1" << true;
+    QTest::newRow("empty brigade") << "delete from accounts_dep.person_temp where id_smena = %1" << false;
+}
+
+void TestRoutines::divideRefusesOrChangesNothing()
+{
+    QFETCH(QString, setUp);
+    QFETCH(bool, refused);
+    const int record = addRecord(u"12"_qs, 1);
+    addToBrigade(record, {4, 5});
+    db->exec(setUp.arg(record));
+    const QString before = recordsOf();
+    const QString brigadeBefore =
+        db->scalar(u"select count(*) from accounts_dep.person_temp where id_smena = %1"_qs.arg(record)).toString();
+
+    dm->cmd_all.setText(u"select accounts_dep.divide_between_person(%1)"_qs.arg(record));
+    if (refused)
+        QVERIFY_THROWS_EXCEPTION(DbError, dm->cmd_all.execute());
+    else
+        dm->cmd_all.execute();
+
+    QCOMPARE(recordsOf(), before);
+    QCOMPARE(db->scalar(u"select count(*) from accounts_dep.person_temp where id_smena = %1"_qs.arg(record)).toString(),
+             brigadeBefore);
+}
+
+QTEST_GUILESS_MAIN(TestRoutines)
 #include "tst_routines.moc"
