@@ -16,7 +16,8 @@ QString messageOf(const QSqlError& error)
 
 } // namespace
 
-Connection::Connection(const QString& name) : m_name(name)
+Connection::Connection(const QString& name)
+    : m_name(name + QStringLiteral("#%1").arg(quintptr(this), 0, 16))   // one registration per object
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);

@@ -1,0 +1,31 @@
+// The start-up connection when the data source does not exist.
+
+#include "DataModule6.h"
+#include "Errors.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void startupConnectionFailureSaysWhy();
+};
+
+void TestStartup::startupConnectionFailureSaysWhy()
+{
+    QTemporaryDir dir;
+    qputenv("ODBCINI", dir.filePath(u"none.ini"_qs).toLocal8Bit());
+    TDataModule6 dm;
+    try {
+        dm.openStartup();
+        QFAIL("a missing data source was opened");
+    } catch (const DbError& e) {
+        QVERIFY2(e.message().contains(u"not found"_qs, Qt::CaseInsensitive), qPrintable(e.message()));
+    }
+    QVERIFY(!dm.ADO_DB.isOpen());
+    qunsetenv("ODBCINI");
+}
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "tst_startup.moc"
