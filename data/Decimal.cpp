@@ -127,10 +127,10 @@ void Decimal::align(Decimal& a, Decimal& b)
 QString Decimal::toString(QChar point) const
 {
     const Decimal n = normalized();
-    return n.toString(n.m_scale, point);
+    return n.toFixed(n.m_scale, point);
 }
 
-QString Decimal::toString(int places, QChar point) const
+QString Decimal::toFixed(int places, QChar point) const
 {
     places = std::clamp(places, 0, MaxScale);
     __int128 v = divRoundHalfEven(m_mantissa, m_scale - places);

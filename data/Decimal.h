@@ -23,7 +23,7 @@ public:
     // "12.5", "-0.0001", "3": trailing zeros after the point are dropped.
     QString toString(QChar point = u'.') const;
     // Exactly `places` digits after the point, rounding halves to the even neighbour.
-    QString toString(int places, QChar point = u'.') const;
+    QString toFixed(int places, QChar point = u'.') const;
 
     Decimal rounded(int places) const;   // halves to the even neighbour
     int scale() const { return m_scale; }

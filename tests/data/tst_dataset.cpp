@@ -81,7 +81,7 @@ void TestDataset::readsEveryKindExactly()
     QVERIFY(goods->locate(u"id"_qs, 4));
     QCOMPARE(goods->decimal(u"qty"_qs).toString(), u"12345678901234567890.1234"_qs);
     QVERIFY(goods->locate(u"id"_qs, 2));
-    QCOMPARE(goods->decimal(u"price"_qs).toString(4), u"29486.6910"_qs);
+    QCOMPARE(goods->decimal(u"price"_qs).toFixed(4), u"29486.6910"_qs);
     QVERIFY(!goods->boolean(u"flag"_qs));
     QVERIFY(goods->isNull(u"seen"_qs));
 

@@ -96,7 +96,7 @@ void TestNumbers::decimalText()
     QFETCH(QString, expected);
     const auto d = Decimal::parse(text);
     QVERIFY(d);
-    QCOMPARE(places < 0 ? d->toString() : d->toString(places), expected);
+    QCOMPARE(places < 0 ? d->toString() : d->toFixed(places), expected);
 }
 
 void TestNumbers::decimalArithmetic()

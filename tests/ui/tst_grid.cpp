@@ -1,4 +1,152 @@
+// The grid over a dataset, and the seam through which the person is told of errors.
+
+#include "DataModule6.h"
+#include "DatasetModel.h"
+#include "DbGrid.h"
+#include "Errors.h"
+#include "ScriptedInteraction.h"
+#include "TestDatabase.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QHeaderView>
+#include <QSignalSpy>
 #include <QTest>
-class T : public QObject { Q_OBJECT };
-QTEST_GUILESS_MAIN(T)
+
+#include <memory>
+
+class TestGrid : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void modelStaysConsistentThroughEveryChange();
+    void showsValuesAsPeopleRead();
+    void colorsRowsByCallback();
+    void gridAndCurrentRowFollowEachOther();
+    void performShowsTheDatabasesMessage();
+
+private:
+    std::unique_ptr<TDataModule6> dm;
+    std::unique_ptr<TestDatabase> db;
+    std::unique_ptr<Dataset> items;
+    std::vector<GridColumn> columns{{u"marka"_qs, u"Марка"_qs},
+                                    {u"cost_price"_qs, u"Цена"_qs, Qt::AlignRight | Qt::AlignVCenter},
+                                    {u"made"_qs, u"Дата"_qs, Qt::AlignCenter}};
+};
+
+void TestGrid::init()
+{
+    dm = std::make_unique<TDataModule6>();
+    db = std::make_unique<TestDatabase>(*dm, TestDatabase::Content::Demo);
+    items = std::make_unique<Dataset>(
+        dm->ADO_DB, u"items"_qs,
+        u"select id, marka, cost_price, case when id = 1 then date '2024-03-12' end as made, ral "
+        "from cmn_inventory_items.inventory_items where id > 0 order by id"_qs);
+    items->open();
+}
+
+void TestGrid::cleanup()
+{
+    items.reset();
+    db.reset();
+    dm.reset();
+}
+
+void TestGrid::modelStaysConsistentThroughEveryChange()
+{
+    DatasetModel model(*items, columns);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+
+    QCOMPARE(model.rowCount(), 10);
+    QCOMPARE(model.columnCount(), 3);
+    items->setSort(u"marka DESC"_qs);
+    items->setFilter(Dataset::startsWith(u"marka"_qs, u"RAL"_qs));
+    QCOMPARE(model.rowCount(), 2);
+    items->reopen();
+    items->close();
+    QCOMPARE(model.rowCount(), 0);
+    items->open();
+    QCOMPARE(model.rowCount(), 2);   // the filter stays until it is cleared
+    items->setFilter({});
+    QCOMPARE(model.rowCount(), 10);
+    QCOMPARE(resets.count(), 7);   // sort, filter, close + open, close, open, filter
+}
+
+void TestGrid::showsValuesAsPeopleRead()
+{
+    DatasetModel model(*items, columns);
+    QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), u"Цена"_qs);
+    QVERIFY(model.headerData(1, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
+    QCOMPARE(model.headerData(1, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignCenter);
+
+    QCOMPARE(model.data(model.index(0, 0)).toString(), u"Лист 2 мм Ст3"_qs);
+    QCOMPARE(model.data(model.index(0, 1)).toString(), u"85,5"_qs);
+    QCOMPARE(model.data(model.index(0, 2)).toString(), u"12.03.2024"_qs);
+    QVERIFY(!model.data(model.index(1, 2)).isValid());   // NULL shows nothing
+    QCOMPARE(model.data(model.index(0, 1), Qt::TextAlignmentRole).value<Qt::Alignment>(),
+             Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void TestGrid::colorsRowsByCallback()
+{
+    DatasetModel model(*items, columns);
+    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+    const QColor lightGreen(0xCC, 0xFF, 0xCC);
+    model.setRowColor([&](const Dataset& ds, int row) {
+        return ds.text(row, ds.columnIndex(u"ral"_qs)) == u"1" ? lightGreen : QColor();
+    });
+    QCOMPARE(changes.count(), 1);
+    QVERIFY(items->locate(u"marka"_qs, u"Кронштейн КР-120"_qs));
+    const int painted = items->currentRow();
+    QCOMPARE(model.data(model.index(painted, 0), Qt::BackgroundRole).value<QBrush>().color(), lightGreen);
+    QVERIFY(!model.data(model.index(0, 0), Qt::BackgroundRole).isValid());
+}
+
+void TestGrid::gridAndCurrentRowFollowEachOther()
+{
+    DbGrid grid;
+    grid.setDatasetModel(new DatasetModel(*items, columns));
+    grid.resize(500, 300);
+    grid.show();
+    QSignalSpy titles(&grid, &DbGrid::titleClicked);
+
+    QCOMPARE(grid.currentIndex().row(), 0);
+    items->setCurrentRow(4);
+    QCOMPARE(grid.currentIndex().row(), 4);
+    QVERIFY(grid.selectionModel()->isRowSelected(4, {}));
+
+    grid.setCurrentIndex(grid.model()->index(7, 1));
+    QCOMPARE(items->currentRow(), 7);
+
+    items->reopen();   // a re-read puts both on the first row
+    QCOMPARE(grid.currentIndex().row(), 0);
+
+    QTest::mouseClick(grid.horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(grid.horizontalHeader()->sectionViewportPosition(1) + 5, 5));
+    QCOMPARE(titles.count(), 1);
+    QCOMPARE(titles.at(0).at(0).toString(), u"cost_price"_qs);
+}
+
+void TestGrid::performShowsTheDatabasesMessage()
+{
+    ScriptedInteraction person;
+    QVERIFY(person.perform(nullptr, [&] { dm->cmd_all.setText(u"update ver set delim = '.'"_qs), dm->cmd_all.execute(); }));
+    QVERIFY(person.messages.empty());
+
+    QVERIFY(!person.perform(nullptr, [&] {
+        dm->cmd_all.setText(u"delete from cmn_department.department where id = 2"_qs);
+        dm->cmd_all.execute();
+    }));
+    QCOMPARE(person.messages.size(), size_t(1));
+    QCOMPARE(person.messages[0].caption, u"Ошибка"_qs);
+    QVERIFY2(person.lastText().contains(u"foreign key"_qs), qPrintable(person.lastText()));
+
+    QVERIFY(!person.perform(nullptr, [&] { dm->number(u"два"_qs); }));
+    QCOMPARE(person.lastText(), u"«два» не является числом"_qs);
+}
+
+QTEST_MAIN(TestGrid)
 #include "tst_grid.moc"
