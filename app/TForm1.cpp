@@ -1,21 +1,186 @@
 #include "TForm1.h"
 
+#include "AccountRules.h"
+#include "BuildStamp.h"
+#include "ClearDatabase.h"
+#include "DataModule6.h"
+#include "Interaction.h"
+#include "ScreenSetup.h"
+#include "Screens.h"
+#include "TForm23.h"
+#include "TForm45.h"
+
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TForm1::TForm1(TDataModule6& dm, Interaction& interaction, QWidget* parent)
     : QDialog(parent), m_dm(dm), m_interaction(interaction)
 {
-    setObjectName(QStringLiteral("TForm1"));
-    setWindowTitle(QStringLiteral("VIZODI.ERP"));
-    auto* logo = new QLabel(QStringLiteral("VIZODI.ERP"), this);
+    setupScreen(*this, QStringLiteral("TForm1"), QStringLiteral("VIZODI.ERP"));
+
+    m_menuBar = new QMenuBar(this);
+    m_menuBar->setNativeMenuBar(false);
+
+    QMenu* reference = addMenu(QStringLiteral("Справочники"));
+    addCommand(reference, QStringLiteral("Подразделения"));
+    addCommand(reference, QStringLiteral("Персонал"));
+    addCommand(reference, QStringLiteral("Должности"));
+    addCommand(reference, QStringLiteral("Роли"));
+    addCommand(reference, QStringLiteral("Контрагенты"));
+    reference->addSeparator();
+    addCommand(reference, QStringLiteral("Вид номенклатуры"));
+    addCommand(reference, QStringLiteral("ТМЦ"));
+    addCommand(reference, QStringLiteral("Операции"));
+    addCommand(reference, QStringLiteral("Техпроцессы"));
+    reference->addSeparator();
+    addCommand(reference, QStringLiteral("Администрарование"));
+
+    QMenu* supply = addMenu(QStringLiteral("Снабжение"));
+    addCommand(supply, QStringLiteral("Потребность"));
+    addCommand(supply, QStringLiteral("Закупка"));
+
+    QMenu* warehouses = addMenu(QStringLiteral("Склады"));
+    addCommand(warehouses, QStringLiteral("Склад сырья и заготовок"));
+    addCommand(warehouses, QStringLiteral("Склад ГП и заготовок"));
+
+    QMenu* production = addMenu(QStringLiteral("Производство"));
+    addCommand(production, QStringLiteral("Номенклатура"));
+    addCommand(production, QStringLiteral("Заявки"));
+    addCommand(production, QStringLiteral("Табель"), [this] { showScreen(*m_screens->form45); });
+
+    QMenu* marketing = addMenu(QStringLiteral("Маркетинг"));
+    addCommand(marketing, QStringLiteral("Заявки"));
+
+    // Kept for the reports to come: they exist, take the account rules, and are
+    // not on the menu bar, so nobody sees them.
+    m_hidden.push_back(new QAction(QStringLiteral("Табель по времени"), this));
+    auto* reports = new QMenu(QStringLiteral("Отчеты"), this);
+    addCommand(reports, QStringLiteral("Сводные отчеты"));
+    m_hidden.push_back(reports->menuAction());
+
+    QMenu* base = addMenu(QStringLiteral("База"));
+    addCommand(base, QStringLiteral("Очистить базу"), [this] { clearDatabase(); });
+
+    QAction* exit = m_menuBar->addAction(QStringLiteral("Выход"));
+    connect(exit, &QAction::triggered, this, &QDialog::reject);
+
+    auto* logo = new QLabel(this);
     logo->setObjectName(QStringLiteral("Image1"));
     logo->setAlignment(Qt::AlignCenter);
-    QFont font = logo->font();
-    font.setPointSize(28);
+    logo->setPixmap(applicationIcon().pixmap(96, 96));
+    auto* name = new QLabel(QStringLiteral("VIZODI.ERP"), this);
+    name->setAlignment(Qt::AlignCenter);
+    QFont font = name->font();
+    font.setPointSize(24);
     font.setBold(true);
-    logo->setFont(font);
+    name->setFont(font);
+
     auto* layout = new QVBoxLayout(this);
+    layout->setMenuBar(m_menuBar);
+    layout->addStretch();
     layout->addWidget(logo);
-    resize(800, 500);
+    layout->addWidget(name);
+    layout->addStretch();
+    resize(820, 520);
+    fixBorder(*this);
+
+    // Esc closes the main window (QDialog's own cancel key).
+    m_versionTimer = new QTimer(this);
+    m_versionTimer->setObjectName(QStringLiteral("Timer1"));
+    m_versionTimer->setInterval(30000);
+    connect(m_versionTimer, &QTimer::timeout, this, &TForm1::CheckProgramVersion);
+    m_versionTimer->start();
+}
+
+QMenu* TForm1::addMenu(const QString& title)
+{
+    return m_menuBar->addMenu(title);
+}
+
+QAction* TForm1::addCommand(QMenu* menu, const QString& item, std::function<void()> run)
+{
+    QAction* action = menu->addAction(item);
+    if (run)
+        connect(action, &QAction::triggered, this, [this, run] { m_interaction.perform(this, run); });
+    return action;
+}
+
+QMenu* TForm1::menu(const QString& title) const
+{
+    QAction* action = topCommand(title);
+    return action ? action->menu() : nullptr;
+}
+
+QAction* TForm1::topCommand(const QString& title) const
+{
+    for (QAction* action : m_menuBar->actions() + m_hidden)
+        if (action->text() == title)
+            return action;
+    return nullptr;
+}
+
+QAction* TForm1::command(const QString& menuTitle, const QString& item) const
+{
+    if (QMenu* m = menu(menuTitle))
+        for (QAction* action : m->actions())
+            if (action->text() == item)
+                return action;
+    return nullptr;
+}
+
+void TForm1::showScreen(QDialog& screen)
+{
+    m_interaction.showModal(screen);
+}
+
+void TForm1::clearDatabase()
+{
+    ::clearDatabase(m_dm);
+}
+
+void TForm1::applyAccountRules(const AccountRules& rules)
+{
+    for (const QString& entry : {QStringLiteral("Справочники"), QStringLiteral("Табель по времени"),
+                                 QStringLiteral("Отчеты")})
+        topCommand(entry)->setEnabled(!rules.noReference);
+}
+
+void TForm1::CheckProgramVersion()
+{
+    const BuildStamp stamp = BuildStamp::ofThisProgram();
+    BuildDate = stamp.date;
+    BuildTime = stamp.time;
+    bool refused = false;
+    m_interaction.perform(this, [&] {
+        Dataset& ver = m_dm.ver;
+        ver.close();
+        ver.open();
+        if (ver.isEmpty())
+            return;
+        ver.first();
+        m_dm.Delim = ver.text(QStringLiteral("delim"));
+        const auto older = [&](long long d, long long t) { return d < BuildDate || (d == BuildDate && t < BuildTime); };
+        if (older(ver.integer(QStringLiteral("d")), ver.integer(QStringLiteral("t")))) {
+            // Only ever moves the stamp forward, whatever another copy wrote meanwhile.
+            m_dm.cmd_all.setText(QStringLiteral("update ver set d = %1, t = %2 where id = %3 and (d < %1 or (d = %1 and t < %2))")
+                                     .arg(BuildDate)
+                                     .arg(BuildTime)
+                                     .arg(ver.integer(QStringLiteral("id"))));
+            m_dm.cmd_all.execute();
+            ver.reopen();
+        }
+        const long long d = ver.integer(QStringLiteral("d"));
+        const long long t = ver.integer(QStringLiteral("t"));
+        ver.close();
+        refused = d > BuildDate || (d == BuildDate && t > BuildTime);
+    });
+    if (!refused)
+        return;
+    if (m_login)
+        m_login->armShutdown();
+    m_interaction.error(this, QStringLiteral("Версия программы не соответсвует БД! Запустите программу через 5 мин."));
+    m_interaction.quit(1);
 }

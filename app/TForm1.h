@@ -1,18 +1,56 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
+#include <QString>
 
-class TDataModule6;
+#include <functional>
+
 class Interaction;
+class QAction;
+class QMenu;
+class QMenuBar;
+class QTimer;
+class TDataModule6;
+class TForm23;
+struct AccountRules;
+struct Screens;
 
 // The main window: the firm's logo and the main menu from which every working
-// screen is opened.
+// screen is opened.  It also checks every 30 seconds that no newer copy of the
+// program has worked with the database.
 class TForm1 : public QDialog {
     Q_OBJECT
 public:
     TForm1(TDataModule6& dm, Interaction& interaction, QWidget* parent = nullptr);
 
+    void setLoginWindow(TForm23* login) { m_login = login; }
+    void setScreens(Screens* screens) { m_screens = screens; }
+
+    // This program's build stamp, filled by each version check.
+    int BuildDate = 0;
+    int BuildTime = 0;
+    // Refuses a copy older than one that has already worked with the database,
+    // and stamps the database with this copy when it is the newest.
+    void CheckProgramVersion();
+
+    QMenu* menu(const QString& title) const;                         // a top-level entry's menu
+    QAction* command(const QString& menu, const QString& item) const;   // an entry, by captions
+    QAction* topCommand(const QString& title) const;                 // a top-level entry itself, shown or not
+
+    void applyAccountRules(const AccountRules& rules);
+
 private:
+    QMenu* addMenu(const QString& title);
+    QAction* addCommand(QMenu* menu, const QString& item, std::function<void()> run = {});
+    void showScreen(QDialog& screen);
+    void clearDatabase();
+
     TDataModule6& m_dm;
     Interaction& m_interaction;
+    TForm23* m_login = nullptr;
+    Screens* m_screens = nullptr;
+    QMenuBar* m_menuBar = nullptr;
+    QList<QAction*> m_hidden;   // entries that are never shown
+    QTimer* m_versionTimer = nullptr;
 };

@@ -1,7 +1,6 @@
-#include "DataModule6.h"
-#include "Errors.h"
 #include "Interaction.h"
-#include "TForm1.h"
+#include "Program.h"
+#include "Styles.h"
 
 #include <QApplication>
 
@@ -13,16 +12,11 @@ int main(int argc, char* argv[])
         qputenv("TZ", ":/etc/localtime");
 
     QApplication app(argc, argv);
-    WidgetInteraction interaction;
-    TDataModule6 dm;
-    try {
-        dm.openStartup();
-    } catch (const DbError& e) {
-        interaction.error(nullptr, e.message());
-        return 1;
-    }
+    styles::apply(styles::readFile(styles::filePath()));
 
-    TForm1 mainWindow(dm, interaction);
-    interaction.showModal(mainWindow);
-    return 0;
+    WidgetInteraction interaction;
+    Program program(interaction, app.arguments().mid(1));
+    if (!program.start())
+        return 1;
+    return app.exec();
 }

@@ -1,23 +1,25 @@
 // Renders every screen of the program, filled from the demo database, to PNG
-// files: vizodi_erp_screenshots OUTPUT_FOLDER.  Run under the offscreen platform.
+// files: vizodi_erp_screenshots OUTPUT_FOLDER.  Run under the offscreen platform
+// with the demo data source registered (scripts/screenshots does both).
 
-#include "DataModule6.h"
+#include "ConnectionStrings.h"
 #include "Errors.h"
 #include "Interaction.h"
+#include "Program.h"
+#include "Screens.h"
 #include "TForm1.h"
+#include "TForm23.h"
+#include "TForm45.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QPixmap>
 #include <QTextStream>
-#include <QWidget>
-
-#include <functional>
-#include <memory>
 
 namespace {
 
-bool save(QWidget& screen, const QDir& folder)
+bool save(QDialog& screen, const QDir& folder)
 {
     screen.show();
     QApplication::processEvents();
@@ -41,16 +43,28 @@ int main(int argc, char* argv[])
     folder.mkpath(QStringLiteral("."));
 
     WidgetInteraction interaction;
-    TDataModule6 dm;
+    Program program(interaction, {});
+    TDataModule6& dm = program.dm;
     try {
         dm.openStartup();
+        program.login->activate();
+        bool ok = save(*program.login, folder);
+
+        // The rest as the demo's unrestricted user sees it.
+        dm.ADO_DB.open(odbc::dataSourceConnectionString(QString::fromLatin1(TDataModule6::StartupDataSource),
+                                                        QStringLiteral("director"), QStringLiteral("director")));
+        program.mainWindow->setWindowTitle(QStringLiteral("VIZODI.ERP (Data Source: vizodi_erp_dev)"));
+        ok &= save(*program.mainWindow, folder);
+
+        for (int shift = 1; shift <= 4; ++shift) {
+            dm.smenaDataset(shift).setParam(QStringLiteral("data"), QDate::currentDate());
+            dm.smenaDataset(shift).setParam(QStringLiteral("OK"), QStringLiteral("ta"));
+        }
+        dm.Smena1.open();
+        ok &= save(*program.screens->form45, folder);
+        return ok ? 0 : 1;
     } catch (const DbError& e) {
         QTextStream(stderr) << e.message() << Qt::endl;
         return 1;
     }
-
-    bool ok = true;
-    TForm1 mainWindow(dm, interaction);
-    ok &= save(mainWindow, folder);
-    return ok ? 0 : 1;
 }

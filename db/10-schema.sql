@@ -284,10 +284,11 @@ CREATE INDEX smena_id_doc ON accounts_dep.smena (id_doc);
 CREATE INDEX smena_i_id ON accounts_dep.smena (i_id);
 CREATE INDEX smena_o_id ON accounts_dep.smena (o_id);
 
--- Brigade list of a work record, waiting to be divided.
+-- Brigade list of a work record, waiting to be divided.  No foreign key to the
+-- record: the clear command empties the work records before the brigade lists.
 CREATE TABLE accounts_dep.person_temp (
     id        serial PRIMARY KEY,
-    id_smena  integer NOT NULL REFERENCES accounts_dep.smena (id) ON DELETE CASCADE,
+    id_smena  integer NOT NULL,
     id_person integer NOT NULL REFERENCES cmn_contractor.person (id)
 );
 CREATE INDEX person_temp_id_smena ON accounts_dep.person_temp (id_smena);

@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QMessageBox>
 
@@ -39,4 +40,11 @@ bool WidgetInteraction::question(QWidget* parent, const QString& text, const QSt
 int WidgetInteraction::showModal(QDialog& screen)
 {
     return screen.exec();
+}
+
+void WidgetInteraction::quit(int exitCode)
+{
+    // Leaves every event loop, the nested ones of message boxes and modal
+    // screens included.
+    QCoreApplication::exit(exitCode);
 }

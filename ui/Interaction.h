@@ -22,6 +22,8 @@ public:
     virtual bool question(QWidget* parent, const QString& text, const QString& caption) = 0;
     // Shows a screen modally and returns its result (QDialog::Accepted or Rejected).
     virtual int showModal(QDialog& screen) = 0;
+    // Ends the program: every window, the open message box included, closes.
+    virtual void quit(int exitCode) = 0;
 
     // Runs a person's command.  A database error or unusable input stops it and is
     // shown as an error with the database's (or the check's) own words; returns
@@ -35,4 +37,5 @@ public:
     void warning(QWidget* parent, const QString& text, const QString& caption) override;
     bool question(QWidget* parent, const QString& text, const QString& caption) override;
     int showModal(QDialog& screen) override;
+    void quit(int exitCode) override;
 };

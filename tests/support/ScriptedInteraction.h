@@ -24,11 +24,13 @@ public:
     std::deque<bool> answers;                                    // Yes = true
     std::map<QString, std::function<int(QDialog&)>> screens;    // by object name
     std::vector<QString> shown;                                  // object names, in order
+    std::vector<int> quits;                                      // exit codes asked for
 
     void error(QWidget* parent, const QString& text) override;
     void warning(QWidget* parent, const QString& text, const QString& caption) override;
     bool question(QWidget* parent, const QString& text, const QString& caption) override;
     int showModal(QDialog& screen) override;
+    void quit(int exitCode) override { quits.push_back(exitCode); }
 
     QString lastText() const { return messages.empty() ? QString() : messages.back().text; }
 };

@@ -27,15 +27,16 @@ QString connectionStringFor(const QString& database, const QString& login, const
     return odbc::driverConnectionString(env("PGHOST"), database, login, password, env("PGPORT").toInt());
 }
 
-// Statements that create and drop databases, run as the server's superuser.
-void admin(const QStringList& statements)
+// Statements run as the server's superuser, by default in the database
+// "postgres" (creating and dropping databases).
+void admin(const QStringList& statements, const QString& database = QStringLiteral("postgres"))
 {
-    static const QString name = QStringLiteral("vz_test_admin");
+    const QString name = QStringLiteral("vz_test_admin_") + database;
     {
         QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
                                                         : QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
         if (!db.isOpen()) {
-            db.setDatabaseName(connectionStringFor(QStringLiteral("postgres"), env("PGUSER"), env("PGPASSWORD")));
+            db.setDatabaseName(connectionStringFor(database, env("PGUSER"), env("PGPASSWORD")));
             if (!db.open())
                 throw DbError(db.lastError().text());
         }
@@ -49,10 +50,11 @@ void admin(const QStringList& statements)
 
 } // namespace
 
-TestDatabase::TestDatabase(TDataModule6& dm, Content content) : m_dm(dm)
+TestDatabase::TestDatabase(TDataModule6& dm, Content content, const QString& name) : m_dm(dm), m_name(name)
 {
     static std::atomic<int> counter{0};
-    m_name = QStringLiteral("vz_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+    if (m_name.isEmpty())
+        m_name = QStringLiteral("vz_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
     const QString templ = content == Content::Demo ? env("VZ_DEMO_TEMPLATE", "vz_demo_template")
                                                    : env("VZ_TEMPLATE", "vz_template");
     admin({QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name),
@@ -66,6 +68,11 @@ TestDatabase::TestDatabase(TDataModule6& dm, Content content) : m_dm(dm)
 TestDatabase::~TestDatabase()
 {
     m_dm.ADO_DB.close();
+    const QString owner = QStringLiteral("vz_test_admin_") + m_name;
+    if (QSqlDatabase::contains(owner)) {
+        QSqlDatabase::database(owner, false).close();
+        QSqlDatabase::removeDatabase(owner);
+    }
     try {
         admin({QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name)});
     } catch (const DbError&) {
@@ -87,4 +94,9 @@ QVariant TestDatabase::scalar(const QString& query)
 {
     QSqlQuery q = m_dm.ADO_DB.exec(query);
     return q.next() ? q.value(0) : QVariant();
+}
+
+void TestDatabase::execAsOwner(const QString& statements)
+{
+    admin({statements}, m_name);
 }

@@ -14,7 +14,9 @@ class TestDatabase {
 public:
     enum class Content { Empty, Demo };   // the bare schema, or with the demo data set
 
-    explicit TestDatabase(TDataModule6& dm, Content content = Content::Empty);
+    // `name` fixes the database's name (for a data source that names it); by
+    // default each database gets a name of its own.
+    explicit TestDatabase(TDataModule6& dm, Content content = Content::Empty, const QString& name = {});
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;
@@ -26,6 +28,9 @@ public:
 
     // Runs statements on the module's connection; throws DbError.
     void exec(const QString& statements);
+    // Runs statements as the server's superuser, in this database (to break
+    // things on purpose); throws DbError.
+    void execAsOwner(const QString& statements);
     // The first column of the first row of a query, or an invalid QVariant.
     QVariant scalar(const QString& query);
 

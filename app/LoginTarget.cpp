@@ -1,0 +1,43 @@
+#include "LoginTarget.h"
+
+#include "ConnectionStrings.h"
+#include "DataModule6.h"
+
+LoginTarget LoginTarget::fromArguments(const QStringList& arguments)
+{
+    LoginTarget target;
+    target.firstArgument = arguments.value(0);
+    target.secondArgument = arguments.value(1);
+    if (arguments.size() >= 2) {
+        target.server = arguments[0];
+        target.database = arguments[1];
+    } else {
+        target.dataSource = arguments.size() == 1 ? arguments[0] : QString::fromLatin1(TDataModule6::StartupDataSource);
+    }
+    target.serverForm = !target.server.isEmpty() && !target.database.isEmpty();
+    return target;
+}
+
+QString LoginTarget::topLine() const
+{
+    return QStringLiteral("Сервер: ") + firstArgument + QStringLiteral(", БД: ") + secondArgument;
+}
+
+QString LoginTarget::mainCaption() const
+{
+    return serverForm ? QStringLiteral("VIZODI.ERP (сервер: ") + server + QStringLiteral(", БД: ") + database + u')'
+                      : QStringLiteral("VIZODI.ERP (Data Source: ") + dataSource + u')';
+}
+
+QString LoginTarget::failureMessage() const
+{
+    return serverForm ? QStringLiteral("Подключение к БД отсутсвует (сервер: ") + server + QStringLiteral(", БД: ")
+                            + database + u')'
+                      : QStringLiteral("Подключение к БД отсутсвует (Data Source: ") + dataSource + u')';
+}
+
+QString LoginTarget::connectionString(const QString& login, const QString& password) const
+{
+    return serverForm ? odbc::driverConnectionString(server, database, login, password)
+                      : odbc::dataSourceConnectionString(dataSource, login, password);
+}

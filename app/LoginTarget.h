@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Where a login connects, decided by the command line: two arguments name the
+// database server and the database, one argument an ODBC data source, none the
+// data source "vizodi_erp_dev".
+struct LoginTarget {
+    QString firstArgument;       // as given, for the login window's top line
+    QString secondArgument;
+    QString server;              // empty unless two or more arguments were given
+    QString database;
+    QString dataSource;          // empty when two or more arguments were given
+    bool serverForm = false;     // server and database both given
+
+    static LoginTarget fromArguments(const QStringList& arguments);   // without the program name
+
+    QString topLine() const;          // "Сервер: …, БД: …"
+    QString mainCaption() const;      // "VIZODI.ERP (сервер: …, БД: …)" or "(Data Source: …)"
+    QString failureMessage() const;   // "Подключение к БД отсутсвует (…)"
+    QString connectionString(const QString& login, const QString& password) const;
+};

@@ -1,0 +1,36 @@
+#include "Program.h"
+
+#include "Errors.h"
+#include "Interaction.h"
+#include "Screens.h"
+#include "TForm1.h"
+#include "TForm23.h"
+
+Program::Program(Interaction& interaction, const QStringList& arguments) : m_interaction(interaction)
+{
+    mainWindow = std::make_unique<TForm1>(dm, interaction);
+    screens = std::make_unique<Screens>(dm, interaction);
+    login = std::make_unique<TForm23>(dm, interaction, *mainWindow, *screens, arguments);
+    mainWindow->setLoginWindow(login.get());
+    mainWindow->setScreens(screens.get());
+}
+
+Program::~Program()
+{
+    // The windows refer to each other and to the data module: the login first.
+    login.reset();
+    mainWindow.reset();
+    screens.reset();
+}
+
+bool Program::start()
+{
+    try {
+        dm.openStartup();
+    } catch (const DbError& e) {
+        m_interaction.error(nullptr, e.message());
+        return false;
+    }
+    login->show();
+    return true;
+}

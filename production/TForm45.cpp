@@ -1,0 +1,110 @@
+#include "TForm45.h"
+
+#include "DataModule6.h"
+#include "DbGrid.h"
+#include "ScreenSetup.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+} // namespace
+
+TForm45::TForm45(TDataModule6& dm, Interaction& interaction, QWidget* parent)
+    : QDialog(parent), m_dm(dm), m_interaction(interaction)
+{
+    setupScreen(*this, QStringLiteral("TForm45"), QStringLiteral("Производство (45)"));
+
+    auto* top = new QHBoxLayout;
+    auto* shifts = new QButtonGroup(this);
+    const QString captions[4] = {QStringLiteral("Смена №1"), QStringLiteral("Смена №2"), QStringLiteral("Смена №3"),
+                                 QStringLiteral("Переработка")};
+    for (int i = 0; i < 4; ++i) {
+        m_shift[i] = button(this, QStringLiteral("shift%1").arg(i + 1), captions[i]);
+        m_shift[i]->setCheckable(true);
+        shifts->addButton(m_shift[i], i + 1);
+        top->addWidget(m_shift[i]);
+    }
+    m_shift[0]->setChecked(true);
+    m_date = new QDateEdit(QDate::currentDate(), this);
+    m_date->setObjectName(QStringLiteral("date"));
+    m_date->setCalendarPopup(true);
+    m_date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    top->addWidget(m_date);
+    m_dayOff = new QCheckBox(QStringLiteral("Выходной"), this);
+    m_dayOff->setObjectName(QStringLiteral("dayOff"));
+    top->addWidget(m_dayOff);
+    top->addStretch();
+
+    m_grid = new DbGrid(this);
+    m_grid->setObjectName(QStringLiteral("grid"));
+    const auto center = Qt::AlignCenter;
+    const auto right = Qt::AlignRight | Qt::AlignVCenter;
+    const auto left = Qt::AlignLeft | Qt::AlignVCenter;
+    m_grid->setDatasetModel(new DatasetModel(m_dm.Smena1, {{u"fio"_qs, u"Фамилия И.О."_qs, left},
+                                                           {u"marka"_qs, u"Марка изделия"_qs, left},
+                                                           {u"vid_oper"_qs, u"Операция"_qs, left},
+                                                           {u"nmn"_qs, u"Вид"_qs, left},
+                                                           {u"s_caption_color"_qs, u"Цвет"_qs, center},
+                                                           {u"time"_qs, u"Часы"_qs, right},
+                                                           {u"kol_vo"_qs, u"Кол-во"_qs, right},
+                                                           {u"brak"_qs, u"Брак"_qs, right},
+                                                           {u"summa"_qs, u"Итого (р.)"_qs, right},
+                                                           {u"prize"_qs, u"Премия (%)"_qs, right},
+                                                           {u"ok"_qs, u"OK"_qs, center},
+                                                           {u"vvod"_qs, u"Заведен"_qs, center},
+                                                           {u"id_doc"_qs, u"№ ЗВП"_qs, right}}));
+    m_grid->setColumnHidden(9, true);
+
+    auto* bottom = new QHBoxLayout;
+    m_add = button(this, u"add"_qs, u"Добавить"_qs);
+    m_edit = button(this, u"edit"_qs, u"Изменить"_qs);
+    m_orders = button(this, u"orders"_qs, u"Заявки"_qs);
+    m_refresh = button(this, u"refresh"_qs, u"Обновить"_qs);
+    m_remove = button(this, u"remove"_qs, u"Удалить"_qs);
+    m_accept = button(this, u"accept"_qs, u"Принять"_qs);
+    m_acceptAll = button(this, u"acceptAll"_qs, u"Принять ВСЕ"_qs);
+    auto* exit = button(this, u"exit"_qs, u"Выход"_qs);
+    for (QPushButton* hidden : {m_remove, m_accept, m_acceptAll})
+        hidden->setVisible(false);
+    for (QPushButton* b : {m_add, m_edit, m_orders, m_refresh, m_remove, m_accept, m_acceptAll})
+        bottom->addWidget(b);
+    bottom->addStretch();
+    bottom->addWidget(exit);
+    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(m_grid, 1);
+    layout->addLayout(bottom);
+    resize(1000, 560);
+    fixBorder(*this);
+}
+
+void TForm45::setRecordCommandsEnabled(bool enabled)
+{
+    for (QPushButton* b : {m_add, m_edit, m_remove, m_accept})
+        b->setEnabled(enabled);
+}
+
+void TForm45::setBrowsingEnabled(bool enabled)
+{
+    for (QPushButton* b : m_shift)
+        b->setEnabled(enabled);
+    m_date->setEnabled(enabled);
+    m_dayOff->setEnabled(enabled);
+    m_refresh->setEnabled(enabled);
+    m_grid->setEnabled(enabled);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class DbGrid;
+class Interaction;
+class QCheckBox;
+class QDateEdit;
+class QPushButton;
+class TDataModule6;
+
+// The production journal: the work records of one date, one shift at a time.
+// It also keeps, for the whole run, who is logged in and the current shift.
+class TForm45 : public QDialog {
+    Q_OBJECT
+public:
+    TForm45(TDataModule6& dm, Interaction& interaction, QWidget* parent = nullptr);
+
+    // Identity left here by the login.
+    QString currentLogin;
+    QString currentPassword;
+    long long currentAccountId = 0;
+    long long currentPersonId = 0;
+    int currentShift = 1;   // 1, 2, 3, or 4 for overtime
+
+    // What the account rules switch.
+    void setRecordCommandsEnabled(bool enabled);   // "Добавить", "Изменить", "Удалить", "Принять"
+    void setBrowsingEnabled(bool enabled);         // shifts, date, "Выходной", "Обновить", the grid
+
+private:
+    TDataModule6& m_dm;
+    Interaction& m_interaction;
+    QPushButton* m_shift[4] = {};
+    QDateEdit* m_date = nullptr;
+    QCheckBox* m_dayOff = nullptr;
+    DbGrid* m_grid = nullptr;
+    QPushButton* m_add = nullptr;
+    QPushButton* m_edit = nullptr;
+    QPushButton* m_orders = nullptr;
+    QPushButton* m_refresh = nullptr;
+    QPushButton* m_remove = nullptr;
+    QPushButton* m_accept = nullptr;
+    QPushButton* m_acceptAll = nullptr;
+};

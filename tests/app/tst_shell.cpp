@@ -1,0 +1,398 @@
+// The shell: version check, login and account rules, main menu, database clear.
+
+#include "BuildStamp.h"
+#include "DataModule6.h"
+#include "Errors.h"
+#include "LoginTarget.h"
+#include "Program.h"
+#include "ScriptedInteraction.h"
+#include "Screens.h"
+#include "TForm1.h"
+#include "TForm23.h"
+#include "TForm45.h"
+#include "TestDatabase.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+class TestShell : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void buildStamp_data();
+    void buildStamp();
+    void versionCheck_data();
+    void versionCheck();
+    void loginTarget_data();
+    void loginTarget();
+    void loginShowsTheMainWindow();
+    void wrongPasswordEndsTheProgram();
+    void missingDataSourceEndsTheProgram();
+    void accountWithoutUsersRowHasNoIds();
+    void accountRules_data();
+    void accountRules();
+    void mainMenuHasEveryEntry();
+    void escapeAndExitCloseTheMainWindow();
+    void clearDatabaseEmptiesDayToDayTables();
+    void clearDatabaseFailureChangesNothing();
+
+private:
+    void startProgram(const QStringList& arguments, TestDatabase::Content content = TestDatabase::Content::Demo);
+    void logIn(const QString& login, const QString& password);
+    int daysFromBuild(int days) const;
+
+    QTemporaryDir m_odbcDir;
+    QString m_loginDatabase;
+    ScriptedInteraction person;
+    std::unique_ptr<Program> program;
+    std::unique_ptr<TestDatabase> db;
+};
+
+// The data source "vz_login_test" names one database, made afresh for each test.
+void TestShell::initTestCase()
+{
+    m_loginDatabase = QStringLiteral("vz_login_%1").arg(QCoreApplication::applicationPid());
+    QFile ini(m_odbcDir.filePath(u"odbc.ini"_qs));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write(QStringLiteral("[vz_login_test]\nDriver=PostgreSQL Unicode\nServername=%1\nPort=%2\nDatabase=%3\n"
+                             "BoolsAsChar=1\nCommLog=0\nDebug=0\nLFConversion=0\n")
+                  .arg(qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT"), m_loginDatabase)
+                  .toUtf8());
+    ini.close();
+    qputenv("ODBCINI", ini.fileName().toLocal8Bit());
+}
+
+void TestShell::cleanup()
+{
+    db.reset();
+    program.reset();
+    person = ScriptedInteraction();
+}
+
+void TestShell::startProgram(const QStringList& arguments, TestDatabase::Content content)
+{
+    program = std::make_unique<Program>(person, arguments);
+    db = std::make_unique<TestDatabase>(program->dm, content, m_loginDatabase);
+}
+
+void TestShell::logIn(const QString& login, const QString& password)
+{
+    program->login->findChild<QLineEdit*>(u"login"_qs)->setText(login);
+    program->login->findChild<QLineEdit*>(u"password"_qs)->setText(password);
+    QTest::mouseClick(program->login->findChild<QPushButton*>(u"enter"_qs), Qt::LeftButton);
+}
+
+int TestShell::daysFromBuild(int days) const
+{
+    const QDate build = QDate::fromString(QString::number(BuildStamp::ofThisProgram().date), u"yyyyMMdd"_qs);
+    return build.addDays(days).toString(u"yyyyMMdd"_qs).toInt();
+}
+
+void TestShell::buildStamp_data()
+{
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<int>("buildDate");
+    QTest::addColumn<int>("buildTime");
+    QTest::newRow("5 March") << "Mar  5 2021" << "08:30:15" << 20210305 << 30615;
+    QTest::newRow("last second of a year") << "Dec 31 2026" << "23:59:59" << 20261231 << 86399;
+    QTest::newRow("midnight") << "Jan  1 2027" << "00:00:00" << 20270101 << 0;
+    QTest::newRow("unreadable") << "Foo 12 2020" << "8.30" << 0 << 0;
+}
+
+void TestShell::buildStamp()
+{
+    QFETCH(QString, date);
+    QFETCH(QString, time);
+    QFETCH(int, buildDate);
+    QFETCH(int, buildTime);
+    QCOMPARE(BuildStamp::dateFrom(date), buildDate);
+    QCOMPARE(BuildStamp::timeFrom(time), buildTime);
+}
+
+void TestShell::versionCheck_data()
+{
+    QTest::addColumn<int>("days");       // stored date, days from this build's
+    QTest::addColumn<int>("seconds");    // stored time, seconds from this build's
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<bool>("stamped");   // the table now holds this build's stamp
+    QTest::newRow("older day") << -1 << 0 << false << true;
+    QTest::newRow("older second") << 0 << -1 << false << true;
+    QTest::newRow("same stamp") << 0 << 0 << false << true;
+    QTest::newRow("one second newer") << 0 << 1 << true << false;
+    QTest::newRow("later day, earlier time") << 1 << -100 << true << false;
+}
+
+void TestShell::versionCheck()
+{
+    QFETCH(int, days);
+    QFETCH(int, seconds);
+    QFETCH(bool, refused);
+    QFETCH(bool, stamped);
+    startProgram({}, TestDatabase::Content::Empty);
+    const BuildStamp build = BuildStamp::ofThisProgram();
+    const int storedDate = daysFromBuild(days);
+    const int storedTime = build.time + seconds;
+    db->execAsOwner(u"update ver set d = %1, t = %2, delim = ','"_qs.arg(storedDate).arg(storedTime));
+
+    program->mainWindow->CheckProgramVersion();
+
+    QCOMPARE(program->mainWindow->BuildDate, build.date);
+    QCOMPARE(program->mainWindow->BuildTime, build.time);
+    QCOMPARE(program->dm.Delim, u","_qs);
+    QCOMPARE(db->scalar(u"select d || ' ' || t from ver"_qs).toString(),
+             stamped ? u"%1 %2"_qs.arg(build.date).arg(build.time) : u"%1 %2"_qs.arg(storedDate).arg(storedTime));
+    if (refused) {
+        QCOMPARE(person.lastText(), u"Версия программы не соответсвует БД! Запустите программу через 5 мин."_qs);
+        QCOMPARE(person.messages.back().caption, u"Ошибка"_qs);
+        QCOMPARE(person.quits, std::vector<int>{1});
+        auto* shutdown = program->login->findChild<QTimer*>(u"Timer1"_qs);
+        QVERIFY(shutdown->isActive());
+        QCOMPARE(shutdown->interval(), 5500);
+    } else {
+        QVERIFY(person.messages.empty());
+        QVERIFY(person.quits.empty());
+    }
+}
+
+void TestShell::loginTarget_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("topLine");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("connection");
+    QTest::newRow("server and database")
+        << QStringList{u"db1"_qs, u"erp"_qs} << "Сервер: db1, БД: erp" << "VIZODI.ERP (сервер: db1, БД: erp)"
+        << "Подключение к БД отсутсвует (сервер: db1, БД: erp)"
+        << "DRIVER={PostgreSQL UNICODE};DATABASE=erp;SERVER=db1;PORT=5432;UID=ivanov;PWD={p;w}}};SSLmode=allow;"
+           "ReadOnly=0;Protocol=7.4;";
+    QTest::newRow("data source") << QStringList{u"erp_main"_qs} << "Сервер: erp_main, БД: "
+                                 << "VIZODI.ERP (Data Source: erp_main)"
+                                 << "Подключение к БД отсутсвует (Data Source: erp_main)"
+                                 << "erp_main;UID=ivanov;PWD={p;w}}}";
+    QTest::newRow("no arguments") << QStringList{} << "Сервер: , БД: " << "VIZODI.ERP (Data Source: vizodi_erp_dev)"
+                                  << "Подключение к БД отсутсвует (Data Source: vizodi_erp_dev)"
+                                  << "vizodi_erp_dev;UID=ivanov;PWD={p;w}}}";
+    QTest::newRow("empty second argument") << QStringList{u"db1"_qs, u""_qs} << "Сервер: db1, БД: "
+                                           << "VIZODI.ERP (Data Source: )" << "Подключение к БД отсутсвует (Data Source: )"
+                                           << ";UID=ivanov;PWD={p;w}}}";
+}
+
+void TestShell::loginTarget()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, topLine);
+    QFETCH(QString, caption);
+    QFETCH(QString, failure);
+    QFETCH(QString, connection);
+    const LoginTarget target = LoginTarget::fromArguments(arguments);
+    QCOMPARE(target.topLine(), topLine);
+    QCOMPARE(target.mainCaption(), caption);
+    QCOMPARE(target.failureMessage(), failure);
+    const QString built = target.connectionString(u"ivanov"_qs, u"p;w}"_qs);
+    QVERIFY2(built.startsWith(connection), qPrintable(built));
+}
+
+void TestShell::loginShowsTheMainWindow()
+{
+    startProgram({u"vz_login_test"_qs});
+    program->login->activate();
+    QCOMPARE(program->login->windowTitle(),
+             u"Авторизация (build: %1.%2)"_qs.arg(BuildStamp::ofThisProgram().date).arg(BuildStamp::ofThisProgram().time));
+
+    QString caption;
+    person.screens[u"TForm1"_qs] = [&](QDialog& main) {
+        caption = main.windowTitle();
+        return int(QDialog::Rejected);
+    };
+    logIn(u"  director "_qs, u"director"_qs);
+
+    QCOMPARE(person.shown, std::vector<QString>{u"TForm1"_qs});
+    QCOMPARE(caption, u"VIZODI.ERP (Data Source: vz_login_test)"_qs);
+    const TForm45& journal = *program->screens->form45;
+    QCOMPARE(journal.currentLogin, u"director"_qs);
+    QCOMPARE(journal.currentPassword, u"director"_qs);
+    QCOMPARE(journal.currentAccountId, 1);
+    QCOMPARE(journal.currentPersonId, 1);
+    QCOMPARE(journal.currentShift, 1);
+    for (int shift = 1; shift <= 4; ++shift)
+        QCOMPARE(program->dm.smenaDataset(shift).param(u"ok"_qs).toString(), u"ta"_qs);
+    QCOMPARE(db->scalar(u"select session_user"_qs).toString(), u"director"_qs);
+    QCOMPARE(person.quits, std::vector<int>{0});   // closing the main window ends the program
+    QVERIFY(person.messages.empty());
+}
+
+void TestShell::wrongPasswordEndsTheProgram()
+{
+    startProgram({u"vz_login_test"_qs});
+    logIn(u"director"_qs, u"wrong"_qs);
+    QVERIFY(person.shown.empty());
+    QCOMPARE(person.messages.size(), size_t(1));
+    QCOMPARE(person.messages[0].caption, u"Ошибка"_qs);
+    QCOMPARE(person.lastText().section(u'\n', 0, 0), u"Подключение к БД отсутсвует (Data Source: vz_login_test)"_qs);
+    QVERIFY2(person.lastText().contains(u"password authentication failed"_qs), qPrintable(person.lastText()));
+    QCOMPARE(person.quits, std::vector<int>{1});
+}
+
+void TestShell::missingDataSourceEndsTheProgram()
+{
+    startProgram({u"db1"_qs, u""_qs});
+    logIn(u"director"_qs, u"director"_qs);
+    QVERIFY(person.shown.empty());
+    QCOMPARE(person.lastText().section(u'\n', 0, 0), u"Подключение к БД отсутсвует (Data Source: )"_qs);
+    QCOMPARE(person.quits, std::vector<int>{1});
+}
+
+void TestShell::accountWithoutUsersRowHasNoIds()
+{
+    startProgram({u"vz_login_test"_qs});
+    logIn(qEnvironmentVariable("VZ_TEST_LOGIN"), qEnvironmentVariable("VZ_TEST_PASSWORD"));
+    QCOMPARE(person.shown, std::vector<QString>{u"TForm1"_qs});
+    QCOMPARE(program->screens->form45->currentAccountId, 0);
+    QCOMPARE(program->screens->form45->currentPersonId, 0);
+}
+
+void TestShell::accountRules_data()
+{
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<bool>("reference");
+    QTest::addColumn<bool>("records");
+    QTest::addColumn<bool>("browsing");
+    QTest::newRow("unrestricted") << "director" << true << true << true;
+    QTest::newRow("no reference books") << "sklad" << false << true << true;
+    QTest::newRow("journal for viewing") << "master" << true << false << true;
+    QTest::newRow("journal locked") << "tabel" << true << false << false;
+}
+
+void TestShell::accountRules()
+{
+    QFETCH(QString, login);
+    QFETCH(bool, reference);
+    QFETCH(bool, records);
+    QFETCH(bool, browsing);
+    startProgram({u"vz_login_test"_qs});
+    logIn(login, login);
+    QCOMPARE(person.shown, std::vector<QString>{u"TForm1"_qs});
+
+    const TForm1& main = *program->mainWindow;
+    for (const QString& entry : {u"Справочники"_qs, u"Табель по времени"_qs, u"Отчеты"_qs})
+        QVERIFY2(main.topCommand(entry)->isEnabled() == reference, qPrintable(entry));
+    for (const QString& entry : {u"Снабжение"_qs, u"Склады"_qs, u"Производство"_qs, u"Маркетинг"_qs, u"База"_qs, u"Выход"_qs})
+        QVERIFY(main.topCommand(entry)->isEnabled());
+    QVERIFY(main.command(u"База"_qs, u"Очистить базу"_qs)->isEnabled());
+
+    TForm45& journal = *program->screens->form45;
+    for (const QString& name : {u"add"_qs, u"edit"_qs, u"remove"_qs, u"accept"_qs})
+        QCOMPARE(journal.findChild<QWidget*>(name)->isEnabled(), records);
+    for (const QString& name : {u"shift1"_qs, u"shift2"_qs, u"shift3"_qs, u"shift4"_qs, u"date"_qs, u"dayOff"_qs,
+                                u"refresh"_qs, u"grid"_qs})
+        QCOMPARE(journal.findChild<QWidget*>(name)->isEnabled(), browsing);
+    QVERIFY(journal.findChild<QWidget*>(u"orders"_qs)->isEnabled());
+}
+
+void TestShell::mainMenuHasEveryEntry()
+{
+    startProgram({});
+    const TForm1& main = *program->mainWindow;
+    QCOMPARE(main.windowTitle(), u"VIZODI.ERP"_qs);
+    const auto entries = [&](const QString& title) {
+        QStringList items;
+        for (QAction* a : main.menu(title)->actions())
+            items << (a->isSeparator() ? u"-"_qs : a->text());
+        return items.join(u'|');
+    };
+    QCOMPARE(entries(u"Справочники"_qs), u"Подразделения|Персонал|Должности|Роли|Контрагенты|-|Вид номенклатуры|ТМЦ|"
+                                         "Операции|Техпроцессы|-|Администрарование"_qs);
+    QCOMPARE(entries(u"Снабжение"_qs), u"Потребность|Закупка"_qs);
+    QCOMPARE(entries(u"Склады"_qs), u"Склад сырья и заготовок|Склад ГП и заготовок"_qs);
+    QCOMPARE(entries(u"Производство"_qs), u"Номенклатура|Заявки|Табель"_qs);
+    QCOMPARE(entries(u"Маркетинг"_qs), u"Заявки"_qs);
+    QCOMPARE(entries(u"База"_qs), u"Очистить базу"_qs);
+    QCOMPARE(entries(u"Отчеты"_qs), u"Сводные отчеты"_qs);
+    QStringList shown;
+    for (QAction* a : main.findChild<QMenuBar*>()->actions())
+        if (a->isVisible())
+            shown << a->text();
+    QCOMPARE(shown.join(u'|'), u"Справочники|Снабжение|Склады|Производство|Маркетинг|База|Выход"_qs);
+    QVERIFY(!(main.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QCOMPARE(main.minimumSize(), main.maximumSize());
+
+    main.command(u"Производство"_qs, u"Табель"_qs)->trigger();
+    QCOMPARE(person.shown, std::vector<QString>{u"TForm45"_qs});
+}
+
+void TestShell::escapeAndExitCloseTheMainWindow()
+{
+    startProgram({});
+    TForm1& main = *program->mainWindow;
+    main.show();
+    QTest::keyClick(&main, Qt::Key_Escape);
+    QVERIFY(!main.isVisible());
+    QCOMPARE(main.result(), int(QDialog::Rejected));
+
+    main.show();
+    main.topCommand(u"Выход"_qs)->trigger();
+    QVERIFY(!main.isVisible());
+}
+
+namespace {
+
+const QStringList dayToDay = {u"mnf_app.app_doc"_qs, u"mnf_app.app_spec"_qs, u"mnf_proc_tech.tp_operation"_qs,
+                              u"accounts_dep.smena"_qs, u"accounts_dep.h_tabel"_qs, u"accounts_dep.person_temp"_qs,
+                              u"stk_stocks.stock"_qs, u"stk_stocks.stock_in"_qs, u"stk_stocks.spec_in"_qs,
+                              u"stk_stocks.spec_out"_qs, u"stk_purchase.purchase_doc"_qs};
+const QStringList reference = {u"cmn_contractor.person"_qs, u"cmn_contractor.jur_person"_qs,
+                               u"cmn_department.department"_qs, u"hrms_staffpos.staffpos"_qs, u"adm_role.roles"_qs,
+                               u"cmn_inventory_items.inventory_items"_qs, u"mnf_operation.operation_type"_qs,
+                               u"mnf_operation.operation"_qs, u"mnf_proc_tech.proc_tech"_qs};
+
+} // namespace
+
+void TestShell::clearDatabaseEmptiesDayToDayTables()
+{
+    startProgram({});
+    db->exec(u"insert into accounts_dep.person_temp (id_smena, id_person) select min(id), 5 from accounts_dep.smena"_qs);
+    program->mainWindow->command(u"База"_qs, u"Очистить базу"_qs)->trigger();
+    QVERIFY2(person.messages.empty(), qPrintable(person.lastText()));
+    for (const QString& table : dayToDay)
+        QVERIFY2(db->scalar(u"select count(*) from "_qs + table).toInt() == 0, qPrintable(table));
+    for (const QString& table : reference)
+        QVERIFY2(db->scalar(u"select count(*) from "_qs + table).toInt() > 0, qPrintable(table));
+}
+
+void TestShell::clearDatabaseFailureChangesNothing()
+{
+    startProgram({});
+    // The last statement fails: stk_purchase has no table left to empty.
+    db->execAsOwner(u"drop table stk_purchase.purchase_doc"_qs);
+    db->exec(u"insert into accounts_dep.person_temp (id_smena, id_person) select min(id), 5 from accounts_dep.smena"_qs);
+    QStringList before;
+    for (const QString& table : dayToDay.mid(0, dayToDay.size() - 1))
+        before << db->scalar(u"select count(*) from "_qs + table).toString();
+
+    program->mainWindow->command(u"База"_qs, u"Очистить базу"_qs)->trigger();
+
+    QCOMPARE(person.messages.size(), size_t(1));
+    QVERIFY2(person.lastText().contains(u"stk_purchase"_qs), qPrintable(person.lastText()));
+    QStringList after;
+    for (const QString& table : dayToDay.mid(0, dayToDay.size() - 1))
+        after << db->scalar(u"select count(*) from "_qs + table).toString();
+    QCOMPARE(after, before);
+    QVERIFY(!before.contains(u"0"_qs));
+}
+
+QTEST_MAIN(TestShell)
+#include "tst_shell.moc"

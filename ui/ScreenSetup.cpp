@@ -1,0 +1,49 @@
+#include "ScreenSetup.h"
+
+#include <QDialog>
+#include <QFont>
+#include <QLayout>
+#include <QPainter>
+#include <QPixmap>
+
+QIcon applicationIcon()
+{
+    static const QIcon icon = [] {
+        QIcon result;
+        for (int size : {16, 32, 48, 64}) {
+            QPixmap pixmap(size, size);
+            pixmap.fill(Qt::transparent);
+            QPainter p(&pixmap);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setBrush(QColor(0x1F, 0x4E, 0x79));
+            p.setPen(Qt::NoPen);
+            p.drawRoundedRect(QRectF(0, 0, size, size), size / 6.0, size / 6.0);
+            QFont font;
+            font.setBold(true);
+            font.setPixelSize(size * 3 / 4);
+            p.setFont(font);
+            p.setPen(Qt::white);
+            p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("V"));
+            result.addPixmap(pixmap);
+        }
+        return result;
+    }();
+    return icon;
+}
+
+void setupScreen(QDialog& screen, const QString& objectName, const QString& caption)
+{
+    screen.setObjectName(objectName);
+    screen.setWindowTitle(caption);
+    screen.setWindowIcon(applicationIcon());
+    screen.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    screen.setSizeGripEnabled(false);
+}
+
+void fixBorder(QDialog& screen)
+{
+    if (screen.layout())
+        screen.layout()->activate();
+    screen.setFixedSize(screen.size().expandedTo(screen.minimumSizeHint()));
+}

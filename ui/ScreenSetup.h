@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+class QDialog;
+
+// The program's icon, drawn once.
+QIcon applicationIcon();
+
+// What every window of the program has: its caption, the application icon, a
+// close button but no minimise or maximise button.  Call fixBorder() once the
+// screen is laid out, so that it cannot be resized.
+void setupScreen(QDialog& screen, const QString& objectName, const QString& caption);
+void fixBorder(QDialog& screen);
