@@ -4,7 +4,20 @@
 
 class Interaction;
 class TDataModule6;
+class TForm2;
+class TForm5;
+class TForm14;
+class TForm26;
+class TForm27;
+class TForm28;
+class TForm29;
+class TForm30;
+class TForm31;
+class TForm32;
+class TForm34;
+class TForm35;
 class TForm45;
+class TForm58;
 
 // Every working screen of the program, created once, hidden, and reused each
 // time it is opened.
@@ -12,5 +25,18 @@ struct Screens {
     Screens(TDataModule6& dm, Interaction& interaction);
     ~Screens();
 
+    std::unique_ptr<TForm2> form2;
+    std::unique_ptr<TForm5> form5;
+    std::unique_ptr<TForm14> form14;
+    std::unique_ptr<TForm26> form26;
+    std::unique_ptr<TForm27> form27;
+    std::unique_ptr<TForm28> form28;
+    std::unique_ptr<TForm29> form29;
+    std::unique_ptr<TForm30> form30;
+    std::unique_ptr<TForm31> form31;
+    std::unique_ptr<TForm32> form32;
+    std::unique_ptr<TForm34> form34;
+    std::unique_ptr<TForm35> form35;
     std::unique_ptr<TForm45> form45;
+    std::unique_ptr<TForm58> form58;
 };

@@ -8,7 +8,14 @@
 #include "ScreenSetup.h"
 #include "Screens.h"
 #include "TForm23.h"
+#include "TForm26.h"
+#include "TForm28.h"
+#include "TForm30.h"
+#include "TForm32.h"
+#include "TForm34.h"
+#include "TForm35.h"
 #include "TForm45.h"
+#include "TForm5.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -25,18 +32,29 @@ TForm1::TForm1(TDataModule6& dm, Interaction& interaction, QWidget* parent)
     m_menuBar->setNativeMenuBar(false);
 
     QMenu* reference = addMenu(QStringLiteral("Справочники"));
-    addCommand(reference, QStringLiteral("Подразделения"));
-    addCommand(reference, QStringLiteral("Персонал"));
-    addCommand(reference, QStringLiteral("Должности"));
-    addCommand(reference, QStringLiteral("Роли"));
-    addCommand(reference, QStringLiteral("Контрагенты"));
+    addCommand(reference, QStringLiteral("Подразделения"),
+               [this] { showList(*m_screens->form30, m_dm.department); });
+    addCommand(reference, QStringLiteral("Персонал"), [this] {
+        m_screens->form5->prepareBrowse();
+        showList(*m_screens->form5, m_dm.workers);
+    });
+    addCommand(reference, QStringLiteral("Должности"), [this] { showList(*m_screens->form26, m_dm.staffpos); });
+    addCommand(reference, QStringLiteral("Роли"), [this] { showList(*m_screens->form32, m_dm.role); });
+    addCommand(reference, QStringLiteral("Контрагенты"), [this] {
+        m_screens->form34->prepareBrowse();
+        showList(*m_screens->form34, m_dm.jur_person);
+    });
     reference->addSeparator();
-    addCommand(reference, QStringLiteral("Вид номенклатуры"));
+    addCommand(reference, QStringLiteral("Вид номенклатуры"),
+               [this] { showList(*m_screens->form28, m_dm.nomenclature); });
     addCommand(reference, QStringLiteral("ТМЦ"));
     addCommand(reference, QStringLiteral("Операции"));
     addCommand(reference, QStringLiteral("Техпроцессы"));
     reference->addSeparator();
-    addCommand(reference, QStringLiteral("Администрарование"));
+    addCommand(reference, QStringLiteral("Администрарование"), [this] {
+        m_screens->form35->prepareBrowse();
+        showList(*m_screens->form35, m_dm.role);
+    });
 
     QMenu* supply = addMenu(QStringLiteral("Снабжение"));
     addCommand(supply, QStringLiteral("Потребность"));
@@ -134,6 +152,13 @@ QAction* TForm1::command(const QString& menuTitle, const QString& item) const
 void TForm1::showScreen(QDialog& screen)
 {
     m_interaction.showModal(screen);
+}
+
+void TForm1::showList(QDialog& screen, Dataset& dataset)
+{
+    dataset.open();
+    m_interaction.showModal(screen);
+    dataset.close();
 }
 
 void TForm1::clearDatabase()

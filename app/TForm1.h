@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class Dataset;
 class Interaction;
 class QAction;
 class QMenu;
@@ -44,6 +45,8 @@ private:
     QMenu* addMenu(const QString& title);
     QAction* addCommand(QMenu* menu, const QString& item, std::function<void()> run = {});
     void showScreen(QDialog& screen);
+    // Opens the list's dataset, shows the list, closes the dataset.
+    void showList(QDialog& screen, Dataset& dataset);
     void clearDatabase();
 
     TDataModule6& m_dm;

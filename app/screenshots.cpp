@@ -5,11 +5,25 @@
 #include "ConnectionStrings.h"
 #include "Errors.h"
 #include "Interaction.h"
+#include "EditorScreen.h"
 #include "Program.h"
 #include "Screens.h"
 #include "TForm1.h"
 #include "TForm23.h"
+#include "TForm14.h"
+#include "TForm2.h"
+#include "TForm26.h"
+#include "TForm27.h"
+#include "TForm28.h"
+#include "TForm29.h"
+#include "TForm30.h"
+#include "TForm31.h"
+#include "TForm32.h"
+#include "TForm34.h"
+#include "TForm35.h"
 #include "TForm45.h"
+#include "TForm5.h"
+#include "TForm58.h"
 
 #include <QApplication>
 #include <QDate>
@@ -62,6 +76,30 @@ int main(int argc, char* argv[])
         }
         dm.Smena1.open();
         ok &= save(*program.screens->form45, folder);
+
+        // Each list on its dataset, and its editor filled from the list's first row.
+        Screens& s = *program.screens;
+        const auto list = [&](QDialog& screen, Dataset& dataset, EditorScreen* editor) {
+            dataset.open();
+            ok &= save(screen, folder);
+            if (editor) {
+                editor->prepareChange(dataset);
+                ok &= save(*editor, folder);
+                editor->closeLookups();
+            }
+            dataset.close();
+        };
+        s.form30->prepareBrowse();
+        list(*s.form30, dm.department, s.form31.get());
+        list(*s.form26, dm.staffpos, s.form27.get());
+        list(*s.form32, dm.role, nullptr);
+        list(*s.form28, dm.nomenclature, s.form29.get());
+        s.form34->prepareBrowse();
+        list(*s.form34, dm.jur_person, s.form14.get());
+        s.form35->prepareBrowse();
+        list(*s.form35, dm.role, s.form58.get());
+        s.form5->prepareBrowse();
+        list(*s.form5, dm.workers, s.form2.get());
         return ok ? 0 : 1;
     } catch (const DbError& e) {
         QTextStream(stderr) << e.message() << Qt::endl;

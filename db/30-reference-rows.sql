@@ -4,8 +4,10 @@
 
 SET client_min_messages = warning;
 
+-- "(нет)" reads right wherever the placeholder shows: as a parent department,
+-- as an order row's paint, as the empty choice of a list.
 INSERT INTO cmn_department.department (id, s_caption, s_description, id_parent, type, s_type)
-VALUES (0, '', 'Не выбрано', 0, -1, NULL);
+VALUES (0, '(нет)', NULL, 0, -1, NULL);
 
 INSERT INTO cmn_inventory_items.ii_type (id, s_caption) VALUES
     (0, 'Сырье и материалы'),
@@ -26,7 +28,7 @@ INSERT INTO mnf_operation.operation_state (id, s_caption) VALUES
     (1, 'Заготовки');
 
 INSERT INTO cmn_inventory_items.inventory_items (id, marka, id_nom, id_type, id_msm)
-VALUES (0, '', 0, 0, 4);
+VALUES (0, '(нет)', 0, 0, 4);
 
 INSERT INTO cmn_contractor.jur_person (id, s_caption, s_full_caption)
 VALUES (1, 'Склад', 'Собственное производство (на склад)');

@@ -2,8 +2,53 @@
 
 #include "Dataset.h"
 
+#include <QApplication>
+
+#include <algorithm>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace {
+
+class EllipsisDelegate : public QStyledItemDelegate {
+public:
+    EllipsisDelegate(DbGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+    static QRect buttonRect(const QRect& cell)
+    {
+        const int side = cell.height() - 2;
+        return QRect(cell.left() + 1, cell.top() + 1, side + 4, side);
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        QStyleOptionButton button;
+        button.rect = buttonRect(option.rect);
+        button.text = QStringLiteral("…");
+        button.state = QStyle::State_Enabled | QStyle::State_Raised;
+        QApplication::style()->drawControl(QStyle::CE_PushButton, &button, painter);
+    }
+
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease
+            && buttonRect(option.rect).contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+            emit m_grid->ellipsisClicked(index.row());
+            return true;
+        }
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    }
+
+private:
+    DbGrid* m_grid;
+};
+
+} // namespace
 
 DbGrid::DbGrid(QWidget* parent) : QTableView(parent)
 {
@@ -15,6 +60,7 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent)
     verticalHeader()->setVisible(false);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setStretchLastSection(true);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         if (m_model && section >= 0 && section < int(m_model->columns().size()))
             emit titleClicked(m_model->columns()[section].field);
@@ -31,15 +77,33 @@ void DbGrid::setDatasetModel(DatasetModel* model)
     Dataset& dataset = model->dataset();
     m_follow = connect(&dataset, &Dataset::currentRowChanged, this, &DbGrid::showCurrentRow);
     connect(model, &QAbstractItemModel::modelReset, this, [this] {
-        if (m_model)
-            showCurrentRow(m_model->dataset().currentRow());
+        if (!m_model)
+            return;
+        fitColumns();
+        showCurrentRow(m_model->dataset().currentRow());
     });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (m_model && current.isValid())
                     m_model->dataset().setCurrentRow(current.row());
             });
+    fitColumns();
     showCurrentRow(dataset.currentRow());
+}
+
+void DbGrid::fitColumns()
+{
+    // Once, on the first rows the grid gets: later re-reads keep what the person set.
+    if (m_fitted || m_model->rowCount() == 0)
+        return;
+    m_fitted = true;
+    horizontalHeader()->setResizeContentsPrecision(200);
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        if (itemDelegateForColumn(column))
+            continue;   // a button column keeps its width
+        resizeColumnToContents(column);
+        setColumnWidth(column, std::min(columnWidth(column) + 12, 420));
+    }
 }
 
 void DbGrid::showCurrentRow(int row)
@@ -57,4 +121,9 @@ void DbGrid::showCurrentRow(int row)
     selectionModel()->setCurrentIndex(m_model->index(row, column),
                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(m_model->index(row, column));
+}
+
+void DbGrid::setEllipsisColumn(int column)
+{
+    setItemDelegateForColumn(column, new EllipsisDelegate(this));
 }

@@ -16,12 +16,19 @@ public:
     void setDatasetModel(DatasetModel* model);
     DatasetModel* datasetModel() const { return m_model; }
 
+    // A column whose cells carry a small "…" button at their left; a click on it
+    // reports the row.
+    void setEllipsisColumn(int column);
+
 signals:
     void titleClicked(const QString& field);
+    void ellipsisClicked(int row);
 
 private:
     void showCurrentRow(int row);
+    void fitColumns();
 
     DatasetModel* m_model = nullptr;
     QMetaObject::Connection m_follow;
+    bool m_fitted = false;
 };

@@ -45,5 +45,7 @@ void fixBorder(QDialog& screen)
 {
     if (screen.layout())
         screen.layout()->activate();
-    screen.setFixedSize(screen.size().expandedTo(screen.minimumSizeHint()));
+    // A screen that set its own size keeps it; others take what their fields need.
+    const QSize size = screen.testAttribute(Qt::WA_Resized) ? screen.size() : screen.sizeHint();
+    screen.setFixedSize(size.expandedTo(screen.minimumSizeHint()));
 }

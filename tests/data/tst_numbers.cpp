@@ -64,7 +64,7 @@ void TestNumbers::typedNumber()
 
 void TestNumbers::typedNumberRefusesText()
 {
-    for (const QString typed : {u"abc"_qs, u"1,2,3"_qs, u"1.234,5"_qs, u"12;drop"_qs, u"1e"_qs}) {
+    for (const QString& typed : {u"abc"_qs, u"1,2,3"_qs, u"1.234,5"_qs, u"12;drop"_qs, u"1e"_qs}) {
         try {
             ::typedNumber(typed, QStringLiteral("."));
             QFAIL(qPrintable(typed + QStringLiteral(" was taken as a number")));

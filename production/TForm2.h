@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Command.h"
+#include "Dataset.h"
+#include "EditorScreen.h"
+
+class LookupCombo;
+class QLineEdit;
+class TDataModule6;
+
+// The worker editor: a person's names, department, position and role.  The
+// workers list sets its caption and mode (1 new person, 2 change).
+class TForm2 : public EditorScreen {
+    Q_OBJECT
+public:
+    TForm2(TDataModule6& dm, Interaction& interaction, QWidget* parent = nullptr);
+
+    Command cmd_person;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void clear() override;
+    void fill(const Dataset& row) override;
+    void insert() override;
+    void update() override;
+    QString fullName() const;
+
+    Dataset m_positions;
+    Dataset m_departments;
+    Dataset m_roles;
+    QLineEdit* m_surname = nullptr;
+    QLineEdit* m_firstName = nullptr;
+    QLineEdit* m_patronymic = nullptr;
+    LookupCombo* m_department = nullptr;
+    LookupCombo* m_position = nullptr;
+    LookupCombo* m_role = nullptr;
+};

@@ -1,0 +1,75 @@
+#include "TForm5.h"
+
+#include "DataModule6.h"
+#include "Interaction.h"
+#include "SearchField.h"
+#include "TForm2.h"
+
+TForm5::TForm5(TDataModule6& dm, Interaction& interaction, TForm2& editor)
+    : ListScreen(dm.workers, editor.cmd_person, interaction,
+                 {u"TForm5"_qs,
+                  u"Список рабочих (5)"_qs,
+                  {{u"s_caption"_qs, u"ФИО"_qs},
+                   {u"s_staffpos"_qs, u"Должность"_qs},
+                   {u"s_department"_qs, u"Подразделение"_qs},
+                   {u"s_role"_qs, u"Роль"_qs}},
+                  u"s_caption"_qs,
+                  u"delete from cmn_contractor.person where id ="_qs,
+                  u"Удалить работника?"_qs},
+                 &editor),
+      m_editor(editor)
+{
+}
+
+void TForm5::preparePickForRecord(WorkerPickTarget& target, bool keepAdd)
+{
+    preparePick(11, {}, keepAdd);
+    m_recordTarget = &target;
+}
+
+void TForm5::showEvent(QShowEvent* event)
+{
+    ListScreen::showEvent(event);
+    pickFlag = 0;
+    if (searchField()->isVisible())
+        searchField()->setFocus();
+}
+
+void TForm5::add()
+{
+    m_editor.setWindowTitle(u"Заведение данных нового работника"_qs);
+    ListScreen::add();
+    dataset().reopen();
+}
+
+void TForm5::change()
+{
+    m_editor.setWindowTitle(u"Изменение данных работника"_qs);
+    m_editor.prepareChange(dataset());
+    m_editor.Tag = 2;
+    interaction().showModal(m_editor);
+    m_editor.closeLookups();
+    dataset().reopen();
+}
+
+void TForm5::pick()
+{
+    if (Tag != 11) {
+        if (Tag == 43 || Tag == 61)
+            ListScreen::pick();
+        return;
+    }
+    pickFlag = 0;
+    if (!dataset().isEmpty() && m_recordTarget) {
+        WorkerPickTarget& target = *m_recordTarget;
+        const long long person = dataset().integer(u"id"_qs);
+        if (target.savedWorker == 0)
+            target.workerName = dataset().text(u"s_caption"_qs).trimmed();
+        if (person != target.savedWorker) {
+            target.worker = person;
+            target.brigadePick = person;
+            pickFlag = 1;
+        }
+    }
+    accept();
+}

@@ -1,0 +1,50 @@
+#include "TForm14.h"
+
+#include "DataModule6.h"
+#include "ScreenSetup.h"
+#include "SqlText.h"
+
+#include <QLineEdit>
+
+TForm14::TForm14(TDataModule6& dm, Interaction& interaction, QWidget* parent)
+    : EditorScreen(&dm.jur_person, interaction, u"TForm14"_qs, u"Ведение контрагентов"_qs, u"Данные о позиции"_qs, parent),
+      m_dm(dm)
+{
+    m_caption = addText(u"Наименование"_qs, u"caption"_qs);
+    m_fullCaption = addText(u"Полное ниамен."_qs, u"fullCaption"_qs);
+    m_inn = addText(u"ИНН"_qs, u"inn"_qs);
+    m_ogrn = addText(u"ОГРН"_qs, u"ogrn"_qs);
+    setRequired({m_fullCaption});
+    fixBorder(*this);
+}
+
+void TForm14::clear()
+{
+    for (QLineEdit* field : {m_caption, m_fullCaption, m_inn, m_ogrn})
+        field->clear();
+}
+
+void TForm14::fill(const Dataset& row)
+{
+    m_caption->setText(row.text(u"s_caption"_qs).trimmed());
+    m_fullCaption->setText(row.text(u"s_full_caption"_qs).trimmed());
+    m_inn->setText(row.text(u"s_inn"_qs).trimmed());
+    m_ogrn->setText(row.text(u"s_ogrn"_qs).trimmed());
+}
+
+void TForm14::insert()
+{
+    m_dm.cmd_all.setText(u"INSERT INTO cmn_contractor.jur_person(s_caption, s_full_caption, s_ogrn, s_inn)VALUES("_qs
+                         + sql::quote(m_caption->text()) + u","_qs + sql::quote(m_fullCaption->text()) + u" ,"_qs
+                         + sql::quote(m_ogrn->text()) + u", "_qs + sql::quote(m_inn->text()) + u")"_qs);
+    m_dm.cmd_all.execute();
+}
+
+void TForm14::update()
+{
+    m_dm.cmd_all.setText(u"UPDATE cmn_contractor.jur_person  SET s_caption="_qs + sql::quote(m_caption->text())
+                         + u", s_full_caption="_qs + sql::quote(m_fullCaption->text()) + u", s_ogrn="_qs
+                         + sql::quote(m_ogrn->text()) + u", s_inn="_qs + sql::quote(m_inn->text()) + u" WHERE id="_qs
+                         + QString::number(id()));
+    m_dm.cmd_all.execute();
+}

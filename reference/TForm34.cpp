@@ -1,0 +1,30 @@
+#include "TForm34.h"
+
+#include "DataModule6.h"
+#include "TForm14.h"
+
+#include <QPushButton>
+
+TForm34::TForm34(TDataModule6& dm, Interaction& interaction, TForm14& editor)
+    : ListScreen(dm.jur_person, dm.cmd_all, interaction,
+                 {u"TForm34"_qs,
+                  u"Контрагенты"_qs,
+                  {{u"s_full_caption"_qs, u"Наименование"_qs}, {u"s_ogrn"_qs, u"ОГРН"_qs}, {u"s_inn"_qs, u"ИНН"_qs}},
+                  u"s_caption"_qs,
+                  u"delete from cmn_contractor.jur_person where id="_qs},
+                 &editor)
+{
+    m_pickCaptionField = u"s_full_caption"_qs;
+}
+
+void TForm34::prepareBrowse()
+{
+    ListScreen::prepareBrowse();
+    secondButton()->setText(u"Изменить"_qs);
+}
+
+void TForm34::pick()
+{
+    if (Tag == 43 || Tag == 61)
+        ListScreen::pick();
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "ListScreen.h"
+
+class TDataModule6;
+class TForm14;
+
+// The counterparties: customers and suppliers.  Also the picker of the order
+// header (mode 43) and of the purchase request (mode 61), which get the id and
+// the full name.
+class TForm34 : public ListScreen {
+    Q_OBJECT
+public:
+    TForm34(TDataModule6& dm, Interaction& interaction, TForm14& editor);
+
+    // Browsing from the main menu: the second button changes the counterparty.
+    void prepareBrowse();
+
+private:
+    void pick() override;
+};

@@ -1,0 +1,128 @@
+#include "EditorScreen.h"
+
+#include "Dataset.h"
+#include "Interaction.h"
+#include "LookupCombo.h"
+#include "ScreenSetup.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+EditorScreen::EditorScreen(Dataset* list, Interaction& interaction, const QString& objectName, const QString& caption,
+                           const QString& frameTitle, QWidget* parent)
+    : QDialog(parent), m_list(list), m_interaction(interaction)
+{
+    setupScreen(*this, objectName, caption);
+    m_frame = new QGroupBox(frameTitle, this);
+    m_form = new QFormLayout(m_frame);
+    m_save = new QPushButton(QStringLiteral("Записать"), this);
+    m_save->setObjectName(QStringLiteral("save"));
+    m_save->setDefault(true);
+    m_cancel = new QPushButton(QStringLiteral("Отмена"), this);
+    m_cancel->setObjectName(QStringLiteral("cancel"));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_save);
+    buttons->addWidget(m_cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_frame);
+    layout->addLayout(buttons);
+
+    connect(m_save, &QPushButton::clicked, this, &EditorScreen::save);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void EditorScreen::prepareAdd()
+{
+    Tag = 1;
+    m_id = 0;
+    for (LookupCombo* lookup : m_lookups)
+        lookup->load();
+    clear();
+}
+
+void EditorScreen::prepareChange(const Dataset& row)
+{
+    Tag = 0;
+    m_id = row.integer(QStringLiteral("id"));
+    for (LookupCombo* lookup : m_lookups)
+        lookup->load();
+    fill(row);
+}
+
+void EditorScreen::closeLookups()
+{
+    for (LookupCombo* lookup : m_lookups)
+        lookup->close();
+}
+
+LookupCombo* EditorScreen::addLookup(const QString& label, const QString& objectName, Dataset& dataset,
+                                     const QString& shownField)
+{
+    auto* lookup = new LookupCombo(dataset, QStringLiteral("id"), shownField, this);
+    lookup->setObjectName(objectName);
+    addRow(label, lookup);
+    m_lookups << lookup;
+    return lookup;
+}
+
+QLineEdit* EditorScreen::addText(const QString& label, const QString& objectName, int maxLength)
+{
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(objectName);
+    edit->setMaxLength(maxLength);
+    edit->setMinimumWidth(320);
+    addRow(label, edit);
+    return edit;
+}
+
+void EditorScreen::addRow(const QString& label, QWidget* field)
+{
+    m_form->addRow(label, field);
+}
+
+void EditorScreen::addRow(QWidget* label, QWidget* field)
+{
+    m_form->addRow(label, field);
+}
+
+void EditorScreen::addRow(QWidget* field)
+{
+    m_form->addRow(field);
+}
+
+bool EditorScreen::requiredFilled() const
+{
+    for (QWidget* field : m_required) {
+        if (auto* edit = qobject_cast<QLineEdit*>(field); edit && edit->text().trimmed().isEmpty())
+            return false;
+        if (auto* combo = qobject_cast<QComboBox*>(field); combo && combo->currentText().trimmed().isEmpty())
+            return false;
+    }
+    return true;
+}
+
+void EditorScreen::save()
+{
+    if (!requiredFilled()) {
+        m_interaction.error(this, QStringLiteral("Все поля должны быть заполнены!"));
+        return;
+    }
+    const bool done = m_interaction.perform(this, [this] {
+        if (Tag == 1)
+            insert();
+        else
+            update();
+        if (m_list)
+            m_list->reopen();
+        written();
+    });
+    if (done)
+        accept();
+}

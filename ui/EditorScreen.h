@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+class Dataset;
+class Interaction;
+class LookupCombo;
+class QFormLayout;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+// The editor of one row of a reference book: a frame of fields and the buttons
+// "Записать" and "Отмена".  "Записать" refuses while a required field is empty
+// ("Все поля должны быть заполнены!"), then writes the row (insert with Tag 1,
+// update otherwise), re-reads the list it belongs to and closes.  A database
+// error leaves the editor open with the database's message.
+class EditorScreen : public QDialog {
+    Q_OBJECT
+public:
+    EditorScreen(Dataset* list, Interaction& interaction, const QString& objectName, const QString& caption,
+                 const QString& frameTitle = QStringLiteral("Данные о позиции"), QWidget* parent = nullptr);
+
+    int Tag = 1;   // 1 add, otherwise change
+
+    // Set by the list before showing: empty fields for a new row, or the fields
+    // of the list's current row.  Lookup lists are read again either way.
+    void prepareAdd();
+    void prepareChange(const Dataset& row);
+    // Closes the lookup lists' datasets (the list does it when the editor closes).
+    void closeLookups();
+
+    long long id() const { return m_id; }   // the row being changed
+    QPushButton* saveButton() const { return m_save; }
+    QPushButton* cancelButton() const { return m_cancel; }
+
+protected:
+    virtual void clear() = 0;
+    virtual void fill(const Dataset& row) = 0;
+
+    // Adds a labelled row to the frame.
+    QLineEdit* addText(const QString& label, const QString& objectName, int maxLength = 254);
+    LookupCombo* addLookup(const QString& label, const QString& objectName, Dataset& dataset,
+                           const QString& shownField = QStringLiteral("s_caption"));
+    void addRow(const QString& label, QWidget* field);
+    void addRow(QWidget* label, QWidget* field);
+    void addRow(QWidget* field);
+    // Fields that must not be empty (trimmed): line edits and combo boxes.
+    void setRequired(QList<QWidget*> fields) { m_required = std::move(fields); }
+
+    virtual void insert() = 0;
+    virtual void update() = 0;
+    // What the editor does once the row is written, before it closes.
+    virtual void written() {}
+
+    Interaction& interaction() const { return m_interaction; }
+
+private:
+    void save();
+    bool requiredFilled() const;
+
+    Dataset* m_list;
+    Interaction& m_interaction;
+    QGroupBox* m_frame = nullptr;
+    QFormLayout* m_form = nullptr;
+    QPushButton* m_save = nullptr;
+    QPushButton* m_cancel = nullptr;
+    QList<QWidget*> m_required;
+    QList<LookupCombo*> m_lookups;
+    long long m_id = 0;
+};

@@ -1,0 +1,134 @@
+#include "ListScreen.h"
+
+#include "Command.h"
+#include "Dataset.h"
+#include "DbGrid.h"
+#include "EditorScreen.h"
+#include "Interaction.h"
+#include "ScreenSetup.h"
+#include "SearchField.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+ListScreen::ListScreen(Dataset& dataset, Command& command, Interaction& interaction, Spec spec, EditorScreen* editor,
+                       QWidget* parent)
+    : QDialog(parent), m_dataset(dataset), m_command(command), m_interaction(interaction), m_spec(std::move(spec)),
+      m_editor(editor)
+{
+    setupScreen(*this, m_spec.objectName, m_spec.caption);
+
+    m_grid = new DbGrid(this);
+    m_grid->setObjectName(QStringLiteral("grid"));
+    m_grid->setDatasetModel(new DatasetModel(m_dataset, m_spec.columns));
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { m_second->click(); });
+
+    m_add = new QPushButton(QStringLiteral("Добавить"), this);
+    m_add->setObjectName(QStringLiteral("add"));
+    m_add->setDefault(true);
+    m_second = new QPushButton(QStringLiteral("Изменить"), this);
+    m_second->setObjectName(QStringLiteral("second"));
+    m_delete = new QPushButton(QStringLiteral("Удалить"), this);
+    m_delete->setObjectName(QStringLiteral("delete"));
+    m_search = new SearchField(m_dataset, m_spec.searchField, this);
+    m_exit = new QPushButton(QStringLiteral("Выход"), this);
+    m_exit->setObjectName(QStringLiteral("exit"));
+
+    m_bottom = new QHBoxLayout;
+    m_bottom->addWidget(m_add);
+    m_bottom->addWidget(m_second);
+    m_bottom->addWidget(m_delete);
+    m_bottom->addWidget(m_search, 1);
+    m_bottom->addWidget(m_exit);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_grid, 1);
+    layout->addLayout(m_bottom);
+    resize(760, 480);
+    fixBorder(*this);
+
+    connect(m_add, &QPushButton::clicked, this, [this] { m_interaction.perform(this, [this] { add(); }); });
+    connect(m_second, &QPushButton::clicked, this, [this] { m_interaction.perform(this, [this] { second(); }); });
+    connect(m_delete, &QPushButton::clicked, this, [this] { m_interaction.perform(this, [this] { deleteCurrent(); }); });
+    connect(m_exit, &QPushButton::clicked, this, &QDialog::reject);
+    m_delete->setVisible(!m_spec.deleteStatement.isEmpty());
+}
+
+void ListScreen::prepareBrowse()
+{
+    Tag = 0;
+    m_pickHandler = {};
+    m_add->setVisible(true);
+    m_delete->setVisible(!m_spec.deleteStatement.isEmpty());
+    m_add->setDefault(true);
+}
+
+void ListScreen::preparePick(int tag, PickHandler handler, bool keepAdd)
+{
+    Tag = tag;
+    m_pickHandler = std::move(handler);
+    m_second->setText(QStringLiteral("Выбрать"));
+    m_second->setVisible(true);
+    m_second->setDefault(true);
+    m_add->setVisible(keepAdd);
+    m_delete->setVisible(false);
+    m_search->setVisible(true);
+    m_search->clear();
+}
+
+void ListScreen::add()
+{
+    if (!m_editor)
+        return;
+    m_editor->prepareAdd();
+    m_interaction.showModal(*m_editor);
+    m_editor->closeLookups();
+}
+
+void ListScreen::change()
+{
+    if (!m_editor)
+        return;
+    m_editor->prepareChange(m_dataset);
+    m_interaction.showModal(*m_editor);
+    m_editor->closeLookups();
+}
+
+void ListScreen::second()
+{
+    if (Tag == 0) {
+        if (!m_dataset.isEmpty())
+            keepingRow([this] { change(); });
+        return;
+    }
+    pick();
+}
+
+void ListScreen::pick()
+{
+    if (!m_dataset.isEmpty() && m_pickHandler)
+        m_pickHandler(m_dataset.integer(QStringLiteral("id")), m_dataset.text(m_pickCaptionField).trimmed());
+    accept();
+}
+
+void ListScreen::keepingRow(const std::function<void()>& action)
+{
+    const int row = m_dataset.currentRow();
+    action();
+    if (!m_dataset.isEmpty())
+        m_dataset.setCurrentRow(row);
+}
+
+void ListScreen::deleteCurrent()
+{
+    if (m_spec.deleteStatement.isEmpty() || m_dataset.isEmpty())
+        return;
+    keepingRow([this] {
+        if (!m_interaction.question(this, m_spec.deleteQuestion, QStringLiteral("Удаление")))
+            return;
+        m_command.setText(m_spec.deleteStatement + QString::number(m_dataset.integer(QStringLiteral("id"))));
+        m_command.execute();
+        m_dataset.reopen();
+    });
+}

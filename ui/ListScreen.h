@@ -1,0 +1,100 @@
+#pragma once
+
+#include "DatasetModel.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class Command;
+class Dataset;
+class DbGrid;
+class EditorScreen;
+class Interaction;
+class QHBoxLayout;
+class QPushButton;
+class SearchField;
+
+// A list of one reference book over a shared dataset.  A screen states only what
+// is its own; the list does the rest:
+//  - a read-only grid with whole-row selection; a double click presses the
+//    second button;
+//  - the bottom bar "Добавить", the second button ("Изменить", or "Выбрать" in a
+//    pick mode), "Удалить", the search field and "Выход";
+//  - "Добавить" and "Изменить" prepare the list's editor and show it; the list
+//    comes back to the remembered row number afterwards;
+//  - the search field keeps the rows whose search field begins with the text;
+//  - "Удалить" asks, deletes the current row by id, re-reads the list and comes
+//    back to the remembered row number;
+//  - the mode is the Tag: 0 browses, another value picks for the screen of that
+//    number.
+class ListScreen : public QDialog {
+    Q_OBJECT
+public:
+    struct Spec {
+        QString objectName;
+        QString caption;
+        std::vector<GridColumn> columns;
+        QString searchField = QStringLiteral("s_caption");
+        QString deleteStatement;   // "delete from … where id=", followed by the row's id; empty: no deleting
+        QString deleteQuestion = QStringLiteral("Удалить строку?");
+    };
+
+    ListScreen(Dataset& dataset, Command& command, Interaction& interaction, Spec spec, EditorScreen* editor = nullptr,
+               QWidget* parent = nullptr);
+
+    int Tag = 0;
+    Dataset& dataset() const { return m_dataset; }
+    DbGrid* grid() const { return m_grid; }
+    QPushButton* addButton() const { return m_add; }
+    QPushButton* secondButton() const { return m_second; }
+    QPushButton* deleteButton() const { return m_delete; }
+    SearchField* searchField() const { return m_search; }
+
+    // Browsing from the main menu: Tag 0, "Добавить" and "Удалить" shown.
+    void prepareBrowse();
+
+    // Picking for another screen: the row handed back is the current row's id and
+    // the trimmed text of `captionField`; nothing is handed back from an empty list.
+    using PickHandler = std::function<void(long long id, const QString& caption)>;
+    void preparePick(int tag, PickHandler handler, bool keepAdd = false);
+
+protected:
+    // "Добавить": by default the editor, prepared for a new row.
+    virtual void add();
+    // The second button in browse mode: change the current row (the list is not
+    // empty; the row number is remembered and restored around it).  By default the
+    // editor, filled from the current row.
+    virtual void change();
+    EditorScreen* editor() const { return m_editor; }
+    // The second button in a pick mode; by default hands back id and caption.
+    virtual void pick();
+    // The field that a pick hands back as the caption.
+    QString m_pickCaptionField = QStringLiteral("s_caption");
+    PickHandler m_pickHandler;
+
+    // Runs an action and returns to the remembered row number afterwards, when the
+    // list still has rows.
+    void keepingRow(const std::function<void()>& action);
+    void deleteCurrent();
+    Interaction& interaction() const { return m_interaction; }
+    QHBoxLayout* bottomBar() const { return m_bottom; }
+
+private:
+    void second();
+
+    Dataset& m_dataset;
+    Command& m_command;
+    Interaction& m_interaction;
+    Spec m_spec;
+    EditorScreen* m_editor;
+    DbGrid* m_grid = nullptr;
+    QPushButton* m_add = nullptr;
+    QPushButton* m_second = nullptr;
+    QPushButton* m_delete = nullptr;
+    QPushButton* m_exit = nullptr;
+    SearchField* m_search = nullptr;
+    QHBoxLayout* m_bottom = nullptr;
+};

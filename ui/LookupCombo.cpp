@@ -1,0 +1,51 @@
+#include "LookupCombo.h"
+
+#include "Dataset.h"
+
+LookupCombo::LookupCombo(Dataset& dataset, const QString& keyField, const QString& shownField, QWidget* parent)
+    : QComboBox(parent), m_dataset(dataset), m_keyField(keyField), m_shownField(shownField)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setMinimumContentsLength(24);
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+}
+
+void LookupCombo::load()
+{
+    const std::optional<long long> chosen = key();
+    m_dataset.reopen();
+    clear();
+    const int keyColumn = m_dataset.columnIndex(m_keyField);
+    const int shownColumn = m_dataset.columnIndex(m_shownField);
+    for (int row = 0; row < m_dataset.rowCount(); ++row)
+        addItem(m_dataset.text(row, shownColumn).trimmed(), m_dataset.text(row, keyColumn).toLongLong());
+    setKey(chosen);
+}
+
+void LookupCombo::close()
+{
+    m_dataset.close();
+}
+
+std::optional<long long> LookupCombo::key() const
+{
+    if (currentIndex() < 0)
+        return std::nullopt;
+    return currentData().toLongLong();
+}
+
+QString LookupCombo::keyText() const
+{
+    const auto k = key();
+    return k ? QString::number(*k) : QStringLiteral("0");
+}
+
+void LookupCombo::setKey(std::optional<long long> key)
+{
+    setCurrentIndex(key ? findData(*key) : -1);
+}
+
+void LookupCombo::choose(int index)
+{
+    setCurrentIndex(index);
+}
