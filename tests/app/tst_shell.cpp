@@ -44,6 +44,8 @@ private slots:
     void accountRules_data();
     void accountRules();
     void mainMenuHasEveryEntry();
+    void menuOpensEachScreenOnItsDataset_data();
+    void menuOpensEachScreenOnItsDataset();
     void escapeAndExitCloseTheMainWindow();
     void clearDatabaseEmptiesDayToDayTables();
     void clearDatabaseFailureChangesNothing();
@@ -216,7 +218,6 @@ void TestShell::loginShowsTheMainWindow()
     QString caption;
     person.screens[u"TForm1"_qs] = [&](QDialog& main) {
         caption = main.windowTitle();
-        return int(QDialog::Rejected);
     };
     logIn(u"  director "_qs, u"director"_qs);
 
@@ -332,6 +333,45 @@ void TestShell::mainMenuHasEveryEntry()
 
     main.command(u"Производство"_qs, u"Табель"_qs)->trigger();
     QCOMPARE(person.shown, std::vector<QString>{u"TForm45"_qs});
+}
+
+using Member = Dataset TDataModule6::*;
+Q_DECLARE_METATYPE(Member)
+
+void TestShell::menuOpensEachScreenOnItsDataset_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<Member>("dataset");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("departments") << "Подразделения" << "TForm30" << &TDataModule6::department << 8;
+    QTest::newRow("workers") << "Персонал" << "TForm5" << &TDataModule6::workers << 12;
+    QTest::newRow("positions") << "Должности" << "TForm26" << &TDataModule6::staffpos << 8;
+    QTest::newRow("roles") << "Роли" << "TForm32" << &TDataModule6::role << 6;
+    QTest::newRow("counterparties") << "Контрагенты" << "TForm34" << &TDataModule6::jur_person << 5;
+    QTest::newRow("kinds") << "Вид номенклатуры" << "TForm28" << &TDataModule6::nomenclature << 5;
+    QTest::newRow("role administration") << "Администрарование" << "TForm35" << &TDataModule6::role << 6;
+}
+
+void TestShell::menuOpensEachScreenOnItsDataset()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, screen);
+    QFETCH(Member, dataset);
+    QFETCH(int, rows);
+    startProgram({});
+    Dataset& ds = program->dm.*dataset;
+    int seen = -1;
+    person.screens[screen] = [&](QDialog& shown) {
+        seen = ds.rowCount();
+        if (auto* add = shown.findChild<QPushButton*>(u"add"_qs); add && screen != u"TForm32")
+            QVERIFY(!add->isHidden());
+    };
+    program->mainWindow->command(u"Справочники"_qs, item)->trigger();
+    QVERIFY2(person.messages.empty(), qPrintable(person.lastText()));
+    QCOMPARE(person.shown, std::vector<QString>{screen});
+    QCOMPARE(seen, rows);
+    QVERIFY(!ds.isOpen());
 }
 
 void TestShell::escapeAndExitCloseTheMainWindow()

@@ -30,8 +30,9 @@ int ScriptedInteraction::showModal(QDialog& screen)
     const auto handler = screens.find(screen.objectName());
     if (handler == screens.end())
         return QDialog::Rejected;
+    screen.setResult(QDialog::Rejected);
     screen.show();
-    const int result = handler->second(screen);
+    handler->second(screen);
     screen.hide();
-    return result;
+    return screen.result();
 }

@@ -11,7 +11,9 @@
 
 // The person, played by a test: every message is recorded, questions are
 // answered from a script, and a screen shown modally is handed to the test's
-// handler for that screen (by object name), whose return value is the result.
+// handler for that screen (by object name), which acts on it as a person would;
+// the screen's result (Rejected unless the handler's actions accepted it) is
+// what the modal showing returns.
 class ScriptedInteraction final : public Interaction {
 public:
     struct Message {
@@ -22,7 +24,7 @@ public:
 
     std::vector<Message> messages;
     std::deque<bool> answers;                                    // Yes = true
-    std::map<QString, std::function<int(QDialog&)>> screens;    // by object name
+    std::map<QString, std::function<void(QDialog&)>> screens;   // by object name
     std::vector<QString> shown;                                  // object names, in order
     std::vector<int> quits;                                      // exit codes asked for
 

@@ -1,0 +1,203 @@
+// The workers list and editor, and the ways other screens pick a worker.
+
+#include "DataModule6.h"
+#include "ScriptedInteraction.h"
+#include "TForm2.h"
+#include "TForm5.h"
+#include "TestDatabase.h"
+#include "Widgets.h"
+
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+class TestWorkers : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void listsOnlyWorkersWithPositionDepartmentAndRole();
+    void addAndChangeAWorker();
+    void editorNeedsEveryField();
+    void deleteAsksAboutTheWorker();
+    void pickForTheWorkRecord_data();
+    void pickForTheWorkRecord();
+    void pickForAnotherScreen_data();
+    void pickForAnotherScreen();
+    void afterAPickTheMenuStillChangesWorkers();
+
+private:
+    std::unique_ptr<TDataModule6> dm;
+    std::unique_ptr<TestDatabase> db;
+    ScriptedInteraction person;
+    std::unique_ptr<TForm2> editor;
+    std::unique_ptr<TForm5> list;
+};
+
+void TestWorkers::init()
+{
+    dm = std::make_unique<TDataModule6>();
+    db = std::make_unique<TestDatabase>(*dm, TestDatabase::Content::Demo);
+    editor = std::make_unique<TForm2>(*dm, person);
+    list = std::make_unique<TForm5>(*dm, person, *editor);
+    list->prepareBrowse();
+    dm->workers.open();
+}
+
+void TestWorkers::cleanup()
+{
+    list.reset();
+    editor.reset();
+    db.reset();
+    dm.reset();
+    person = ScriptedInteraction();
+}
+
+void TestWorkers::listsOnlyWorkersWithPositionDepartmentAndRole()
+{
+    db->exec(u"insert into cmn_contractor.person (s_caption, id_staffpos, id_department, id_role) values "
+             "('Без роли', 3, 2, null), ('Уволенный', 3, 2, 3)"_qs);
+    db->exec(u"update cmn_contractor.person set b_employee = false where s_caption = 'Уволенный'"_qs);
+    dm->workers.reopen();
+    QCOMPARE(dm->workers.rowCount(), 12);
+    QVERIFY(!dm->workers.locate(u"s_caption"_qs, u"Без роли"_qs));
+    QCOMPARE(dm->workers.text(u"s_caption"_qs), u"Васильев Михаил Юрьевич"_qs);
+    QCOMPARE(dm->workers.text(u"s_staffpos"_qs), u"Слесарь"_qs);
+}
+
+void TestWorkers::addAndChangeAWorker()
+{
+    person.screens[u"TForm2"_qs] = [](QDialog& screen) {
+        QCOMPARE(screen.windowTitle(), u"Заведение данных нового работника"_qs);
+        type(screen, u"surname"_qs, u" О'Брайен "_qs);
+        type(screen, u"firstName"_qs, u"Патрик"_qs);
+        type(screen, u"patronymic"_qs, u"Иванович"_qs);
+        choose(screen, u"department"_qs, u"Участок покраски"_qs);
+        choose(screen, u"position"_qs, u"Маляр"_qs);
+        choose(screen, u"role"_qs, u"Рабочий"_qs);
+        click(screen, u"save"_qs);
+    };
+    click(*list, u"add"_qs);
+    QVERIFY2(person.messages.empty(), qPrintable(person.lastText()));
+    QVERIFY(dm->workers.locate(u"s_caption"_qs, u"О'Брайен Патрик Иванович"_qs));   // listed at once
+    QCOMPARE(dm->workers.text(u"s_department"_qs), u"Участок покраски"_qs);
+    const int row = dm->workers.currentRow();
+
+    person.screens[u"TForm2"_qs] = [](QDialog& screen) {
+        QCOMPARE(screen.windowTitle(), u"Изменение данных работника"_qs);
+        QCOMPARE(child<QLineEdit>(screen, u"surname"_qs).text(), u"О'Брайен"_qs);
+        QCOMPARE(child<QComboBox>(screen, u"position"_qs).currentText(), u"Маляр"_qs);
+        QCOMPARE(child<QComboBox>(screen, u"role"_qs).currentText(), u"Рабочий"_qs);
+        choose(screen, u"position"_qs, u"Слесарь"_qs);
+        type(screen, u"firstName"_qs, u"Пётр"_qs);
+        click(screen, u"save"_qs);
+    };
+    click(*list, u"second"_qs);
+    QCOMPARE(db->scalar(u"select s_caption || '|' || s_first_name || '|' || id_staffpos from cmn_contractor.person "
+                        "where s_second_name = 'О''Брайен'"_qs)
+                 .toString(),
+             u"О'Брайен Пётр Иванович|Пётр|3"_qs);
+    QCOMPARE(editor->Tag, 2);
+    QCOMPARE(dm->workers.currentRow(), row);
+}
+
+void TestWorkers::editorNeedsEveryField()
+{
+    person.screens[u"TForm2"_qs] = [](QDialog& screen) {
+        type(screen, u"surname"_qs, u"Орлов"_qs);
+        type(screen, u"firstName"_qs, u"Олег"_qs);
+        type(screen, u"patronymic"_qs, u"Олегович"_qs);
+        choose(screen, u"role"_qs, QString());
+        click(screen, u"save"_qs);
+        QVERIFY(screen.isVisible());
+        click(screen, u"cancel"_qs);
+    };
+    click(*list, u"add"_qs);
+    QCOMPARE(person.lastText(), u"Все поля должны быть заполнены!"_qs);
+    QCOMPARE(db->scalar(u"select count(*) from cmn_contractor.person"_qs).toInt(), 12);
+}
+
+void TestWorkers::deleteAsksAboutTheWorker()
+{
+    db->exec(u"insert into cmn_contractor.person (s_caption, id_staffpos, id_department, id_role) values "
+             "('Аксенов Ян Ильич', 3, 2, 3)"_qs);
+    dm->workers.reopen();
+    person.answers = {true};
+    click(*list, u"delete"_qs);
+    QCOMPARE(person.messages[0].text, u"Удалить работника?"_qs);
+    QCOMPARE(dm->workers.rowCount(), 12);
+    QCOMPARE(dm->workers.currentRow(), 0);
+}
+
+void TestWorkers::pickForTheWorkRecord_data()
+{
+    QTest::addColumn<long long>("savedWorker");
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<int>("flag");
+    QTest::addColumn<QString>("target");   // worker name | worker | brigade pick
+    QTest::newRow("first pick names the worker") << 0LL << "Сидоров" << 1 << "Сидоров Алексей Петрович|3|3";
+    QTest::newRow("brigade member after the record") << 3LL << "Кузнецов" << 1 << "Прежний|4|4";
+    QTest::newRow("the record's own worker is not handed back") << 3LL << "Сидоров" << 0 << "Прежний|0|0";
+    QTest::newRow("empty list") << 0LL << "Ъ" << 0 << "Прежний|0|0";
+}
+
+void TestWorkers::pickForTheWorkRecord()
+{
+    QFETCH(long long, savedWorker);
+    QFETCH(QString, search);
+    QFETCH(int, flag);
+    QFETCH(QString, target);
+    WorkerPickTarget record{savedWorker, u"Прежний"_qs, 0, 0};
+    list->preparePickForRecord(record, false);
+    list->show();
+    QVERIFY(child<QPushButton>(*list, u"add"_qs).isHidden());
+    QCOMPARE(child<QPushButton>(*list, u"second"_qs).text(), u"Выбрать"_qs);
+    type(*list, u"search"_qs, search);
+    click(*list, u"second"_qs);
+    QCOMPARE(list->pickFlag, flag);
+    QCOMPARE(u"%1|%2|%3"_qs.arg(record.workerName).arg(record.worker).arg(record.brigadePick), target);
+    QVERIFY(!list->isVisible());
+}
+
+void TestWorkers::pickForAnotherScreen_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QString>("handedBack");
+    QTest::newRow("order header") << 43 << "Петров" << "2 Петров Сергей Николаевич";
+    QTest::newRow("purchase request") << 61 << "Новикова" << "10 Новикова Ольга Игоревна";
+    QTest::newRow("empty list") << 61 << "Ъ" << "";
+}
+
+void TestWorkers::pickForAnotherScreen()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, search);
+    QFETCH(QString, handedBack);
+    QString got;
+    list->preparePick(mode, [&](long long id, const QString& caption) { got = QString::number(id) + u' ' + caption; });
+    type(*list, u"search"_qs, search);
+    click(*list, u"second"_qs);
+    QCOMPARE(got, handedBack);
+    QCOMPARE(list->result(), int(QDialog::Accepted));
+}
+
+void TestWorkers::afterAPickTheMenuStillChangesWorkers()
+{
+    WorkerPickTarget record;
+    list->preparePickForRecord(record, true);
+    QVERIFY(!child<QPushButton>(*list, u"add"_qs).isHidden());   // the brigade's "Добавить" keeps it
+    click(*list, u"second"_qs);
+
+    list->prepareBrowse();
+    QVERIFY(!child<QPushButton>(*list, u"add"_qs).isHidden());
+    QVERIFY(!child<QPushButton>(*list, u"delete"_qs).isHidden());
+    QCOMPARE(child<QPushButton>(*list, u"second"_qs).text(), u"Выбрать"_qs);
+    click(*list, u"second"_qs);
+    QCOMPARE(person.shown, std::vector<QString>{u"TForm2"_qs});
+}
+
+QTEST_MAIN(TestWorkers)
+#include "tst_workers.moc"

@@ -1,0 +1,290 @@
+// What each reference book writes: departments, positions, kinds, counterparties,
+// roles; and the counterparty picker.
+
+#include "DataModule6.h"
+#include "ScriptedInteraction.h"
+#include "TForm14.h"
+#include "TForm26.h"
+#include "TForm27.h"
+#include "TForm28.h"
+#include "TForm29.h"
+#include "TForm30.h"
+#include "TForm31.h"
+#include "TForm32.h"
+#include "TForm34.h"
+#include "TForm35.h"
+#include "TForm58.h"
+#include "TestDatabase.h"
+#include "Widgets.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+class TestReference : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void addDepartment_data();
+    void addDepartment();
+    void changeDepartmentShowsItsType();
+    void positionAndKindWithoutDepartment();
+    void counterpartyKeepsTextAsTyped();
+    void roleDates_data();
+    void roleDates();
+    void rolesListOnlyLooks();
+    void counterpartyPick_data();
+    void counterpartyPick();
+
+private:
+    QString row(const QString& query) { return db->scalar(query).toString(); }
+
+    std::unique_ptr<TDataModule6> dm;
+    std::unique_ptr<TestDatabase> db;
+    ScriptedInteraction person;
+};
+
+void TestReference::init()
+{
+    dm = std::make_unique<TDataModule6>();
+    db = std::make_unique<TestDatabase>(*dm, TestDatabase::Content::Demo);
+}
+
+void TestReference::cleanup()
+{
+    db.reset();
+    dm.reset();
+    person = ScriptedInteraction();
+}
+
+void TestReference::addDepartment_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("tick");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QString>("stored");   // type | s_type | parent's name
+    QTest::newRow("not a warehouse, no parent") << "Цех 'Север'" << false << "" << "" << "-1||(нет)";
+    QTest::newRow("ticked only") << "Склад №2" << true << "" << "" << "0|Склад ГП|(нет)";
+    QTest::newRow("raw materials of a shop") << "Склад цеха" << true << "Склад сырья" << "Цех металлообработки"
+                                             << "2|Склад сырья|Цех металлообработки";
+}
+
+void TestReference::addDepartment()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, tick);
+    QFETCH(QString, type);
+    QFETCH(QString, parent);
+    QFETCH(QString, stored);
+    TForm31 editor(*dm, person);
+    TForm30 list(*dm, person, editor);
+    dm->department.open();
+    person.screens[u"TForm31"_qs] = [&](QDialog& screen) {
+        QVERIFY2(!child<QCheckBox>(screen, u"warehouse"_qs).isChecked(), "a new department starts as no warehouse");
+        QVERIFY(!child<QComboBox>(screen, u"type"_qs).isEnabled());
+        ::type(screen, u"name"_qs, name);
+        if (tick)
+            click(screen, u"warehouse"_qs);
+        if (!type.isEmpty())
+            choose(screen, u"type"_qs, type);
+        choose(screen, u"parent"_qs, parent);
+        click(screen, u"save"_qs);
+    };
+    click(list, u"add"_qs);
+    QVERIFY2(person.messages.empty(), qPrintable(person.lastText()));
+    QCOMPARE(row(u"select d.type || '|' || coalesce(d.s_type, '') || '|' || p.s_caption from cmn_department.department d "
+                 "join cmn_department.department p on p.id = d.id_parent where d.s_caption = %1"_qs
+                     .arg(u"'"_qs + QString(name).replace(u"'"_qs, u"''"_qs) + u"'"_qs)),
+             stored);
+    QVERIFY(dm->department.locate(u"s_caption"_qs, name));   // listed, the placeholder parent included
+}
+
+void TestReference::changeDepartmentShowsItsType()
+{
+    TForm31 editor(*dm, person);
+    TForm30 list(*dm, person, editor);
+    dm->department.open();
+    QStringList seen;
+    person.screens[u"TForm31"_qs] = [&](QDialog& screen) {
+        seen << u"%1 %2 %3 %4"_qs.arg(child<QCheckBox>(screen, u"warehouse"_qs).isChecked())
+                    .arg(child<QComboBox>(screen, u"type"_qs).currentText())
+                    .arg(child<QComboBox>(screen, u"type"_qs).isEnabled())
+                    .arg(child<QComboBox>(screen, u"parent"_qs).currentText());
+        if (seen.size() == 1) {   // the raw-material warehouse becomes an ordinary department
+            click(screen, u"warehouse"_qs);
+            click(screen, u"save"_qs);
+        } else {
+            click(screen, u"cancel"_qs);
+        }
+    };
+    QVERIFY(dm->department.locate(u"s_caption"_qs, u"Склад сырья"_qs));
+    click(list, u"second"_qs);
+    QCOMPARE(row(u"select type || '|' || coalesce(s_type, '') from cmn_department.department where id = 4"_qs), u"-1|"_qs);
+    QVERIFY(dm->department.locate(u"s_caption"_qs, u"Участок покраски"_qs));
+    click(list, u"second"_qs);
+    QCOMPARE(seen, QStringList({u"1 Склад сырья 1 (нет)"_qs, u"0  0 Цех металлообработки"_qs}));
+}
+
+void TestReference::positionAndKindWithoutDepartment()
+{
+    TForm27 positionEditor(*dm, person);
+    TForm26 positions(*dm, person, positionEditor);
+    TForm29 kindEditor(*dm, person);
+    TForm28 kinds(*dm, person, kindEditor);
+    dm->staffpos.open();
+    dm->nomenclature.open();
+    const auto addNamed = [&](const QString& editorName, const QString& name) {
+        person.screens[editorName] = [name](QDialog& screen) {
+            type(screen, u"name"_qs, name);
+            choose(screen, u"department"_qs, QString());
+            click(screen, u"save"_qs);
+        };
+    };
+    addNamed(u"TForm27"_qs, u"Контролер ОТК"_qs);
+    click(positions, u"add"_qs);
+    addNamed(u"TForm29"_qs, u"Упаковка"_qs);
+    click(kinds, u"add"_qs);
+
+    QCOMPARE(row(u"select id_department from hrms_staffpos.staffpos where s_caption = 'Контролер ОТК'"_qs), u"0"_qs);
+    QCOMPARE(row(u"select id_department from cmn_inventory_items.nomenclature where s_caption = 'Упаковка'"_qs), u"0"_qs);
+    QVERIFY(dm->staffpos.locate(u"s_caption"_qs, u"Контролер ОТК"_qs));
+    QVERIFY(dm->nomenclature.locate(u"s_caption"_qs, u"Упаковка"_qs));
+
+    // Changing a kind shows and stores its warehouse.
+    person.screens[u"TForm29"_qs] = [](QDialog& screen) {
+        QCOMPARE(child<QComboBox>(screen, u"department"_qs).currentText(), u"(нет)"_qs);
+        choose(screen, u"department"_qs, u"Склад заготовок"_qs);
+        click(screen, u"save"_qs);
+    };
+    click(kinds, u"second"_qs);
+    QCOMPARE(row(u"select id_department from cmn_inventory_items.nomenclature where s_caption = 'Упаковка'"_qs), u"5"_qs);
+}
+
+void TestReference::counterpartyKeepsTextAsTyped()
+{
+    TForm14 editor(*dm, person);
+    TForm34 list(*dm, person, editor);
+    list.prepareBrowse();
+    dm->jur_person.open();
+    person.screens[u"TForm14"_qs] = [](QDialog& screen) {
+        type(screen, u"caption"_qs, QString());
+        type(screen, u"fullCaption"_qs, u"  ООО \"Вектор\"  "_qs);
+        type(screen, u"inn"_qs, u"7701234567"_qs);
+        type(screen, u"ogrn"_qs, u"1027700000000"_qs);
+        click(screen, u"save"_qs);
+    };
+    click(list, u"add"_qs);
+    QCOMPARE(row(u"select s_caption || '|' || s_full_caption || '|' || s_inn || '|' || s_ogrn from "
+                 "cmn_contractor.jur_person where s_inn = '7701234567'"_qs),
+             u"|  ООО \"Вектор\"  |7701234567|1027700000000"_qs);
+    QCOMPARE(dm->jur_person.currentRow(), 0);
+    QCOMPARE(dm->jur_person.text(u"s_caption"_qs), QString());   // an empty short name sorts first
+
+    // Changing another counterparty changes that one only; its fields come trimmed.
+    QVERIFY(dm->jur_person.locate(u"s_caption"_qs, u"Уралпрофиль"_qs));
+    person.screens[u"TForm14"_qs] = [](QDialog& screen) {
+        QCOMPARE(child<QLineEdit>(screen, u"fullCaption"_qs).text(), u"АО \"Уралпрофиль\""_qs);
+        type(screen, u"fullCaption"_qs, QString());
+        click(screen, u"save"_qs);   // refused: the full name is required
+        type(screen, u"fullCaption"_qs, u"АО «Уралпрофиль»"_qs);
+        click(screen, u"save"_qs);
+    };
+    click(list, u"second"_qs);
+    QCOMPARE(person.lastText(), u"Все поля должны быть заполнены!"_qs);
+    QCOMPARE(row(u"select s_full_caption from cmn_contractor.jur_person where id = 3"_qs), u"АО «Уралпрофиль»"_qs);
+    QCOMPARE(row(u"select count(*) from cmn_contractor.jur_person"_qs), u"6"_qs);
+}
+
+void TestReference::roleDates_data()
+{
+    QTest::addColumn<QString>("role");        // empty: a new role
+    QTest::addColumn<bool>("active");
+    QTest::addColumn<QString>("stored");      // b_active | begins today | ended today | yesno
+    QTest::newRow("new active role") << "" << true << "true|true|null|+";
+    QTest::newRow("new inactive role") << "" << false << "false|true|null|-";
+    QTest::newRow("active role renamed starts today") << "Мастер" << true << "true|true|null|+";
+    QTest::newRow("made inactive ends today") << "Мастер" << false << "false|false|true|-";
+    QTest::newRow("made active again") << "Практикант" << true << "true|true|null|+";
+}
+
+void TestReference::roleDates()
+{
+    QFETCH(QString, role);
+    QFETCH(bool, active);
+    QFETCH(QString, stored);
+    TForm58 editor(*dm, person);
+    TForm35 list(*dm, person, editor);
+    list.prepareBrowse();
+    dm->role.open();
+    const QString name = role.isEmpty() ? u"Контролер"_qs : role;
+    person.screens[u"TForm58"_qs] = [&](QDialog& screen) {
+        type(screen, u"caption"_qs, name);
+        type(screen, u"name"_qs, u"qc"_qs);
+        child<QCheckBox>(screen, u"active"_qs).setChecked(active);
+        click(screen, u"save"_qs);
+    };
+    if (role.isEmpty()) {
+        click(list, u"add"_qs);
+    } else {
+        QVERIFY(dm->role.locate(u"s_caption"_qs, role));
+        click(list, u"second"_qs);
+    }
+    QVERIFY2(person.messages.empty(), qPrintable(person.lastText()));
+    QCOMPARE(row(u"select b_active || '|' || (d_begin = current_date) || '|' || coalesce((d_end = current_date)::text, "
+                 "'null') from adm_role.roles where s_caption = '%1'"_qs.arg(name)),
+             stored.section(u'|', 0, 2));
+    QVERIFY(dm->role.locate(u"s_caption"_qs, name));   // the list re-read itself
+    QCOMPARE(dm->role.text(u"yesno"_qs), stored.section(u'|', 3));
+    QCOMPARE(row(u"select count(*) from adm_role.roles"_qs), role.isEmpty() ? u"7"_qs : u"6"_qs);
+    QVERIFY(!child<QPushButton>(list, u"delete"_qs).isEnabled());
+}
+
+void TestReference::rolesListOnlyLooks()
+{
+    TForm32 list(*dm, person);
+    dm->role.open();
+    for (const QString& button : {u"add"_qs, u"second"_qs, u"delete"_qs})
+        QVERIFY(child<QPushButton>(list, button).isHidden());
+    QTest::keyClick(&child<QLineEdit>(list, u"search"_qs), Qt::Key_Down);
+    QCOMPARE(dm->role.currentRow(), 1);
+}
+
+void TestReference::counterpartyPick_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QString>("handedBack");   // "id caption", or empty
+    QTest::newRow("order header") << 43 << "Строй" << "2 ООО \"Стройметалл\"";
+    QTest::newRow("purchase request") << 61 << "Тех" << "4 ООО \"ТехноКраска\"";
+    QTest::newRow("empty list hands back nothing") << 43 << "Ъ" << "";
+}
+
+void TestReference::counterpartyPick()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, search);
+    QFETCH(QString, handedBack);
+    TForm14 editor(*dm, person);
+    TForm34 list(*dm, person, editor);
+    dm->jur_person.open();
+    QString got;
+    list.preparePick(mode, [&](long long id, const QString& caption) { got = QString::number(id) + u' ' + caption; });
+    QCOMPARE(child<QPushButton>(list, u"second"_qs).text(), u"Выбрать"_qs);
+    QVERIFY(child<QPushButton>(list, u"add"_qs).isHidden());
+    QVERIFY(child<QPushButton>(list, u"delete"_qs).isHidden());
+    list.show();
+    type(list, u"search"_qs, search);
+    click(list, u"second"_qs);
+    QCOMPARE(got, handedBack);
+    QVERIFY(!list.isVisible());
+    QCOMPARE(list.result(), int(QDialog::Accepted));
+}
+
+QTEST_MAIN(TestReference)
+#include "tst_reference.moc"

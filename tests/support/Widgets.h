@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QWidget>
+
+// Finding a screen's controls by object name, failing the test loudly when one
+// is not there.
+template <class W = QWidget>
+W& child(const QWidget& screen, const QString& name)
+{
+    W* widget = screen.findChild<W*>(name);
+    if (!widget)
+        qFatal("%s has no control %s", qPrintable(screen.objectName()), qPrintable(name));
+    return *widget;
+}
+
+inline void click(const QWidget& screen, const QString& button)
+{
+    child<QAbstractButton>(screen, button).click();
+}
+
+inline void type(const QWidget& screen, const QString& field, const QString& text)
+{
+    child<QLineEdit>(screen, field).setText(text);
+}
+
+// Chooses the entry showing `text` (an empty text chooses nothing).
+inline void choose(const QWidget& screen, const QString& combo, const QString& text)
+{
+    QComboBox& box = child<QComboBox>(screen, combo);
+    box.setCurrentIndex(text.isEmpty() ? -1 : box.findText(text));
+    if (!text.isEmpty() && box.currentIndex() < 0)
+        qFatal("%s has no entry %s", qPrintable(combo), qPrintable(text));
+}

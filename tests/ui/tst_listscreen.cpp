@@ -1,0 +1,188 @@
+// The list-and-editor pattern every reference book shares, through one of them
+// (the positions and their editor).
+
+#include "DataModule6.h"
+#include "DbGrid.h"
+#include "ScriptedInteraction.h"
+#include "SearchField.h"
+#include "TForm26.h"
+#include "TForm27.h"
+#include "TestDatabase.h"
+#include "Widgets.h"
+
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+class TestListScreen : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void searchKeepsNamesBeginningWithTheText();
+    void upAndDownMoveTheList();
+    void deleteAsksFirst_data();
+    void deleteAsksFirst();
+    void refusedDeleteShowsTheDatabasesMessage();
+    void changeComesBackToTheRememberedRow();
+    void editorRefusesAnEmptyRequiredField();
+    void changeOnAnEmptyListDoesNothing();
+
+private:
+    QStringList names();
+
+    std::unique_ptr<TDataModule6> dm;
+    std::unique_ptr<TestDatabase> db;
+    ScriptedInteraction person;
+    std::unique_ptr<TForm27> editor;
+    std::unique_ptr<TForm26> list;
+};
+
+void TestListScreen::init()
+{
+    dm = std::make_unique<TDataModule6>();
+    db = std::make_unique<TestDatabase>(*dm, TestDatabase::Content::Demo);
+    editor = std::make_unique<TForm27>(*dm, person);
+    list = std::make_unique<TForm26>(*dm, person, *editor);
+    dm->staffpos.open();
+}
+
+void TestListScreen::cleanup()
+{
+    list.reset();
+    editor.reset();
+    db.reset();
+    dm.reset();
+    person = ScriptedInteraction();
+}
+
+QStringList TestListScreen::names()
+{
+    QStringList result;
+    for (int row = 0; row < dm->staffpos.rowCount(); ++row)
+        result << dm->staffpos.text(row, dm->staffpos.columnIndex(u"s_caption"_qs));
+    return result;
+}
+
+void TestListScreen::searchKeepsNamesBeginningWithTheText()
+{
+    type(*list, u"search"_qs, u"ма"_qs);
+    QCOMPARE(names(), QStringList({u"Маляр"_qs, u"Мастер участка"_qs}));
+    type(*list, u"search"_qs, u"Мас"_qs);
+    QCOMPARE(names(), QStringList({u"Мастер участка"_qs}));
+    type(*list, u"search"_qs, u"О'Коннор"_qs);   // a quote cannot break the search
+    QVERIFY(names().isEmpty());
+    QVERIFY(person.messages.empty());
+    type(*list, u"search"_qs, QString());
+    QCOMPARE(names().size(), 8);
+
+    // The search stays for the next opening, until the text changes.
+    type(*list, u"search"_qs, u"С"_qs);
+    dm->staffpos.close();
+    dm->staffpos.open();
+    QCOMPARE(names(), QStringList({u"Сварщик"_qs, u"Слесарь"_qs}));
+}
+
+void TestListScreen::upAndDownMoveTheList()
+{
+    SearchField& search = child<SearchField>(*list, u"search"_qs);
+    search.setText(u"с"_qs);
+    search.setText(QString());
+    QCOMPARE(dm->staffpos.currentRow(), 0);
+    QTest::keyClick(&search, Qt::Key_Down);
+    QTest::keyClick(&search, Qt::Key_Down);
+    QCOMPARE(dm->staffpos.currentRow(), 2);
+    QTest::keyClick(&search, Qt::Key_Up);
+    QCOMPARE(dm->staffpos.currentRow(), 1);
+    QCOMPARE(search.text(), QString());   // the keys only move the list
+    QTest::keyClick(&search, Qt::Key_Up);
+    QTest::keyClick(&search, Qt::Key_Up);
+    QCOMPARE(dm->staffpos.currentRow(), 0);
+    dm->staffpos.setCurrentRow(7);
+    QTest::keyClick(&search, Qt::Key_Down);
+    QCOMPARE(dm->staffpos.currentRow(), 7);
+}
+
+void TestListScreen::deleteAsksFirst_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("No keeps the row") << false;
+    QTest::newRow("Yes deletes it") << true;
+}
+
+void TestListScreen::deleteAsksFirst()
+{
+    QFETCH(bool, yes);
+    // "Менеджер по снабжению" (row 4) has one worker; take him elsewhere first.
+    db->exec(u"update cmn_contractor.person set id_staffpos = 1 where id_staffpos = 7"_qs);
+    dm->staffpos.reopen();
+    dm->staffpos.setCurrentRow(4);
+    QCOMPARE(dm->staffpos.text(u"s_caption"_qs), u"Менеджер по снабжению"_qs);
+    person.answers = {yes};
+
+    click(*list, u"delete"_qs);
+
+    QCOMPARE(person.messages.size(), size_t(1));
+    QCOMPARE(person.messages[0].kind, u"question"_qs);
+    QCOMPARE(person.messages[0].caption, u"Удаление"_qs);
+    QCOMPARE(person.messages[0].text, u"Удалить строку?"_qs);
+    QCOMPARE(names().contains(u"Менеджер по снабжению"_qs), !yes);
+    QCOMPARE(dm->staffpos.currentRow(), 4);   // the remembered row number, in both cases
+    QCOMPARE(db->scalar(u"select count(*) from hrms_staffpos.staffpos"_qs).toInt(), yes ? 7 : 8);
+}
+
+void TestListScreen::refusedDeleteShowsTheDatabasesMessage()
+{
+    dm->staffpos.setCurrentRow(6);   // "Слесарь": two workers hold it
+    person.answers = {true};
+    click(*list, u"delete"_qs);
+    QCOMPARE(person.messages.size(), size_t(2));
+    QCOMPARE(person.messages[1].kind, u"error"_qs);
+    QVERIFY2(person.lastText().contains(u"foreign key"_qs), qPrintable(person.lastText()));
+    QCOMPARE(names().size(), 8);
+    QCOMPARE(dm->staffpos.text(u"s_caption"_qs), u"Слесарь"_qs);
+}
+
+void TestListScreen::changeComesBackToTheRememberedRow()
+{
+    dm->staffpos.setCurrentRow(5);   // "Сварщик"
+    person.screens[u"TForm27"_qs] = [](QDialog& editor) {
+        QCOMPARE(child<QLineEdit>(editor, u"name"_qs).text(), u"Сварщик"_qs);
+        type(editor, u"name"_qs, u"Электросварщик"_qs);
+        click(editor, u"save"_qs);
+    };
+    emit list->grid()->doubleClicked(list->grid()->model()->index(5, 0));   // a double click does what "Изменить" does
+    QCOMPARE(person.shown, std::vector<QString>{u"TForm27"_qs});
+    QCOMPARE(db->scalar(u"select count(*) from hrms_staffpos.staffpos where s_caption = 'Электросварщик'"_qs).toInt(), 1);
+    QCOMPARE(dm->staffpos.currentRow(), 5);   // re-sorted list, same row number
+    QVERIFY(names().contains(u"Электросварщик"_qs));
+}
+
+void TestListScreen::editorRefusesAnEmptyRequiredField()
+{
+    person.screens[u"TForm27"_qs] = [](QDialog& editor) {
+        type(editor, u"name"_qs, u"   "_qs);
+        click(editor, u"save"_qs);
+        QVERIFY(editor.isVisible());   // still open
+        click(editor, u"cancel"_qs);
+    };
+    click(*list, u"add"_qs);
+    QCOMPARE(person.messages.size(), size_t(1));
+    QCOMPARE(person.messages[0].caption, u"Ошибка"_qs);
+    QCOMPARE(person.lastText(), u"Все поля должны быть заполнены!"_qs);
+    QCOMPARE(db->scalar(u"select count(*) from hrms_staffpos.staffpos"_qs).toInt(), 8);
+}
+
+void TestListScreen::changeOnAnEmptyListDoesNothing()
+{
+    type(*list, u"search"_qs, u"Ъ"_qs);
+    click(*list, u"second"_qs);
+    click(*list, u"delete"_qs);
+    QVERIFY(person.shown.empty());
+    QVERIFY(person.messages.empty());
+}
+
+QTEST_MAIN(TestListScreen)
+#include "tst_listscreen.moc"
