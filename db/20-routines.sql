@@ -25,34 +25,24 @@ CREATE TRIGGER nomenclature_refuse_delete
 
 -- The placeholder rows stand for "nothing chosen" (department 0, item 0) and
 -- for the firm itself as the customer of orders made to stock (counterparty 1):
--- the program cannot work without them.
+-- the program cannot work without them.  Arguments: the placeholder's id and
+-- the column holding its name.
 CREATE FUNCTION refuse_delete_placeholder() RETURNS trigger
 LANGUAGE plpgsql AS $$
 BEGIN
     IF OLD.id = TG_ARGV[0]::bigint THEN
-        RAISE EXCEPTION 'Строка "%" служебная и не может быть удалена', OLD.s_caption
+        RAISE EXCEPTION 'Строка "%" служебная и не может быть удалена', to_jsonb(OLD) ->> TG_ARGV[1]
             USING ERRCODE = 'restrict_violation';
     END IF;
     RETURN OLD;
 END $$;
 
 CREATE TRIGGER department_placeholder BEFORE DELETE ON cmn_department.department
-    FOR EACH ROW EXECUTE FUNCTION refuse_delete_placeholder('0');
+    FOR EACH ROW EXECUTE FUNCTION refuse_delete_placeholder('0', 's_caption');
 CREATE TRIGGER jur_person_placeholder BEFORE DELETE ON cmn_contractor.jur_person
-    FOR EACH ROW EXECUTE FUNCTION refuse_delete_placeholder('1');
-
-CREATE FUNCTION cmn_inventory_items.item_refuse_delete_placeholder() RETURNS trigger
-LANGUAGE plpgsql AS $$
-BEGIN
-    IF OLD.id = 0 THEN
-        RAISE EXCEPTION 'Строка "%" служебная и не может быть удалена', OLD.marka
-            USING ERRCODE = 'restrict_violation';
-    END IF;
-    RETURN OLD;
-END $$;
-
+    FOR EACH ROW EXECUTE FUNCTION refuse_delete_placeholder('1', 's_caption');
 CREATE TRIGGER inventory_items_placeholder BEFORE DELETE ON cmn_inventory_items.inventory_items
-    FOR EACH ROW EXECUTE FUNCTION cmn_inventory_items.item_refuse_delete_placeholder();
+    FOR EACH ROW EXECUTE FUNCTION refuse_delete_placeholder('0', 'marka');
 
 -- Empties every table of one schema in one statement, so that foreign keys
 -- between the schema's own tables do not stand in the way.

@@ -213,6 +213,9 @@ void TestSchema::deletingAReferencedRowIsRefused_data()
     QTest::newRow("worker with records") << "delete from cmn_contractor.person where id = 3";
     QTest::newRow("item in a process") << "delete from cmn_inventory_items.inventory_items where id = 7";
     QTest::newRow("process of work records") << "delete from mnf_proc_tech.proc_tech where id = 1";
+    QTest::newRow("department placeholder") << "delete from cmn_department.department where id = 0";
+    QTest::newRow("item placeholder") << "delete from cmn_inventory_items.inventory_items where id = 0";
+    QTest::newRow("counterparty of orders to stock") << "delete from cmn_contractor.jur_person where id = 1";
 }
 
 void TestSchema::deletingAReferencedRowIsRefused()
