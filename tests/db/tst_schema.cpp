@@ -167,6 +167,18 @@ void TestSchema::placeholderAndReferenceRows()
     for (const QString& row : rows)
         QVERIFY2(db->scalar(u"select count(*) from "_qs + row).toInt() == 1, qPrintable(row));
 
+    // Nothing refers to them yet, and still they stay.
+    for (const QString& table : {u"cmn_department.department where id = 0"_qs,
+                                 u"cmn_inventory_items.inventory_items where id = 0"_qs,
+                                 u"cmn_contractor.jur_person where id = 1"_qs}) {
+        try {
+            db->exec(u"delete from "_qs + table);
+            QFAIL(qPrintable(table + u" was deleted"_qs));
+        } catch (const DbError& e) {
+            QVERIFY2(e.message().contains(u"служебная"_qs), qPrintable(e.message()));
+        }
+    }
+
     // A department without a parent is listed, through the placeholder's view row.
     db->exec(u"insert into cmn_department.department (s_caption) values ('Цех')"_qs);
     dm->department.open();
@@ -213,9 +225,7 @@ void TestSchema::deletingAReferencedRowIsRefused_data()
     QTest::newRow("worker with records") << "delete from cmn_contractor.person where id = 3";
     QTest::newRow("item in a process") << "delete from cmn_inventory_items.inventory_items where id = 7";
     QTest::newRow("process of work records") << "delete from mnf_proc_tech.proc_tech where id = 1";
-    QTest::newRow("department placeholder") << "delete from cmn_department.department where id = 0";
-    QTest::newRow("item placeholder") << "delete from cmn_inventory_items.inventory_items where id = 0";
-    QTest::newRow("counterparty of orders to stock") << "delete from cmn_contractor.jur_person where id = 1";
+
 }
 
 void TestSchema::deletingAReferencedRowIsRefused()
