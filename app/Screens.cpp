@@ -1,11 +1,18 @@
 #include "Screens.h"
 
+#include "DataModule6.h"
+#include "Interaction.h"
+#include "TForm10.h"
 #include "TForm14.h"
 #include "TForm2.h"
 #include "TForm26.h"
 #include "TForm27.h"
 #include "TForm28.h"
 #include "TForm29.h"
+#include "TForm3.h"
+#include "TForm303.h"
+#include "TForm33.h"
+#include "TForm4.h"
 #include "TForm30.h"
 #include "TForm31.h"
 #include "TForm32.h"
@@ -14,12 +21,23 @@
 #include "TForm45.h"
 #include "TForm5.h"
 #include "TForm58.h"
+#include "TForm7.h"
+#include "TForm8.h"
+#include "TForm9.h"
 
-// Created in the order the firm's workstations have always created them; a
-// list is created after its editor, which it refers to.
+// Created in the order the firm's workstations have always created them, save
+// that a screen comes after the screens it refers to.
 Screens::Screens(TDataModule6& dm, Interaction& interaction)
 {
     form2 = std::make_unique<TForm2>(dm, interaction);
+    form7 = std::make_unique<TForm7>(dm, interaction);
+    form3 = std::make_unique<TForm3>(dm, interaction, dm.inventory_items, form7.get());
+    form9 = std::make_unique<TForm9>(dm, interaction);
+    form8 = std::make_unique<TForm8>(dm, interaction, *form9);
+    form10 = std::make_unique<TForm10>(dm, interaction, *form8);
+    form303 = std::make_unique<TForm303>(dm, interaction);
+    form33 = std::make_unique<TForm33>(dm, interaction, *form3, *form303, *form10);
+    form4 = std::make_unique<TForm4>(dm, interaction, *form33);
     form5 = std::make_unique<TForm5>(dm, interaction, *form2);
     form14 = std::make_unique<TForm14>(dm, interaction);
     form27 = std::make_unique<TForm27>(dm, interaction);
@@ -33,6 +51,39 @@ Screens::Screens(TDataModule6& dm, Interaction& interaction)
     form45 = std::make_unique<TForm45>(dm, interaction);
     form58 = std::make_unique<TForm58>(dm, interaction);
     form35 = std::make_unique<TForm35>(dm, interaction, *form58);
+    connectScreens(dm, interaction);
+}
+
+// Screens that open one another.
+void Screens::connectScreens(TDataModule6& dm, Interaction& interaction)
+{
+    // A kind's "…": the items of that kind, proposing it for new items.
+    form28->openItems = [this, &dm, &interaction](long long kind) {
+        Dataset& items = dm.inventory_items;
+        form3->prepareBrowse();
+        items.setFilter([kind](const Dataset& ds, int row) {
+            return ds.storedText(row, ds.columnIndex(QStringLiteral("id_nom"))).toLongLong() == kind;
+        });
+        form3->defaultKind = kind;
+        items.open();
+        interaction.showModal(*form3);
+        items.close();
+        items.setFilter({});
+    };
+    // An item's "…": the processes of that item.
+    form3->openProcesses = [this, &dm, &interaction](long long item, const QString& marka) {
+        Dataset& processes = dm.proc_tech;
+        processes.setFilter([item](const Dataset& ds, int row) {
+            return ds.storedText(row, ds.columnIndex(QStringLiteral("id_inventory_items"))).toLongLong() == item;
+        });
+        processes.open();
+        form4->setProduct(item, marka);
+        form4->Tag = 2;
+        interaction.showModal(*form4);
+        form4->Tag = 0;
+        processes.close();
+        processes.setFilter({});
+    };
 }
 
 Screens::~Screens() = default;

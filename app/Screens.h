@@ -5,7 +5,13 @@
 class Interaction;
 class TDataModule6;
 class TForm2;
+class TForm3;
+class TForm4;
 class TForm5;
+class TForm7;
+class TForm8;
+class TForm9;
+class TForm10;
 class TForm14;
 class TForm26;
 class TForm27;
@@ -16,8 +22,10 @@ class TForm31;
 class TForm32;
 class TForm34;
 class TForm35;
+class TForm33;
 class TForm45;
 class TForm58;
+class TForm303;
 
 // Every working screen of the program, created once, hidden, and reused each
 // time it is opened.
@@ -26,7 +34,13 @@ struct Screens {
     ~Screens();
 
     std::unique_ptr<TForm2> form2;
+    std::unique_ptr<TForm3> form3;
+    std::unique_ptr<TForm4> form4;
     std::unique_ptr<TForm5> form5;
+    std::unique_ptr<TForm7> form7;
+    std::unique_ptr<TForm8> form8;
+    std::unique_ptr<TForm9> form9;
+    std::unique_ptr<TForm10> form10;
     std::unique_ptr<TForm14> form14;
     std::unique_ptr<TForm26> form26;
     std::unique_ptr<TForm27> form27;
@@ -36,7 +50,12 @@ struct Screens {
     std::unique_ptr<TForm31> form31;
     std::unique_ptr<TForm32> form32;
     std::unique_ptr<TForm34> form34;
+    std::unique_ptr<TForm33> form33;
     std::unique_ptr<TForm35> form35;
     std::unique_ptr<TForm45> form45;
     std::unique_ptr<TForm58> form58;
+    std::unique_ptr<TForm303> form303;
+
+private:
+    void connectScreens(TDataModule6& dm, Interaction& interaction);
 };

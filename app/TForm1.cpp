@@ -9,6 +9,9 @@
 #include "Screens.h"
 #include "TForm23.h"
 #include "TForm26.h"
+#include "TForm3.h"
+#include "TForm4.h"
+#include "TForm8.h"
 #include "TForm28.h"
 #include "TForm30.h"
 #include "TForm32.h"
@@ -47,9 +50,19 @@ TForm1::TForm1(TDataModule6& dm, Interaction& interaction, QWidget* parent)
     reference->addSeparator();
     addCommand(reference, QStringLiteral("Вид номенклатуры"),
                [this] { showList(*m_screens->form28, m_dm.nomenclature); });
-    addCommand(reference, QStringLiteral("ТМЦ"));
-    addCommand(reference, QStringLiteral("Операции"));
-    addCommand(reference, QStringLiteral("Техпроцессы"));
+    addCommand(reference, QStringLiteral("ТМЦ"), [this] {
+        m_screens->form3->prepareBrowse();   // the list opens its dataset itself
+        showScreen(*m_screens->form3);
+        m_dm.inventory_items.close();
+    });
+    addCommand(reference, QStringLiteral("Операции"), [this] {
+        m_screens->form8->prepareBrowse();
+        showList(*m_screens->form8, m_dm.operation_type);
+    });
+    addCommand(reference, QStringLiteral("Техпроцессы"), [this] {
+        m_screens->form4->prepareBrowse();
+        showList(*m_screens->form4, m_dm.proc_tech);
+    });
     reference->addSeparator();
     addCommand(reference, QStringLiteral("Администрарование"), [this] {
         m_screens->form35->prepareBrowse();

@@ -10,6 +10,7 @@
 #include "Screens.h"
 #include "TForm1.h"
 #include "TForm23.h"
+#include "TForm10.h"
 #include "TForm14.h"
 #include "TForm2.h"
 #include "TForm26.h"
@@ -18,7 +19,14 @@
 #include "TForm29.h"
 #include "TForm30.h"
 #include "TForm31.h"
+#include "TForm3.h"
+#include "TForm303.h"
 #include "TForm32.h"
+#include "TForm33.h"
+#include "TForm4.h"
+#include "TForm7.h"
+#include "TForm8.h"
+#include "TForm9.h"
 #include "TForm34.h"
 #include "TForm35.h"
 #include "TForm45.h"
@@ -100,6 +108,23 @@ int main(int argc, char* argv[])
         list(*s.form35, dm.role, s.form58.get());
         s.form5->prepareBrowse();
         list(*s.form5, dm.workers, s.form2.get());
+
+        s.form3->prepareBrowse();
+        list(*s.form3, dm.inventory_items, s.form7.get());
+        s.form8->prepareBrowse();
+        list(*s.form8, dm.operation_type, s.form9.get());
+        s.form4->prepareBrowse();
+        list(*s.form4, dm.proc_tech, nullptr);
+        dm.proc_tech.open();
+        s.form33->prepareExisting(dm.proc_tech, false);
+        ok &= save(*s.form33, folder);
+        s.form10->prepareChange(dm.operation);
+        ok &= save(*s.form10, folder);
+        s.form10->closeLookups();
+        s.form33->closeDatasets();
+        dm.proc_tech.close();
+        s.form303->dataset().setStatement(dm.inventory_items.statement());
+        ok &= save(*s.form303, folder);
         return ok ? 0 : 1;
     } catch (const DbError& e) {
         QTextStream(stderr) << e.message() << Qt::endl;

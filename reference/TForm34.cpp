@@ -14,7 +14,6 @@ TForm34::TForm34(TDataModule6& dm, Interaction& interaction, TForm14& editor)
                   u"delete from cmn_contractor.jur_person where id="_qs},
                  &editor)
 {
-    m_pickCaptionField = u"s_full_caption"_qs;
 }
 
 void TForm34::prepareBrowse()

@@ -6,7 +6,7 @@ class TDataModule6;
 class TForm14;
 
 // The counterparties: customers and suppliers.  Also the picker of the order
-// header (mode 43) and of the purchase request (mode 61), which get the id and
+// header (mode 43) and of the purchase request (mode 61), which take the id and
 // the full name.
 class TForm34 : public ListScreen {
     Q_OBJECT

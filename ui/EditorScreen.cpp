@@ -3,6 +3,7 @@
 #include "Dataset.h"
 #include "Interaction.h"
 #include "LookupCombo.h"
+#include "NumberEdit.h"
 #include "ScreenSetup.h"
 
 #include <QComboBox>
@@ -78,6 +79,14 @@ QLineEdit* EditorScreen::addText(const QString& label, const QString& objectName
     edit->setObjectName(objectName);
     edit->setMaxLength(maxLength);
     edit->setMinimumWidth(320);
+    addRow(label, edit);
+    return edit;
+}
+
+NumberEdit* EditorScreen::addNumber(const QString& label, const QString& objectName, bool whole)
+{
+    auto* edit = new NumberEdit(whole ? NumberEdit::Kind::Whole : NumberEdit::Kind::Decimal, this);
+    edit->setObjectName(objectName);
     addRow(label, edit);
     return edit;
 }

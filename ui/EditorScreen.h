@@ -7,6 +7,7 @@
 class Dataset;
 class Interaction;
 class LookupCombo;
+class NumberEdit;
 class QFormLayout;
 class QGroupBox;
 class QLineEdit;
@@ -43,6 +44,7 @@ protected:
 
     // Adds a labelled row to the frame.
     QLineEdit* addText(const QString& label, const QString& objectName, int maxLength = 254);
+    NumberEdit* addNumber(const QString& label, const QString& objectName, bool whole = false);
     LookupCombo* addLookup(const QString& label, const QString& objectName, Dataset& dataset,
                            const QString& shownField = QStringLiteral("s_caption"));
     void addRow(const QString& label, QWidget* field);

@@ -5,6 +5,7 @@
 #include "DbGrid.h"
 #include "EditorScreen.h"
 #include "Interaction.h"
+#include "RowActions.h"
 #include "ScreenSetup.h"
 #include "SearchField.h"
 
@@ -95,6 +96,12 @@ void ListScreen::change()
     m_editor->closeLookups();
 }
 
+void ListScreen::endPick()
+{
+    prepareBrowse();
+    m_second->setText(QStringLiteral("Изменить"));
+}
+
 void ListScreen::second()
 {
     if (Tag == 0) {
@@ -108,27 +115,18 @@ void ListScreen::second()
 void ListScreen::pick()
 {
     if (!m_dataset.isEmpty() && m_pickHandler)
-        m_pickHandler(m_dataset.integer(QStringLiteral("id")), m_dataset.text(m_pickCaptionField).trimmed());
+        m_pickHandler(m_dataset);
     accept();
 }
 
 void ListScreen::keepingRow(const std::function<void()>& action)
 {
-    const int row = m_dataset.currentRow();
-    action();
-    if (!m_dataset.isEmpty())
-        m_dataset.setCurrentRow(row);
+    ::keepingRow(m_dataset, action);
 }
 
 void ListScreen::deleteCurrent()
 {
     if (m_spec.deleteStatement.isEmpty() || m_dataset.isEmpty())
         return;
-    keepingRow([this] {
-        if (!m_interaction.question(this, m_spec.deleteQuestion, QStringLiteral("Удаление")))
-            return;
-        m_command.setText(m_spec.deleteStatement + QString::number(m_dataset.integer(QStringLiteral("id"))));
-        m_command.execute();
-        m_dataset.reopen();
-    });
+    deleteCurrentRow(m_interaction, this, m_dataset, m_command, m_spec.deleteStatement, m_spec.deleteQuestion);
 }

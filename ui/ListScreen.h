@@ -56,10 +56,14 @@ public:
     // Browsing from the main menu: Tag 0, "Добавить" and "Удалить" shown.
     void prepareBrowse();
 
-    // Picking for another screen: the row handed back is the current row's id and
-    // the trimmed text of `captionField`; nothing is handed back from an empty list.
-    using PickHandler = std::function<void(long long id, const QString& caption)>;
+    // Picking for another screen: "Выбрать" hands the current row to the caller's
+    // handler, which takes what it needs from it, and closes the list; nothing is
+    // handed back from an empty list.
+    using PickHandler = std::function<void(const Dataset& row)>;
     void preparePick(int tag, PickHandler handler, bool keepAdd = false);
+    // After a pick: "Добавить" and "Удалить" shown again, the second button
+    // "Изменить", Tag 0.
+    void endPick();
 
 protected:
     // "Добавить": by default the editor, prepared for a new row.
@@ -69,10 +73,8 @@ protected:
     // editor, filled from the current row.
     virtual void change();
     EditorScreen* editor() const { return m_editor; }
-    // The second button in a pick mode; by default hands back id and caption.
+    // The second button in a pick mode; by default hands the row to the handler.
     virtual void pick();
-    // The field that a pick hands back as the caption.
-    QString m_pickCaptionField = QStringLiteral("s_caption");
     PickHandler m_pickHandler;
 
     // Runs an action and returns to the remembered row number afterwards, when the

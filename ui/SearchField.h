@@ -14,6 +14,8 @@ public:
 
     // "Contains" instead of "begins with".
     void setMatchAnywhere(bool anywhere) { m_anywhere = anywhere; }
+    // Applies the text again (after another filter took its place).
+    void reapply() { search(text()); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

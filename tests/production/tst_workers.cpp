@@ -177,7 +177,9 @@ void TestWorkers::pickForAnotherScreen()
     QFETCH(QString, search);
     QFETCH(QString, handedBack);
     QString got;
-    list->preparePick(mode, [&](long long id, const QString& caption) { got = QString::number(id) + u' ' + caption; });
+    list->preparePick(mode, [&](const Dataset& row) {
+        got = row.text(u"id"_qs) + u' ' + row.text(u"s_caption"_qs).trimmed();
+    });
     type(*list, u"search"_qs, search);
     click(*list, u"second"_qs);
     QCOMPARE(got, handedBack);

@@ -274,7 +274,9 @@ void TestReference::counterpartyPick()
     TForm34 list(*dm, person, editor);
     dm->jur_person.open();
     QString got;
-    list.preparePick(mode, [&](long long id, const QString& caption) { got = QString::number(id) + u' ' + caption; });
+    list.preparePick(mode, [&](const Dataset& row) {
+        got = row.text(u"id"_qs) + u' ' + row.text(u"s_full_caption"_qs).trimmed();
+    });
     QCOMPARE(child<QPushButton>(list, u"second"_qs).text(), u"Выбрать"_qs);
     QVERIFY(child<QPushButton>(list, u"add"_qs).isHidden());
     QVERIFY(child<QPushButton>(list, u"delete"_qs).isHidden());

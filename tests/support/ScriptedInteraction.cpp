@@ -33,6 +33,7 @@ int ScriptedInteraction::showModal(QDialog& screen)
     screen.setResult(QDialog::Rejected);
     screen.show();
     handler->second(screen);
-    screen.hide();
+    if (screen.isVisible())
+        screen.reject();   // the person closes what the test left open
     return screen.result();
 }

@@ -1,0 +1,91 @@
+#include "TForm3.h"
+
+#include "DataModule6.h"
+#include "DbGrid.h"
+#include "Interaction.h"
+#include "TForm7.h"
+
+namespace {
+
+std::vector<GridColumn> itemColumns()
+{
+    const auto center = Qt::Alignment(Qt::AlignCenter);
+    const auto right = Qt::AlignRight | Qt::AlignVCenter;
+    return {{u"marka"_qs, u"Наименование"_qs},
+            {u"s_nom"_qs, u"Вид номенклатуры"_qs},
+            {u"cost_price"_qs, u"Себес."_qs, right},
+            {u"s_identification"_qs, u"Ед. изм."_qs, center},
+            {u"width"_qs, u"Длина"_qs, right},
+            {u"thick"_qs, u"Толщина"_qs, right},
+            {u"massa"_qs, u"Масса"_qs, right},
+            {u"s_ral"_qs, u"Краска"_qs, center},
+            {u"ral_cons"_qs, u"Расх. кр."_qs, right},
+            {u"s_type"_qs, u"Тип ТМЦ"_qs},
+            {u"tp_cnt"_qs, u"ТП"_qs, center},
+            {QString(), QString()}};
+}
+
+} // namespace
+
+TForm3::TForm3(TDataModule6& dm, Interaction& interaction, Dataset& items, TForm7* editor)
+    : ItemList(items, dm.cmd_all, interaction,
+               {u"TForm3"_qs, u"ТМЦ (3)"_qs, itemColumns(), u"marka"_qs,
+                u"delete from cmn_inventory_items.inventory_items where id="_qs},
+               editor),
+      m_editor(editor),
+      pt_cnt(dm.ADO_DB, u"pt_cnt"_qs,
+             u"select count(*) as cnt from mnf_proc_tech.proc_tech pt where pt.id_inventory_items = :id_ii"_qs)
+{
+    resize(1100, 560);
+    setFixedSize(1100, 560);
+    const int processes = int(itemColumns().size()) - 1;
+    grid()->setEllipsisColumn(processes);
+    grid()->setColumnWidth(processes, 28);
+    connect(grid(), &DbGrid::ellipsisClicked, this, [this](int row) {
+        this->interaction().perform(this, [this, row] {
+            dataset().setCurrentRow(row);
+            if (openProcesses)
+                openProcesses(dataset().integer(u"id"_qs), dataset().text(u"marka"_qs).trimmed());
+            activate();
+        });
+    });
+}
+
+void TForm3::done(int result)
+{
+    defaultKind.reset();
+    ItemList::done(result);
+}
+
+void TForm3::add()
+{
+    if (!m_editor)
+        return;
+    keepingRow([this] {
+        m_editor->defaultKind = defaultKind;
+        ItemList::add();
+    });
+    activate();
+}
+
+void TForm3::change()
+{
+    ItemList::change();
+    activate();
+}
+
+void TForm3::pick()
+{
+    if (Tag == 5 && !dataset().isEmpty()) {
+        pt_cnt.close();
+        pt_cnt.setParam(u"id_ii"_qs, dataset().integer(u"id"_qs));
+        pt_cnt.open();
+        const long long processes = pt_cnt.integer(u"cnt"_qs);
+        pt_cnt.close();
+        if (processes == 0) {
+            interaction().error(this, u"Техпроцесс не найден!"_qs);
+            return;
+        }
+    }
+    keepingRow([this] { ItemList::pick(); });
+}

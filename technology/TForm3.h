@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Dataset.h"
+#include "ItemList.h"
+
+#include <functional>
+#include <optional>
+
+class TDataModule6;
+class TForm7;
+
+// The inventory items: products, blanks, materials, paints.  From the main menu
+// (and for one kind, from the kinds of nomenclature) it adds, changes and
+// deletes items; the "…" of a row opens the item's processes.  Other screens
+// pick an item with it: 2 a process's product, 3 a process's source item,
+// 4 a receipt line's item, 5 an order row's item (only an item that has a
+// process).
+class TForm3 : public ItemList {
+    Q_OBJECT
+public:
+    // `editor` and the processes are left out for a further copy of the list
+    // that only picks.
+    TForm3(TDataModule6& dm, Interaction& interaction, Dataset& items, TForm7* editor);
+
+    // The kind proposed for a new item; forgotten when the list closes.
+    std::optional<long long> defaultKind;
+    // Opens the processes of an item (id and name).
+    std::function<void(long long item, const QString& marka)> openProcesses;
+
+protected:
+    void done(int result) override;
+
+private:
+    void add() override;
+    void change() override;
+    void pick() override;
+
+    TForm7* m_editor;
+    Dataset pt_cnt;
+};

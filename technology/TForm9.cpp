@@ -1,0 +1,51 @@
+#include "TForm9.h"
+
+#include "DataModule6.h"
+#include "ScreenSetup.h"
+#include "SqlText.h"
+
+#include <QLineEdit>
+
+TForm9::TForm9(TDataModule6& dm, Interaction& interaction, QWidget* parent)
+    : EditorScreen(&dm.operation_type, interaction, u"TForm9"_qs, u"Ведение оераций"_qs, u"Данные о позиции"_qs, parent),
+      m_dm(dm)
+{
+    m_name = addText(u"Операция"_qs, u"name"_qs);
+    m_description = addText(u"Описание"_qs, u"description"_qs, 4000);
+    setRequired({m_name});
+    fixBorder(*this);
+}
+
+void TForm9::showEvent(QShowEvent* event)
+{
+    EditorScreen::showEvent(event);
+    m_name->setFocus();
+}
+
+void TForm9::clear()
+{
+    m_name->clear();
+    m_description->clear();
+}
+
+void TForm9::fill(const Dataset& row)
+{
+    m_name->setText(row.text(u"s_caption"_qs).trimmed());
+    m_description->setText(row.text(u"s_description"_qs).trimmed());
+}
+
+void TForm9::insert()
+{
+    m_dm.cmd_all.setText(u"insert into mnf_operation.operation_type(s_caption, s_description)VALUES("_qs
+                         + sql::quote(m_name->text().trimmed()) + u" ,"_qs + sql::quote(m_description->text().trimmed())
+                         + u")"_qs);
+    m_dm.cmd_all.execute();
+}
+
+void TForm9::update()
+{
+    m_dm.cmd_all.setText(u"UPDATE mnf_operation.operation_type SET s_caption="_qs + sql::quote(m_name->text().trimmed())
+                         + u", s_description="_qs + sql::quote(m_description->text().trimmed()) + u" where id="_qs
+                         + QString::number(id()));
+    m_dm.cmd_all.execute();
+}

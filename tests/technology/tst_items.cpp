@@ -1,0 +1,259 @@
+// Inventory items: the editor's values, the list's modes, sorting and picks.
+
+#include "DataModule6.h"
+#include "DatasetModel.h"
+#include "DbGrid.h"
+#include "NumberEdit.h"
+#include "ScriptedInteraction.h"
+#include "Screens.h"
+#include "TForm28.h"
+#include "TForm3.h"
+#include "TForm7.h"
+#include "TestDatabase.h"
+#include "Widgets.h"
+
+#include <QBrush>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+class TestItems : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void editorWritesTheItem_data();
+    void editorWritesTheItem();
+    void unreadableNumberWritesNothing();
+    void numberFieldsTakeDigitsAndSeparatorsOnly();
+    void itemsOfOneKind();
+    void titleClicksSortByNameOrKind();
+    void productWithTwoProcessesIsListedTwice();
+    void picks_data();
+    void picks();
+
+private:
+    void showItems(const std::function<void(QDialog&)>& act);
+    QString stored(const QString& marka);
+
+    std::unique_ptr<TDataModule6> dm;
+    std::unique_ptr<TestDatabase> db;
+    ScriptedInteraction person;
+    std::unique_ptr<Screens> screens;
+};
+
+void TestItems::init()
+{
+    dm = std::make_unique<TDataModule6>();
+    db = std::make_unique<TestDatabase>(*dm, TestDatabase::Content::Demo);
+    screens = std::make_unique<Screens>(*dm, person);
+}
+
+void TestItems::cleanup()
+{
+    screens.reset();
+    db.reset();
+    dm.reset();
+    person = ScriptedInteraction();
+}
+
+// Opens the item list as the main menu does and acts on it.
+void TestItems::showItems(const std::function<void(QDialog&)>& act)
+{
+    person.screens[u"TForm3"_qs] = act;
+    screens->form3->prepareBrowse();
+    person.showModal(*screens->form3);
+}
+
+QString TestItems::stored(const QString& marka)
+{
+    return db->scalar(u"select id_nom || '|' || id_type || '|' || id_msm || '|' || width || '|' || thick || '|' || massa "
+                      "|| '|' || ral_cons || '|' || ral from cmn_inventory_items.inventory_items where marka = %1"_qs
+                          .arg(u"'"_qs + marka + u"'"_qs))
+        .toString();
+}
+
+void TestItems::editorWritesTheItem_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("numbers");   // length, thickness, mass, paint consumption
+    QTest::addColumn<QString>("expected");      // kind|type|unit|length|thickness|mass|paint|painted
+    QTest::newRow("comma and point") << "Металлоконструкции" << QStringList{u"1200,5"_qs, u"2.5"_qs, u"3,25"_qs, u"0,5"_qs}
+                                     << "4|1|4|1200.5|2.5|3.25|0.5|true";
+    QTest::newRow("empty fields are 0") << "" << QStringList{u""_qs, u""_qs, u""_qs, u""_qs} << "0|1|4|0|0|0|0|false";
+    QTest::newRow("paint 0 is not painted") << "Металлоконструкции" << QStringList{u"1"_qs, u"1"_qs, u"1"_qs, u"0"_qs}
+                                            << "4|1|4|1|1|1|0|false";
+}
+
+void TestItems::editorWritesTheItem()
+{
+    QFETCH(QString, kind);
+    QFETCH(QStringList, numbers);
+    QFETCH(QString, expected);
+    person.screens[u"TForm7"_qs] = [&](QDialog& editor) {
+        type(editor, u"name"_qs, u"Уголок 'А'"_qs);
+        choose(editor, u"kind"_qs, kind);
+        choose(editor, u"type"_qs, u"Готовая продукция"_qs);
+        choose(editor, u"unit"_qs, u"шт"_qs);
+        const QStringList fields{u"width"_qs, u"thick"_qs, u"massa"_qs, u"ralCons"_qs};
+        for (int i = 0; i < 4; ++i)
+            type(editor, fields[i], numbers[i]);
+        click(editor, u"save"_qs);
+    };
+    showItems([](QDialog& list) { click(list, u"add"_qs); });
+    QVERIFY2(person.messages.empty(), qPrintable(person.lastText()));
+    QCOMPARE(stored(u"Уголок ''А''"_qs), expected);
+
+    // Changing it: the editor shows the stored values; the list keeps its sort.
+    person.screens[u"TForm7"_qs] = [&](QDialog& editor) {
+        QCOMPARE(child<QLineEdit>(editor, u"name"_qs).text(), u"Уголок 'А'"_qs);
+        QCOMPARE(child<QComboBox>(editor, u"kind"_qs).currentText(), kind);
+        type(editor, u"ralCons"_qs, u"0,5"_qs);
+        click(editor, u"save"_qs);
+    };
+    showItems([&](QDialog& list) {
+        QVERIFY(dm->inventory_items.locate(u"marka"_qs, u"Уголок 'А'"_qs));
+        click(list, u"second"_qs);
+        QCOMPARE(dm->inventory_items.sort(), u"marka, s_nom ASC"_qs);
+        QCOMPARE(dm->inventory_items.text(u"s_ral"_qs), u"+"_qs);
+        QCOMPARE(dm->inventory_items.text(u"s_nom"_qs), kind);   // no kind: empty "Вид номенклатуры"
+        const auto* model = screens->form3->grid()->datasetModel();
+        QCOMPARE(model->data(model->index(dm->inventory_items.currentRow(), 0), Qt::BackgroundRole).value<QBrush>().color(),
+                 QColor(238, 255, 238));
+    });
+    QVERIFY(stored(u"Уголок ''А''"_qs).endsWith(u"|0.5|true"_qs));
+}
+
+void TestItems::unreadableNumberWritesNothing()
+{
+    person.screens[u"TForm7"_qs] = [](QDialog& editor) {
+        type(editor, u"name"_qs, u"Проволока"_qs);
+        choose(editor, u"type"_qs, u"Сырье и материалы"_qs);
+        choose(editor, u"unit"_qs, u"кг"_qs);
+        type(editor, u"massa"_qs, u"1,2,5"_qs);
+        click(editor, u"save"_qs);
+        QVERIFY(editor.isVisible());
+    };
+    showItems([](QDialog& list) { click(list, u"add"_qs); });
+    QCOMPARE(person.lastText(), u"«1,2,5» не является числом"_qs);
+    QCOMPARE(db->scalar(u"select count(*) from cmn_inventory_items.inventory_items where marka = 'Проволока'"_qs).toInt(), 0);
+}
+
+void TestItems::numberFieldsTakeDigitsAndSeparatorsOnly()
+{
+    NumberEdit price;
+    QTest::keyClicks(&price, u"1a2,b"_qs);
+    QTest::sendKeyEvent(QTest::Click, &price, Qt::Key_unknown, u"ж"_qs, {});   // a Cyrillic letter
+    QTest::keyClicks(&price, u"5.x"_qs);
+    QCOMPARE(price.text(), u"12,5."_qs);
+    QGuiApplication::clipboard()->setText(u"7 кг"_qs);
+    price.paste();
+    QCOMPARE(price.text(), u"12,5."_qs);
+    NumberEdit number(NumberEdit::Kind::Whole);
+    QTest::keyClicks(&number, u"3,4"_qs);
+    QCOMPARE(number.text(), u"34"_qs);
+}
+
+void TestItems::itemsOfOneKind()
+{
+    person.screens[u"TForm3"_qs] = [&](QDialog& list) {
+        QCOMPARE(dm->inventory_items.rowCount(), 3);   // the metal structures only
+        person.screens[u"TForm7"_qs] = [](QDialog& editor) {
+            QCOMPARE(child<QComboBox>(editor, u"kind"_qs).currentText(), u"Металлоконструкции"_qs);
+        };
+        click(list, u"add"_qs);
+        type(list, u"search"_qs, u"лист"_qs);   // the search takes the kind's place
+        QCOMPARE(dm->inventory_items.rowCount(), 1);
+        QCOMPARE(dm->inventory_items.text(u"marka"_qs), u"Лист 2 мм Ст3"_qs);
+        type(list, u"search"_qs, QString());
+    };
+    dm->nomenclature.open();
+    QVERIFY(dm->nomenclature.locate(u"s_caption"_qs, u"Металлоконструкции"_qs));
+    emit screens->form28->grid()->ellipsisClicked(dm->nomenclature.currentRow());
+    QCOMPARE(person.shown, (std::vector<QString>{u"TForm3"_qs, u"TForm7"_qs}));
+    QVERIFY(!dm->inventory_items.isOpen());
+    QVERIFY(!dm->inventory_items.isFiltered());
+
+    // From the main menu afterwards: no kind proposed.
+    person.screens[u"TForm7"_qs] = [](QDialog& editor) {
+        QCOMPARE(child<QComboBox>(editor, u"kind"_qs).currentIndex(), -1);
+    };
+    showItems([](QDialog& list) { click(list, u"add"_qs); });
+}
+
+void TestItems::titleClicksSortByNameOrKind()
+{
+    showItems([&](QDialog&) {
+        DbGrid& grid = *screens->form3->grid();
+        QStringList orders;
+        for (const QString& field : {u"marka"_qs, u"marka"_qs, u"s_nom"_qs, u"s_nom"_qs, u"s_type"_qs}) {
+            emit grid.titleClicked(field);
+            orders << dm->inventory_items.sort();
+        }
+        QCOMPARE(orders, QStringList({u"marka DESC, s_nom ASC"_qs, u"marka, s_nom ASC"_qs, u"s_nom DESC, marka ASC"_qs,
+                                      u"s_nom, marka ASC"_qs, u"s_nom, marka ASC"_qs}));
+        QCOMPARE(dm->inventory_items.text(u"s_nom"_qs), QString());   // (нет) has no kind: first
+    });
+}
+
+void TestItems::productWithTwoProcessesIsListedTwice()
+{
+    db->exec(u"insert into mnf_proc_tech.proc_tech (s_caption, id_inventory_items, id_gds) values ('Из заготовки', 7, 6)"_qs);
+    showItems([&](QDialog&) {
+        int rows = 0;
+        for (int row = 0; row < dm->inventory_items.rowCount(); ++row) {
+            dm->inventory_items.setCurrentRow(row);
+            if (dm->inventory_items.text(u"marka"_qs) == u"Кронштейн КР-120") {
+                ++rows;
+                QCOMPARE(dm->inventory_items.integer(u"tp_cnt"_qs), 2);
+            }
+        }
+        QCOMPARE(rows, 2);
+    });
+}
+
+void TestItems::picks_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("handedBack");   // marka|id|id_msm|s_identification|ral|id_gds, or empty
+    QTest::newRow("product") << 2 << "Рама РМ-600" << "Рама РМ-600|9|4|шт|0|3";
+    QTest::newRow("source item") << 3 << "Лист 2 мм Ст3" << "Лист 2 мм Ст3|1|1|кг|0|";
+    QTest::newRow("receipt line") << 4 << "RAL 9005 Черный" << "RAL 9005 Черный|5|1|кг|0|";
+    QTest::newRow("order row, with a process") << 5 << "Стойка СТ-2000" << "Стойка СТ-2000|8|4|шт|1|2";
+    QTest::newRow("order row, without a process") << 5 << "Болт М10х40" << "";
+}
+
+void TestItems::picks()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, item);
+    QFETCH(QString, handedBack);
+    TForm3& list = *screens->form3;
+    QString got;
+    list.preparePick(mode, [&](const Dataset& row) {
+        got = QStringList{row.text(u"marka"_qs).trimmed(), row.text(u"id"_qs), row.text(u"id_msm"_qs),
+                          row.text(u"s_identification"_qs).trimmed(), row.text(u"ral"_qs), row.text(u"id_gds"_qs)}
+                  .join(u'|');
+    });
+    person.screens[u"TForm3"_qs] = [&](QDialog& screen) {
+        QVERIFY(child<QPushButton>(screen, u"add"_qs).isHidden());
+        QVERIFY(dm->inventory_items.locate(u"marka"_qs, item));
+        click(screen, u"second"_qs);
+        QCOMPARE(screen.isVisible(), handedBack.isEmpty());   // a refused pick stays open
+    };
+    person.showModal(list);
+    list.endPick();
+    QCOMPARE(got, handedBack);
+    if (handedBack.isEmpty())
+        QCOMPARE(person.lastText(), u"Техпроцесс не найден!"_qs);
+    QVERIFY(!child<QPushButton>(list, u"add"_qs).isHidden());
+    QCOMPARE(child<QPushButton>(list, u"second"_qs).text(), u"Изменить"_qs);
+}
+
+QTEST_MAIN(TestItems)
+#include "tst_items.moc"
