@@ -71,6 +71,7 @@ TForm33::TForm33(TDataModule6& dm, Interaction& interaction, TForm3& items, TFor
     };
 
     m_frame = new QGroupBox(u"Техпроцесс № "_qs, this);
+    m_frame->setObjectName(u"frame"_qs);
     auto* header = new QGridLayout(m_frame);
     m_product = pickedField(m_frame, header, 0, u"Изделие:"_qs, u"product"_qs, guarded(&TForm33::pickProduct));
     m_name = new QLineEdit(m_frame);
