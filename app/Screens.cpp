@@ -3,6 +3,7 @@
 #include "DataModule6.h"
 #include "Interaction.h"
 #include "TForm10.h"
+#include "TForm11.h"
 #include "TForm14.h"
 #include "TForm2.h"
 #include "TForm26.h"
@@ -39,6 +40,7 @@ Screens::Screens(TDataModule6& dm, Interaction& interaction)
     form33 = std::make_unique<TForm33>(dm, interaction, *form3, *form303, *form10);
     form4 = std::make_unique<TForm4>(dm, interaction, *form33);
     form5 = std::make_unique<TForm5>(dm, interaction, *form2);
+    form11 = std::make_unique<TForm11>(dm, interaction, *form5);
     form14 = std::make_unique<TForm14>(dm, interaction);
     form27 = std::make_unique<TForm27>(dm, interaction);
     form26 = std::make_unique<TForm26>(dm, interaction, *form27);
@@ -48,7 +50,7 @@ Screens::Screens(TDataModule6& dm, Interaction& interaction)
     form30 = std::make_unique<TForm30>(dm, interaction, *form31);
     form32 = std::make_unique<TForm32>(dm, interaction);
     form34 = std::make_unique<TForm34>(dm, interaction, *form14);
-    form45 = std::make_unique<TForm45>(dm, interaction);
+    form45 = std::make_unique<TForm45>(dm, interaction, *form11);
     form58 = std::make_unique<TForm58>(dm, interaction);
     form35 = std::make_unique<TForm35>(dm, interaction, *form58);
     connectScreens(dm, interaction);

@@ -12,6 +12,7 @@ class TForm7;
 class TForm8;
 class TForm9;
 class TForm10;
+class TForm11;
 class TForm14;
 class TForm26;
 class TForm27;
@@ -41,6 +42,7 @@ struct Screens {
     std::unique_ptr<TForm8> form8;
     std::unique_ptr<TForm9> form9;
     std::unique_ptr<TForm10> form10;
+    std::unique_ptr<TForm11> form11;
     std::unique_ptr<TForm14> form14;
     std::unique_ptr<TForm26> form26;
     std::unique_ptr<TForm27> form27;

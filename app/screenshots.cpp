@@ -11,6 +11,7 @@
 #include "TForm1.h"
 #include "TForm23.h"
 #include "TForm10.h"
+#include "TForm11.h"
 #include "TForm14.h"
 #include "TForm2.h"
 #include "TForm26.h"
@@ -34,6 +35,7 @@
 #include "TForm58.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDate>
 #include <QDir>
 #include <QPixmap>
@@ -78,12 +80,19 @@ int main(int argc, char* argv[])
         program.mainWindow->setWindowTitle(QStringLiteral("VIZODI.ERP (Data Source: vizodi_erp_dev)"));
         ok &= save(*program.mainWindow, folder);
 
-        for (int shift = 1; shift <= 4; ++shift) {
-            dm.smenaDataset(shift).setParam(QStringLiteral("data"), QDate::currentDate());
+        for (int shift = 1; shift <= 4; ++shift)
             dm.smenaDataset(shift).setParam(QStringLiteral("OK"), QStringLiteral("ta"));
+        ok &= save(*program.screens->form45, folder);   // showing it reads today's first shift
+
+        // The work-record editor with the first product and order row chosen.
+        TForm11& editor = *program.screens->form11;
+        editor.prepareAdd(QDate::currentDate());
+        for (const QString& lookup : {QStringLiteral("product"), QStringLiteral("row")}) {
+            auto* combo = editor.findChild<QComboBox*>(lookup);
+            combo->setCurrentIndex(0);
+            emit combo->activated(0);
         }
-        dm.Smena1.open();
-        ok &= save(*program.screens->form45, folder);
+        ok &= save(editor, folder);
 
         // Each list on its dataset, and its editor filled from the list's first row.
         Screens& s = *program.screens;

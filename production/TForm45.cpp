@@ -2,13 +2,17 @@
 
 #include "DataModule6.h"
 #include "DbGrid.h"
+#include "Interaction.h"
 #include "ScreenSetup.h"
+#include "TForm11.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QApplication>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace {
@@ -20,10 +24,24 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
     return b;
 }
 
+bool weekend(const QDate& date)
+{
+    return date.dayOfWeek() >= Qt::Saturday;
+}
+
+// The chosen shift's selector is green with a bold caption; the others plain.
+void markChosen(QPushButton* selector, bool chosen)
+{
+    QFont font = selector->font();
+    font.setBold(chosen);
+    selector->setFont(font);
+    selector->setStyleSheet(chosen ? u"background-color: rgb(0, 128, 0); color: white;"_qs : QString());
+}
+
 } // namespace
 
-TForm45::TForm45(TDataModule6& dm, Interaction& interaction, QWidget* parent)
-    : QDialog(parent), m_dm(dm), m_interaction(interaction)
+TForm45::TForm45(TDataModule6& dm, Interaction& interaction, TForm11& editor, QWidget* parent)
+    : QDialog(parent), m_dm(dm), m_interaction(interaction), m_editor(editor)
 {
     setupScreen(*this, QStringLiteral("TForm45"), QStringLiteral("Производство (45)"));
 
@@ -38,6 +56,7 @@ TForm45::TForm45(TDataModule6& dm, Interaction& interaction, QWidget* parent)
         top->addWidget(m_shift[i]);
     }
     m_shift[0]->setChecked(true);
+    markChosen(m_shift[0], true);
     m_date = new QDateEdit(QDate::currentDate(), this);
     m_date->setObjectName(QStringLiteral("date"));
     m_date->setCalendarPopup(true);
@@ -53,19 +72,22 @@ TForm45::TForm45(TDataModule6& dm, Interaction& interaction, QWidget* parent)
     const auto center = Qt::AlignCenter;
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
     const auto left = Qt::AlignLeft | Qt::AlignVCenter;
-    m_grid->setDatasetModel(new DatasetModel(m_dm.Smena1, {{u"fio"_qs, u"Фамилия И.О."_qs, left},
-                                                           {u"marka"_qs, u"Марка изделия"_qs, left},
-                                                           {u"vid_oper"_qs, u"Операция"_qs, left},
-                                                           {u"nmn"_qs, u"Вид"_qs, left},
-                                                           {u"s_caption_color"_qs, u"Цвет"_qs, center},
-                                                           {u"time"_qs, u"Часы"_qs, right},
-                                                           {u"kol_vo"_qs, u"Кол-во"_qs, right},
-                                                           {u"brak"_qs, u"Брак"_qs, right},
-                                                           {u"summa"_qs, u"Итого (р.)"_qs, right},
-                                                           {u"prize"_qs, u"Премия (%)"_qs, right},
-                                                           {u"ok"_qs, u"OK"_qs, center},
-                                                           {u"vvod"_qs, u"Заведен"_qs, center},
-                                                           {u"id_doc"_qs, u"№ ЗВП"_qs, right}}));
+    const std::vector<GridColumn> columns{{u"fio"_qs, u"Фамилия И.О."_qs, left},
+                                          {u"marka"_qs, u"Марка изделия"_qs, left},
+                                          {u"vid_oper"_qs, u"Операция"_qs, left},
+                                          {u"nmn"_qs, u"Вид"_qs, left},
+                                          {u"s_caption_color"_qs, u"Цвет"_qs, center},
+                                          {u"time"_qs, u"Часы"_qs, right},
+                                          {u"kol_vo"_qs, u"Кол-во"_qs, right},
+                                          {u"brak"_qs, u"Брак"_qs, right},
+                                          {u"summa"_qs, u"Итого (р.)"_qs, right},
+                                          {u"prize"_qs, u"Премия (%)"_qs, right},
+                                          {u"ok"_qs, u"OK"_qs, center},
+                                          {u"vvod"_qs, u"Заведен"_qs, center},
+                                          {u"id_doc"_qs, u"№ ЗВП"_qs, right}};
+    for (int shift = 1; shift <= 4; ++shift)
+        m_models[shift - 1] = new DatasetModel(m_dm.smenaDataset(shift), columns, this);
+    m_grid->setDatasetModel(m_models[0]);
     m_grid->setColumnHidden(9, true);
 
     auto* bottom = new QHBoxLayout;
@@ -84,6 +106,19 @@ TForm45::TForm45(TDataModule6& dm, Interaction& interaction, QWidget* parent)
     bottom->addStretch();
     bottom->addWidget(exit);
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+    const auto guarded = [this](auto action) {
+        return [this, action] { m_interaction.perform(this, [this, action] { (this->*action)(); }); };
+    };
+    for (int i = 0; i < 4; ++i)
+        connect(m_shift[i], &QPushButton::clicked, this, [this, i] { chooseShift(i + 1); });
+    connect(m_date, &QDateEdit::dateChanged, this, guarded(&TForm45::changeDate));
+    connect(m_refresh, &QPushButton::clicked, this, guarded(&TForm45::refresh));
+    connect(m_add, &QPushButton::clicked, this, guarded(&TForm45::addRecord));
+    connect(m_edit, &QPushButton::clicked, this, guarded(&TForm45::changeRecord));
+    connect(m_orders, &QPushButton::clicked, this, [this] {
+        if (openOrders)
+            m_interaction.perform(this, openOrders);
+    });
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -107,4 +142,95 @@ void TForm45::setBrowsingEnabled(bool enabled)
     m_dayOff->setEnabled(enabled);
     m_refresh->setEnabled(enabled);
     m_grid->setEnabled(enabled);
+}
+
+Dataset& TForm45::currentDataset() const
+{
+    return m_dm.smenaDataset(currentShift);
+}
+
+QDate TForm45::date() const
+{
+    return m_date->date();
+}
+
+void TForm45::forEachShift(const std::function<void(Dataset&)>& action)
+{
+    for (int shift = 1; shift <= 4; ++shift)
+        action(m_dm.smenaDataset(shift));
+}
+
+void TForm45::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    m_interaction.perform(this, [this] { activate(); });
+}
+
+// Each opening: today, and shift 1's records only; the shift chosen last time
+// stays chosen.
+void TForm45::activate()
+{
+    {
+        const QSignalBlocker quiet(m_date);
+        m_date->setDate(QDate::currentDate());
+    }
+    if (weekend(m_date->date()))
+        m_dayOff->setChecked(true);
+    forEachShift([this](Dataset& ds) {
+        ds.close();
+        ds.setParam(u"data"_qs, m_date->date());
+    });
+    m_dm.Smena1.open();
+}
+
+void TForm45::changeDate()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    forEachShift([this](Dataset& ds) {
+        ds.close();
+        ds.setParam(u"data"_qs, m_date->date());
+        ds.open();
+    });
+    m_dayOff->setChecked(weekend(m_date->date()));
+    m_grid->setFocus();
+}
+
+void TForm45::chooseShift(int shift)
+{
+    m_grid->setDatasetModel(m_models[shift - 1]);
+    for (int i = 0; i < 4; ++i)
+        markChosen(m_shift[i], i == shift - 1);
+    m_shift[shift - 1]->setChecked(true);
+    currentShift = shift;
+}
+
+void TForm45::refresh()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    forEachShift([](Dataset& ds) { ds.close(); });
+    forEachShift([](Dataset& ds) { ds.open(); });
+}
+
+void TForm45::addRecord()
+{
+    m_editor.shift = currentShift;
+    m_editor.prepareAdd(m_date->date());
+    m_interaction.showModal(m_editor);
+    currentDataset().reopen();
+}
+
+void TForm45::changeRecord()
+{
+    Dataset& records = currentDataset();
+    if (records.isOpen() && !records.isEmpty() && records.text(u"ok"_qs) != u"ok") {
+        m_editor.shift = currentShift;
+        m_editor.prepareEdit(records);
+        m_interaction.showModal(m_editor);
+    }
+    // Whether or not a record was opened, the editor shows its process operation
+    // again and the shift is read afresh.
+    m_editor.afterEdit();
+    records.reopen();
 }

@@ -3,19 +3,25 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+
+class DatasetModel;
+class Dataset;
 class DbGrid;
 class Interaction;
 class QCheckBox;
 class QDateEdit;
 class QPushButton;
 class TDataModule6;
+class TForm11;
 
-// The production journal: the work records of one date, one shift at a time.
-// It also keeps, for the whole run, who is logged in and the current shift.
+// The production journal: the work records of one date, one shift at a time,
+// where records are added and changed.  It also keeps, for the whole run, who
+// is logged in and the current shift.
 class TForm45 : public QDialog {
     Q_OBJECT
 public:
-    TForm45(TDataModule6& dm, Interaction& interaction, QWidget* parent = nullptr);
+    TForm45(TDataModule6& dm, Interaction& interaction, TForm11& editor, QWidget* parent = nullptr);
 
     // Identity left here by the login.
     QString currentLogin;
@@ -24,14 +30,33 @@ public:
     long long currentPersonId = 0;
     int currentShift = 1;   // 1, 2, 3, or 4 for overtime
 
+    // "Заявки": the production orders screen.
+    std::function<void()> openOrders;
+
     // What the account rules switch.
     void setRecordCommandsEnabled(bool enabled);   // "Добавить", "Изменить", "Удалить", "Принять"
     void setBrowsingEnabled(bool enabled);         // shifts, date, "Выходной", "Обновить", the grid
 
+    Dataset& currentDataset() const;
+    QDate date() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void activate();
+    void changeDate();
+    void chooseShift(int shift);
+    void refresh();
+    void addRecord();
+    void changeRecord();
+    void forEachShift(const std::function<void(Dataset&)>& action);
+
     TDataModule6& m_dm;
     Interaction& m_interaction;
+    TForm11& m_editor;
     QPushButton* m_shift[4] = {};
+    DatasetModel* m_models[4] = {};
     QDateEdit* m_date = nullptr;
     QCheckBox* m_dayOff = nullptr;
     DbGrid* m_grid = nullptr;

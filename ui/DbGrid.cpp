@@ -73,15 +73,20 @@ void DbGrid::setDatasetModel(DatasetModel* model)
         disconnect(m_follow);
     m_model = model;
     model->setParent(this);
+    QItemSelectionModel* previous = selectionModel();
     setModel(model);
+    delete previous;
     Dataset& dataset = model->dataset();
     m_follow = connect(&dataset, &Dataset::currentRowChanged, this, &DbGrid::showCurrentRow);
-    connect(model, &QAbstractItemModel::modelReset, this, [this] {
-        if (!m_model)
-            return;
-        fitColumns();
-        showCurrentRow(m_model->dataset().currentRow());
-    });
+    if (!m_known.contains(model)) {
+        m_known.insert(model);
+        connect(model, &QAbstractItemModel::modelReset, this, [this, model] {
+            if (m_model != model)
+                return;
+            fitColumns();
+            showCurrentRow(model->dataset().currentRow());
+        });
+    }
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (m_model && current.isValid())

@@ -2,6 +2,7 @@
 
 #include "DatasetModel.h"
 
+#include <QSet>
 #include <QTableView>
 
 // A read-only grid over a dataset: whole rows are selected, and the selected row
@@ -12,7 +13,8 @@ class DbGrid : public QTableView {
 public:
     explicit DbGrid(QWidget* parent = nullptr);
 
-    // The grid takes the model (it becomes its child) and follows its dataset.
+    // The grid takes the model (it becomes its child) and follows its dataset.  A
+    // grid can switch between several models.
     void setDatasetModel(DatasetModel* model);
     DatasetModel* datasetModel() const { return m_model; }
 
@@ -31,4 +33,5 @@ private:
     DatasetModel* m_model = nullptr;
     QMetaObject::Connection m_follow;
     bool m_fitted = false;
+    QSet<DatasetModel*> m_known;   // models the grid has shown, each followed once
 };

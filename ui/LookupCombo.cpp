@@ -3,28 +3,40 @@
 #include "Dataset.h"
 
 LookupCombo::LookupCombo(Dataset& dataset, const QString& keyField, const QString& shownField, QWidget* parent)
-    : QComboBox(parent), m_dataset(dataset), m_keyField(keyField), m_shownField(shownField)
+    : QComboBox(parent), m_dataset(&dataset), m_keyField(keyField), m_shownField(shownField)
 {
     setFocusPolicy(Qt::StrongFocus);
     setMinimumContentsLength(24);
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
 }
 
+void LookupCombo::rebind(Dataset& dataset, const QString& keyField, const QString& shownField)
+{
+    m_dataset = &dataset;
+    m_keyField = keyField;
+    m_shownField = shownField;
+}
+
 void LookupCombo::load()
 {
+    m_dataset->reopen();
+    refill();
+}
+
+void LookupCombo::refill()
+{
     const std::optional<long long> chosen = key();
-    m_dataset.reopen();
     clear();
-    const int keyColumn = m_dataset.columnIndex(m_keyField);
-    const int shownColumn = m_dataset.columnIndex(m_shownField);
-    for (int row = 0; row < m_dataset.rowCount(); ++row)
-        addItem(m_dataset.text(row, shownColumn).trimmed(), m_dataset.text(row, keyColumn).toLongLong());
+    const int keyColumn = m_dataset->columnIndex(m_keyField);
+    const int shownColumn = m_dataset->columnIndex(m_shownField);
+    for (int row = 0; row < m_dataset->rowCount(); ++row)
+        addItem(m_dataset->text(row, shownColumn).trimmed(), m_dataset->text(row, keyColumn).toLongLong());
     setKey(chosen);
 }
 
 void LookupCombo::close()
 {
-    m_dataset.close();
+    m_dataset->close();
 }
 
 std::optional<long long> LookupCombo::key() const

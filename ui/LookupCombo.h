@@ -13,10 +13,14 @@ class LookupCombo : public QComboBox {
 public:
     LookupCombo(Dataset& dataset, const QString& keyField, const QString& shownField, QWidget* parent = nullptr);
 
-    Dataset& dataset() const { return m_dataset; }
+    Dataset& dataset() const { return *m_dataset; }
+    // Lists another dataset from now on (refill() or load() shows it).
+    void rebind(Dataset& dataset, const QString& keyField, const QString& shownField);
 
     // Reads the dataset again; the choice stays on the same key when it is still there.
     void load();
+    // Lists the rows the open dataset holds now, choosing the key chosen before.
+    void refill();
     void close();   // closes the dataset; the list keeps its entries until the next load
 
     std::optional<long long> key() const;
@@ -25,7 +29,7 @@ public:
     void choose(int index);           // -1: nothing
 
 private:
-    Dataset& m_dataset;
+    Dataset* m_dataset;
     QString m_keyField;
     QString m_shownField;
 };

@@ -1,0 +1,136 @@
+#include "Recording.h"
+
+#include "DataModule6.h"
+#include "Errors.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+QString n(long long value)
+{
+    return QString::number(value);
+}
+
+QString dmy(const QDate& date)
+{
+    return date.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+// Opens `statement` in the module's one-off query and hands it over.
+Dataset& control(TDataModule6& dm, const QString& statement)
+{
+    dm.Control.setStatement(statement);
+    dm.Control.open();
+    return dm.Control;
+}
+
+} // namespace
+
+void upkeepTimeSheet(TDataModule6& dm, long long worker, int shift, const QDate& date)
+{
+    const QString key = QStringLiteral(" where w_id=") + n(worker) + QStringLiteral(" and smena=") + n(shift)
+                        + QStringLiteral(" and month=") + n(date.month()) + QStringLiteral(" and year=") + n(date.year());
+    const long long rows = control(dm, QStringLiteral("select count(w_id) as cnt from accounts_dep.h_tabel") + key)
+                               .integer(QStringLiteral("cnt"));
+    dm.Control.close();
+    Dataset& sum = control(dm, QStringLiteral("select sum(time) as tim from accounts_dep.smena where w_id=") + n(worker)
+                                   + QStringLiteral(" and smena=") + n(shift) + QStringLiteral(" and data=to_date('")
+                                   + dmy(date) + QStringLiteral("', 'DD.MM.YYYY') group by w_id, smena, data"));
+    const long long hours = sum.isEmpty() ? 0 : sum.integer(QStringLiteral("tim"));
+    dm.Control.close();
+
+    const QString day = QStringLiteral("d") + n(date.day());
+    if (rows != 0)
+        dm.H_Tabel_ins.setText(QStringLiteral("update accounts_dep.h_tabel set ") + day + u'=' + n(hours) + key);
+    else
+        dm.H_Tabel_ins.setText(QStringLiteral("insert into accounts_dep.h_tabel(smena, w_id, month, year, ") + day
+                               + QStringLiteral(") values(") + n(shift) + QStringLiteral(", ") + n(worker)
+                               + QStringLiteral(", ") + n(date.month()) + QStringLiteral(", ") + n(date.year())
+                               + QStringLiteral(", ") + n(hours) + u')');
+    dm.H_Tabel_ins.execute();
+}
+
+long long recordWork(TDataModule6& dm, const NewWorkRecord& r)
+{
+    return dm.atomically([&] {
+        // The row's remaining pieces, read under a lock that holds until the end.
+        QSqlQuery row = dm.ADO_DB.exec(QStringLiteral("select cnt - done from mnf_app.app_spec where id=") + n(r.orderRow)
+                                       + QStringLiteral(" and state=2 for update"));
+        if (!row.next() || Decimal::parse(row.value(0).toString()).value_or(Decimal(0)) < Decimal(r.quantity))
+            throw InputError(QString::fromUtf8(QuantityAboveLimit));
+
+        Dataset& material = control(dm, QStringLiteral("select ii.id as id_gds, (select ii1.massa*") + n(r.quantity)
+                                            + QStringLiteral(" from cmn_inventory_items.inventory_items ii1 where ii1.id = "
+                                                             "pt.id_inventory_items) as massa from "
+                                                             "mnf_operation.operation o, mnf_proc_tech.proc_tech pt, "
+                                                             "cmn_inventory_items.inventory_items ii where "
+                                                             "o.id_proc_tech = pt.id and o.id = ")
+                                            + n(r.operation) + QStringLiteral(" and ii.id = pt.id_gds"));
+        const long long source = material.isEmpty() ? 0 : material.integer(QStringLiteral("id_gds"));
+        const Decimal mass = material.isEmpty() ? Decimal(0) : material.decimal(QStringLiteral("massa"));
+        dm.Control.close();
+
+        QSqlQuery inserted = dm.ADO_DB.exec(
+            QStringLiteral("insert into accounts_dep.SMENA(w_id, i_id, o_id, cena, kol_vo, brak, data, smena, color, "
+                           "time, vvod,ok, prize, id_doc, id_doc_item, f_gds_qty_use, id_gds_use, id_cons_use) values(")
+            + n(r.worker) + QStringLiteral(", ") + n(r.item) + QStringLiteral(", ") + n(r.operation)
+            + QStringLiteral(", ") + r.price.toFixed(4) + u',' + n(r.quantity) + QStringLiteral(", ") + n(r.rejects)
+            + QStringLiteral(", to_date('") + dmy(r.date) + QStringLiteral("', 'DD.MM.YYYY HH24:MI:SS'), ")
+            + n(r.shift) + QStringLiteral(", 0, ") + n(r.hours) + QStringLiteral(", now(), 'no', 0, ") + n(r.order)
+            + QStringLiteral(", ") + n(r.orderRow) + QStringLiteral(", 0, ") + n(source)
+            + QStringLiteral(", 0) returning id"));
+        inserted.next();
+        const long long id = inserted.value(0).toLongLong();
+
+        upkeepTimeSheet(dm, r.worker, r.shift, r.date);
+
+        dm.cmd_all.setText(QStringLiteral("UPDATE mnf_app.app_spec SET done=done+") + n(r.quantity)
+                           + QStringLiteral(" WHERE id=") + n(r.orderRow));
+        dm.cmd_all.execute();
+        dm.cmd_all.setText(QStringLiteral("UPDATE mnf_proc_tech.tp_operation SET done=done+") + n(r.quantity)
+                           + QStringLiteral(" WHERE app_spec_id=") + n(r.orderRow) + QStringLiteral(" and tp_id=")
+                           + n(r.process) + QStringLiteral(" and operation_id=") + n(r.operation));
+        dm.cmd_all.execute();
+
+        // The row's current operation is complete: the next one starts, or the row is done.
+        Dataset& left = control(dm, QStringLiteral("SELECT sum(as1.cnt-as1.done) as cnt_done FROM mnf_app.app_spec as1  "
+                                                   "where id = ")
+                                        + n(r.orderRow));
+        const bool operationDone = left.decimal(QStringLiteral("cnt_done")) <= Decimal(0);
+        dm.Control.close();
+        if (operationDone) {
+            Dataset& unfinished = control(dm, QStringLiteral("select to2.id from mnf_proc_tech.tp_operation to2 where "
+                                                             "to2.app_spec_id =")
+                                                  + n(r.orderRow) + QStringLiteral(" and to2.cnt> to2.done"));
+            const bool rowFinished = unfinished.isEmpty();
+            dm.Control.close();
+            dm.cmd_all.setText((rowFinished ? QStringLiteral("UPDATE mnf_app.app_spec SET state=3 WHERE id=")
+                                            : QStringLiteral("UPDATE mnf_app.app_spec SET done=0 WHERE id="))
+                               + n(r.orderRow));
+            dm.cmd_all.execute();
+        }
+
+        // The first operation takes the material out of stock.
+        if (r.orderby == 1) {
+            dm.cmd_all.setText(QStringLiteral("UPDATE stk_stocks.stock SET reserve=reserve-") + mass.toString()
+                               + QStringLiteral(", count=count-") + mass.toString() + QStringLiteral(" WHERE id_ii=")
+                               + n(source));
+            dm.cmd_all.execute();
+        }
+        return id;
+    });
+}
+
+void changeWorkRecord(TDataModule6& dm, const ChangedWorkRecord& r)
+{
+    dm.atomically([&] {
+        dm.cmd_all.setText(QStringLiteral("update accounts_dep.SMENA set w_id=") + n(r.worker) + QStringLiteral(", time=")
+                           + n(r.hours) + QStringLiteral(", brak=") + n(r.rejects)
+                           + QStringLiteral(", vvod=now() where id=") + n(r.id));
+        dm.cmd_all.execute();
+        upkeepTimeSheet(dm, r.worker, r.shift, r.date);
+        if (r.formerWorker != 0 && r.formerWorker != r.worker)
+            upkeepTimeSheet(dm, r.formerWorker, r.shift, r.date);
+    });
+}
