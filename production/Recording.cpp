@@ -54,10 +54,20 @@ void upkeepTimeSheet(TDataModule6& dm, long long worker, int shift, const QDate&
 long long recordWork(TDataModule6& dm, const NewWorkRecord& r)
 {
     return dm.atomically([&] {
-        // The row's remaining pieces, read under a lock that holds until the end.
+        // The row's remaining pieces, read under a lock that holds until the end; and
+        // the operation must still be the row's current one, with pieces enough left:
+        // another workstation may have finished it meanwhile.
         QSqlQuery row = dm.ADO_DB.exec(QStringLiteral("select cnt - done from mnf_app.app_spec where id=") + n(r.orderRow)
                                        + QStringLiteral(" and state=2 for update"));
-        if (!row.next() || Decimal::parse(row.value(0).toString()).value_or(Decimal(0)) < Decimal(r.quantity))
+        const auto remaining = [](QSqlQuery& q, int column) {
+            return Decimal::parse(q.value(column).toString()).value_or(Decimal(0));
+        };
+        if (!row.next() || remaining(row, 0) < Decimal(r.quantity))
+            throw InputError(QString::fromUtf8(QuantityAboveLimit));
+        QSqlQuery current = dm.ADO_DB.exec(QStringLiteral("select operation_id, cnt - done from "
+                                                          "mnf_proc_tech.tp_operation where app_spec_id=")
+                                           + n(r.orderRow) + QStringLiteral(" and cnt > done order by orderby limit 1"));
+        if (!current.next() || current.value(0).toLongLong() != r.operation || remaining(current, 1) < Decimal(r.quantity))
             throw InputError(QString::fromUtf8(QuantityAboveLimit));
 
         Dataset& material = control(dm, QStringLiteral("select ii.id as id_gds, (select ii1.massa*") + n(r.quantity)
