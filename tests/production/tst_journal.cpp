@@ -1,4 +1,329 @@
+// The production journal and the work-record editor, as the person uses them.
+
+#include "DataModule6.h"
+#include "DbGrid.h"
+#include "ScriptedInteraction.h"
+#include "Screens.h"
+#include "TForm11.h"
+#include "TForm45.h"
+#include "TestDatabase.h"
+#include "Widgets.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QTest>
-class T : public QObject { Q_OBJECT };
-QTEST_MAIN(T)
+
+#include <memory>
+
+class TestJournal : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void openingReadsTodaysFirstShiftOnly();
+    void dateChangeReadsEveryShift_data();
+    void dateChangeReadsEveryShift();
+    void changeOpensNothingForAnAcceptedRecordOrAnEmptyShift();
+    void editorFollowsProductRowAndWorker();
+    void recordBrigadeAndDivide();
+    void exitDropsTheBrigadeAndKeepsTheRecord();
+    void recordRefusesBadInput_data();
+    void recordRefusesBadInput();
+    void changeWorkerRejectsAndHours();
+
+private:
+    void openJournal(const std::function<void(QDialog&)>& act);
+    // In the editor: the product and the order row whose captions begin so.
+    void chooseRow(QDialog& editor, const QString& product, const QString& row);
+    void pickWorker(const QString& name, const QString& button = u"pickWorker"_qs);
+    QString cellOf(long long worker, int shift);
+
+    std::unique_ptr<TDataModule6> dm;
+    std::unique_ptr<TestDatabase> db;
+    ScriptedInteraction person;
+    std::unique_ptr<Screens> screens;
+};
+
+void TestJournal::init()
+{
+    dm = std::make_unique<TDataModule6>();
+    db = std::make_unique<TestDatabase>(*dm, TestDatabase::Content::Demo);
+    screens = std::make_unique<Screens>(*dm, person);
+    for (int shift = 1; shift <= 4; ++shift)
+        dm->smenaDataset(shift).setParam(u"OK"_qs, u"ta"_qs);   // as the login leaves it
+}
+
+void TestJournal::cleanup()
+{
+    screens.reset();
+    db.reset();
+    dm.reset();
+    person = ScriptedInteraction();
+}
+
+void TestJournal::openJournal(const std::function<void(QDialog&)>& act)
+{
+    person.screens[u"TForm45"_qs] = act;
+    person.showModal(*screens->form45);
+}
+
+void TestJournal::chooseRow(QDialog& editor, const QString& product, const QString& row)
+{
+    for (const auto& [lookup, caption] : {std::pair{u"product"_qs, product}, std::pair{u"row"_qs, row}}) {
+        auto& combo = child<QComboBox>(editor, lookup);
+        int index = -1;
+        for (int i = 0; i < combo.count() && index < 0; ++i)
+            if (combo.itemText(i).startsWith(caption))
+                index = i;
+        QVERIFY2(index >= 0, qPrintable(caption));
+        combo.setCurrentIndex(index);
+        emit combo.activated(index);
+    }
+}
+
+// The editor's worker picker: the workers list hands back the named person.
+void TestJournal::pickWorker(const QString& name, const QString& button)
+{
+    person.screens[u"TForm5"_qs] = [this, name](QDialog& list) {
+        QVERIFY(dm->workers.locate(u"s_caption"_qs, name));
+        click(list, u"second"_qs);
+    };
+    click(*screens->form11, button);
+}
+
+QString TestJournal::cellOf(long long worker, int shift)
+{
+    return db->scalar(u"select coalesce(d%1::text, '-') from accounts_dep.h_tabel where w_id = %2 and smena = %3 and "
+                      "month = %4 and year = %5"_qs.arg(QDate::currentDate().day())
+                          .arg(worker)
+                          .arg(shift)
+                          .arg(QDate::currentDate().month())
+                          .arg(QDate::currentDate().year()))
+        .toString();
+}
+
+void TestJournal::openingReadsTodaysFirstShiftOnly()
+{
+    db->exec(u"insert into accounts_dep.smena (w_id, i_id, o_id, cena, kol_vo, brak, data, smena, time, ok, id_doc, "
+             "id_doc_item, id_gds_use) values (6, 7, 2, 12.345, 3, 1, current_date, 4, 2, 'no', 3, 4, 1)"_qs);
+    openJournal([&](QDialog& journal) {
+        QCOMPARE(child<QDateEdit>(journal, u"date"_qs).date(), QDate::currentDate());
+        QCOMPARE(dm->Smena1.rowCount(), 1);
+        QVERIFY(!dm->Smena2.isOpen() && !dm->Smena4.isOpen());
+        click(journal, u"shift4"_qs);
+        QCOMPARE(screens->form45->currentShift, 4);
+        QCOMPARE(child<DbGrid>(journal, u"grid"_qs).model()->rowCount(), 0);   // not read until "Обновить"
+        QVERIFY(child<QPushButton>(journal, u"shift4"_qs).font().bold());
+        QVERIFY(!child<QPushButton>(journal, u"shift1"_qs).font().bold());
+        click(journal, u"refresh"_qs);
+        QCOMPARE(child<DbGrid>(journal, u"grid"_qs).model()->rowCount(), 1);
+        QCOMPARE(dm->Smena4.decimal(u"summa"_qs).toString(), u"24.69"_qs);   // (3 − 1) × 12.345
+        QCOMPARE(dm->Smena1.rowCount(), 1);                                   // overtime is not shift 1
+        QCOMPARE(dm->Smena2.rowCount(), 1);
+    });
+    // Next time: today again, the last shift still chosen.
+    openJournal([&](QDialog&) { QCOMPARE(screens->form45->currentShift, 4); });
+}
+
+void TestJournal::dateChangeReadsEveryShift_data()
+{
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<bool>("dayOff");
+    QTest::newRow("a Saturday") << QDate(2026, 12, 5) << true;
+    QTest::newRow("a Monday") << QDate(2026, 12, 7) << false;
+}
+
+void TestJournal::dateChangeReadsEveryShift()
+{
+    QFETCH(QDate, date);
+    QFETCH(bool, dayOff);
+    openJournal([&](QDialog& journal) {
+        child<QCheckBox>(journal, u"dayOff"_qs).setChecked(!dayOff);
+        child<QDateEdit>(journal, u"date"_qs).setDate(date);
+        QCOMPARE(child<QCheckBox>(journal, u"dayOff"_qs).isChecked(), dayOff);
+        for (int shift = 1; shift <= 4; ++shift) {
+            QVERIFY(dm->smenaDataset(shift).isOpen());
+            QCOMPARE(dm->smenaDataset(shift).param(u"data"_qs).toDate(), date);
+        }
+    });
+}
+
+void TestJournal::changeOpensNothingForAnAcceptedRecordOrAnEmptyShift()
+{
+    db->exec(u"update accounts_dep.smena set ok = 'ok' where data = current_date and smena = 1"_qs);
+    openJournal([&](QDialog& journal) {
+        QCOMPARE(dm->Smena1.rowCount(), 1);
+        click(journal, u"edit"_qs);
+        click(journal, u"shift3"_qs);
+        click(journal, u"edit"_qs);
+    });
+    QVERIFY(person.shown == std::vector<QString>{u"TForm45"_qs});
+}
+
+void TestJournal::editorFollowsProductRowAndWorker()
+{
+    db->exec(u"update mnf_proc_tech.tp_operation set done = cnt where app_spec_id = 4"_qs);
+    openJournal([&](QDialog& journal) {
+        person.screens[u"TForm11"_qs] = [&](QDialog& editor) {
+            QCOMPARE(editor.windowTitle(), u"Заведение новой позиции (11)"_qs);
+            QVERIFY(!child<QPushButton>(editor, u"brigadeAdd"_qs).isEnabled());
+            chooseRow(editor, u"Кронштейн КР-120 - 65 шт"_qs, u"Кронштейн КР-120 - 40 шт, ЗВП №1"_qs);
+            QCOMPARE(child<QLineEdit>(editor, u"quantity"_qs).text(), u"40"_qs);
+            QCOMPARE(child<QLabel>(editor, u"operation"_qs).text(), u"Резка"_qs);
+            pickWorker(u"Сидоров Алексей Петрович"_qs);
+            QCOMPARE(child<QLineEdit>(editor, u"workerName"_qs).text(), u"Сидоров Алексей Петрович"_qs);
+
+            type(editor, u"quantity"_qs, u"3"_qs);
+            emit child<QLineEdit>(editor, u"quantity"_qs).editingFinished();
+            QCOMPARE(child<QLineEdit>(editor, u"basePrice"_qs).text(), u"12,5"_qs);
+            QCOMPARE(child<QLineEdit>(editor, u"sum"_qs).text(), u"37,5"_qs);
+
+            // Another row clears the worker; a row with no unfinished operation has none.
+            chooseRow(editor, u"Кронштейн КР-120 - 65 шт"_qs, u"Кронштейн КР-120 - 25 шт, ЗВП №3"_qs);
+            QCOMPARE(child<QLineEdit>(editor, u"workerName"_qs).text(), QString());
+            QCOMPARE(screens->form11->worker().worker, 0);
+            QCOMPARE(child<QLabel>(editor, u"operation"_qs).text(), QString());
+        };
+        click(journal, u"add"_qs);
+    });
+    QCOMPARE(person.shown, (std::vector<QString>{u"TForm45"_qs, u"TForm11"_qs, u"TForm5"_qs}));
+}
+
+void TestJournal::recordBrigadeAndDivide()
+{
+    long long recordId = 0;
+    openJournal([&](QDialog& journal) {
+        person.screens[u"TForm11"_qs] = [&](QDialog& editor) {
+            chooseRow(editor, u"Кронштейн"_qs, u"Кронштейн КР-120 - 40 шт, ЗВП №1"_qs);
+            pickWorker(u"Сидоров Алексей Петрович"_qs);
+            type(editor, u"quantity"_qs, u"10"_qs);
+            type(editor, u"hours"_qs, u"8"_qs);
+            type(editor, u"rejects"_qs, u"1"_qs);
+            click(editor, u"record"_qs);
+            QVERIFY2(person.messages.empty(), qPrintable(person.lastText()));
+            recordId = screens->form11->recordId();
+            QVERIFY(recordId > 0);
+            QCOMPARE(child<QLabel>(editor, u"number"_qs).text(), QString::number(recordId));
+            QCOMPARE(dm->Smena1.integer(u"id"_qs), recordId);   // the journal stands on it
+            QVERIFY(!child<QGroupBox>(editor, u"group"_qs).isEnabled());
+            QVERIFY(!child<QPushButton>(editor, u"record"_qs).isEnabled());
+            QVERIFY(child<QPushButton>(editor, u"brigadeAdd"_qs).isEnabled());
+
+            auto& brigade = *child<DbGrid>(editor, u"brigade"_qs).model();
+            pickWorker(u"Сидоров Алексей Петрович"_qs, u"brigadeAdd"_qs);   // the record's own worker: refused
+            QCOMPARE(brigade.rowCount(), 0);
+            pickWorker(u"Кузнецов Дмитрий Андреевич"_qs, u"brigadeAdd"_qs);
+            pickWorker(u"Кузнецов Дмитрий Андреевич"_qs, u"brigadeAdd"_qs);
+            QCOMPARE(brigade.rowCount(), 2);
+            click(editor, u"brigadeRemove"_qs);
+            pickWorker(u"Смирнов Николай Викторович"_qs, u"brigadeAdd"_qs);
+            QCOMPARE(brigade.rowCount(), 2);
+            click(editor, u"save"_qs);
+            QVERIFY(!editor.isVisible());
+        };
+        click(journal, u"add"_qs);
+    });
+    QVERIFY2(person.messages.empty(), qPrintable(person.lastText()));
+    QCOMPARE(db->scalar(u"select string_agg(w_id || ':' || kol_vo || '/' || brak || ' ' || time || 'h', ', ' order by "
+                        "w_id) from accounts_dep.smena where data = current_date and smena = 1 and id_doc_item = 1"_qs)
+                 .toString(),
+             u"3:4/1 8h, 4:3/0 8h, 5:3/0 8h"_qs);
+    QCOMPARE(db->scalar(u"select done from mnf_app.app_spec where id = 1"_qs).toInt(), 70);
+    QCOMPARE(cellOf(3, 1), u"8"_qs);
+    QCOMPARE(cellOf(5, 1), u"8"_qs);
+    QCOMPARE(cellOf(4, 1), u"12"_qs);   // his own 4 hours of the demo, and 8 in the brigade
+    QCOMPARE(db->scalar(u"select count(*) from accounts_dep.person_temp"_qs).toInt(), 0);
+}
+
+void TestJournal::exitDropsTheBrigadeAndKeepsTheRecord()
+{
+    openJournal([&](QDialog& journal) {
+        person.screens[u"TForm11"_qs] = [&](QDialog& editor) {
+            chooseRow(editor, u"Кронштейн"_qs, u"Кронштейн КР-120 - 25 шт"_qs);
+            pickWorker(u"Попов Андрей Сергеевич"_qs);
+            type(editor, u"quantity"_qs, u"5"_qs);
+            click(editor, u"record"_qs);
+            pickWorker(u"Волков Игорь Дмитриевич"_qs, u"brigadeAdd"_qs);
+            click(editor, u"exit"_qs);
+        };
+        click(journal, u"add"_qs);
+    });
+    QCOMPARE(db->scalar(u"select count(*) from accounts_dep.person_temp"_qs).toInt(), 0);
+    QCOMPARE(db->scalar(u"select string_agg(w_id || ':' || kol_vo, ',') from accounts_dep.smena where id_doc_item = 4 "
+                        "and w_id = 6 and o_id = 2"_qs)
+                 .toString(),
+             u"6:5"_qs);
+}
+
+void TestJournal::recordRefusesBadInput_data()
+{
+    QTest::addColumn<QString>("worker");
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("rejects");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no worker") << "" << "5" << "0" << "Все поля должны быть заполнены!";
+    QTest::newRow("above the limit") << "Попов Андрей Сергеевич" << "41" << "0"
+                                     << "Количество изделий не может быть больше требуемого!";
+    QTest::newRow("more rejects than pieces") << "Попов Андрей Сергеевич" << "2" << "3"
+                                              << "Брак не может быть больше количества изделий!";
+    QTest::newRow("not a number") << "Попов Андрей Сергеевич" << "1,2,3" << "0" << "«1,2,3» не является числом";
+    QTest::newRow("not whole") << "Попов Андрей Сергеевич" << "2,5" << "0"
+                               << "Количество изделий должно быть целым числом";
+}
+
+void TestJournal::recordRefusesBadInput()
+{
+    QFETCH(QString, worker);
+    QFETCH(QString, quantity);
+    QFETCH(QString, rejects);
+    QFETCH(QString, message);
+    openJournal([&](QDialog& journal) {
+        person.screens[u"TForm11"_qs] = [&](QDialog& editor) {
+            chooseRow(editor, u"Кронштейн"_qs, u"Кронштейн КР-120 - 40 шт"_qs);
+            if (!worker.isEmpty())
+                pickWorker(worker);
+            type(editor, u"quantity"_qs, quantity);
+            type(editor, u"rejects"_qs, rejects);
+            click(editor, u"record"_qs);
+            QVERIFY(child<QPushButton>(editor, u"record"_qs).isEnabled());   // still open for a correction
+        };
+        click(journal, u"add"_qs);
+    });
+    QCOMPARE(person.lastText(), message);
+    QCOMPARE(db->scalar(u"select count(*) from accounts_dep.smena"_qs).toInt(), 5);
+}
+
+void TestJournal::changeWorkerRejectsAndHours()
+{
+    openJournal([&](QDialog& journal) {
+        QCOMPARE(dm->Smena1.text(u"fio"_qs), u"Кузнецов Дмитрий Андреевич"_qs);
+        person.screens[u"TForm11"_qs] = [&](QDialog& editor) {
+            QCOMPARE(editor.windowTitle(), u"Изменение данных о позиции (11)"_qs);
+            QVERIFY(!child<QComboBox>(editor, u"product"_qs).isEnabled());
+            QVERIFY(!child<QLineEdit>(editor, u"quantity"_qs).isEnabled());
+            QVERIFY(!child<QDateEdit>(editor, u"date"_qs).isEnabled());
+            QCOMPARE(child<QComboBox>(editor, u"row"_qs).currentText().left(9), u"Заявка № "_qs);
+            QCOMPARE(child<QLineEdit>(editor, u"sum"_qs).text(), u"87,5"_qs);
+            pickWorker(u"Смирнов Николай Викторович"_qs);
+            type(editor, u"hours"_qs, u"6"_qs);
+            type(editor, u"rejects"_qs, u"1"_qs);
+            click(editor, u"record"_qs);
+            QVERIFY(!editor.isVisible());
+        };
+        click(journal, u"edit"_qs);
+    });
+    QVERIFY2(person.messages.empty(), qPrintable(person.lastText()));
+    QCOMPARE(db->scalar(u"select w_id || ' ' || time || ' ' || brak || ' ' || kol_vo from accounts_dep.smena where "
+                        "data = current_date and smena = 1"_qs)
+                 .toString(),
+             u"5 6 1 10"_qs);
+    QCOMPARE(cellOf(5, 1), u"6"_qs);
+    QCOMPARE(cellOf(4, 1), u"0"_qs);   // the former worker keeps no hours that are not his
+}
+
+QTEST_MAIN(TestJournal)
 #include "tst_journal.moc"
