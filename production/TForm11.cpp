@@ -25,13 +25,6 @@ namespace {
 
 const QString CannotSave = QStringLiteral("Невозможно сохранить данные в БД!");
 
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    return b;
-}
-
 template <class W>
 W* named(W* widget, const QString& name)
 {
@@ -94,17 +87,13 @@ TForm11::TForm11(TDataModule6& dm, Interaction& interaction, TForm5& workers)
       SmenaIU(dm.ADO_DB, u"SmenaIU"_qs)
 {
     setupScreen(*this, u"TForm11"_qs, u"Заведение новой позиции (11)"_qs);
-    const auto guarded = [this](void (TForm11::*action)()) {
-        return [this, action] { m_interaction.perform(this, [this, action] { (this->*action)(); }); };
-    };
-
     m_group = named(new QGroupBox(u"Закрыто мастером"_qs, this), u"group"_qs);
     auto* grid = new QGridLayout(m_group);
     m_product = named(new LookupCombo(app_spec, u"id_ii"_qs, u"s_full_caption"_qs, m_group), u"product"_qs);
     m_row = named(new LookupCombo(app_doc_by_gds, u"id_app_spec"_qs, u"s_full_caption"_qs, m_group), u"row"_qs);
     m_workerName = named(new QLineEdit(m_group), u"workerName"_qs);
     m_workerName->setReadOnly(true);
-    m_workerName->installEventFilter(new ClickFilter(this, guarded(&TForm11::pickWorker)));
+    m_workerName->installEventFilter(new ClickFilter(this, m_interaction.command(this, &TForm11::pickWorker)));
     m_pickWorker = named(new QToolButton(m_group), u"pickWorker"_qs);
     m_pickWorker->setText(u"..."_qs);
     m_operationCaption = named(new QLabel(m_group), u"operation"_qs);
@@ -140,7 +129,7 @@ TForm11::TForm11(TDataModule6& dm, Interaction& interaction, TForm5& workers)
     addLine(u"Цена итог"_qs, m_totalPriceField);
     addLine(u"Сумма"_qs, m_sum);
 
-    m_record = button(this, u"record"_qs, u"Запись"_qs);
+    m_record = namedButton(this, u"record"_qs, u"Запись"_qs);
     m_record->setDefault(true);
     m_number = named(new QLabel(this), u"number"_qs);
     auto* recordBar = new QHBoxLayout;
@@ -149,10 +138,10 @@ TForm11::TForm11(TDataModule6& dm, Interaction& interaction, TForm5& workers)
 
     m_brigade = named(new DbGrid(this), u"brigade"_qs);
     m_brigade->setDatasetModel(new DatasetModel(fio_smena_gds, {{u"s_caption"_qs, u"Фамилия Имя Отчество"_qs}}));
-    m_brigadeAdd = button(this, u"brigadeAdd"_qs, u"Добавить"_qs);
-    m_brigadeRemove = button(this, u"brigadeRemove"_qs, u"Удалить"_qs);
-    m_save = button(this, u"save"_qs, u"Сохранить"_qs);
-    auto* exit = button(this, u"exit"_qs, u"Выход"_qs);
+    m_brigadeAdd = namedButton(this, u"brigadeAdd"_qs, u"Добавить"_qs);
+    m_brigadeRemove = namedButton(this, u"brigadeRemove"_qs, u"Удалить"_qs);
+    m_save = namedButton(this, u"save"_qs, u"Сохранить"_qs);
+    auto* exit = namedButton(this, u"exit"_qs, u"Выход"_qs);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(m_brigadeAdd);
     bottom->addWidget(m_brigadeRemove);
@@ -170,18 +159,18 @@ TForm11::TForm11(TDataModule6& dm, Interaction& interaction, TForm5& workers)
     fixBorder(*this);
     setBrigadeEnabled(false);
 
-    connect(m_product, &QComboBox::activated, this, guarded(&TForm11::chooseProduct));
-    connect(m_row, &QComboBox::activated, this, guarded(&TForm11::chooseRow));
-    connect(m_pickWorker, &QToolButton::clicked, this, guarded(&TForm11::pickWorker));
-    connect(m_quantity, &QLineEdit::editingFinished, this, guarded(&TForm11::leaveQuantity));
+    connect(m_product, &QComboBox::activated, this, m_interaction.command(this, &TForm11::chooseProduct));
+    connect(m_row, &QComboBox::activated, this, m_interaction.command(this, &TForm11::chooseRow));
+    connect(m_pickWorker, &QToolButton::clicked, this, m_interaction.command(this, &TForm11::pickWorker));
+    connect(m_quantity, &QLineEdit::editingFinished, this, m_interaction.command(this, &TForm11::leaveQuantity));
     for (QLineEdit* field : {static_cast<QLineEdit*>(m_rejects), static_cast<QLineEdit*>(m_hours)})
         connect(field, &QLineEdit::editingFinished, field, [field] {
             if (field->text().isEmpty())
                 field->setText(u"0"_qs);
         });
-    connect(m_record, &QPushButton::clicked, this, guarded(&TForm11::record));
-    connect(m_brigadeAdd, &QPushButton::clicked, this, guarded(&TForm11::addBrigadeMember));
-    connect(m_brigadeRemove, &QPushButton::clicked, this, guarded(&TForm11::removeBrigadeMember));
+    connect(m_record, &QPushButton::clicked, this, m_interaction.command(this, &TForm11::record));
+    connect(m_brigadeAdd, &QPushButton::clicked, this, m_interaction.command(this, &TForm11::addBrigadeMember));
+    connect(m_brigadeRemove, &QPushButton::clicked, this, m_interaction.command(this, &TForm11::removeBrigadeMember));
     connect(m_save, &QPushButton::clicked, this, &TForm11::divide);
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
 }

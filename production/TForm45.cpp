@@ -17,13 +17,6 @@
 
 namespace {
 
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    return b;
-}
-
 bool weekend(const QDate& date)
 {
     return date.dayOfWeek() >= Qt::Saturday;
@@ -50,7 +43,7 @@ TForm45::TForm45(TDataModule6& dm, Interaction& interaction, TForm11& editor, QW
     const QString captions[4] = {QStringLiteral("Смена №1"), QStringLiteral("Смена №2"), QStringLiteral("Смена №3"),
                                  QStringLiteral("Переработка")};
     for (int i = 0; i < 4; ++i) {
-        m_shift[i] = button(this, QStringLiteral("shift%1").arg(i + 1), captions[i]);
+        m_shift[i] = namedButton(this, QStringLiteral("shift%1").arg(i + 1), captions[i]);
         m_shift[i]->setCheckable(true);
         shifts->addButton(m_shift[i], i + 1);
         top->addWidget(m_shift[i]);
@@ -91,14 +84,14 @@ TForm45::TForm45(TDataModule6& dm, Interaction& interaction, TForm11& editor, QW
     m_grid->setColumnHidden(9, true);
 
     auto* bottom = new QHBoxLayout;
-    m_add = button(this, u"add"_qs, u"Добавить"_qs);
-    m_edit = button(this, u"edit"_qs, u"Изменить"_qs);
-    m_orders = button(this, u"orders"_qs, u"Заявки"_qs);
-    m_refresh = button(this, u"refresh"_qs, u"Обновить"_qs);
-    m_remove = button(this, u"remove"_qs, u"Удалить"_qs);
-    m_accept = button(this, u"accept"_qs, u"Принять"_qs);
-    m_acceptAll = button(this, u"acceptAll"_qs, u"Принять ВСЕ"_qs);
-    auto* exit = button(this, u"exit"_qs, u"Выход"_qs);
+    m_add = namedButton(this, u"add"_qs, u"Добавить"_qs);
+    m_edit = namedButton(this, u"edit"_qs, u"Изменить"_qs);
+    m_orders = namedButton(this, u"orders"_qs, u"Заявки"_qs);
+    m_refresh = namedButton(this, u"refresh"_qs, u"Обновить"_qs);
+    m_remove = namedButton(this, u"remove"_qs, u"Удалить"_qs);
+    m_accept = namedButton(this, u"accept"_qs, u"Принять"_qs);
+    m_acceptAll = namedButton(this, u"acceptAll"_qs, u"Принять ВСЕ"_qs);
+    auto* exit = namedButton(this, u"exit"_qs, u"Выход"_qs);
     for (QPushButton* hidden : {m_remove, m_accept, m_acceptAll})
         hidden->setVisible(false);
     for (QPushButton* b : {m_add, m_edit, m_orders, m_refresh, m_remove, m_accept, m_acceptAll})
@@ -106,15 +99,12 @@ TForm45::TForm45(TDataModule6& dm, Interaction& interaction, TForm11& editor, QW
     bottom->addStretch();
     bottom->addWidget(exit);
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
-    const auto guarded = [this](auto action) {
-        return [this, action] { m_interaction.perform(this, [this, action] { (this->*action)(); }); };
-    };
     for (int i = 0; i < 4; ++i)
         connect(m_shift[i], &QPushButton::clicked, this, [this, i] { chooseShift(i + 1); });
-    connect(m_date, &QDateEdit::dateChanged, this, guarded(&TForm45::changeDate));
-    connect(m_refresh, &QPushButton::clicked, this, guarded(&TForm45::refresh));
-    connect(m_add, &QPushButton::clicked, this, guarded(&TForm45::addRecord));
-    connect(m_edit, &QPushButton::clicked, this, guarded(&TForm45::changeRecord));
+    connect(m_date, &QDateEdit::dateChanged, this, m_interaction.command(this, &TForm45::changeDate));
+    connect(m_refresh, &QPushButton::clicked, this, m_interaction.command(this, &TForm45::refresh));
+    connect(m_add, &QPushButton::clicked, this, m_interaction.command(this, &TForm45::addRecord));
+    connect(m_edit, &QPushButton::clicked, this, m_interaction.command(this, &TForm45::changeRecord));
     connect(m_orders, &QPushButton::clicked, this, [this] {
         if (openOrders)
             m_interaction.perform(this, openOrders);

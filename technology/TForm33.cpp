@@ -34,13 +34,6 @@ QString itemsWhere(const QString& condition)
            + condition;
 }
 
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    return b;
-}
-
 QLineEdit* pickedField(QWidget* parent, QGridLayout* layout, int row, const QString& label, const QString& name,
                        const std::function<void()>& pick)
 {
@@ -66,23 +59,19 @@ TForm33::TForm33(TDataModule6& dm, Interaction& interaction, TForm3& items, TFor
                  u"select sum(o.price) as full_price from mnf_operation.operation o  where o.id_proc_tech = :id_pt"_qs)
 {
     setupScreen(*this, u"TForm33"_qs, u"Список операций (33)"_qs);
-    const auto guarded = [this](void (TForm33::*action)()) {
-        return [this, action] { m_interaction.perform(this, [this, action] { (this->*action)(); }); };
-    };
-
     m_frame = new QGroupBox(u"Техпроцесс № "_qs, this);
     m_frame->setObjectName(u"frame"_qs);
     auto* header = new QGridLayout(m_frame);
-    m_product = pickedField(m_frame, header, 0, u"Изделие:"_qs, u"product"_qs, guarded(&TForm33::pickProduct));
+    m_product = pickedField(m_frame, header, 0, u"Изделие:"_qs, u"product"_qs, m_interaction.command(this, &TForm33::pickProduct));
     m_name = new QLineEdit(m_frame);
     m_name->setObjectName(u"name"_qs);
     m_name->setMaxLength(254);
     header->addWidget(new QLabel(u"Наименование ТП:"_qs, m_frame), 1, 0);
     header->addWidget(m_name, 1, 1, 1, 2);
-    m_source = pickedField(m_frame, header, 2, u"Исходный ТМЦ:"_qs, u"source"_qs, guarded(&TForm33::pickSource));
+    m_source = pickedField(m_frame, header, 2, u"Исходный ТМЦ:"_qs, u"source"_qs, m_interaction.command(this, &TForm33::pickSource));
     m_total = new QLabel(m_frame);
     m_total->setObjectName(u"total"_qs);
-    auto* save = button(m_frame, u"save"_qs, u"Сохранить"_qs);
+    auto* save = namedButton(m_frame, u"save"_qs, u"Сохранить"_qs);
     header->addWidget(new QLabel(u"Итого:"_qs, m_frame), 3, 0);
     header->addWidget(m_total, 3, 1);
     header->addWidget(save, 3, 2);
@@ -94,12 +83,12 @@ TForm33::TForm33(TDataModule6& dm, Interaction& interaction, TForm3& items, TFor
                                                            {u"s_state"_qs, u"Результат"_qs},
                                                            {u"price"_qs, u"Цена"_qs, Qt::AlignRight | Qt::AlignVCenter}}));
 
-    m_add = button(this, u"add"_qs, u"Добавить"_qs);
+    m_add = namedButton(this, u"add"_qs, u"Добавить"_qs);
     m_add->setDefault(true);
-    m_change = button(this, u"change"_qs, u"Изменить"_qs);
-    m_delete = button(this, u"delete"_qs, u"Удалить"_qs);
-    m_saveAndExit = button(this, u"saveAndExit"_qs, u"Сохранить и выйти"_qs);
-    auto* cancel = button(this, u"cancel"_qs, u"Отмена"_qs);
+    m_change = namedButton(this, u"change"_qs, u"Изменить"_qs);
+    m_delete = namedButton(this, u"delete"_qs, u"Удалить"_qs);
+    m_saveAndExit = namedButton(this, u"saveAndExit"_qs, u"Сохранить и выйти"_qs);
+    auto* cancel = namedButton(this, u"cancel"_qs, u"Отмена"_qs);
     auto* bottom = new QHBoxLayout;
     for (QPushButton* b : {m_add, m_change, m_delete})
         bottom->addWidget(b);
@@ -114,16 +103,16 @@ TForm33::TForm33(TDataModule6& dm, Interaction& interaction, TForm3& items, TFor
     resize(720, 520);
     fixBorder(*this);
 
-    connect(save, &QPushButton::clicked, this, guarded(&TForm33::saveHeader));
+    connect(save, &QPushButton::clicked, this, m_interaction.command(this, &TForm33::saveHeader));
     connect(m_saveAndExit, &QPushButton::clicked, this, [this] {
         m_interaction.perform(this, [this] { saveHeader(); });
         accept();
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_add, &QPushButton::clicked, this, guarded(&TForm33::addOperation));
-    connect(m_change, &QPushButton::clicked, this, guarded(&TForm33::changeOperation));
+    connect(m_add, &QPushButton::clicked, this, m_interaction.command(this, &TForm33::addOperation));
+    connect(m_change, &QPushButton::clicked, this, m_interaction.command(this, &TForm33::changeOperation));
     connect(m_grid, &QAbstractItemView::doubleClicked, m_change, &QPushButton::click);
-    connect(m_delete, &QPushButton::clicked, this, guarded(&TForm33::deleteOperation));
+    connect(m_delete, &QPushButton::clicked, this, m_interaction.command(this, &TForm33::deleteOperation));
 }
 
 TForm33::~TForm33() = default;

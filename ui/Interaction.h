@@ -29,6 +29,13 @@ public:
     // shown as an error with the database's (or the check's) own words; returns
     // whether the command ran to its end.
     bool perform(QWidget* parent, const std::function<void()>& command);
+
+    // A screen's command as a slot: `screen->*command()` run through perform().
+    template <class Screen>
+    std::function<void()> command(Screen* screen, void (Screen::*command)())
+    {
+        return [this, screen, command] { perform(screen, [screen, command] { (screen->*command)(); }); };
+    }
 };
 
 class WidgetInteraction final : public Interaction {

@@ -5,6 +5,7 @@
 #include <QLayout>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 
 QIcon applicationIcon()
 {
@@ -48,4 +49,11 @@ void fixBorder(QDialog& screen)
     // A screen that set its own size keeps it; others take what their fields need.
     const QSize size = screen.testAttribute(Qt::WA_Resized) ? screen.size() : screen.sizeHint();
     screen.setFixedSize(size.expandedTo(screen.minimumSizeHint()));
+}
+
+QPushButton* namedButton(QWidget* parent, const QString& objectName, const QString& caption)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(objectName);
+    return button;
 }

@@ -4,6 +4,8 @@
 #include <QString>
 
 class QDialog;
+class QPushButton;
+class QWidget;
 
 // The program's icon, drawn once.
 QIcon applicationIcon();
@@ -13,3 +15,6 @@ QIcon applicationIcon();
 // screen is laid out, so that it cannot be resized.
 void setupScreen(QDialog& screen, const QString& objectName, const QString& caption);
 void fixBorder(QDialog& screen);
+
+// A push button that tests and the account rules find by its object name.
+QPushButton* namedButton(QWidget* parent, const QString& objectName, const QString& caption);
