@@ -67,10 +67,12 @@ void TestDataModule::shiftDatasetsListOneShiftOfOneDate()
 {
     TDataModule6 dm;
     TestDatabase db(dm, TestDatabase::Content::Demo);
-    // A record without a mark and one marked "ta" are never listed.
+    // A record without a mark, one marked "ta", and one whose order row is of
+    // another item are never listed.
     db.exec(u"insert into accounts_dep.smena (w_id, i_id, o_id, cena, kol_vo, brak, data, smena, time, ok, id_doc, "
             "id_doc_item, id_gds_use) values (6, 7, 2, 8.75, 1, 0, current_date, 1, 1, null, 3, 4, 1), "
             "(6, 7, 2, 8.75, 1, 0, current_date, 1, 1, 'ta', 3, 4, 1), "
+            "(6, 8, 2, 8.75, 1, 0, current_date, 1, 1, 'no', 3, 4, 1), "
             "(6, 7, 2, 8.75, 3, 1, current_date, 4, 2, 'no', 3, 4, 1)"_qs);
     for (int shift = 1; shift <= 4; ++shift) {
         Dataset& ds = dm.smenaDataset(shift);
