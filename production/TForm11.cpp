@@ -239,6 +239,7 @@ void TForm11::prepareEdit(const Dataset& record)
     m_quantity->setText(record.decimal(u"kol_vo"_qs).toString(u','));
     m_rejects->setText(record.text(u"brak"_qs));
     m_pick.worker = record.integer(u"w_id"_qs);
+    m_pick.savedWorker = 0;   // any worker may be picked for the record, its own included
     m_formerWorker = m_pick.worker;
     m_item = record.integer(u"i_id"_qs);
     m_operation = record.integer(u"o_id"_qs);

@@ -34,6 +34,7 @@ private slots:
     void recordRefusesBadInput_data();
     void recordRefusesBadInput();
     void changeWorkerRejectsAndHours();
+    void changeCanHandTheRecordToTheLastRecordedWorker();
 
 private:
     void openJournal(const std::function<void(QDialog&)>& act);
@@ -323,6 +324,31 @@ void TestJournal::changeWorkerRejectsAndHours()
              u"5 6 1 10"_qs);
     QCOMPARE(cellOf(5, 1), u"6"_qs);
     QCOMPARE(cellOf(4, 1), u"0"_qs);   // the former worker keeps no hours that are not his
+}
+
+void TestJournal::changeCanHandTheRecordToTheLastRecordedWorker()
+{
+    openJournal([&](QDialog& journal) {
+        person.screens[u"TForm11"_qs] = [&](QDialog& editor) {
+            chooseRow(editor, u"Кронштейн"_qs, u"Кронштейн КР-120 - 40 шт"_qs);
+            pickWorker(u"Сидоров Алексей Петрович"_qs);
+            type(editor, u"quantity"_qs, u"2"_qs);
+            click(editor, u"record"_qs);
+            click(editor, u"exit"_qs);
+        };
+        click(journal, u"add"_qs);
+        QCOMPARE(dm->Smena1.text(u"fio"_qs), u"Кузнецов Дмитрий Андреевич"_qs);
+        person.screens[u"TForm11"_qs] = [&](QDialog& editor) {
+            pickWorker(u"Сидоров Алексей Петрович"_qs);
+            QCOMPARE(child<QLineEdit>(editor, u"workerName"_qs).text(), u"Сидоров Алексей Петрович"_qs);
+            click(editor, u"record"_qs);
+        };
+        click(journal, u"edit"_qs);
+    });
+    QVERIFY2(person.messages.empty(), qPrintable(person.lastText()));
+    QCOMPARE(db->scalar(u"select count(*) from accounts_dep.smena where data = current_date and smena = 1 and w_id = 3"_qs)
+                 .toInt(),
+             2);
 }
 
 QTEST_MAIN(TestJournal)
