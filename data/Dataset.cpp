@@ -169,12 +169,19 @@ int Dataset::columnIndex(const QString& field) const
     return -1;
 }
 
-const Dataset::Column& Dataset::column(const QString& field) const
+int Dataset::requireColumn(const QString& field) const
 {
     const int c = columnIndex(field);
     if (c < 0)
         throw std::logic_error("dataset " + m_name.toStdString() + " has no field " + field.toStdString());
-    return m_columns[c];
+    return c;
+}
+
+int Dataset::requireCurrentRow() const
+{
+    if (m_current < 0)
+        throw std::logic_error("dataset " + m_name.toStdString() + " has no current row");
+    return storedRow(m_current);
 }
 
 bool Dataset::isNull(int row, int column) const
@@ -254,37 +261,22 @@ bool Dataset::next()
     return true;
 }
 
-namespace {
-
-[[noreturn]] void noCurrentRow(const QString& dataset)
-{
-    throw std::logic_error("dataset " + dataset.toStdString() + " has no current row");
-}
-
-} // namespace
-
 QVariant Dataset::value(const QString& field) const
 {
-    const Column& col = column(field);
-    if (m_current < 0)
-        noCurrentRow(m_name);
-    return storedValue(storedRow(m_current), int(&col - m_columns.data()));
+    const int c = requireColumn(field);
+    return storedValue(requireCurrentRow(), c);
 }
 
 QString Dataset::text(const QString& field) const
 {
-    const Column& col = column(field);
-    if (m_current < 0)
-        noCurrentRow(m_name);
-    return storedText(storedRow(m_current), int(&col - m_columns.data()));
+    const int c = requireColumn(field);
+    return storedText(requireCurrentRow(), c);
 }
 
 bool Dataset::isNull(const QString& field) const
 {
-    const Column& col = column(field);
-    if (m_current < 0)
-        noCurrentRow(m_name);
-    return col.nulls[storedRow(m_current)];
+    const int c = requireColumn(field);
+    return m_columns[c].nulls[requireCurrentRow()];
 }
 
 long long Dataset::integer(const QString& field) const
@@ -438,9 +430,7 @@ void Dataset::rebuildOrder()
 
 bool Dataset::locate(const QString& field, const QVariant& key)
 {
-    const int c = columnIndex(field);
-    if (c < 0)
-        throw std::logic_error("dataset " + m_name.toStdString() + " has no field " + field.toStdString());
+    const int c = requireColumn(field);
     const Column& col = m_columns[c];
     std::optional<Decimal> keyNumber;
     if (col.kind == Kind::Number || col.kind == Kind::Integer)

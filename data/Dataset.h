@@ -110,7 +110,8 @@ private:
         std::vector<bool> nulls;
     };
 
-    const Column& column(const QString& field) const;
+    int requireColumn(const QString& field) const;   // throws std::logic_error
+    int requireCurrentRow() const;                   // the stored row; throws std::logic_error
     int storedRow(int row) const { return m_order[row]; }
     QVariant storedValue(int stored, int column) const;
     void rebuildOrder();
