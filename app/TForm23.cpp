@@ -76,11 +76,21 @@ bool TForm23::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate && !m_ending)
         activate();
+    if (event->type() == QEvent::Show) {
+        // Where no window manager activates the window, showing it counts as its
+        // activation.
+        m_activated = false;
+        QTimer::singleShot(0, this, [this] {
+            if (!m_activated && !m_ending)
+                activate();
+        });
+    }
     return QDialog::event(event);
 }
 
 void TForm23::activate()
 {
+    m_activated = true;
     m_main.CheckProgramVersion();
     m_topLine->setText(LoginTarget::fromArguments(m_arguments).topLine());
     setWindowTitle(QStringLiteral("Авторизация (build: %1.%2)").arg(m_main.BuildDate).arg(m_main.BuildTime));

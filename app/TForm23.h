@@ -50,4 +50,5 @@ private:
     QComboBox* m_style = nullptr;
     QTimer* m_shutdown = nullptr;
     bool m_ending = false;
+    bool m_activated = false;   // since it was last shown
 };

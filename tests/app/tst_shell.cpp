@@ -11,8 +11,10 @@
 #include "TForm23.h"
 #include "TForm45.h"
 #include "TestDatabase.h"
+#include "Widgets.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -211,7 +213,9 @@ void TestShell::loginTarget()
 void TestShell::loginShowsTheMainWindow()
 {
     startProgram({u"vz_login_test"_qs});
-    program->login->activate();
+    program->login->show();   // showing it activates it, with or without a window manager
+    QTRY_VERIFY(program->login->windowTitle().startsWith(u"Авторизация (build: "_qs));
+    QCOMPARE(child<QLabel>(*program->login, u"topLine"_qs).text(), u"Сервер: vz_login_test, БД: "_qs);
     QCOMPARE(program->login->windowTitle(),
              u"Авторизация (build: %1.%2)"_qs.arg(BuildStamp::ofThisProgram().date).arg(BuildStamp::ofThisProgram().time));
 
