@@ -6,12 +6,12 @@
 #include "ScreenSetup.h"
 #include "TForm11.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QApplication>
 #include <QScopeGuard>
 #include <QVBoxLayout>
 

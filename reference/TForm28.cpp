@@ -1,8 +1,6 @@
 #include "TForm28.h"
 
 #include "DataModule6.h"
-#include "DbGrid.h"
-#include "Interaction.h"
 #include "TForm29.h"
 
 TForm28::TForm28(TDataModule6& dm, Interaction& interaction, TForm29& editor)
@@ -15,13 +13,8 @@ TForm28::TForm28(TDataModule6& dm, Interaction& interaction, TForm29& editor)
                  &editor)
 {
     // The third column carries only the button: its text is not shown.
-    grid()->setEllipsisColumn(2);
-    grid()->setColumnWidth(2, 28);
-    connect(grid(), &DbGrid::ellipsisClicked, this, [this](int row) {
-        this->interaction().perform(this, [this, row] {
-            dataset().setCurrentRow(row);
-            if (openItems)
-                openItems(dataset().integer(u"id"_qs));
-        });
+    addRowButton(2, [this] {
+        if (openItems)
+            openItems(dataset().integer(u"id"_qs));
     });
 }

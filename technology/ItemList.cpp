@@ -10,17 +10,21 @@ namespace {
 const QColor PaintedRow(238, 255, 238);
 const QString NameOrder = QStringLiteral("marka, s_nom ASC");
 
+ListScreen::Spec withTitleSorts(ListScreen::Spec spec)
+{
+    spec.titleSorts = {{u"marka"_qs, {NameOrder, u"marka DESC, s_nom ASC"_qs}},
+                       {u"s_nom"_qs, {u"s_nom, marka ASC"_qs, u"s_nom DESC, marka ASC"_qs}}};
+    return spec;
+}
+
 } // namespace
 
 ItemList::ItemList(Dataset& items, Command& command, Interaction& interaction, Spec spec, EditorScreen* editor)
-    : ListScreen(items, command, interaction, std::move(spec), editor)
+    : ListScreen(items, command, interaction, withTitleSorts(std::move(spec)), editor)
 {
     searchField()->setMatchAnywhere(true);
     grid()->datasetModel()->setRowColor([](const Dataset& ds, int row) {
         return ds.text(row, ds.columnIndex(QStringLiteral("ral"))) == u"1" ? PaintedRow : QColor();
-    });
-    connect(grid(), &DbGrid::titleClicked, this, [this](const QString& field) {
-        this->interaction().perform(this, [this, field] { sortBy(field); });
     });
 }
 
@@ -43,13 +47,4 @@ void ItemList::done(int result)
 {
     dataset().close();
     ListScreen::done(result);
-}
-
-void ItemList::sortBy(const QString& field)
-{
-    const bool descending = dataset().sort().contains(QStringLiteral("DESC"));
-    if (field == u"marka")
-        dataset().setSort(descending ? NameOrder : QStringLiteral("marka DESC, s_nom ASC"));
-    else if (field == u"s_nom")
-        dataset().setSort(descending ? QStringLiteral("s_nom, marka ASC") : QStringLiteral("s_nom DESC, marka ASC"));
 }

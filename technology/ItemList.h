@@ -17,7 +17,4 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
-
-private:
-    void sortBy(const QString& field);
 };

@@ -41,7 +41,7 @@ TForm10::TForm10(TDataModule6& dm, Interaction& interaction, TForm8& types, QWid
     setRequired({m_orderby, m_typeName, m_state});
     fixBorder(*this);
 
-    connect(pick, &QToolButton::clicked, this, [this] { this->interaction().perform(this, [this] { pickType(); }); });
+    connect(pick, &QToolButton::clicked, this, interaction.command(this, &TForm10::pickType));
 }
 
 void TForm10::showEvent(QShowEvent* event)

@@ -1,7 +1,6 @@
 #include "TForm3.h"
 
 #include "DataModule6.h"
-#include "DbGrid.h"
 #include "Interaction.h"
 #include "TForm7.h"
 
@@ -38,16 +37,10 @@ TForm3::TForm3(TDataModule6& dm, Interaction& interaction, Dataset& items, TForm
 {
     resize(1100, 560);
     setFixedSize(1100, 560);
-    const int processes = int(itemColumns().size()) - 1;
-    grid()->setEllipsisColumn(processes);
-    grid()->setColumnWidth(processes, 28);
-    connect(grid(), &DbGrid::ellipsisClicked, this, [this](int row) {
-        this->interaction().perform(this, [this, row] {
-            dataset().setCurrentRow(row);
-            if (openProcesses)
-                openProcesses(dataset().integer(u"id"_qs), dataset().text(u"marka"_qs).trimmed());
-            activate();
-        });
+    addRowButton(int(itemColumns().size()) - 1, [this] {
+        if (openProcesses)
+            openProcesses(dataset().integer(u"id"_qs), dataset().text(u"marka"_qs).trimmed());
+        activate();
     });
 }
 

@@ -129,7 +129,6 @@ void TForm33::setProcess(long long id)
     m_frame->setTitle(id ? u"Техпроцесс № "_qs + QString::number(id) : u"Техпроцесс № "_qs);
     full_price.close();
     full_price.setParam(u"id_pt"_qs, id);
-    full_price.open();
     m_dm.operation.close();
     m_dm.operation.setParam(u"id_proc_tech"_qs, id);
     m_dm.operation.open();

@@ -1,7 +1,6 @@
 #include "TForm4.h"
 
 #include "DataModule6.h"
-#include "DbGrid.h"
 #include "Interaction.h"
 #include "SearchField.h"
 #include "TForm33.h"
@@ -17,12 +16,13 @@ TForm4::TForm4(TDataModule6& dm, Interaction& interaction, TForm33& card)
                    {u"full_price"_qs, u"Цена"_qs, Qt::AlignRight | Qt::AlignVCenter}},
                   u"s_ii"_qs,
                   u"delete from mnf_proc_tech.proc_tech where id="_qs,
-                  u"Удалить строку (будет удалена вся спецификация ТП)?"_qs}),
+                  u"Удалить строку (будет удалена вся спецификация ТП)?"_qs,
+                  {{u"id"_qs, {u"id ASC"_qs, u"id DESC, s_ii ASC"_qs}},
+                   {u"s_ii"_qs, {u"s_ii ASC"_qs, u"s_ii DESC, id ASC"_qs}},
+                   {u"s_caption"_qs, {u"s_caption  ASC"_qs, u"s_caption DESC, s_ii, id ASC"_qs}},
+                   {u"full_price"_qs, {u"full_price, s_ii, id ASC"_qs, u"full_price DESC, s_ii, id ASC"_qs}}}}),
       m_dm(dm), m_card(card)
 {
-    connect(grid(), &DbGrid::titleClicked, this, [this](const QString& field) {
-        this->interaction().perform(this, [this, field] { sortBy(field); });
-    });
 }
 
 void TForm4::setProduct(long long id, const QString& marka)
@@ -44,20 +44,6 @@ void TForm4::afterCard()
     searchField()->setFocus();
     if (!searchField()->text().trimmed().isEmpty())
         searchField()->reapply();
-}
-
-void TForm4::sortBy(const QString& field)
-{
-    const bool descending = dataset().sort().contains(u"DESC"_qs);
-    static const std::map<QString, std::pair<QString, QString>> orders = {
-        {u"id"_qs, {u"id ASC"_qs, u"id DESC, s_ii ASC"_qs}},
-        {u"s_ii"_qs, {u"s_ii ASC"_qs, u"s_ii DESC, id ASC"_qs}},
-        {u"s_caption"_qs, {u"s_caption  ASC"_qs, u"s_caption DESC, s_ii, id ASC"_qs}},
-        {u"full_price"_qs, {u"full_price, s_ii, id ASC"_qs, u"full_price DESC, s_ii, id ASC"_qs}},
-    };
-    const auto found = orders.find(field);
-    if (found != orders.end())
-        dataset().setSort(descending ? found->second.first : found->second.second);
 }
 
 void TForm4::add()

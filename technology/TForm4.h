@@ -21,7 +21,6 @@ protected:
 private:
     void add() override;
     void change() override;
-    void sortBy(const QString& field);
     void afterCard();
 
     TDataModule6& m_dm;

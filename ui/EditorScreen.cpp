@@ -21,11 +21,9 @@ EditorScreen::EditorScreen(Dataset* list, Interaction& interaction, const QStrin
     setupScreen(*this, objectName, caption);
     m_frame = new QGroupBox(frameTitle, this);
     m_form = new QFormLayout(m_frame);
-    m_save = new QPushButton(QStringLiteral("Записать"), this);
-    m_save->setObjectName(QStringLiteral("save"));
+    m_save = namedButton(this, QStringLiteral("save"), QStringLiteral("Записать"));
     m_save->setDefault(true);
-    m_cancel = new QPushButton(QStringLiteral("Отмена"), this);
-    m_cancel->setObjectName(QStringLiteral("cancel"));
+    m_cancel = namedButton(this, QStringLiteral("cancel"), QStringLiteral("Отмена"));
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -25,16 +25,12 @@ ListScreen::ListScreen(Dataset& dataset, Command& command, Interaction& interact
     m_grid->setDatasetModel(new DatasetModel(m_dataset, m_spec.columns));
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { m_second->click(); });
 
-    m_add = new QPushButton(QStringLiteral("Добавить"), this);
-    m_add->setObjectName(QStringLiteral("add"));
+    m_add = namedButton(this, QStringLiteral("add"), QStringLiteral("Добавить"));
     m_add->setDefault(true);
-    m_second = new QPushButton(QStringLiteral("Изменить"), this);
-    m_second->setObjectName(QStringLiteral("second"));
-    m_delete = new QPushButton(QStringLiteral("Удалить"), this);
-    m_delete->setObjectName(QStringLiteral("delete"));
+    m_second = namedButton(this, QStringLiteral("second"), QStringLiteral("Изменить"));
+    m_delete = namedButton(this, QStringLiteral("delete"), QStringLiteral("Удалить"));
     m_search = new SearchField(m_dataset, m_spec.searchField, this);
-    m_exit = new QPushButton(QStringLiteral("Выход"), this);
-    m_exit->setObjectName(QStringLiteral("exit"));
+    m_exit = namedButton(this, QStringLiteral("exit"), QStringLiteral("Выход"));
 
     m_bottom = new QHBoxLayout;
     m_bottom->addWidget(m_add);
@@ -49,10 +45,14 @@ ListScreen::ListScreen(Dataset& dataset, Command& command, Interaction& interact
     resize(760, 480);
     fixBorder(*this);
 
-    connect(m_add, &QPushButton::clicked, this, [this] { m_interaction.perform(this, [this] { add(); }); });
-    connect(m_second, &QPushButton::clicked, this, [this] { m_interaction.perform(this, [this] { second(); }); });
-    connect(m_delete, &QPushButton::clicked, this, [this] { m_interaction.perform(this, [this] { deleteCurrent(); }); });
+    connect(m_add, &QPushButton::clicked, this, m_interaction.command(this, &ListScreen::add));
+    connect(m_second, &QPushButton::clicked, this, m_interaction.command(this, &ListScreen::second));
+    connect(m_delete, &QPushButton::clicked, this, m_interaction.command(this, &ListScreen::deleteCurrent));
     connect(m_exit, &QPushButton::clicked, this, &QDialog::reject);
+    if (!m_spec.titleSorts.empty())
+        connect(m_grid, &DbGrid::titleClicked, this, [this](const QString& field) {
+            m_interaction.perform(this, [this, field] { sortByTitle(field); });
+        });
     m_delete->setVisible(!m_spec.deleteStatement.isEmpty());
 }
 
@@ -100,6 +100,27 @@ void ListScreen::endPick()
 {
     prepareBrowse();
     m_second->setText(QStringLiteral("Изменить"));
+}
+
+void ListScreen::sortByTitle(const QString& field)
+{
+    const auto orders = m_spec.titleSorts.find(field);
+    if (orders == m_spec.titleSorts.end())
+        return;
+    const bool descending = m_dataset.sort().contains(QStringLiteral("DESC"));
+    m_dataset.setSort(descending ? orders->second.first : orders->second.second);
+}
+
+void ListScreen::addRowButton(int column, std::function<void()> action)
+{
+    m_grid->setEllipsisColumn(column);
+    m_grid->setColumnWidth(column, 28);
+    connect(m_grid, &DbGrid::ellipsisClicked, this, [this, action = std::move(action)](int row) {
+        m_interaction.perform(this, [this, row, &action] {
+            m_dataset.setCurrentRow(row);
+            action();
+        });
+    });
 }
 
 void ListScreen::second()

@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <functional>
+#include <map>
+#include <utility>
 #include <vector>
 
 class Command;
@@ -28,6 +30,7 @@ class SearchField;
 //  - the search field keeps the rows whose search field begins with the text;
 //  - "Удалить" asks, deletes the current row by id, re-reads the list and comes
 //    back to the remembered row number;
+//  - a click on a title sorts by the orders the screen lists for that column;
 //  - the mode is the Tag: 0 browses, another value picks for the screen of that
 //    number.
 class ListScreen : public QDialog {
@@ -40,6 +43,9 @@ public:
         QString searchField = QStringLiteral("s_caption");
         QString deleteStatement;   // "delete from … where id=", followed by the row's id; empty: no deleting
         QString deleteQuestion = QStringLiteral("Удалить строку?");
+        // field -> {order when the current order holds "DESC", order otherwise};
+        // so every click turns the direction round.
+        std::map<QString, std::pair<QString, QString>> titleSorts = {};
     };
 
     ListScreen(Dataset& dataset, Command& command, Interaction& interaction, Spec spec, EditorScreen* editor = nullptr,
@@ -65,6 +71,10 @@ public:
     // "Изменить", Tag 0.
     void endPick();
 
+    // A column whose cells carry a "…" button: a click makes its row current and
+    // runs `action` on it.
+    void addRowButton(int column, std::function<void()> action);
+
 protected:
     // "Добавить": by default the editor, prepared for a new row.
     virtual void add();
@@ -86,6 +96,7 @@ protected:
 
 private:
     void second();
+    void sortByTitle(const QString& field);
 
     Dataset& m_dataset;
     Command& m_command;
