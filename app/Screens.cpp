@@ -19,7 +19,14 @@
 #include "TForm32.h"
 #include "TForm34.h"
 #include "TForm35.h"
+#include "TForm41.h"
+#include "TForm42.h"
+#include "TForm43.h"
+#include "TForm44.h"
 #include "TForm45.h"
+#include "TForm46.h"
+#include "TForm48.h"
+#include "TForm55.h"
 #include "TForm5.h"
 #include "TForm58.h"
 #include "TForm7.h"
@@ -53,6 +60,13 @@ Screens::Screens(TDataModule6& dm, Interaction& interaction)
     form45 = std::make_unique<TForm45>(dm, interaction, *form11);
     form58 = std::make_unique<TForm58>(dm, interaction);
     form35 = std::make_unique<TForm35>(dm, interaction, *form58);
+    form43 = std::make_unique<TForm43>(dm, interaction, *form5, *form34);
+    form44 = std::make_unique<TForm44>(dm, interaction, *form3);
+    form42 = std::make_unique<TForm42>(dm, interaction, *form44);
+    form41 = std::make_unique<TForm41>(dm, interaction, *form43, *form42);
+    form55 = std::make_unique<TForm55>(dm, interaction, *form45);
+    form48 = std::make_unique<TForm48>(dm, interaction);
+    form46 = std::make_unique<TForm46>(dm, interaction, *form48);
     connectScreens(dm, interaction);
 }
 
@@ -72,6 +86,8 @@ void Screens::connectScreens(TDataModule6& dm, Interaction& interaction)
         items.close();
         items.setFilter({});
     };
+    // The journal's "Заявки": the production orders, where works can be cleared.
+    form45->openOrders = [this] { form55->open(true); };
     // An item's "…": the processes of that item.
     form3->openProcesses = [this, &dm, &interaction](long long item, const QString& marka) {
         Dataset& processes = dm.proc_tech;

@@ -24,7 +24,14 @@ class TForm32;
 class TForm34;
 class TForm35;
 class TForm33;
+class TForm41;
+class TForm42;
+class TForm43;
+class TForm44;
 class TForm45;
+class TForm46;
+class TForm48;
+class TForm55;
 class TForm58;
 class TForm303;
 
@@ -54,7 +61,14 @@ struct Screens {
     std::unique_ptr<TForm34> form34;
     std::unique_ptr<TForm33> form33;
     std::unique_ptr<TForm35> form35;
+    std::unique_ptr<TForm41> form41;
+    std::unique_ptr<TForm42> form42;
+    std::unique_ptr<TForm43> form43;
+    std::unique_ptr<TForm44> form44;
     std::unique_ptr<TForm45> form45;
+    std::unique_ptr<TForm46> form46;
+    std::unique_ptr<TForm48> form48;
+    std::unique_ptr<TForm55> form55;
     std::unique_ptr<TForm58> form58;
     std::unique_ptr<TForm303> form303;
 

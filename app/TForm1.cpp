@@ -17,7 +17,10 @@
 #include "TForm32.h"
 #include "TForm34.h"
 #include "TForm35.h"
+#include "TForm41.h"
 #include "TForm45.h"
+#include "TForm46.h"
+#include "TForm55.h"
 #include "TForm5.h"
 
 #include <QLabel>
@@ -78,12 +81,16 @@ TForm1::TForm1(TDataModule6& dm, Interaction& interaction, QWidget* parent)
     addCommand(warehouses, QStringLiteral("Склад ГП и заготовок"));
 
     QMenu* production = addMenu(QStringLiteral("Производство"));
-    addCommand(production, QStringLiteral("Номенклатура"));
-    addCommand(production, QStringLiteral("Заявки"));
+    addCommand(production, QStringLiteral("Номенклатура"), [this] { m_screens->form46->open(); });
+    addCommand(production, QStringLiteral("Заявки"), [this] { m_screens->form55->open(false); });
     addCommand(production, QStringLiteral("Табель"), [this] { showScreen(*m_screens->form45); });
 
     QMenu* marketing = addMenu(QStringLiteral("Маркетинг"));
-    addCommand(marketing, QStringLiteral("Заявки"));
+    addCommand(marketing, QStringLiteral("Заявки"), [this] {
+        m_screens->form41->open();   // the orders read afresh, newest first
+        showScreen(*m_screens->form41);
+        m_dm.app_doc.close();
+    });
 
     // Kept for the reports to come: they exist, take the account rules, and are
     // not on the menu bar, so nobody sees them.

@@ -73,6 +73,11 @@ QSqlQuery Connection::exec(const QString& statement)
     return query;
 }
 
+QSqlQuery Connection::exec(const QString& statement, const sql::Params& params)
+{
+    return exec(sql::bind(statement, params));
+}
+
 void Connection::begin()
 {
     if (!database().transaction())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SqlText.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -23,6 +25,9 @@ public:
 
     // Runs one statement (or a batch) and returns its positioned-before-first result.
     QSqlQuery exec(const QString& statement);
+    // The same with each :name written as the literal of its parameter (keys in
+    // lower case), so that a value can never change the statement's shape.
+    QSqlQuery exec(const QString& statement, const sql::Params& params);
 
     // Transactions: see Transaction below, which is how screens use them.
     void begin();

@@ -10,6 +10,15 @@ QString statement(const char* text)
     return QString::fromUtf8(text);
 }
 
+} // namespace
+
+QString orderRows(const QString& condition)
+{
+    return statement(shared_sql::order_rows).arg(condition);
+}
+
+namespace {
+
 QString smenaStatement(int shift)
 {
     return statement(shared_sql::smena).arg(shift);
@@ -39,7 +48,7 @@ TDataModule6::TDataModule6(QObject* parent)
       stock_in(ADO_DB, QStringLiteral("stock_in"), statement(shared_sql::stock_in)),
       spec_out(ADO_DB, QStringLiteral("spec_out"), statement(shared_sql::spec_out)),
       app_doc(ADO_DB, QStringLiteral("app_doc"), statement(shared_sql::app_doc)),
-      app_spec(ADO_DB, QStringLiteral("app_spec"), statement(shared_sql::app_spec)),
+      app_spec(ADO_DB, QStringLiteral("app_spec"), orderRows(QStringLiteral("where as1.id_ii = :ii_id"))),
       Smena1(ADO_DB, QStringLiteral("Smena1"), smenaStatement(1)),
       Smena2(ADO_DB, QStringLiteral("Smena2"), smenaStatement(2)),
       Smena3(ADO_DB, QStringLiteral("Smena3"), smenaStatement(3)),

@@ -8,6 +8,10 @@
 #include <QObject>
 #include <QString>
 
+// The statement of order rows with their needs and stock, with an extra
+// condition ("" for every row).
+QString orderRows(const QString& condition);
+
 // The one connection of the program and the datasets that several screens share.
 // Screens own only their own queries.
 class TDataModule6 : public QObject {

@@ -22,6 +22,17 @@ QString quote(const QString& text)
     return u'\'' + body + u'\'';
 }
 
+namespace {
+
+// A negative number in parentheses, so that it stays one value after any
+// operator: "reserve-(-1.8)", never "reserve--1.8", which would begin a comment.
+QString number(const QString& digits)
+{
+    return digits.startsWith(u'-') ? u'(' + digits + u')' : digits;
+}
+
+} // namespace
+
 QString literal(const QVariant& value)
 {
     if (!value.isValid() || value.isNull())
@@ -35,10 +46,10 @@ QString literal(const QVariant& value)
     case QMetaType::ULongLong:
     case QMetaType::Short:
     case QMetaType::UShort:
-        return value.toString();
+        return number(value.toString());
     case QMetaType::Double:
     case QMetaType::Float:
-        return QString::number(value.toDouble(), 'g', 17);
+        return number(QString::number(value.toDouble(), 'g', 17));
     case QMetaType::QDate:
         return u'\'' + value.toDate().toString(Qt::ISODate) + u'\'';
     case QMetaType::QDateTime:
@@ -47,7 +58,7 @@ QString literal(const QVariant& value)
         break;
     }
     if (value.metaType() == QMetaType::fromType<Decimal>())
-        return value.value<Decimal>().toString();
+        return number(value.value<Decimal>().toString());
     return quote(value.toString());
 }
 

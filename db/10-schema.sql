@@ -209,11 +209,14 @@ CREATE INDEX app_doc_id_jur_person ON mnf_app.app_doc (id_jur_person);
 CREATE INDEX app_doc_id_person ON mnf_app.app_doc (id_person);
 CREATE INDEX app_doc_d_date ON mnf_app.app_doc (d_date);
 
+-- An order row is for whole pieces: the progress counters count pieces.  The
+-- process the row is made by is the one chosen when it was entered (an item may
+-- have several); every later step uses it.
 CREATE TABLE mnf_app.app_spec (
     id           serial PRIMARY KEY,
     id_app_doc   integer NOT NULL REFERENCES mnf_app.app_doc (id) ON DELETE CASCADE,
     id_ii        bigint REFERENCES cmn_inventory_items.inventory_items (id),
-    cnt          numeric NOT NULL DEFAULT 0,
+    cnt          numeric NOT NULL DEFAULT 0 CONSTRAINT app_spec_whole_pieces CHECK (cnt > 0 AND cnt = trunc(cnt)),
     done         integer NOT NULL DEFAULT 0,
     id_ral       bigint NOT NULL DEFAULT 0 REFERENCES cmn_inventory_items.inventory_items (id),
     id_gds       bigint REFERENCES cmn_inventory_items.inventory_items (id),
@@ -225,7 +228,8 @@ CREATE TABLE mnf_app.app_spec (
     id_stock_in  bigint,
     job_price    numeric(15,4),
     gds_price    numeric(15,4),
-    master_id    bigint
+    master_id    bigint,
+    id_proc_tech bigint REFERENCES mnf_proc_tech.proc_tech (id) ON DELETE SET NULL
 );
 CREATE INDEX app_spec_id_app_doc ON mnf_app.app_spec (id_app_doc);
 CREATE INDEX app_spec_id_ii ON mnf_app.app_spec (id_ii);
@@ -233,6 +237,7 @@ CREATE INDEX app_spec_id_ral ON mnf_app.app_spec (id_ral);
 CREATE INDEX app_spec_id_gds ON mnf_app.app_spec (id_gds);
 CREATE INDEX app_spec_state ON mnf_app.app_spec (state);
 CREATE INDEX app_spec_id_stock_in ON mnf_app.app_spec (id_stock_in);
+CREATE INDEX app_spec_id_proc_tech ON mnf_app.app_spec (id_proc_tech);
 
 -- Progress of one order row through one operation of its process.
 CREATE TABLE mnf_proc_tech.tp_operation (
@@ -252,6 +257,9 @@ CREATE INDEX tp_operation_operation_id ON mnf_proc_tech.tp_operation (operation_
 -- Production accounting
 ---------------------------------------------------------------------------
 
+-- A record of a process's first operation takes its material out of stock:
+-- f_gds_qty_use is how much, id_cons_use the stock row it came from (0: none), so
+-- that clearing the works gives back exactly that.
 CREATE TABLE accounts_dep.smena (
     id            serial PRIMARY KEY,
     w_id          integer NOT NULL REFERENCES cmn_contractor.person (id),

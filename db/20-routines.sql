@@ -7,6 +7,19 @@ SET client_min_messages = warning;
 CREATE VIEW cmn_department.v_department AS
     SELECT d.id, d.s_caption FROM cmn_department.department d;
 
+-- The process each order row is made by, and so its material: the one chosen
+-- when the row was entered; for a row entered without one, the item's process
+-- of the row's material, else the item's first process.  A row whose item has
+-- no process has no row here.
+CREATE VIEW mnf_app.app_spec_process AS
+    SELECT as1.id AS id_app_spec, pt.id AS id_proc_tech, pt.id_gds
+      FROM mnf_app.app_spec as1
+      JOIN LATERAL (SELECT p.id, p.id_gds
+                      FROM mnf_proc_tech.proc_tech p
+                     WHERE p.id_inventory_items = as1.id_ii
+                     ORDER BY p.id IS DISTINCT FROM as1.id_proc_tech, p.id_gds IS DISTINCT FROM as1.id_gds, p.id
+                     LIMIT 1) pt ON true;
+
 -- Items point to their kind with 0 for "none", so the refusal to delete a kind
 -- that items still use cannot be a foreign key.
 CREATE FUNCTION cmn_inventory_items.nomenclature_refuse_delete() RETURNS trigger

@@ -64,11 +64,14 @@ long long recordWork(TDataModule6& dm, const NewWorkRecord& r)
         };
         if (!row.next() || remaining(row, 0) < Decimal(r.quantity))
             throw InputError(QString::fromUtf8(QuantityAboveLimit));
-        QSqlQuery current = dm.ADO_DB.exec(QStringLiteral("select operation_id, cnt - done from "
-                                                          "mnf_proc_tech.tp_operation where app_spec_id=")
-                                           + n(r.orderRow) + QStringLiteral(" and cnt > done order by orderby limit 1"));
+        QSqlQuery current = dm.ADO_DB.exec(
+            u"select operation_id, cnt - done, orderby = (select min(orderby) from mnf_proc_tech.tp_operation "
+            "where app_spec_id = :row) from mnf_proc_tech.tp_operation where app_spec_id = :row and cnt > done "
+            "order by orderby limit 1"_qs,
+            {{u"row"_qs, r.orderRow}});
         if (!current.next() || current.value(0).toLongLong() != r.operation || remaining(current, 1) < Decimal(r.quantity))
             throw InputError(QString::fromUtf8(QuantityAboveLimit));
+        const bool firstOperation = current.value(2).toBool();
 
         Dataset& material = control(dm, QStringLiteral("select ii.id as id_gds, (select ii1.massa*") + n(r.quantity)
                                             + QStringLiteral(" from cmn_inventory_items.inventory_items ii1 where ii1.id = "
@@ -81,6 +84,24 @@ long long recordWork(TDataModule6& dm, const NewWorkRecord& r)
         const Decimal mass = material.isEmpty() ? Decimal(0) : material.decimal(QStringLiteral("massa"));
         dm.Control.close();
 
+        // The first operation of the row's process takes the material out of one
+        // stock row: the one the row's material was issued from, else the one that
+        // holds most of its reserve.  The record keeps what it took and from where.
+        long long stockRow = 0;
+        Decimal taken;
+        if (firstOperation) {
+            QSqlQuery took = dm.ADO_DB.exec(
+                u"update stk_stocks.stock set reserve = reserve - :mass, count = count - :mass where id = "
+                "(select s.id from stk_stocks.stock s left join stk_stocks.spec_out so on so.id_app_spec = :row "
+                "and so.id_gds = s.id_ii and so.id_stock_out = s.id_stock where s.id_ii = :source "
+                "order by so.id is null, so.accept desc, s.reserve desc, s.id limit 1) returning id"_qs,
+                {{u"mass"_qs, QVariant::fromValue(mass)}, {u"row"_qs, r.orderRow}, {u"source"_qs, source}});
+            if (took.next()) {
+                stockRow = took.value(0).toLongLong();
+                taken = mass;
+            }
+        }
+
         QSqlQuery inserted = dm.ADO_DB.exec(
             QStringLiteral("insert into accounts_dep.SMENA(w_id, i_id, o_id, cena, kol_vo, brak, data, smena, color, "
                            "time, vvod,ok, prize, id_doc, id_doc_item, f_gds_qty_use, id_gds_use, id_cons_use) values(")
@@ -88,8 +109,8 @@ long long recordWork(TDataModule6& dm, const NewWorkRecord& r)
             + QStringLiteral(", ") + r.price.toFixed(4) + u',' + n(r.quantity) + QStringLiteral(", ") + n(r.rejects)
             + QStringLiteral(", to_date('") + dmy(r.date) + QStringLiteral("', 'DD.MM.YYYY HH24:MI:SS'), ")
             + n(r.shift) + QStringLiteral(", 0, ") + n(r.hours) + QStringLiteral(", now(), 'no', 0, ") + n(r.order)
-            + QStringLiteral(", ") + n(r.orderRow) + QStringLiteral(", 0, ") + n(source)
-            + QStringLiteral(", 0) returning id"));
+            + QStringLiteral(", ") + n(r.orderRow) + QStringLiteral(", ") + sql::literal(QVariant::fromValue(taken))
+            + QStringLiteral(", ") + n(source) + QStringLiteral(", ") + n(stockRow) + QStringLiteral(") returning id"));
         inserted.next();
         const long long id = inserted.value(0).toLongLong();
 
@@ -121,13 +142,6 @@ long long recordWork(TDataModule6& dm, const NewWorkRecord& r)
             dm.cmd_all.execute();
         }
 
-        // The first operation takes the material out of stock.
-        if (r.orderby == 1) {
-            dm.cmd_all.setText(QStringLiteral("UPDATE stk_stocks.stock SET reserve=reserve-") + mass.toString()
-                               + QStringLiteral(", count=count-") + mass.toString() + QStringLiteral(" WHERE id_ii=")
-                               + n(source));
-            dm.cmd_all.execute();
-        }
         return id;
     });
 }

@@ -17,7 +17,6 @@ struct NewWorkRecord {
     long long item = 0;
     long long operation = 0;   // the order row's first unfinished operation
     long long process = 0;     // its process (tp_id)
-    int orderby = 0;           // its place in the process
     long long order = 0;
     long long orderRow = 0;
     Decimal price;             // the piece price written as "cena"

@@ -75,7 +75,7 @@ TForm11::TForm11(TDataModule6& dm, Interaction& interaction, TForm5& workers)
                         "s_full_caption, as1.cnt-as1.done+s.kol_vo as f_qty_need from mnf_app.app_doc ad, "
                         "mnf_app.app_spec as1, cmn_inventory_items.inventory_items ii, cmn_msm.msm m, "
                         "accounts_dep.smena s where id_ii = ii.id and m.id = ii.id_msm and as1.state=2 and  "
-                        "ad.id=as1.id_app_doc  and ii.id=s.i_id and as1.id_app_doc = s.id_doc and s.id = :s_id"_qs),
+                        "ad.id=as1.id_app_doc  and as1.id = s.id_doc_item and s.id = :s_id"_qs),
       v_mnf_requisition_item(dm.ADO_DB, u"v_mnf_requisition_item"_qs,
                              u"select format('Заявка № %s от %s', doc.id::varchar, to_char(doc.d_date, 'dd.mm.yyyy')) "
                              "as s_full_caption, doc.id as id_app_spec, smena.i_id from accounts_dep.smena smena inner "
@@ -299,10 +299,7 @@ void TForm11::done(int result)
 {
     if (result == QDialog::Rejected) {
         // "Выход": a brigade list that was not divided goes.
-        m_interaction.perform(this, [this] {
-            m_dm.DelSmena.setText(u"delete from accounts_dep.person_temp where id_smena = "_qs + QString::number(m_recordId));
-            m_dm.DelSmena.execute();
-        });
+        m_interaction.perform(this, [this] { dropBrigade(); });
     }
     setRecordGroupEnabled(true);
     fio_smena_gds.close();
@@ -397,14 +394,13 @@ void TForm11::record()
 
 void TForm11::insert(const Decimal& quantity)
 {
-    if (!quantity.isWhole())
-        throw InputError(u"Количество изделий должно быть целым числом"_qs);
+    if (!quantity.isWhole() || quantity <= Decimal(0))
+        throw InputError(u"Количество изделий должно быть целым числом больше нуля"_qs);
     NewWorkRecord r;
     r.worker = m_pick.worker;
     r.item = m_item;
     r.operation = tp_operation.isEmpty() ? 0 : tp_operation.integer(u"operation_id"_qs);
     r.process = tp_operation.isEmpty() ? 0 : tp_operation.integer(u"tp_id"_qs);
-    r.orderby = tp_operation.isEmpty() ? 0 : int(tp_operation.integer(u"orderby"_qs));
     r.order = m_order;
     r.orderRow = m_orderRow;
     r.price = m_totalPrice;
@@ -420,7 +416,8 @@ void TForm11::insert(const Decimal& quantity)
     journal.reopen();
     m_recordId = id;
     journal.locate(u"id"_qs, id);
-    m_number->setText(journal.isEmpty() ? QString() : journal.text(u"id"_qs));
+    // The record just written, also when it belongs to another date than the journal's.
+    m_number->setText(QString::number(id));
 
     fio_smena_gds.close();
     fio_smena_gds.setParam(u"s_id"_qs, m_recordId);
@@ -483,6 +480,15 @@ void TForm11::divide()
         m_dm.cmd_all.execute();
     } catch (const DbError&) {
         m_interaction.error(this, CannotSave);
+        // The division left everything as it was; its list must not wait for a
+        // record that nobody will divide any more.
+        m_interaction.perform(this, [this] { dropBrigade(); });
     }
     accept();
+}
+
+void TForm11::dropBrigade()
+{
+    m_dm.DelSmena.setText(u"delete from accounts_dep.person_temp where id_smena = "_qs + QString::number(m_recordId));
+    m_dm.DelSmena.execute();
 }

@@ -56,6 +56,7 @@ private:
     void addBrigadeMember();
     void removeBrigadeMember();
     void divide();
+    void dropBrigade();   // the brigade list of the record goes
     void setRecordGroupEnabled(bool enabled);
     void setBrigadeEnabled(bool enabled);
     void showOperation();

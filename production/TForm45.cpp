@@ -107,7 +107,10 @@ TForm45::TForm45(TDataModule6& dm, Interaction& interaction, TForm11& editor, QW
     connect(m_edit, &QPushButton::clicked, this, m_interaction.command(this, &TForm45::changeRecord));
     connect(m_orders, &QPushButton::clicked, this, [this] {
         if (openOrders)
-            m_interaction.perform(this, openOrders);
+            m_interaction.perform(this, [this] {
+                openOrders();
+                refresh();   // works may have been cleared there
+            });
     });
 
     auto* layout = new QVBoxLayout(this);

@@ -104,9 +104,12 @@ TForm33::TForm33(TDataModule6& dm, Interaction& interaction, TForm3& items, TFor
     fixBorder(*this);
 
     connect(save, &QPushButton::clicked, this, m_interaction.command(this, &TForm33::saveHeader));
+    // The card closes only once the header is safely written (or had nothing to
+    // write); otherwise what was typed stays for a correction.
     connect(m_saveAndExit, &QPushButton::clicked, this, [this] {
-        m_interaction.perform(this, [this] { saveHeader(); });
-        accept();
+        bool saved = false;
+        if (m_interaction.perform(this, [&] { saved = writeHeader(); }) && saved)
+            accept();
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_add, &QPushButton::clicked, this, m_interaction.command(this, &TForm33::addOperation));
@@ -192,7 +195,13 @@ void TForm33::closeDatasets()
 
 void TForm33::saveHeader()
 {
-    keepingRow(m_dm.proc_tech, [this] {
+    writeHeader();
+}
+
+bool TForm33::writeHeader()
+{
+    bool written = true;
+    keepingRow(m_dm.proc_tech, [&] {
         const QString product = m_product->text(), name = m_name->text(), source = m_source->text();
         if (product.isEmpty() && name.isEmpty() && source.isEmpty())
             return;
@@ -200,6 +209,7 @@ void TForm33::saveHeader()
                              || m_processId == 0;
         if (!changed)
             return;
+        written = false;
         if (product.trimmed().isEmpty() || name.trimmed().isEmpty() || source.trimmed().isEmpty()) {
             m_interaction.error(this, u"Все поля должны быть заполнены."_qs);
             return;
@@ -236,7 +246,9 @@ void TForm33::saveHeader()
             Tag = 0;
         }
         setOperationsEnabled(true);
+        written = true;
     });
+    return written;
 }
 
 TForm3& TForm33::itemListForPicking()

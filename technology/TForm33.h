@@ -40,6 +40,9 @@ public:
 
     // "Сохранить": writes the header when it changed and the person agrees.
     void saveHeader();
+    // Writes the header; false when it was not written (a field empty, the question
+    // answered No).  A database error throws.
+    bool writeHeader();
 
 private:
     void startNew(long long product, const QString& marka);

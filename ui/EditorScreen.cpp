@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 EditorScreen::EditorScreen(Dataset* list, Interaction& interaction, const QString& objectName, const QString& caption,
@@ -89,6 +90,30 @@ NumberEdit* EditorScreen::addNumber(const QString& label, const QString& objectN
     return edit;
 }
 
+QLineEdit* EditorScreen::addPicker(const QString& label, const QString& objectName, std::function<void()> pick)
+{
+    auto* box = new QWidget(this);
+    auto* line = new QHBoxLayout(box);
+    line->setContentsMargins(0, 0, 0, 0);
+    auto* edit = new QLineEdit(box);
+    edit->setObjectName(objectName);
+    edit->setReadOnly(true);
+    edit->setMinimumWidth(320);
+    auto* button = new QToolButton(box);
+    button->setObjectName(objectName + QStringLiteral("Pick"));
+    button->setText(QStringLiteral("..."));
+    line->addWidget(edit, 1);
+    line->addWidget(button);
+    connect(button, &QToolButton::clicked, this, [this, pick = std::move(pick)] { m_interaction.perform(this, pick); });
+    addRow(label, box);
+    return edit;
+}
+
+void EditorScreen::setFrameTitle(const QString& title)
+{
+    m_frame->setTitle(title);
+}
+
 void EditorScreen::addRow(const QString& label, QWidget* field)
 {
     m_form->addRow(label, field);
@@ -121,7 +146,10 @@ void EditorScreen::save()
         m_interaction.error(this, QStringLiteral("Все поля должны быть заполнены!"));
         return;
     }
-    const bool done = m_interaction.perform(this, [this] {
+    bool saved = false;
+    const bool done = m_interaction.perform(this, [&] {
+        if (!confirm())
+            return;
         if (Tag == 1)
             insert();
         else
@@ -129,7 +157,8 @@ void EditorScreen::save()
         if (m_list)
             m_list->reopen();
         written();
+        saved = true;
     });
-    if (done)
+    if (done && saved)
         accept();
 }

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class Dataset;
 class Interaction;
 class LookupCombo;
@@ -50,8 +52,17 @@ protected:
     void addRow(const QString& label, QWidget* field);
     void addRow(QWidget* label, QWidget* field);
     void addRow(QWidget* field);
+    // A read-only field whose value is chosen with its "…" button (object name
+    // `objectName` + "Pick"), which runs `pick` through the seam.
+    QLineEdit* addPicker(const QString& label, const QString& objectName, std::function<void()> pick);
     // Fields that must not be empty (trimmed): line edits and combo boxes.
     void setRequired(QList<QWidget*> fields) { m_required = std::move(fields); }
+    void setFrameTitle(const QString& title);
+
+    // Checks after the required fields and before the write: it may tell the
+    // person why and return false, and then nothing is written and the editor
+    // stays open.
+    virtual bool confirm() { return true; }
 
     virtual void insert() = 0;
     virtual void update() = 0;

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "DatasetModel.h"
+#include "GridScreen.h"
 
-#include <QDialog>
 #include <QString>
 
 #include <functional>
@@ -12,10 +11,8 @@
 
 class Command;
 class Dataset;
-class DbGrid;
 class EditorScreen;
 class Interaction;
-class QHBoxLayout;
 class QPushButton;
 class SearchField;
 
@@ -33,7 +30,7 @@ class SearchField;
 //  - a click on a title sorts by the orders the screen lists for that column;
 //  - the mode is the Tag: 0 browses, another value picks for the screen of that
 //    number.
-class ListScreen : public QDialog {
+class ListScreen : public GridScreen {
     Q_OBJECT
 public:
     struct Spec {
@@ -46,14 +43,14 @@ public:
         // field -> {order when the current order holds "DESC", order otherwise};
         // so every click turns the direction round.
         std::map<QString, std::pair<QString, QString>> titleSorts = {};
+        // The screen deletes in its own way (deleteCurrent()) instead of by a statement.
+        bool ownDelete = false;
     };
 
     ListScreen(Dataset& dataset, Command& command, Interaction& interaction, Spec spec, EditorScreen* editor = nullptr,
                QWidget* parent = nullptr);
 
     int Tag = 0;
-    Dataset& dataset() const { return m_dataset; }
-    DbGrid* grid() const { return m_grid; }
     QPushButton* addButton() const { return m_add; }
     QPushButton* secondButton() const { return m_second; }
     QPushButton* deleteButton() const { return m_delete; }
@@ -86,28 +83,21 @@ protected:
     // The second button in a pick mode; by default hands the row to the handler.
     virtual void pick();
     PickHandler m_pickHandler;
-
-    // Runs an action and returns to the remembered row number afterwards, when the
-    // list still has rows.
-    void keepingRow(const std::function<void()>& action);
-    void deleteCurrent();
-    Interaction& interaction() const { return m_interaction; }
-    QHBoxLayout* bottomBar() const { return m_bottom; }
+    // "Удалить": by default asks and deletes the current row with the statement.
+    virtual void deleteCurrent();
+    // A double click presses the second button.
+    void activateRow() override;
 
 private:
+    bool deletes() const { return !m_spec.deleteStatement.isEmpty() || m_spec.ownDelete; }
     void second();
     void sortByTitle(const QString& field);
 
-    Dataset& m_dataset;
     Command& m_command;
-    Interaction& m_interaction;
     Spec m_spec;
     EditorScreen* m_editor;
-    DbGrid* m_grid = nullptr;
     QPushButton* m_add = nullptr;
     QPushButton* m_second = nullptr;
     QPushButton* m_delete = nullptr;
-    QPushButton* m_exit = nullptr;
     SearchField* m_search = nullptr;
-    QHBoxLayout* m_bottom = nullptr;
 };

@@ -2,11 +2,12 @@
 
 #include <QLineEdit>
 
-// A field for a number as people type it: digits and the separators "," and "."
-// only (or digits only), whether typed or pasted.
+// A field for a number as people type it, whether typed or pasted: digits and
+// the separators "," and "." (Decimal), digits only (Whole), or digits and ","
+// with a "." turned into "," (Comma).
 class NumberEdit : public QLineEdit {
     Q_OBJECT
 public:
-    enum class Kind { Decimal, Whole };
+    enum class Kind { Decimal, Whole, Comma };
     explicit NumberEdit(Kind kind = Kind::Decimal, QWidget* parent = nullptr);
 };

@@ -118,11 +118,11 @@ INSERT INTO mnf_app.app_doc (id, d_date, id_jur_person, id_person, d_mnf, d_out,
     (1, now() - interval '15 days', 2, 2, current_date + 5,  current_date + 10, NULL),
     (2, now() - interval '3 days',  5, 2, current_date + 20, current_date + 25, NULL),
     (3, now() - interval '10 days', 1, 2, current_date + 2,  current_date + 2,  1);
-INSERT INTO mnf_app.app_spec (id, id_app_doc, id_ii, cnt, done, id_ral, id_gds, price, cost_price, state, accept, gds_price) VALUES
-    (1, 1, 7, 100, 60, 4, 1, 450,  310,  2, true,  18090),
-    (2, 1, 9, 20,  0,  0, 3, 1800, 1150, 1, true,  NULL),
-    (3, 2, 8, 50,  0,  5, 2, 690,  420,  0, false, NULL),
-    (4, 3, 7, 40,  15, 5, 1, 450,  310,  2, true,  6180);
+INSERT INTO mnf_app.app_spec (id, id_app_doc, id_ii, cnt, done, id_ral, id_gds, price, cost_price, state, accept, gds_price, id_proc_tech) VALUES
+    (1, 1, 7, 100, 60, 4, 1, 450,  310,  2, true,  18090, 1),
+    (2, 1, 9, 20,  0,  0, 3, 1800, 1150, 1, true,  NULL,  3),
+    (3, 2, 8, 50,  0,  5, 2, 690,  420,  0, false, NULL,  2),
+    (4, 3, 7, 40,  15, 5, 1, 450,  310,  2, true,  6180,  1);
 
 -- Material and paint issued for rows 1 and 4, reserved for row 2.
 INSERT INTO stk_stocks.spec_out (id_gds, id_stock_out, cnt_gds, price, d_datetime, accept, id_app_doc, id_app_spec) VALUES
@@ -133,12 +133,12 @@ INSERT INTO stk_stocks.spec_out (id_gds, id_stock_out, cnt_gds, price, d_datetim
     (5, 4, 2,   510,  now() - interval '9 days',  true,  3, 4);
 
 -- Stock after the receipts, the reserves and the material cut so far.
-INSERT INTO stk_stocks.stock (id_stock, id_ii, count, reserve, price) VALUES
-    (4, 1, 1070, 72, 85.5),
-    (4, 2, 800,  0,  120),
-    (4, 3, 600,  84, 210),
-    (4, 4, 45,   5,  540),
-    (4, 5, 30,   2,  510);
+INSERT INTO stk_stocks.stock (id, id_stock, id_ii, count, reserve, price) VALUES
+    (1, 4, 1, 1070, 72, 85.5),
+    (2, 4, 2, 800,  0,  120),
+    (3, 4, 3, 600,  84, 210),
+    (4, 4, 4, 45,   5,  540),
+    (5, 4, 5, 30,   2,  510);
 
 INSERT INTO mnf_proc_tech.tp_operation (app_spec_id, tp_id, operation_id, cnt, done, orderby) VALUES
     (1, 1, 1, 100, 60, 1),
@@ -150,9 +150,9 @@ INSERT INTO mnf_proc_tech.tp_operation (app_spec_id, tp_id, operation_id, cnt, d
 
 INSERT INTO accounts_dep.smena (w_id, i_id, o_id, cena, kol_vo, brak, data, smena, color, time, vvod, ok, prize,
                                 id_doc, id_doc_item, f_gds_qty_use, id_gds_use, id_cons_use) VALUES
-    (6, 7, 1, 12.5,  40, 0, current_date - 2, 1, 0, 8, now() - interval '2 days', 'no', 0, 3, 4, 0, 1, 0),
-    (3, 7, 1, 12.5,  30, 1, current_date - 1, 1, 0, 8, now() - interval '1 day',  'no', 0, 1, 1, 0, 1, 0),
-    (7, 7, 1, 12.5,  30, 0, current_date - 1, 1, 0, 8, now() - interval '1 day',  'no', 0, 1, 1, 0, 1, 0),
+    (6, 7, 1, 12.5,  40, 0, current_date - 2, 1, 0, 8, now() - interval '2 days', 'no', 0, 3, 4, 72, 1, 1),
+    (3, 7, 1, 12.5,  30, 1, current_date - 1, 1, 0, 8, now() - interval '1 day',  'no', 0, 1, 1, 54, 1, 1),
+    (7, 7, 1, 12.5,  30, 0, current_date - 1, 1, 0, 8, now() - interval '1 day',  'no', 0, 1, 1, 54, 1, 1),
     (4, 7, 2, 8.75,  10, 0, current_date,     1, 0, 4, now(),                     'no', 0, 3, 4, 0, 1, 0),
     (5, 7, 2, 8.75,  5,  1, current_date,     2, 0, 3, now(),                     'no', 0, 3, 4, 0, 1, 0);
 

@@ -58,7 +58,6 @@ NewWorkRecord TestRecording::atRow(long long row, int orderby, long long quantit
     r.item = 7;
     r.operation = orderby;   // operations 1, 2, 3 are the process's steps 1, 2, 3
     r.process = 1;
-    r.orderby = orderby;
     r.order = row == 1 ? 1 : 3;
     r.orderRow = row;
     r.price = *Decimal::parse(u"12.5"_qs);

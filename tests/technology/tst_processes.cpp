@@ -30,7 +30,7 @@ private slots:
     void operationNeedsTypeResultAndNumber();
     void sequenceNumberFollowsTheLastOne();
     void unchangedHeaderSendsNothing();
-    void saveAndExitWithAnEmptyNameSavesNothing();
+    void saveAndExitClosesOnlyOnceSaved();
     void newProcessGetsTheIdOfItsOwnRow();
     void deletingAProcessDeletesItsOperations();
 
@@ -194,18 +194,26 @@ void TestProcesses::unchangedHeaderSendsNothing()
     QVERIFY(person.messages.empty());   // not even the question
 }
 
-void TestProcesses::saveAndExitWithAnEmptyNameSavesNothing()
+void TestProcesses::saveAndExitClosesOnlyOnceSaved()
 {
-    bool closed = false;
+    bool openAfterError = false, closedAfterSave = false;
     onCard(1, [&](QDialog& card) {
         type(card, u"name"_qs, u"  "_qs);
         click(card, u"saveAndExit"_qs);
-        closed = !card.isVisible();
+        openAfterError = card.isVisible();
+        QCOMPARE(person.lastText(), u"Все поля должны быть заполнены."_qs);
+        QCOMPARE(db->scalar(u"select s_caption from mnf_proc_tech.proc_tech where id = 1"_qs).toString(),
+                 u"Кронштейн КР-120 из листа"_qs);
+
+        type(card, u"name"_qs, u"Кронштейн из листа 2 мм"_qs);
+        person.answers = {true};
+        click(card, u"saveAndExit"_qs);
+        closedAfterSave = !card.isVisible();
     });
-    QVERIFY(closed);
-    QCOMPARE(person.lastText(), u"Все поля должны быть заполнены."_qs);
+    QVERIFY(openAfterError);
+    QVERIFY(closedAfterSave);
     QCOMPARE(db->scalar(u"select s_caption from mnf_proc_tech.proc_tech where id = 1"_qs).toString(),
-             u"Кронштейн КР-120 из листа"_qs);
+             u"Кронштейн из листа 2 мм"_qs);
 }
 
 void TestProcesses::newProcessGetsTheIdOfItsOwnRow()

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "Decimal.h"
+
+#include <QString>
+
+class Dataset;
+class TDataModule6;
+
+// Customer orders and their rows, where more than one statement is written or
+// where another workstation may be doing the same at the same moment.  Each
+// function is one transaction, and each check is made again by the database in
+// the write itself, so that what another workstation did a moment earlier is
+// seen.  A refusal throws InputError with the message the person reads, before
+// anything is written; a database error throws DbError and leaves everything as
+// it was.
+
+inline constexpr char OrderHasRowsInWork[] = "У ордера есть принятые строки спецификации!\nУдаление невозможно.";
+inline constexpr char OrderGone[] = "Заявка удалена другим пользователем!";
+inline constexpr char RowGone[] = "Строка заявки удалена другим пользователем!";
+inline constexpr char RowInWorkCannotBeDeleted[] = "Невозможно удалить принятую в работу строку спецификации!";
+inline constexpr char ItemAlreadyInOrder[] = "Такая позиция есть в спецификации!";
+inline constexpr char WholePiecesOnly[] = "Количество должно быть целым числом больше нуля!";
+inline constexpr char AlreadyInWork[] = "Позиция уже в работе!";
+inline constexpr char NotEnoughStock[] = "Не хватает ресурсов для производства!";
+inline constexpr char NoMaterialNeed[] = "Потребность ТМЦ не может быть 0!";
+inline constexpr char NoPaintNeed[] = "Потребность краски не может быть 0!";
+inline constexpr char NoProcess[] = "Техпроцесс не найден!";
+
+// Deletes an order with its rows, unless one of its rows is in work.
+void deleteOrder(TDataModule6& dm, long long order);
+
+struct NewOrderRow {
+    long long order = 0;
+    long long item = 0;
+    long long paint = 0;      // 0: not painted
+    long long material = 0;   // the source item of the chosen process
+    long long process = 0;    // the chosen process; 0 when not known
+    Decimal quantity;         // whole pieces, more than 0
+    Decimal price;
+    Decimal costPrice;
+};
+
+// Adds a row to an order, unless the order already has a row of that item.
+void addOrderRow(TDataModule6& dm, const NewOrderRow& row);
+
+// Deletes a row that is not in work.
+void deleteOrderRow(TDataModule6& dm, long long row);
+
+// Takes a row into work: the free stock (held less reserved) of the row's
+// material and paint must cover its need; the need is reserved on the stock row
+// of each that has the most free stock, issue lines without a warehouse are
+// written, and the row goes to state 1 with the process it is made by.
+void takeIntoWork(TDataModule6& dm, long long row);
+
+// The same on a list's current row, which the list shows again afterwards.
+void takeCurrentRowIntoWork(TDataModule6& dm, Dataset& rows);
+
+// Deletes the work records of a row that has them (state 2 or 3) and whose
+// goods are not in the warehouse yet: the material they took goes back to the
+// stock rows it came from (still reserved for the row), the progress counters
+// start again, the row is back in state 2, and the time sheet follows the
+// records that remain.  Returns false when the row had nothing to clear.
+bool clearWorks(TDataModule6& dm, long long row);
+
+// An empty order "to stock": the firm itself as the customer, the account's
+// person as executor, produced and shipped today.
+void startOrderToStock(TDataModule6& dm, long long person, long long account);

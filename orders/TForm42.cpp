@@ -1,0 +1,117 @@
+#include "TForm42.h"
+
+#include "DataModule6.h"
+#include "DbGrid.h"
+#include "Interaction.h"
+#include "Orders.h"
+#include "TForm44.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+const QColor NotInWork(255, 238, 238);
+
+std::unique_ptr<Dataset> rowQuery(TDataModule6& dm)
+{
+    return std::make_unique<Dataset>(
+        dm.ADO_DB, u"app_spec"_qs,
+        u"SELECT as1.id, id_ii, ii.marka ii_s_caption, ii.id_msm, m.s_identification as msm_s_caption, cnt, id_app_doc, "
+        "as1.state, ii2.marka as ral_s_code, as1.price, as1.cost_price FROM mnf_app.app_spec as1 left join "
+        "cmn_inventory_items.inventory_items ii2 on as1.id_ral = ii2.id left join cmn_inventory_items.inventory_items ii "
+        "on as1.id_ii = ii.id left join cmn_msm.msm m on m.id = ii.id_msm where as1.id_app_doc =:id_app_doc"_qs);
+}
+
+std::vector<GridColumn> rowColumns()
+{
+    const auto right = Qt::AlignRight | Qt::AlignVCenter;
+    return {{u"ii_s_caption"_qs, u"Изделие"_qs},
+            {u"cnt"_qs, u"Количество"_qs, right},
+            {u"msm_s_caption"_qs, u"Ед. изм."_qs, Qt::AlignCenter},
+            {u"ral_s_code"_qs, u"Цвет"_qs},
+            {u"price"_qs, u"Цена"_qs, right},
+            {u"cost_price"_qs, u"Себес."_qs, right}};
+}
+
+} // namespace
+
+TForm42::TForm42(TDataModule6& dm, Interaction& interaction, TForm44& rowDialog)
+    : GridScreen(rowQuery(dm), interaction, u"TForm42"_qs, u"Ведение данных (42)"_qs, rowColumns()), m_dm(dm),
+      m_rowDialog(rowDialog)
+{
+    auto* header = new QGroupBox(u"Заявка"_qs, this);
+    auto* form = new QFormLayout(header);
+    const auto shown = [&](const QString& label, const QString& name) {
+        auto* field = new QLineEdit(header);
+        field->setObjectName(name);
+        field->setReadOnly(true);
+        form->addRow(label, field);
+        return field;
+    };
+    m_number = shown(u"Номер:"_qs, u"number"_qs);
+    m_counterparty = shown(u"Контрагент:"_qs, u"counterparty"_qs);
+    m_made = shown(u"Дата пр-ва:"_qs, u"made"_qs);
+    m_shipped = shown(u"Дата отгр.:"_qs, u"shipped"_qs);
+    m_executor = shown(u"Исполнитель:"_qs, u"executor"_qs);
+    addAbove(header);
+    addAbove(new QLabel(u"Спецификация:"_qs, this));
+
+    grid()->datasetModel()->setRowColor([](const Dataset& ds, int row) {
+        return ds.text(row, ds.columnIndex(u"state"_qs)) == u"0"_qs ? NotInWork : QColor();
+    });
+    QPushButton* add = addBarButton(u"add"_qs, u"Добавить"_qs, [this] { this->add(); });
+    add->setDefault(true);
+    addBarButton(u"delete"_qs, u"Удалить"_qs, [this] { remove(); });
+    addBarStretch();
+    finishLayout(QSize(760, 560));
+}
+
+void TForm42::openOrder(long long order)
+{
+    m_order = order;
+    showHeader();
+    dataset().close();
+    dataset().setParam(u"id_app_doc"_qs, order);
+    dataset().open();
+    interaction().showModal(*this);
+    dataset().close();
+}
+
+void TForm42::showHeader()
+{
+    const Dataset& orders = m_dm.app_doc;
+    const bool known = orders.isOpen() && !orders.isEmpty();
+    m_number->setText(QString::number(m_order));
+    m_counterparty->setText(known ? orders.text(u"s_jp_caption"_qs).trimmed() : QString());
+    m_made->setText(known ? orders.date(u"d_mnf"_qs).toString(u"dd.MM.yyyy"_qs) : QString());
+    m_shipped->setText(known ? orders.date(u"d_out"_qs).toString(u"dd.MM.yyyy"_qs) : QString());
+    m_executor->setText(known ? orders.text(u"s_person_caption"_qs).trimmed() : QString());
+}
+
+void TForm42::add()
+{
+    m_rowDialog.prepareFor(m_order);
+    if (interaction().showModal(m_rowDialog) == QDialog::Accepted)
+        dataset().reopen();
+    m_rowDialog.closeLookups();
+}
+
+void TForm42::remove()
+{
+    if (dataset().isEmpty())
+        return;
+    if (dataset().integer(u"state"_qs) != 0) {
+        interaction().error(this, QString::fromUtf8(RowInWorkCannotBeDeleted));
+        return;
+    }
+    keepingRow([this] {
+        if (!interaction().question(this, u"Удалить строку?"_qs, u"Удаление"_qs))
+            return;
+        deleteOrderRow(m_dm, dataset().integer(u"id"_qs));
+        dataset().reopen();
+    });
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "GridScreen.h"
+
+class QLineEdit;
+class QPushButton;
+class TDataModule6;
+class TForm44;
+
+// The rows of one customer order: item, quantity, paint, price and cost
+// price.  Rows not yet in work are painted pale pink; only they can be deleted.
+// A wrong row is deleted and entered again: rows are not changed.
+class TForm42 : public GridScreen {
+    Q_OBJECT
+public:
+    TForm42(TDataModule6& dm, Interaction& interaction, TForm44& rowDialog);
+
+    int Tag = 1;
+    long long orderId() const { return m_order; }
+
+    // Shows the rows of the order that is current in the order list.
+    void openOrder(long long order);
+
+private:
+    void add();
+    void remove();
+    void showHeader();
+
+    TDataModule6& m_dm;
+    TForm44& m_rowDialog;
+    long long m_order = 0;
+    QLineEdit* m_number = nullptr;
+    QLineEdit* m_counterparty = nullptr;
+    QLineEdit* m_made = nullptr;
+    QLineEdit* m_shipped = nullptr;
+    QLineEdit* m_executor = nullptr;
+};

@@ -1,0 +1,113 @@
+#include "TForm43.h"
+
+#include "DataModule6.h"
+#include "Errors.h"
+#include "Interaction.h"
+#include "Orders.h"
+#include "ScreenSetup.h"
+#include "TForm34.h"
+#include "TForm5.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+
+namespace {
+
+QDateEdit* dateField(QWidget* parent, const QString& objectName)
+{
+    auto* edit = new QDateEdit(parent);
+    edit->setObjectName(objectName);
+    edit->setCalendarPopup(true);
+    edit->setDisplayFormat(u"dd.MM.yyyy"_qs);
+    return edit;
+}
+
+} // namespace
+
+TForm43::TForm43(TDataModule6& dm, Interaction& interaction, TForm5& workers, TForm34& counterparties)
+    : EditorScreen(&dm.app_doc, interaction, u"TForm43"_qs, u"Ведение данных (43)"_qs, u"Заявка в производство"_qs),
+      m_dm(dm), m_workers(workers), m_counterparties(counterparties)
+{
+    m_counterparty = addPicker(u"Контрагент:"_qs, u"counterparty"_qs, [this] { pickCounterparty(); });
+    m_made = dateField(this, u"made"_qs);
+    addRow(u"Дата пр-ва:"_qs, m_made);
+    m_executor = addPicker(u"Исполнитель:"_qs, u"executor"_qs, [this] { pickExecutor(); });
+    m_shipped = dateField(this, u"shipped"_qs);
+    addRow(u"Дата отгрузки:"_qs, m_shipped);
+    fixBorder(*this);
+}
+
+void TForm43::clear()
+{
+    // The executor and the counterparty stay as they were at the last use.
+    m_made->setDate(QDate::currentDate());
+    m_shipped->setDate(QDate::currentDate());
+}
+
+void TForm43::fill(const Dataset& row)
+{
+    m_made->setDate(row.date(u"d_mnf"_qs));
+    m_shipped->setDate(row.date(u"d_out"_qs));
+    m_executor->setText(row.text(u"s_person_caption"_qs).trimmed());
+    m_counterparty->setText(row.text(u"s_jp_caption"_qs).trimmed());
+    executorId = row.integer(u"id_person"_qs);
+    counterpartyId = row.integer(u"id_jp"_qs);
+}
+
+bool TForm43::confirm()
+{
+    if (executorId != 0 && counterpartyId != 0)
+        return true;
+    interaction().error(this, u"Все поля должны быть заполнены!"_qs);
+    return false;
+}
+
+void TForm43::insert()
+{
+    m_dm.ADO_DB.exec(u"INSERT INTO mnf_app.app_doc(id_jur_person, id_person, d_mnf, d_out)"
+                     "VALUES(:counterparty, :executor, :made, :shipped)"_qs,
+                     {{u"counterparty"_qs, counterpartyId},
+                      {u"executor"_qs, executorId},
+                      {u"made"_qs, m_made->date()},
+                      {u"shipped"_qs, m_shipped->date()}});
+}
+
+void TForm43::update()
+{
+    const QSqlQuery changed = m_dm.ADO_DB.exec(
+        u"UPDATE mnf_app.app_doc SET id_jur_person=:counterparty, id_person=:executor, d_mnf=:made, d_out=:shipped "
+        "where id=:id"_qs,
+        {{u"counterparty"_qs, counterpartyId},
+         {u"executor"_qs, executorId},
+         {u"made"_qs, m_made->date()},
+         {u"shipped"_qs, m_shipped->date()},
+         {u"id"_qs, id()}});
+    if (changed.numRowsAffected() == 0)
+        throw InputError(QString::fromUtf8(OrderGone));
+}
+
+void TForm43::pickExecutor()
+{
+    m_workers.preparePick(43, [this](const Dataset& row) {
+        executorId = row.integer(u"id"_qs);
+        if (executorId != 0)
+            m_executor->setText(row.text(u"s_caption"_qs).trimmed());
+    });
+    m_dm.workers.open();
+    interaction().showModal(m_workers);
+    m_dm.workers.close();
+    m_workers.endPick();
+}
+
+void TForm43::pickCounterparty()
+{
+    m_counterparties.preparePick(43, [this](const Dataset& row) {
+        counterpartyId = row.integer(u"id"_qs);
+        if (counterpartyId != 0)
+            m_counterparty->setText(row.text(u"s_full_caption"_qs).trimmed());
+    });
+    m_dm.jur_person.open();
+    interaction().showModal(m_counterparties);
+    m_dm.jur_person.close();
+    m_counterparties.endPick();
+}

@@ -1,0 +1,63 @@
+#include "TForm48.h"
+
+#include "DataModule6.h"
+#include "Orders.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+std::vector<GridColumn> rowColumns()
+{
+    const auto right = Qt::AlignRight | Qt::AlignVCenter;
+    const auto center = Qt::Alignment(Qt::AlignCenter);
+    return {{u"id_app_doc"_qs, u"ЗВП"_qs, center},
+            {u"done"_qs, u"Готово"_qs, right},
+            {u"cnt_done"_qs, u"Сделать"_qs, right},
+            {u"msm_s_caption"_qs, u"Ед. изм."_qs, center},
+            {u"yesno"_qs, u"Резерв"_qs, center},
+            {u"ral_s_caption"_qs, u"Краска"_qs},
+            {u"ral_need"_qs, u"Потреб. краски"_qs, right},
+            {u"stk_ral"_qs, u"Склад краска"_qs, right},
+            {u"gds_need"_qs, u"Потреб. ТМЦ"_qs, right},
+            {u"stk_gds"_qs, u"Склад ТМЦ"_qs, right}};
+}
+
+} // namespace
+
+TForm48::TForm48(TDataModule6& dm, Interaction& interaction)
+    : GridScreen(dm.app_spec, interaction, u"TForm48"_qs, u"Резерв ТМЦ (48)"_qs, rowColumns()), m_dm(dm)
+{
+    auto* top = new QWidget(this);
+    auto* line = new QHBoxLayout(top);
+    line->setContentsMargins(0, 0, 0, 0);
+    for (auto [field, name] : {std::pair{&m_product, u"product"_qs}, std::pair{&m_material, u"material"_qs}}) {
+        *field = new QLineEdit(top);
+        (*field)->setObjectName(name);
+        (*field)->setReadOnly(true);
+        (*field)->setAlignment(Qt::AlignCenter);
+        line->addWidget(*field);
+    }
+    addAbove(top);
+    QPushButton* reserve = addBarButton(u"reserve"_qs, u"Резерв"_qs, [this] { activateRow(); });
+    reserve->setDefault(true);
+    addBarStretch();
+    finishLayout(QSize(900, 480));
+    connect(&dm.app_spec, &Dataset::currentRowChanged, this, &TForm48::showProduct);
+    connect(&dm.app_spec, &Dataset::rowsReset, this, &TForm48::showProduct);
+}
+
+void TForm48::showProduct()
+{
+    const Dataset& rows = dataset();
+    const bool any = rows.isOpen() && !rows.isEmpty();
+    m_product->setText(any ? rows.text(u"ii_s_caption"_qs) : QString());
+    m_material->setText(any ? rows.text(u"gds_s_caption"_qs) : QString());
+}
+
+void TForm48::activateRow()
+{
+    takeCurrentRowIntoWork(m_dm, dataset());
+}

@@ -1,0 +1,81 @@
+#include "TForm55.h"
+
+#include "DataModule6.h"
+#include "Interaction.h"
+#include "Orders.h"
+#include "TForm45.h"
+
+#include <QPushButton>
+
+namespace {
+
+std::vector<GridColumn> rowColumns()
+{
+    const auto right = Qt::AlignRight | Qt::AlignVCenter;
+    const auto center = Qt::Alignment(Qt::AlignCenter);
+    return {{u"ii_s_caption"_qs, u"Изделие"_qs},
+            {u"id_app_doc"_qs, u"Заявка"_qs, center},
+            {u"done"_qs, u"Готово"_qs, right},
+            {u"cnt_done"_qs, u"Сделать"_qs, right},
+            {u"msm_s_caption"_qs, u"Ед. изм."_qs, center},
+            {u"yesno"_qs, u"Резерв"_qs, center},
+            {u"ral_s_caption"_qs, u"Краска"_qs},
+            {u"ral_need"_qs, u"Потреб. краски"_qs, right},
+            {u"stk_ral"_qs, u"Склад краска"_qs, right},
+            {u"gds_s_caption"_qs, u"ТМЦ"_qs},
+            {u"gds_need"_qs, u"Потреб. ТМЦ"_qs, right},
+            {u"stk_gds"_qs, u"Склад ТМЦ"_qs, right},
+            {u"yesno_stk"_qs, u"Принято"_qs, center}};
+}
+
+} // namespace
+
+TForm55::TForm55(TDataModule6& dm, Interaction& interaction, TForm45& journal)
+    : GridScreen(std::make_unique<Dataset>(dm.ADO_DB, u"app_spec"_qs, orderRows(QString())), interaction, u"TForm55"_qs,
+                 u"Заявки в производство (55)"_qs, rowColumns()),
+      m_dm(dm), m_journal(journal)
+{
+    m_clearWorks = addBarButton(u"clearWorks"_qs, u"Очистить работы"_qs, [this] { clearWorks(); });
+    m_clearWorks->hide();
+    addBarStretch();
+    QPushButton* toStock = addBarButton(u"toStock"_qs, u"На склад"_qs, [this] { startOrderToStock(); });
+    toStock->setDefault(true);
+    finishLayout(QSize(1000, 560));
+}
+
+void TForm55::open(bool fromJournal)
+{
+    m_clearWorks->setVisible(fromJournal);
+    dataset().open();
+    interaction().showModal(*this);
+    dataset().close();
+    m_clearWorks->hide();
+}
+
+void TForm55::activateRow()
+{
+    takeCurrentRowIntoWork(m_dm, dataset());
+}
+
+void TForm55::startOrderToStock()
+{
+    if (m_journal.currentPersonId == 0) {
+        interaction().warning(this, u"Нет данных о работнике?"_qs, u"Внимание"_qs);
+        return;
+    }
+    ::startOrderToStock(m_dm, m_journal.currentPersonId, m_journal.currentAccountId);
+}
+
+void TForm55::clearWorks()
+{
+    if (dataset().isEmpty() || dataset().integer(u"accept_stock"_qs) == 2)
+        return;
+    if (!interaction().question(this,
+                                u"Удалить все работы, записанные по этой позиции? Время в табеле будет пересчитано."_qs,
+                                u"Запрос"_qs))
+        return;
+    keepingRow([this] {
+        ::clearWorks(m_dm, dataset().integer(u"id"_qs));
+        dataset().reopen();
+    });
+}

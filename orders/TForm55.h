@@ -1,0 +1,29 @@
+#pragma once
+
+#include "GridScreen.h"
+
+class QPushButton;
+class TDataModule6;
+class TForm45;
+
+// The production orders: every order row with what it needs and what the
+// warehouses hold of its material and paint.  A double click takes a row into
+// work; "На склад" starts an empty order to stock for the logged-in person;
+// opened from the production journal, "Очистить работы" deletes a row's works.
+class TForm55 : public GridScreen {
+    Q_OBJECT
+public:
+    TForm55(TDataModule6& dm, Interaction& interaction, TForm45& journal);
+
+    // Shows the rows, read afresh; from the journal with "Очистить работы".
+    void open(bool fromJournal);
+
+private:
+    void activateRow() override;
+    void startOrderToStock();
+    void clearWorks();
+
+    TDataModule6& m_dm;
+    TForm45& m_journal;
+    QPushButton* m_clearWorks = nullptr;
+};

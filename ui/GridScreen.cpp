@@ -1,0 +1,77 @@
+#include "GridScreen.h"
+
+#include "Dataset.h"
+#include "DbGrid.h"
+#include "Interaction.h"
+#include "RowActions.h"
+#include "ScreenSetup.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+GridScreen::GridScreen(Dataset& dataset, Interaction& interaction, const QString& objectName, const QString& caption,
+                       std::vector<GridColumn> columns, QWidget* parent)
+    : QDialog(parent), m_dataset(dataset), m_interaction(interaction)
+{
+    setupScreen(*this, objectName, caption);
+
+    m_grid = new DbGrid(this);
+    m_grid->setObjectName(QStringLiteral("grid"));
+    m_grid->setDatasetModel(new DatasetModel(m_dataset, std::move(columns)));
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] {
+        m_interaction.perform(this, [this] { activateRow(); });
+    });
+
+    m_exit = namedButton(this, QStringLiteral("exit"), QStringLiteral("Выход"));
+    connect(m_exit, &QPushButton::clicked, this, &QDialog::reject);
+    m_bottom = new QHBoxLayout;
+    m_bottom->addWidget(m_exit);
+
+    m_layout = new QVBoxLayout(this);
+    m_layout->addWidget(m_grid, 1);
+    m_layout->addLayout(m_bottom);
+}
+
+GridScreen::GridScreen(std::unique_ptr<Dataset> dataset, Interaction& interaction, const QString& objectName,
+                       const QString& caption, std::vector<GridColumn> columns, QWidget* parent)
+    : GridScreen(*dataset, interaction, objectName, caption, std::move(columns), parent)
+{
+    dataset.release()->setParent(this);
+}
+
+QPushButton* GridScreen::addBarButton(const QString& objectName, const QString& caption, std::function<void()> command)
+{
+    QPushButton* button = namedButton(this, objectName, caption);
+    addBarWidget(button);
+    if (command)
+        connect(button, &QPushButton::clicked, this,
+                [this, command = std::move(command)] { m_interaction.perform(this, command); });
+    return button;
+}
+
+void GridScreen::addBarWidget(QWidget* widget, int stretch)
+{
+    m_bottom->insertWidget(m_bottom->count() - 1, widget, stretch);
+}
+
+void GridScreen::addBarStretch()
+{
+    m_bottom->insertStretch(m_bottom->count() - 1);
+}
+
+void GridScreen::addAbove(QWidget* widget)
+{
+    m_layout->insertWidget(m_above++, widget);
+}
+
+void GridScreen::finishLayout(const QSize& size)
+{
+    resize(size);
+    fixBorder(*this);
+}
+
+void GridScreen::keepingRow(const std::function<void()>& action)
+{
+    ::keepingRow(m_dataset, action);
+}

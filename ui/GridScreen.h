@@ -1,0 +1,62 @@
+#pragma once
+
+#include "DatasetModel.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class Dataset;
+class DbGrid;
+class Interaction;
+class QHBoxLayout;
+class QPushButton;
+class QVBoxLayout;
+
+// A screen that shows a dataset in a read-only grid: whatever a screen puts
+// above the grid, the grid, and a bottom bar that ends with "Выход" (Esc).
+// A double click on a row runs activateRow().
+class GridScreen : public QDialog {
+    Q_OBJECT
+public:
+    GridScreen(Dataset& dataset, Interaction& interaction, const QString& objectName, const QString& caption,
+               std::vector<GridColumn> columns, QWidget* parent = nullptr);
+    // A screen that owns its dataset: it becomes the screen's child.
+    GridScreen(std::unique_ptr<Dataset> dataset, Interaction& interaction, const QString& objectName,
+               const QString& caption, std::vector<GridColumn> columns, QWidget* parent = nullptr);
+
+    Dataset& dataset() const { return m_dataset; }
+    DbGrid* grid() const { return m_grid; }
+    QPushButton* exitButton() const { return m_exit; }
+
+protected:
+    // A button on the bottom bar, before "Выход"; its command runs through the seam.
+    QPushButton* addBarButton(const QString& objectName, const QString& caption, std::function<void()> command = {});
+    void addBarWidget(QWidget* widget, int stretch = 0);
+    void addBarStretch();
+    // A widget above the grid (headers, captions), in the order they are added.
+    void addAbove(QWidget* widget);
+    // Lays the screen out at `size` and fixes its border; call once, last.
+    void finishLayout(const QSize& size);
+
+    // A double click on a row.
+    virtual void activateRow() {}
+
+    // Runs an action and comes back to the remembered row number, when the list
+    // still has rows.
+    void keepingRow(const std::function<void()>& action);
+    Interaction& interaction() const { return m_interaction; }
+    QHBoxLayout* bottomBar() const { return m_bottom; }
+
+private:
+    Dataset& m_dataset;
+    Interaction& m_interaction;
+    DbGrid* m_grid = nullptr;
+    QPushButton* m_exit = nullptr;
+    QHBoxLayout* m_bottom = nullptr;
+    QVBoxLayout* m_layout = nullptr;
+    int m_above = 0;
+};
