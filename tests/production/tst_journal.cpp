@@ -35,6 +35,9 @@ private slots:
     void recordRefusesBadInput();
     void changeWorkerRejectsAndHours();
     void changeCanHandTheRecordToTheLastRecordedWorker();
+    void changeChecksTheRecordsOwnRow();
+    void failedDivisionLeavesNoBrigade();
+    void recordOfAnotherDateShowsItsNumber();
 
 private:
     void openJournal(const std::function<void(QDialog&)>& act);
@@ -351,6 +354,67 @@ void TestJournal::changeCanHandTheRecordToTheLastRecordedWorker()
     QCOMPARE(db->scalar(u"select count(*) from accounts_dep.smena where data = current_date and smena = 1 and w_id = 3"_qs)
                  .toInt(),
              2);
+}
+
+void TestJournal::changeChecksTheRecordsOwnRow()
+{
+    // Order 3 holds the bracket twice, in two paints.  Today's record belongs to
+    // row 4, which is finished meanwhile; the other row is still open.
+    db->exec(u"insert into mnf_app.app_spec (id, id_app_doc, id_ii, cnt, done, id_ral, id_gds, price, cost_price, state, "
+             "accept, id_proc_tech) values (5, 3, 7, 30, 0, 4, 1, 450, 310, 2, true, 1); "
+             "insert into mnf_proc_tech.tp_operation (app_spec_id, tp_id, operation_id, cnt, done, orderby) values "
+             "(5, 1, 1, 30, 0, 1); update mnf_app.app_spec set state = 3 where id = 4"_qs);
+    openJournal([&](QDialog& journal) {
+        person.screens[u"TForm11"_qs] = [&](QDialog& editor) {
+            type(editor, u"hours"_qs, u"6"_qs);
+            click(editor, u"record"_qs);
+        };
+        click(journal, u"edit"_qs);
+    });
+    // The record's own row is not open for work any more: nothing to record against.
+    QCOMPARE(person.lastText(), u"Все поля должны быть заполнены!"_qs);
+    QCOMPARE(db->scalar(u"select time from accounts_dep.smena where data = current_date and smena = 1"_qs).toInt(), 4);
+}
+
+void TestJournal::failedDivisionLeavesNoBrigade()
+{
+    db->execAsOwner(u"create function test_refuse() returns trigger language plpgsql as $$ begin "
+                    "raise exception 'refused'; end $$"_qs);
+    openJournal([&](QDialog& journal) {
+        person.screens[u"TForm11"_qs] = [&](QDialog& editor) {
+            chooseRow(editor, u"Кронштейн"_qs, u"Кронштейн КР-120 - 40 шт, ЗВП №1"_qs);
+            pickWorker(u"Сидоров Алексей Петрович"_qs);
+            type(editor, u"quantity"_qs, u"10"_qs);
+            click(editor, u"record"_qs);
+            pickWorker(u"Кузнецов Дмитрий Андреевич"_qs, u"brigadeAdd"_qs);
+            db->execAsOwner(u"create trigger test_refuse before insert on accounts_dep.smena "
+                            "for each row execute function test_refuse()"_qs);
+            click(editor, u"save"_qs);
+        };
+        click(journal, u"add"_qs);
+    });
+    QCOMPARE(person.lastText(), u"Невозможно сохранить данные в БД!"_qs);
+    QCOMPARE(db->scalar(u"select count(*) from accounts_dep.person_temp"_qs).toInt(), 0);
+    QCOMPARE(db->scalar(u"select kol_vo from accounts_dep.smena where data = current_date and w_id = 3"_qs).toInt(), 10);
+}
+
+void TestJournal::recordOfAnotherDateShowsItsNumber()
+{
+    openJournal([&](QDialog& journal) {
+        person.screens[u"TForm11"_qs] = [&](QDialog& editor) {
+            chooseRow(editor, u"Кронштейн"_qs, u"Кронштейн КР-120 - 40 шт, ЗВП №1"_qs);
+            pickWorker(u"Сидоров Алексей Петрович"_qs);
+            type(editor, u"quantity"_qs, u"3"_qs);
+            child<QDateEdit>(editor, u"date"_qs).setDate(QDate::currentDate().addDays(-3));
+            click(editor, u"record"_qs);
+            const long long id = screens->form11->recordId();
+            QCOMPARE(db->scalar(u"select data from accounts_dep.smena where id = %1"_qs.arg(id)).toDate(),
+                     QDate::currentDate().addDays(-3));
+            QCOMPARE(child<QLabel>(editor, u"number"_qs).text(), QString::number(id));
+            QVERIFY(dm->Smena1.integer(u"id"_qs) != id);   // not in today's journal
+        };
+        click(journal, u"add"_qs);
+    });
 }
 
 QTEST_MAIN(TestJournal)
