@@ -30,7 +30,14 @@
 #include "TForm9.h"
 #include "TForm34.h"
 #include "TForm35.h"
+#include "TForm41.h"
+#include "TForm42.h"
+#include "TForm43.h"
+#include "TForm44.h"
 #include "TForm45.h"
+#include "TForm46.h"
+#include "TForm48.h"
+#include "TForm55.h"
 #include "TForm5.h"
 #include "TForm58.h"
 
@@ -134,6 +141,31 @@ int main(int argc, char* argv[])
         dm.proc_tech.close();
         s.form303->dataset().setStatement(dm.inventory_items.statement());
         ok &= save(*s.form303, folder);
+
+        // Orders: the list with its header dialog on the first order, the rows of
+        // order 1 with the row dialog, production orders, current production and
+        // the reserve of the bracket.
+        s.form41->open();
+        dm.app_doc.locate(QStringLiteral("id"), 1);
+        ok &= save(*s.form41, folder);
+        s.form43->prepareChange(dm.app_doc);
+        ok &= save(*s.form43, folder);
+        s.form42->prepare(1);
+        ok &= save(*s.form42, folder);
+        s.form42->dataset().close();
+        s.form44->prepareFor(1);
+        ok &= save(*s.form44, folder);
+        s.form44->closeLookups();
+        dm.app_doc.close();
+        for (GridScreen* screen : {static_cast<GridScreen*>(s.form55.get()), static_cast<GridScreen*>(s.form46.get())}) {
+            screen->dataset().open();
+            ok &= save(*screen, folder);
+            screen->dataset().close();
+        }
+        dm.app_spec.setParam(QStringLiteral("ii_id"), 7);
+        dm.app_spec.open();
+        ok &= save(*s.form48, folder);
+        dm.app_spec.close();
         return ok ? 0 : 1;
     } catch (const DbError& e) {
         QTextStream(stderr) << e.message() << Qt::endl;

@@ -37,6 +37,7 @@ TForm41::TForm41(TDataModule6& dm, Interaction& interaction, TForm43& header, TF
                    "as2.state !=0 "_qs)
 {
     searchField()->hide();
+    addBarStretch();
     addRowButton(int(orderColumns().size()) - 1, [this] { openRows(); });
     finishLayout(QSize(900, 480));
 }

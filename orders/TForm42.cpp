@@ -70,13 +70,18 @@ TForm42::TForm42(TDataModule6& dm, Interaction& interaction, TForm44& rowDialog)
     finishLayout(QSize(760, 560));
 }
 
-void TForm42::openOrder(long long order)
+void TForm42::prepare(long long order)
 {
     m_order = order;
     showHeader();
     dataset().close();
     dataset().setParam(u"id_app_doc"_qs, order);
     dataset().open();
+}
+
+void TForm42::openOrder(long long order)
+{
+    prepare(order);
     interaction().showModal(*this);
     dataset().close();
 }

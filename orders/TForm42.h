@@ -18,7 +18,9 @@ public:
     int Tag = 1;
     long long orderId() const { return m_order; }
 
-    // Shows the rows of the order that is current in the order list.
+    // Reads the rows of the order that is current in the order list.
+    void prepare(long long order);
+    // Shows them; the rows are closed again afterwards.
     void openOrder(long long order);
 
 private:

@@ -67,6 +67,9 @@ void GridScreen::addAbove(QWidget* widget)
 
 void GridScreen::finishLayout(const QSize& size)
 {
+    // A screen built on another may set its own size after the base's.
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     resize(size);
     fixBorder(*this);
 }

@@ -39,7 +39,7 @@ protected:
     void addBarStretch();
     // A widget above the grid (headers, captions), in the order they are added.
     void addAbove(QWidget* widget);
-    // Lays the screen out at `size` and fixes its border; call once, last.
+    // Lays the screen out at `size` and fixes its border; the last call counts.
     void finishLayout(const QSize& size);
 
     // A double click on a row.
