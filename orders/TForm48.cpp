@@ -1,6 +1,7 @@
 #include "TForm48.h"
 
 #include "DataModule6.h"
+#include "OrderRowColumns.h"
 #include "Orders.h"
 
 #include <QHBoxLayout>
@@ -12,17 +13,11 @@ namespace {
 std::vector<GridColumn> rowColumns()
 {
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
-    const auto center = Qt::Alignment(Qt::AlignCenter);
-    return {{u"id_app_doc"_qs, u"ЗВП"_qs, center},
-            {u"done"_qs, u"Готово"_qs, right},
-            {u"cnt_done"_qs, u"Сделать"_qs, right},
-            {u"msm_s_caption"_qs, u"Ед. изм."_qs, center},
-            {u"yesno"_qs, u"Резерв"_qs, center},
-            {u"ral_s_caption"_qs, u"Краска"_qs},
-            {u"ral_need"_qs, u"Потреб. краски"_qs, right},
-            {u"stk_ral"_qs, u"Склад краска"_qs, right},
-            {u"gds_need"_qs, u"Потреб. ТМЦ"_qs, right},
-            {u"stk_gds"_qs, u"Склад ТМЦ"_qs, right}};
+    std::vector<GridColumn> columns = {{u"id_app_doc"_qs, u"ЗВП"_qs, Qt::AlignCenter}};
+    for (GridColumn& column : progressAndPaintColumns())
+        columns.push_back(std::move(column));
+    columns.insert(columns.end(), {{u"gds_need"_qs, u"Потреб. ТМЦ"_qs, right}, {u"stk_gds"_qs, u"Склад ТМЦ"_qs, right}});
+    return columns;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "DataModule6.h"
 #include "Interaction.h"
+#include "OrderRowColumns.h"
 #include "Orders.h"
 #include "TForm45.h"
 
@@ -12,20 +13,14 @@ namespace {
 std::vector<GridColumn> rowColumns()
 {
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
-    const auto center = Qt::Alignment(Qt::AlignCenter);
-    return {{u"ii_s_caption"_qs, u"Изделие"_qs},
-            {u"id_app_doc"_qs, u"Заявка"_qs, center},
-            {u"done"_qs, u"Готово"_qs, right},
-            {u"cnt_done"_qs, u"Сделать"_qs, right},
-            {u"msm_s_caption"_qs, u"Ед. изм."_qs, center},
-            {u"yesno"_qs, u"Резерв"_qs, center},
-            {u"ral_s_caption"_qs, u"Краска"_qs},
-            {u"ral_need"_qs, u"Потреб. краски"_qs, right},
-            {u"stk_ral"_qs, u"Склад краска"_qs, right},
-            {u"gds_s_caption"_qs, u"ТМЦ"_qs},
-            {u"gds_need"_qs, u"Потреб. ТМЦ"_qs, right},
-            {u"stk_gds"_qs, u"Склад ТМЦ"_qs, right},
-            {u"yesno_stk"_qs, u"Принято"_qs, center}};
+    std::vector<GridColumn> columns = {{u"ii_s_caption"_qs, u"Изделие"_qs}, {u"id_app_doc"_qs, u"Заявка"_qs, Qt::AlignCenter}};
+    for (GridColumn& column : progressAndPaintColumns())
+        columns.push_back(std::move(column));
+    columns.insert(columns.end(), {{u"gds_s_caption"_qs, u"ТМЦ"_qs},
+                                   {u"gds_need"_qs, u"Потреб. ТМЦ"_qs, right},
+                                   {u"stk_gds"_qs, u"Склад ТМЦ"_qs, right},
+                                   {u"yesno_stk"_qs, u"Принято"_qs, Qt::AlignCenter}});
+    return columns;
 }
 
 } // namespace

@@ -40,8 +40,9 @@ private:
     void menu(const QString& top, const QString& item) { main->command(top, item)->trigger(); }
     // A double click on the grid's row that `field` = `key` picks out.
     void doubleClick(QDialog& screen, Dataset& rows, const QString& field, const QVariant& key);
-    // In the order list: a new row of order `order` through the row dialog.
-    void addRow(QDialog& rowsScreen, const QString& item, const QString& quantity, const QString& paint,
+    // On an order's rows: a new row through the row dialog; whether the dialog
+    // stayed open.
+    bool addRow(QDialog& rowsScreen, const QString& item, const QString& quantity, const QString& paint,
                 const QString& price);
     QString text(const QString& query) { return db->scalar(query).toString(); }
 
@@ -77,9 +78,10 @@ void TestOrderScreens::doubleClick(QDialog& screen, Dataset& rows, const QString
     emit grid.doubleClicked(grid.model()->index(rows.currentRow(), 0));
 }
 
-void TestOrderScreens::addRow(QDialog& rowsScreen, const QString& item, const QString& quantity, const QString& paint,
+bool TestOrderScreens::addRow(QDialog& rowsScreen, const QString& item, const QString& quantity, const QString& paint,
                               const QString& price)
 {
+    bool stayedOpen = false;
     person.screens[u"TForm44"_qs] = [&](QDialog& dialog) {
         person.screens[u"TForm3"_qs] = [&](QDialog& items) {
             QVERIFY(dm->inventory_items.locate(u"marka"_qs, item));
@@ -90,8 +92,10 @@ void TestOrderScreens::addRow(QDialog& rowsScreen, const QString& item, const QS
         choose(dialog, u"paint"_qs, paint);
         type(dialog, u"price"_qs, price);
         click(dialog, u"save"_qs);
+        stayedOpen = dialog.isVisible();
     };
     click(rowsScreen, u"add"_qs);
+    return stayedOpen;
 }
 
 void TestOrderScreens::enterAnOrderWithTwoRows()
@@ -174,19 +178,7 @@ void TestOrderScreens::rowDialogRefuses()
     person.screens[u"TForm41"_qs] = [&](QDialog& orders) {
         person.screens[u"TForm42"_qs] = [&](QDialog& rows) {
             person.answers = {false};
-            person.screens[u"TForm44"_qs] = [&](QDialog& dialog) {
-                person.screens[u"TForm3"_qs] = [&](QDialog& items) {
-                    QVERIFY(dm->inventory_items.locate(u"marka"_qs, item));
-                    click(items, u"second"_qs);
-                };
-                click(dialog, u"itemPick"_qs);
-                type(dialog, u"quantity"_qs, quantity);
-                choose(dialog, u"paint"_qs, paint);
-                type(dialog, u"price"_qs, price);
-                click(dialog, u"save"_qs);
-                stayedOpen = dialog.isVisible();
-            };
-            click(rows, u"add"_qs);
+            stayedOpen = addRow(rows, item, quantity, paint, price);
         };
         doubleClick(orders, dm->app_doc, u"id"_qs, 2);
     };
