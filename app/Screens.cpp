@@ -19,6 +19,17 @@
 #include "TForm32.h"
 #include "TForm34.h"
 #include "TForm35.h"
+#include "TForm36.h"
+#include "TForm37.h"
+#include "TForm38.h"
+#include "TForm39.h"
+#include "TForm40.h"
+#include "TForm47.h"
+#include "TForm50.h"
+#include "TForm51.h"
+#include "TForm53.h"
+#include "TForm54.h"
+#include "TForm57.h"
 #include "TForm41.h"
 #include "TForm42.h"
 #include "TForm43.h"
@@ -67,6 +78,17 @@ Screens::Screens(TDataModule6& dm, Interaction& interaction)
     form55 = std::make_unique<TForm55>(dm, interaction, *form45);
     form48 = std::make_unique<TForm48>(dm, interaction);
     form46 = std::make_unique<TForm46>(dm, interaction, *form48);
+    form57 = std::make_unique<TForm57>(dm, interaction);
+    form47 = std::make_unique<TForm47>(dm, interaction, *form57);
+    form40 = std::make_unique<TForm40>(dm, interaction, *form3);
+    form39 = std::make_unique<TForm39>(dm, interaction);
+    form38 = std::make_unique<TForm38>(dm, interaction, *form40);
+    form37 = std::make_unique<TForm37>(dm, interaction, *form39, *form38);
+    form36 = std::make_unique<TForm36>(dm, interaction, *form37, *form47);
+    form54 = std::make_unique<TForm54>(dm, interaction);
+    form53 = std::make_unique<TForm53>(dm, interaction);
+    form51 = std::make_unique<TForm51>(dm, interaction, *form54, *form53);
+    form50 = std::make_unique<TForm50>(dm, interaction, *form51);
     connectScreens(dm, interaction);
 }
 

@@ -17,6 +17,8 @@
 #include "TForm32.h"
 #include "TForm34.h"
 #include "TForm35.h"
+#include "TForm36.h"
+#include "TForm50.h"
 #include "TForm41.h"
 #include "TForm45.h"
 #include "TForm46.h"
@@ -77,8 +79,8 @@ TForm1::TForm1(TDataModule6& dm, Interaction& interaction, QWidget* parent)
     addCommand(supply, QStringLiteral("Закупка"));
 
     QMenu* warehouses = addMenu(QStringLiteral("Склады"));
-    addCommand(warehouses, QStringLiteral("Склад сырья и заготовок"));
-    addCommand(warehouses, QStringLiteral("Склад ГП и заготовок"));
+    addCommand(warehouses, QStringLiteral("Склад сырья и заготовок"), [this] { m_screens->form36->open(); });
+    addCommand(warehouses, QStringLiteral("Склад ГП и заготовок"), [this] { m_screens->form50->open(); });
 
     QMenu* production = addMenu(QStringLiteral("Производство"));
     addCommand(production, QStringLiteral("Номенклатура"), [this] { m_screens->form46->open(); });

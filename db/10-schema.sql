@@ -322,6 +322,8 @@ CREATE TABLE accounts_dep.h_tabel (
 -- Warehouses
 ---------------------------------------------------------------------------
 
+-- One row per warehouse and item: a first receipt of an item from two
+-- workstations at once cannot make two.
 CREATE TABLE stk_stocks.stock (
     id        serial PRIMARY KEY,
     id_stock  bigint NOT NULL REFERENCES cmn_department.department (id),
@@ -330,10 +332,10 @@ CREATE TABLE stk_stocks.stock (
     reserve   numeric NOT NULL DEFAULT 0,
     price     numeric NOT NULL DEFAULT 0,
     job_price numeric(15,4),
-    gds_price numeric(15,4)
+    gds_price numeric(15,4),
+    UNIQUE (id_stock, id_ii)
 );
 CREATE INDEX stock_id_ii ON stk_stocks.stock (id_ii);
-CREATE INDEX stock_id_stock ON stk_stocks.stock (id_stock);
 
 -- id_jur_pers is a supplier for raw-material receipts and the producing
 -- department for finished-goods receipts, so it cannot be a foreign key.
@@ -364,6 +366,9 @@ CREATE INDEX spec_in_id_stock_in ON stk_stocks.spec_in (id_stock_in);
 CREATE INDEX spec_in_id_gds ON stk_stocks.spec_in (id_gds);
 CREATE INDEX spec_in_id_app_spec ON stk_stocks.spec_in (id_app_spec);
 
+-- An issue line's quantity is reserved on one stock row, id_reserve: the one
+-- with the most free stock when the order row was taken into work, then the
+-- one of the issuing warehouse once it is chosen.
 CREATE TABLE stk_stocks.spec_out (
     id           serial PRIMARY KEY,
     id_gds       bigint REFERENCES cmn_inventory_items.inventory_items (id),
@@ -373,7 +378,8 @@ CREATE TABLE stk_stocks.spec_out (
     d_datetime   timestamp DEFAULT now(),
     accept       boolean NOT NULL DEFAULT false,
     id_app_doc   bigint,
-    id_app_spec  bigint
+    id_app_spec  bigint,
+    id_reserve   bigint REFERENCES stk_stocks.stock (id) ON DELETE SET NULL
 );
 CREATE INDEX spec_out_id_gds ON stk_stocks.spec_out (id_gds);
 CREATE INDEX spec_out_id_stock_out ON stk_stocks.spec_out (id_stock_out);

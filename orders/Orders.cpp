@@ -2,6 +2,7 @@
 
 #include "DataModule6.h"
 #include "Errors.h"
+#include "Headers.h"
 #include "RowActions.h"
 
 #include <QDate>
@@ -56,42 +57,34 @@ std::map<long long, Stock> lockStock(TDataModule6& dm, long long material, long 
     return stock;
 }
 
-void writeIssueLine(TDataModule6& dm, long long item, const Decimal& quantity, const Decimal& price, long long order,
-                    long long row)
+// An issue line without a warehouse, its quantity reserved on the item's stock
+// row with the most free stock.
+void reserveAndWriteIssueLine(TDataModule6& dm, long long item, const Decimal& quantity, const Stock& stock,
+                              long long order, long long row)
 {
     dm.ADO_DB.exec(u"INSERT INTO stk_stocks.spec_out(id_gds, id_stock_out, cnt_gds, price, d_datetime, accept, "
-                   "id_app_doc, id_app_spec) VALUES(:item, 0, :quantity, :price, now()::t_datetime, false, :order, :row)"_qs,
+                   "id_app_doc, id_app_spec, id_reserve) VALUES(:item, 0, :quantity, :price, now()::t_datetime, false, "
+                   ":order, :row, :reserve)"_qs,
                    {{u"item"_qs, item},
                     {u"quantity"_qs, value(quantity)},
-                    {u"price"_qs, value(price)},
+                    {u"price"_qs, value(stock.price)},
                     {u"order"_qs, order},
-                    {u"row"_qs, row}});
-}
-
-void reserve(TDataModule6& dm, long long stockRow, const Decimal& quantity)
-{
+                    {u"row"_qs, row},
+                    {u"reserve"_qs, stock.bestRow}});
     dm.ADO_DB.exec(u"UPDATE stk_stocks.stock SET reserve=reserve+:quantity WHERE id=:id"_qs,
-                   {{u"quantity"_qs, value(quantity)}, {u"id"_qs, stockRow}});
+                   {{u"quantity"_qs, value(quantity)}, {u"id"_qs, stock.bestRow}});
 }
 
 } // namespace
 
+const GuardedHeader CustomerOrder{
+    u"mnf_app.app_doc"_qs,
+    u"select count(as2.id) as cnt from mnf_app.app_spec as2  where as2.id_app_doc  = :id and as2.state !=0 "_qs,
+    QString::fromUtf8(OrderHasRowsInWork)};
+
 void deleteOrder(TDataModule6& dm, long long order)
 {
-    dm.atomically([&] {
-        // The order first: a row of it being taken into work holds it, and what
-        // that did is seen by the count below.
-        if (!dm.ADO_DB.exec(u"select id from mnf_app.app_doc where id = :order for update"_qs, {{u"order"_qs, order}})
-                 .next())
-            return;   // already gone
-        QSqlQuery inWork = dm.ADO_DB.exec(
-            u"select count(as2.id) from mnf_app.app_spec as2 where as2.id_app_doc = :order and as2.state != 0"_qs,
-            {{u"order"_qs, order}});
-        if (inWork.next() && inWork.value(0).toLongLong() != 0)
-            refuse(OrderHasRowsInWork);
-        // The rows go with the order.
-        dm.ADO_DB.exec(u"delete from mnf_app.app_doc where id = :order"_qs, {{u"order"_qs, order}});
-    });
+    deleteHeaderUnless(dm.ADO_DB, CustomerOrder, order);
 }
 
 void addOrderRow(TDataModule6& dm, const NewOrderRow& r)
@@ -166,15 +159,12 @@ void takeIntoWork(TDataModule6& dm, long long row)
         if (process == 0)
             refuse(NoProcess);
 
-        writeIssueLine(dm, material, materialNeed, materialStock.price, order, row);
+        reserveAndWriteIssueLine(dm, material, materialNeed, materialStock, order, row);
         if (paint > 0)
-            writeIssueLine(dm, paint, paintNeed, paintStock.price, order, row);
+            reserveAndWriteIssueLine(dm, paint, paintNeed, paintStock, order, row);
         dm.ADO_DB.exec(u"UPDATE mnf_app.app_spec SET accept=true, state=1, id_proc_tech=:process "
                        "WHERE id=:row and not accept"_qs,
                        {{u"process"_qs, process}, {u"row"_qs, row}});
-        reserve(dm, materialStock.bestRow, materialNeed);
-        if (paint > 0)
-            reserve(dm, paintStock.bestRow, paintNeed);
     });
 }
 

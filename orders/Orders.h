@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Decimal.h"
+#include "Headers.h"
 
 #include <QString>
 
@@ -27,7 +28,8 @@ inline constexpr char NoMaterialNeed[] = "Потребность ТМЦ не м�
 inline constexpr char NoPaintNeed[] = "Потребность краски не может быть 0!";
 inline constexpr char NoProcess[] = "Техпроцесс не найден!";
 
-// Deletes an order with its rows, unless one of its rows is in work.
+// A customer order is deleted with its rows, unless one of its rows is in work.
+extern const GuardedHeader CustomerOrder;
 void deleteOrder(TDataModule6& dm, long long order);
 
 struct NewOrderRow {

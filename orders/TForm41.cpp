@@ -3,6 +3,7 @@
 #include "DataModule6.h"
 #include "Interaction.h"
 #include "Orders.h"
+#include "RowActions.h"
 #include "SearchField.h"
 #include "TForm42.h"
 #include "TForm43.h"
@@ -31,10 +32,7 @@ TForm41::TForm41(TDataModule6& dm, Interaction& interaction, TForm43& header, TF
                   .searchField = u"s_jp_caption"_qs,
                   .ownDelete = true},
                  &header),
-      m_dm(dm), m_rows(rows),
-      cnt_order_in(dm.ADO_DB, u"cnt_order_in"_qs,
-                   u"select count(as2.id) as cnt from mnf_app.app_spec as2  where as2.id_app_doc  = :id_app_doc and "
-                   "as2.state !=0 "_qs)
+      m_dm(dm), m_rows(rows)
 {
     searchField()->hide();
     addBarStretch();
@@ -64,23 +62,6 @@ void TForm41::openRows()
 
 void TForm41::deleteCurrent()
 {
-    if (dataset().isEmpty())
-        return;
-    const long long order = dataset().integer(u"id"_qs);
-    cnt_order_in.close();
-    cnt_order_in.setParam(u"id_app_doc"_qs, order);
-    cnt_order_in.open();
-    const bool inWork = cnt_order_in.integer(u"cnt"_qs) != 0;
-    cnt_order_in.close();
-    if (inWork) {
-        interaction().error(this, QString::fromUtf8(OrderHasRowsInWork));
-        return;
-    }
-    keepingRow([&] {
-        if (!interaction().question(this, u"Удалить заявку (будут удалены все строки спецификации)?"_qs,
-                                    u"Удаление"_qs))
-            return;
-        deleteOrder(m_dm, order);
-        dataset().reopen();
-    });
+    deleteCurrentHeader(interaction(), this, m_dm.ADO_DB, dataset(), CustomerOrder,
+                        u"Удалить заявку (будут удалены все строки спецификации)?"_qs);
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Dataset.h"
 #include "ListScreen.h"
 
 class TDataModule6;
@@ -26,5 +25,4 @@ private:
 
     TDataModule6& m_dm;
     TForm42& m_rows;
-    Dataset cnt_order_in;
 };

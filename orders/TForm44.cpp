@@ -8,7 +8,6 @@
 #include "ScreenSetup.h"
 #include "TForm3.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -43,16 +42,7 @@ TForm44::TForm44(TDataModule6& dm, Interaction& interaction, TForm3& items)
     m_costPrice->setObjectName(u"costPrice"_qs);
     addRow(u"Себестоимость:"_qs, m_costPrice);
 
-    auto* quantityLine = new QWidget(this);
-    auto* line = new QHBoxLayout(quantityLine);
-    line->setContentsMargins(0, 0, 0, 0);
-    m_quantity = new NumberEdit(NumberEdit::Kind::Comma, quantityLine);
-    m_quantity->setObjectName(u"quantity"_qs);
-    m_unit = new QLabel(quantityLine);
-    m_unit->setObjectName(u"unit"_qs);
-    line->addWidget(m_quantity, 1);
-    line->addWidget(m_unit);
-    addRow(u"Количество:"_qs, quantityLine);
+    m_quantity = addQuantity(u"Количество:"_qs, u"quantity"_qs, NumberEdit::Kind::Comma, m_unit);
 
     m_paint = addLookup(u"RAL:"_qs, u"paint"_qs, ral, u"s_code"_qs);
     m_price = new NumberEdit(NumberEdit::Kind::Comma, this);
@@ -87,26 +77,17 @@ void TForm44::done(int result)
 
 void TForm44::pickItem()
 {
-    Dataset& items = m_dm.inventory_items;
-    const QString saved = items.statement();
-    m_items.preparePick(5, [this](const Dataset& row) {
-        m_item->setText(row.text(u"marka"_qs).trimmed());
-        itemId = row.integer(u"id"_qs);
-        m_unit->setText(row.text(u"s_identification"_qs));
-        paintFlag = row.boolean(u"ral"_qs) ? 1 : 0;
-        materialId = row.integer(u"id_gds"_qs);
-        processId = row.integer(u"id_proc_tech"_qs);
-    });
-    items.setStatement(PickableItems);
-    items.open();
-    items.setFilter([](const Dataset& ds, int stored) {
-        return ds.storedText(stored, ds.columnIndex(u"tp_cnt"_qs)).toLongLong() > 0;
-    });
-    interaction().showModal(m_items);
-    m_items.endPick();
-    m_items.secondButton()->setDefault(false);
-    items.setFilter({});
-    items.setStatement(saved);
+    m_items.pickFrom(
+        5, PickableItems,
+        [](const Dataset& ds, int stored) { return ds.storedText(stored, ds.columnIndex(u"tp_cnt"_qs)).toLongLong() > 0; },
+        [this](const Dataset& row) {
+            m_item->setText(row.text(u"marka"_qs).trimmed());
+            itemId = row.integer(u"id"_qs);
+            m_unit->setText(row.text(u"s_identification"_qs));
+            paintFlag = row.boolean(u"ral"_qs) ? 1 : 0;
+            materialId = row.integer(u"id_gds"_qs);
+            processId = row.integer(u"id_proc_tech"_qs);
+        });
 
     cost_price.close();
     cost_price.setParam(u"id_ii"_qs, itemId);

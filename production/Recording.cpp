@@ -94,9 +94,14 @@ long long recordWork(TDataModule6& dm, const NewWorkRecord& r)
                 u"update stk_stocks.stock set reserve = reserve - :mass, count = count - :mass where id = "
                 "(select s.id from stk_stocks.stock s left join stk_stocks.spec_out so on so.id_app_spec = :row "
                 "and so.id_gds = s.id_ii and so.id_stock_out = s.id_stock where s.id_ii = :source "
-                "order by so.id is null, so.accept desc, s.reserve desc, s.id limit 1) returning id"_qs,
+                "order by so.id is null, so.accept desc, s.reserve desc, s.id limit 1) returning id, count, reserve"_qs,
                 {{u"mass"_qs, QVariant::fromValue(mass)}, {u"row"_qs, r.orderRow}, {u"source"_qs, source}});
             if (took.next()) {
+                const auto below = [&](int column) {
+                    return Decimal::parse(took.value(column).toString()).value_or(Decimal(0)) < Decimal(0);
+                };
+                if (below(1) || below(2))
+                    throw InputError(QString::fromUtf8(NotEnoughMaterial));
                 stockRow = took.value(0).toLongLong();
                 taken = mass;
             }

@@ -9,8 +9,9 @@ class TDataModule6;
 // Writing a work record and carrying it into the orders, the operations, the
 // stock and the time sheet.  Each function is one transaction: all of it is
 // written or nothing.  A quantity the order row cannot take any more throws
-// InputError("Количество изделий не может быть больше требуемого!"); a database
-// error throws DbError.
+// InputError("Количество изделий не может быть больше требуемого!"), and a first
+// operation whose material the issuing warehouse does not hold throws
+// InputError(NotEnoughMaterial); a database error throws DbError.
 
 struct NewWorkRecord {
     long long worker = 0;
@@ -51,3 +52,4 @@ void changeWorkRecord(TDataModule6& dm, const ChangedWorkRecord& record);
 void upkeepTimeSheet(TDataModule6& dm, long long worker, int shift, const QDate& date);
 
 inline constexpr char QuantityAboveLimit[] = "Количество изделий не может быть больше требуемого!";
+inline constexpr char NotEnoughMaterial[] = "На складе не хватает материала для этой записи!";

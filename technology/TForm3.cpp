@@ -4,6 +4,9 @@
 #include "Interaction.h"
 #include "TForm7.h"
 
+#include <QPushButton>
+#include <QScopeGuard>
+
 namespace {
 
 std::vector<GridColumn> itemColumns()
@@ -42,6 +45,23 @@ TForm3::TForm3(TDataModule6& dm, Interaction& interaction, Dataset& items, TForm
             openProcesses(dataset().integer(u"id"_qs), dataset().text(u"marka"_qs).trimmed());
         activate();
     });
+}
+
+void TForm3::pickFrom(int tag, const QString& statement, Dataset::RowFilter filter, PickHandler handler)
+{
+    Dataset& items = dataset();
+    const QString saved = items.statement();
+    const auto restore = qScopeGuard([&] {
+        endPick();
+        secondButton()->setDefault(false);
+        items.setFilter({});
+        items.setStatement(saved);
+    });
+    preparePick(tag, std::move(handler));
+    items.setStatement(statement);
+    items.open();
+    items.setFilter(std::move(filter));
+    interaction().showModal(*this);
 }
 
 void TForm3::done(int result)

@@ -27,6 +27,10 @@ public:
     // Opens the processes of an item (id and name).
     std::function<void(long long item, const QString& marka)> openProcesses;
 
+    // Picks for another screen (mode `tag`) from the items `statement` lists and
+    // `filter` keeps; the list's own statement is put back afterwards.
+    void pickFrom(int tag, const QString& statement, Dataset::RowFilter filter, PickHandler handler);
+
 protected:
     void done(int result) override;
 

@@ -10,6 +10,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -112,6 +113,21 @@ QLineEdit* EditorScreen::addPicker(const QString& label, const QString& objectNa
 void EditorScreen::setFrameTitle(const QString& title)
 {
     m_frame->setTitle(title);
+}
+
+NumberEdit* EditorScreen::addQuantity(const QString& label, const QString& objectName, NumberEdit::Kind kind, QLabel*& unit)
+{
+    auto* box = new QWidget(this);
+    auto* line = new QHBoxLayout(box);
+    line->setContentsMargins(0, 0, 0, 0);
+    auto* edit = new NumberEdit(kind, box);
+    edit->setObjectName(objectName);
+    unit = new QLabel(box);
+    unit->setObjectName(objectName + QStringLiteral("Unit"));
+    line->addWidget(edit, 1);
+    line->addWidget(unit);
+    addRow(label, box);
+    return edit;
 }
 
 void EditorScreen::addRow(const QString& label, QWidget* field)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NumberEdit.h"
+
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -9,9 +11,9 @@
 class Dataset;
 class Interaction;
 class LookupCombo;
-class NumberEdit;
 class QFormLayout;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -47,6 +49,9 @@ protected:
     // Adds a labelled row to the frame.
     QLineEdit* addText(const QString& label, const QString& objectName, int maxLength = 254);
     NumberEdit* addNumber(const QString& label, const QString& objectName, bool whole = false);
+    // A number field of the given kind followed by a label for its unit of
+    // measure (object name `objectName` + "Unit"), returned in `unit`.
+    NumberEdit* addQuantity(const QString& label, const QString& objectName, NumberEdit::Kind kind, QLabel*& unit);
     LookupCombo* addLookup(const QString& label, const QString& objectName, Dataset& dataset,
                            const QString& shownField = QStringLiteral("s_caption"));
     void addRow(const QString& label, QWidget* field);

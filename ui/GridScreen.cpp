@@ -74,6 +74,18 @@ void GridScreen::finishLayout(const QSize& size)
     fixBorder(*this);
 }
 
+void GridScreen::addRowButton(int column, std::function<void()> action)
+{
+    m_grid->setEllipsisColumn(column);
+    m_grid->setColumnWidth(column, 28);
+    connect(m_grid, &DbGrid::ellipsisClicked, this, [this, action = std::move(action)](int row) {
+        m_interaction.perform(this, [this, row, &action] {
+            m_dataset.setCurrentRow(row);
+            action();
+        });
+    });
+}
+
 void GridScreen::keepingRow(const std::function<void()>& action)
 {
     ::keepingRow(m_dataset, action);

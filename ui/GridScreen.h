@@ -32,6 +32,10 @@ public:
     DbGrid* grid() const { return m_grid; }
     QPushButton* exitButton() const { return m_exit; }
 
+    // A column whose cells carry a "…" button: a click makes its row current and
+    // runs `action` on it through the seam.
+    void addRowButton(int column, std::function<void()> action);
+
 protected:
     // A button on the bottom bar, before "Выход"; its command runs through the seam.
     QPushButton* addBarButton(const QString& objectName, const QString& caption, std::function<void()> command = {});

@@ -91,18 +91,6 @@ void ListScreen::sortByTitle(const QString& field)
     dataset().setSort(descending ? orders->second.first : orders->second.second);
 }
 
-void ListScreen::addRowButton(int column, std::function<void()> action)
-{
-    grid()->setEllipsisColumn(column);
-    grid()->setColumnWidth(column, 28);
-    connect(grid(), &DbGrid::ellipsisClicked, this, [this, action = std::move(action)](int row) {
-        interaction().perform(this, [this, row, &action] {
-            dataset().setCurrentRow(row);
-            action();
-        });
-    });
-}
-
 void ListScreen::second()
 {
     if (Tag == 0) {

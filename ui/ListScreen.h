@@ -68,10 +68,6 @@ public:
     // "Изменить", Tag 0.
     void endPick();
 
-    // A column whose cells carry a "…" button: a click makes its row current and
-    // runs `action` on it.
-    void addRowButton(int column, std::function<void()> action);
-
 protected:
     // "Добавить": by default the editor, prepared for a new row.
     virtual void add();

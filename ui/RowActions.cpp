@@ -2,6 +2,7 @@
 
 #include "Command.h"
 #include "Dataset.h"
+#include "Headers.h"
 #include "Interaction.h"
 
 void keepingRow(Dataset& dataset, const std::function<void()>& action)
@@ -21,5 +22,23 @@ void deleteCurrentRow(Interaction& interaction, QWidget* parent, Dataset& datase
         command.setText(statement + QString::number(dataset.integer(QStringLiteral("id"))));
         command.execute();
         dataset.reopen();
+    });
+}
+
+void deleteCurrentHeader(Interaction& interaction, QWidget* parent, Connection& connection, Dataset& list,
+                         const GuardedHeader& header, const QString& question)
+{
+    if (list.isEmpty())
+        return;
+    const long long id = list.integer(QStringLiteral("id"));
+    if (blockingRows(connection, header, id) != 0) {
+        interaction.error(parent, header.refusal);
+        return;
+    }
+    keepingRow(list, [&] {
+        if (!interaction.question(parent, question, QStringLiteral("Удаление")))
+            return;
+        deleteHeaderUnless(connection, header, id);
+        list.reopen();
     });
 }

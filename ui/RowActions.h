@@ -5,6 +5,8 @@
 #include <functional>
 
 class Command;
+class Connection;
+struct GuardedHeader;
 class Dataset;
 class Interaction;
 class QWidget;
@@ -19,3 +21,10 @@ void keepingRow(Dataset& dataset, const std::function<void()>& action);
 // DbError and leaves the dataset as it was.
 void deleteCurrentRow(Interaction& interaction, QWidget* parent, Dataset& dataset, Command& command,
                       const QString& statement, const QString& question = QStringLiteral("Удалить строку?"));
+
+// Deletes the current header of a list of documents: refused at once with the
+// header's message while rows forbid it; otherwise asked (`question`,
+// "Удаление") and deleted, with the check made again in the write.  The list is
+// read again and comes back to the remembered row number.
+void deleteCurrentHeader(Interaction& interaction, QWidget* parent, Connection& connection, Dataset& list,
+                         const GuardedHeader& header, const QString& question);

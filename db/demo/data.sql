@@ -124,21 +124,22 @@ INSERT INTO mnf_app.app_spec (id, id_app_doc, id_ii, cnt, done, id_ral, id_gds, 
     (3, 2, 8, 50,  0,  5, 2, 690,  420,  0, false, NULL,  2),
     (4, 3, 7, 40,  15, 5, 1, 450,  310,  2, true,  6180,  1);
 
--- Material and paint issued for rows 1 and 4, reserved for row 2.
-INSERT INTO stk_stocks.spec_out (id_gds, id_stock_out, cnt_gds, price, d_datetime, accept, id_app_doc, id_app_spec) VALUES
-    (1, 4, 180, 85.5, now() - interval '14 days', true,  1, 1),
-    (4, 4, 5,   540,  now() - interval '14 days', true,  1, 1),
-    (3, 0, 84,  210,  now() - interval '14 days', false, 1, 2),
-    (1, 4, 72,  85.5, now() - interval '9 days',  true,  3, 4),
-    (5, 4, 2,   510,  now() - interval '9 days',  true,  3, 4);
-
--- Stock after the receipts, the reserves and the material cut so far.
+-- Stock after the receipts, the reserves, the paint issued and the material cut
+-- so far.
 INSERT INTO stk_stocks.stock (id, id_stock, id_ii, count, reserve, price) VALUES
     (1, 4, 1, 1070, 72, 85.5),
     (2, 4, 2, 800,  0,  120),
     (3, 4, 3, 600,  84, 210),
-    (4, 4, 4, 45,   5,  540),
-    (5, 4, 5, 30,   2,  510);
+    (4, 4, 4, 40,   0,  540),
+    (5, 4, 5, 28,   0,  510);
+
+-- Material and paint issued for rows 1 and 4, reserved for row 2.
+INSERT INTO stk_stocks.spec_out (id_gds, id_stock_out, cnt_gds, price, d_datetime, accept, id_app_doc, id_app_spec, id_reserve) VALUES
+    (1, 4, 180, 85.5, now() - interval '14 days', true,  1, 1, 1),
+    (4, 4, 5,   540,  now() - interval '14 days', true,  1, 1, 4),
+    (3, 0, 84,  210,  now() - interval '14 days', false, 1, 2, 3),
+    (1, 4, 72,  85.5, now() - interval '9 days',  true,  3, 4, 1),
+    (5, 4, 2,   510,  now() - interval '9 days',  true,  3, 4, 5);
 
 INSERT INTO mnf_proc_tech.tp_operation (app_spec_id, tp_id, operation_id, cnt, done, orderby) VALUES
     (1, 1, 1, 100, 60, 1),

@@ -2,7 +2,7 @@
 // deleting orders and rows, while other workstations do the same.  The demo
 // data are the fixture: row 3 (order 2, new) is 50 posts "Стойка СТ-2000" in
 // paint RAL 9005; each post takes 2.0 of "Труба профильная 40х20х2" (stock row
-// 2, 800 held) and 0.12 of its paint (stock row 5, 30 held, 2 reserved).
+// 2, 800 held) and 0.12 of its paint (stock row 5, 28 held).
 
 #include "DataModule6.h"
 #include "Errors.h"
@@ -101,7 +101,7 @@ void TestOrders::stockIsThePlainSumOfTheRowsOwnMaterial()
     QVERIFY(rows.locate(u"id"_qs, 3));
     QCOMPARE(rows.text(u"gds_s_caption"_qs), u"Труба профильная 40х20х2"_qs);
     QCOMPARE(rows.decimal(u"stk_gds"_qs), Decimal(1600));
-    QCOMPARE(rows.decimal(u"stk_ral"_qs), Decimal(30));
+    QCOMPARE(rows.decimal(u"stk_ral"_qs), Decimal(28));
     QCOMPARE(rows.decimal(u"gds_need"_qs), Decimal(100));
     QVERIFY(rows.locate(u"id"_qs, 2));   // unpainted: no paint stock
     QVERIFY(rows.isNull(u"stk_ral"_qs));
@@ -130,7 +130,7 @@ void TestOrders::takingIntoWorkComparesTheNeedWithFreeStock_data()
                                                    "stk_stocks.stock (id_stock, id_ii, count, reserve, price) values "
                                                    "(5, 2, 40, 0, 120)"
                                                 << "done";
-    QTest::newRow("paint reserved by others") << "update stk_stocks.stock set count = 7 where id = 5" << refused;
+    QTest::newRow("paint reserved by others") << "update stk_stocks.stock set count = 7, reserve = 2 where id = 5" << refused;
     QTest::newRow("no paint consumption") << "update cmn_inventory_items.inventory_items set ral_cons = 0 where id = 8"
                                           << QString::fromUtf8(NoPaintNeed);
     QTest::newRow("no material mass") << "update cmn_inventory_items.inventory_items set massa = 0 where id = 8"
@@ -160,7 +160,7 @@ void TestOrders::theNeedIsReservedOnceOnTheRowWithMostFreeStock()
     takeIntoWork(*dm, 3);
     QCOMPARE(text(u"select string_agg(id || ':' || reserve, ',' order by id) from stk_stocks.stock "
                   "where id_ii in (2, 5)"_qs),
-             u"2:0,5:8,6:100"_qs);
+             u"2:0,5:6,6:100"_qs);
     QCOMPARE(text(u"select string_agg(id_gds || ' ' || cnt_gds || ' ' || price || ' ' || id_stock_out || ' ' || accept, "
                   "'; ' order by id) from stk_stocks.spec_out where id_app_spec = 3"_qs),
              u"2 100 130.0000 0 false; 5 6 510.0000 0 false"_qs);
@@ -251,7 +251,7 @@ void TestOrders::clearingWorksGivesBackTheirMaterialAndHours()
     QVERIFY(clearWorks(*dm, 1));
     // 60 + 10 brackets' sheet comes back, and stays reserved for the row.
     QCOMPARE(text(u"select count || ' / ' || reserve from stk_stocks.stock where id = 1"_qs), u"1178 / 180"_qs);
-    QCOMPARE(text(u"select count || ' / ' || reserve from stk_stocks.stock where id = 4"_qs), u"45 / 5"_qs);   // paint
+    QCOMPARE(text(u"select count || ' / ' || reserve from stk_stocks.stock where id = 4"_qs), u"40 / 0"_qs);   // paint
     QCOMPARE(text(u"select count(*) from accounts_dep.smena where id_doc_item = 1"_qs), u"0"_qs);
     QCOMPARE(text(u"select state || ' ' || done || ' ' || accept from mnf_app.app_spec where id = 1"_qs), u"2 0 true"_qs);
     QCOMPARE(text(u"select string_agg(done::text, ',' order by orderby) from mnf_proc_tech.tp_operation "

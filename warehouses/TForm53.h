@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Dataset.h"
+#include "GridScreen.h"
+
+class DbGrid;
+class QLineEdit;
+class QPushButton;
+class TDataModule6;
+
+// One finished-goods receipt.  While it is empty it offers the finished order
+// rows: "Принять" (or a double click) marks a row or takes the mark off,
+// "Принять все" marks every one, "Сохранить" posts the marked rows into the
+// receipt.  A receipt with lines is only viewed.
+class TForm53 : public GridScreen {
+    Q_OBJECT
+public:
+    TForm53(TDataModule6& dm, Interaction& interaction);
+
+    // Shows the receipt that is current in `receipts`.
+    void prepare(const Dataset& receipts);
+    void openReceipt(const Dataset& receipts);
+
+private:
+    void activateRow() override;
+    void markAll();
+    void post();
+
+    TDataModule6& m_dm;
+    Dataset spec_in;
+    long long m_receipt = 0;
+    QLineEdit* m_date = nullptr;
+    QLineEdit* m_department = nullptr;
+    QLineEdit* m_warehouse = nullptr;
+    DbGrid* m_posted = nullptr;
+    QPushButton* m_mark = nullptr;
+    QPushButton* m_markAll = nullptr;
+    QPushButton* m_save = nullptr;
+};

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "Decimal.h"
+#include "Headers.h"
+
+#include <QDate>
+#include <QString>
+
+class TDataModule6;
+
+// The warehouses' operations: receipts of raw materials into stock, issuing
+// order rows to production, and posting finished goods.  Each function is one
+// transaction, and each check is made again by the database in the write
+// itself, so that two workstations doing the same thing at once never double
+// anything: the second is told.  A refusal throws InputError with the message
+// the person reads; a database error throws DbError; either way nothing is
+// written.
+
+inline constexpr char ReceiptHasAcceptedLines[] = "У ордера есть принятые строки спецификации!\nУдаление невозможно.";
+inline constexpr char ReceiptGone[] = "Ордер удален другим пользователем!";
+inline constexpr char WarehouseFixed[] = "У ордера есть принятые строки спецификации: склад изменить нельзя!";
+inline constexpr char AcceptedLineCannotBeDeleted[] = "Невозможно удалить принятую строку спецификации!";
+inline constexpr char NothingToAverage[] =
+    "Невозможно рассчитать среднюю цену: на складах и в строке нет ни одной единицы ТМЦ!";
+inline constexpr char NotEnoughInWarehouse[] = "Недостаточно ТМЦ на складе!";
+inline constexpr char NoMaterialWarehouse[] = "Необходимо указать склад отгрузки ТМЦ!";
+inline constexpr char NoPaintWarehouse[] = "Необходимо указать склад отгрузки для краски!";
+inline constexpr char NoOperations[] = "Нет опреаций!";
+inline constexpr char AlreadyIssued[] = "ТМЦ по этой позиции уже отпущены!";
+inline constexpr char AlreadyInFinishedGoods[] = "Позиция уже принята на склад готовой продукции!";
+inline constexpr char ReceiptAlreadyFilled[] = "Приход уже заполнен!";
+
+// A receipt order's header.  For raw materials the supplier is a counterparty;
+// for finished goods it is the producing department and the document is "0".
+struct ReceiptHeader {
+    long long id = 0;
+    QDate date;
+    QString document;   // the supplier's accompanying document, digits; "0" for none
+    long long supplier = 0;
+    long long warehouse = 0;
+};
+
+// A receipt order is deleted with its lines, unless one of them is in stock.
+extern const GuardedHeader ReceiptOrder;
+
+void addReceipt(TDataModule6& dm, const ReceiptHeader& header);
+// The warehouse of a receipt with lines in stock stays as it is.
+void changeReceipt(TDataModule6& dm, const ReceiptHeader& header);
+
+struct ReceiptLine {
+    long long receipt = 0;
+    long long item = 0;
+    long long unit = 0;
+    Decimal quantity;
+    Decimal price;
+};
+void addReceiptLine(TDataModule6& dm, const ReceiptLine& line);
+void deleteReceiptLine(TDataModule6& dm, long long line);
+
+// Takes a receipt line into its warehouse's stock once: the item is priced at
+// the average of what all warehouses hold and what arrived, weighted by
+// quantity, in every warehouse and as its cost price.  False when the line was
+// in stock already.
+bool acceptReceiptLine(TDataModule6& dm, long long line);
+
+// Chooses the warehouse an issue line is issued from: its free stock (held less
+// reserved for other lines) must cover the line, and the line's reserve moves
+// there.
+void chooseIssuingWarehouse(TDataModule6& dm, long long line, long long warehouse);
+
+// Issues the order row of a material line: every line of the row is issued, the
+// paint leaves its issuing warehouse, the progress counters of the row's process
+// are made, the row's material cost is stored and the row goes to state 2.
+// False, and nothing done, for a paint line.
+bool issueRow(TDataModule6& dm, long long line);
+
+// Marks a finished row for a finished-goods receipt, storing its labour cost
+// (what its work records pay), or takes the mark off again.
+void toggleFinishedGoodsMark(TDataModule6& dm, long long row);
+// Marks every finished row not yet marked, each with its labour cost.
+void markAllFinishedGoods(TDataModule6& dm);
+
+// Posts every marked row into the receipt: the receipt's warehouse stock grows,
+// the item's unit costs (total, materials, labour) are averaged by quantity over
+// all its stock, the row is in the warehouse and its work records are settled.
+// Returns the number of rows posted.
+int postFinishedGoods(TDataModule6& dm, long long receipt);
