@@ -23,8 +23,8 @@ private slots:
     void datesAreReadDayFirst();
     void deletingAHeaderDeletesItsLines_data();
     void deletingAHeaderDeletesItsLines();
-    void deletingAReferencedRowIsRefused_data();
-    void deletingAReferencedRowIsRefused();
+    void writesTheDatabaseRefuses_data();
+    void writesTheDatabaseRefuses();
 
 private:
     std::unique_ptr<TDataModule6> dm;
@@ -34,7 +34,7 @@ private:
 void TestSchema::init()
 {
     dm = std::make_unique<TDataModule6>();
-    db = std::make_unique<TestDatabase>(*dm, QTest::currentTestFunction() == QByteArray("deletingAReferencedRowIsRefused")
+    db = std::make_unique<TestDatabase>(*dm, QTest::currentTestFunction() == QByteArray("writesTheDatabaseRefuses")
                                                       || QTest::currentTestFunction() == QByteArray("deletingAHeaderDeletesItsLines")
                                                   ? TestDatabase::Content::Demo
                                                   : TestDatabase::Content::Empty);
@@ -214,7 +214,7 @@ void TestSchema::deletingAHeaderDeletesItsLines()
     QCOMPARE(db->scalar(countLines).toInt(), 0);
 }
 
-void TestSchema::deletingAReferencedRowIsRefused_data()
+void TestSchema::writesTheDatabaseRefuses_data()
 {
     QTest::addColumn<QString>("statement");
     QTest::newRow("department of a position") << "delete from cmn_department.department where id = 2";
@@ -225,10 +225,17 @@ void TestSchema::deletingAReferencedRowIsRefused_data()
     QTest::newRow("worker with records") << "delete from cmn_contractor.person where id = 3";
     QTest::newRow("item in a process") << "delete from cmn_inventory_items.inventory_items where id = 7";
     QTest::newRow("process of work records") << "delete from mnf_proc_tech.proc_tech where id = 1";
+    QTest::newRow("operation of work records") << "delete from mnf_operation.operation where id = 2";
+    QTest::newRow("a second login of one name") << "insert into adm_user.users (s_name) values ('master')";
+    QTest::newRow("a second time sheet of one worker, shift and month")
+        << "insert into accounts_dep.h_tabel (w_id, smena, month, year) select w_id, smena, month, year from "
+           "accounts_dep.h_tabel limit 1";
+    QTest::newRow("a second stock row of one warehouse and item")
+        << "insert into stk_stocks.stock (id_stock, id_ii) values (4, 1)";
 
 }
 
-void TestSchema::deletingAReferencedRowIsRefused()
+void TestSchema::writesTheDatabaseRefuses()
 {
     QFETCH(QString, statement);
     dm->cmd_all.setText(statement);

@@ -9,12 +9,12 @@
 #include "Orders.h"
 #include "Recording.h"
 #include "TestDatabase.h"
+#include "Workstations.h"
 
 #include <QTest>
 
 #include <functional>
 #include <memory>
-#include <thread>
 
 class TestOrders : public QObject {
     Q_OBJECT
@@ -35,10 +35,7 @@ private slots:
     void clearingWorksLeavesRowsWithoutWorks();
 
 private:
-    // Runs `action` on a second workstation while this one holds its transaction
-    // open after `first`; returns the second one's outcome ("done" or its message).
     QString whileHeld(const std::function<void()>& first, const std::function<void(TDataModule6&)>& action);
-    QString outcome(const std::function<void()>& action);
     QString text(const QString& query) { return db->scalar(query).toString(); }
 
     std::unique_ptr<TDataModule6> dm;
@@ -57,36 +54,9 @@ void TestOrders::cleanup()
     dm.reset();
 }
 
-QString TestOrders::outcome(const std::function<void()>& action)
-{
-    try {
-        action();
-        return u"done"_qs;
-    } catch (const InputError& e) {
-        return e.message();
-    } catch (const DbError& e) {
-        return e.message();
-    }
-}
-
 QString TestOrders::whileHeld(const std::function<void()>& first, const std::function<void(TDataModule6&)>& action)
 {
-    QString result;
-    std::thread other;
-    {
-        Transaction tx(dm->ADO_DB);
-        first();
-        other = std::thread([&, connection = db->connectionString()] {
-            TDataModule6 second;
-            second.Delim = u"."_qs;
-            second.ADO_DB.open(connection);
-            result = outcome([&] { action(second); });
-        });
-        QTest::qWait(500);   // the other one now waits for our locks
-        tx.commit();
-    }
-    other.join();
-    return result;
+    return ::whileHeld(*dm, *db, first, action);
 }
 
 void TestOrders::stockIsThePlainSumOfTheRowsOwnMaterial()

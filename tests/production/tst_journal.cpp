@@ -38,6 +38,7 @@ private slots:
     void changeChecksTheRecordsOwnRow();
     void failedDivisionLeavesNoBrigade();
     void recordOfAnotherDateShowsItsNumber();
+    void aPriceOfFourDecimalsStaysExact();
 
 private:
     void openJournal(const std::function<void(QDialog&)>& act);
@@ -415,6 +416,24 @@ void TestJournal::recordOfAnotherDateShowsItsNumber()
         };
         click(journal, u"add"_qs);
     });
+}
+
+void TestJournal::aPriceOfFourDecimalsStaysExact()
+{
+    db->exec(u"update mnf_operation.operation set price = 12.3456 where id = 2"_qs);
+    openJournal([&](QDialog& journal) {
+        person.screens[u"TForm11"_qs] = [&](QDialog& editor) {
+            chooseRow(editor, u"Кронштейн"_qs, u"Кронштейн КР-120 - 25 шт"_qs);
+            pickWorker(u"Попов Андрей Сергеевич"_qs);
+            type(editor, u"quantity"_qs, u"3"_qs);
+            emit child<QLineEdit>(editor, u"quantity"_qs).editingFinished();
+            QCOMPARE(child<QLineEdit>(editor, u"basePrice"_qs).text(), u"12,3456"_qs);
+            QCOMPARE(child<QLineEdit>(editor, u"sum"_qs).text(), u"37,0368"_qs);
+            click(editor, u"record"_qs);
+        };
+        click(journal, u"add"_qs);
+    });
+    QCOMPARE(db->scalar(u"select cena from accounts_dep.smena where w_id = 6 and o_id = 2"_qs).toString(), u"12.3456"_qs);
 }
 
 QTEST_MAIN(TestJournal)

@@ -79,14 +79,17 @@ QString TestRecording::state(long long row)
 
 void TestRecording::limit_data()
 {
+    QTest::addColumn<int>("operation");
     QTest::addColumn<long long>("quantity");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("the remaining pieces") << 40LL << true;
-    QTest::newRow("one more") << 41LL << false;
+    QTest::newRow("the remaining pieces") << 1 << 40LL << true;
+    QTest::newRow("one more") << 1 << 41LL << false;
+    QTest::newRow("the next operation while the first has pieces left") << 2 << 1LL << false;
 }
 
 void TestRecording::limit()
 {
+    QFETCH(int, operation);
     QFETCH(long long, quantity);
     QFETCH(bool, accepted);
     if (accepted) {
@@ -103,8 +106,8 @@ void TestRecording::limit()
         QCOMPARE(state(1), u"2 0 | 100 0 0"_qs);   // the first operation is done: the row counts the next
     } else {
         try {
-            recordWork(*dm, atRow(1, 1, quantity));
-            QFAIL("41 pieces were recorded where 40 remain");
+            recordWork(*dm, atRow(1, operation, quantity));
+            QFAIL("recorded beyond what the row's current operation needs");
         } catch (const InputError& e) {
             QCOMPARE(e.message(), u"Количество изделий не может быть больше требуемого!"_qs);
         }
@@ -155,6 +158,13 @@ void TestRecording::timeSheetHoldsTheDaysHours()
     second.hours = 5;
     recordWork(*dm, second);
     QCOMPARE(cell(3, u"d30"_qs, 11), u"8"_qs);
+    // The same worker on the same day in another shift: each shift's cell has its own hours.
+    NewWorkRecord night = atRow(1, 1, 1);
+    night.shift = 3;
+    night.hours = 4;
+    recordWork(*dm, night);
+    QCOMPARE(cell(3, u"d30"_qs, 11), u"8"_qs);
+    QCOMPARE(db->scalar(u"select d30 from accounts_dep.h_tabel where w_id = 3 and smena = 3 and month = 11"_qs).toInt(), 4);
 
     changeWorkRecord(*dm, {firstId, 3, 3, 0, 2, first.date, 2});
     QCOMPARE(cell(3, u"d30"_qs, 11), u"7"_qs);

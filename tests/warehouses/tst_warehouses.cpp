@@ -1,0 +1,278 @@
+// The warehouses as the database sees them, and the whole life of an order
+// row through the same operations the screens use.  The demo data are the
+// fixture: raw-material warehouse 4 holds tube (stock row 2: 800 at 120), angle
+// (row 3: 600, 84 reserved for row 2) and paint RAL 9005 (row 5: 28 at 510);
+// row 3 is 50 posts "Стойка СТ-2000" (2.0 of tube and 0.12 of paint each, four
+// operations) in RAL 9005, not yet in work.
+
+#include "DataModule6.h"
+#include "Errors.h"
+#include "Orders.h"
+#include "Recording.h"
+#include "TestDatabase.h"
+#include "Warehouses.h"
+#include "Workstations.h"
+
+#include <QTest>
+
+#include <memory>
+
+class TestWarehouses : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void lifeOfAnOrderRow();
+    void receiptsAverageByQuantity_data();
+    void receiptsAverageByQuantity();
+    void aLineIsTakenIntoStockOnce();
+    void finishedRowsArePostedOnce();
+    void issuingWarehouseMustHoldTheLineFree_data();
+    void issuingWarehouseMustHoldTheLineFree();
+    void issuingChecksWarehousesAndIssuesOnce();
+    void receiptsWithLinesInStockKeepTheirWarehouse();
+    void theFirstOperationIsTheLowestNumbered();
+    void recordingNeverTakesStockBelowZero();
+
+private:
+    QString text(const QString& query) { return db->scalar(query).toString(); }
+    long long number(const QString& query) { return db->scalar(query).toLongLong(); }
+    long long issueLine(long long row, long long item)
+    {
+        return number(u"select id from stk_stocks.spec_out where id_app_spec = %1 and id_gds = %2"_qs.arg(row).arg(item));
+    }
+    void addRawWarehouse() { db->exec(u"insert into cmn_department.department (id, s_caption, type) values (8, 'Склад сырья №2', 2)"_qs); }
+
+    std::unique_ptr<TDataModule6> dm;
+    std::unique_ptr<TestDatabase> db;
+};
+
+void TestWarehouses::init()
+{
+    dm = std::make_unique<TDataModule6>();
+    db = std::make_unique<TestDatabase>(*dm, TestDatabase::Content::Demo);
+}
+
+void TestWarehouses::cleanup()
+{
+    db.reset();
+    dm.reset();
+}
+
+void TestWarehouses::lifeOfAnOrderRow()
+{
+    const QDate today = QDate::currentDate();
+    // 200 more tube into a second raw-material warehouse at 150: (800 × 120 + 200 × 150) / 1000.
+    addRawWarehouse();
+    addReceipt(*dm, {0, today, u"17"_qs, 3, 8});
+    const long long receipt = number(u"select max(id) from stk_stocks.stock_in"_qs);
+    addReceiptLine(*dm, {receipt, 2, 2, 200, 150});
+    QVERIFY(acceptReceiptLine(*dm, number(u"select max(id) from stk_stocks.spec_in"_qs)));
+    QCOMPARE(text(u"select string_agg(id_stock || ':' || count || '@' || price, ' ' order by id_stock) from "
+                  "stk_stocks.stock where id_ii = 2"_qs),
+             u"4:800@126 8:200@126"_qs);
+    QCOMPARE(text(u"select cost_price from cmn_inventory_items.inventory_items where id = 2"_qs), u"126"_qs);
+
+    // Into work, issued from the second warehouse (material) and the first (paint).
+    takeIntoWork(*dm, 3);
+    chooseIssuingWarehouse(*dm, issueLine(3, 2), 8);
+    chooseIssuingWarehouse(*dm, issueLine(3, 5), 4);
+    QVERIFY(!issueRow(*dm, issueLine(3, 5)));   // the paint line issues nothing by itself
+    QVERIFY(issueRow(*dm, issueLine(3, 2)));
+    QCOMPARE(text(u"select state || ' ' || gds_price from mnf_app.app_spec where id = 3"_qs), u"2 15660.0000"_qs);
+    QCOMPARE(number(u"select count(*) from mnf_proc_tech.tp_operation where app_spec_id = 3"_qs), 4);
+
+    // Every operation recorded; the first one by a brigade of two.
+    NewWorkRecord r{.worker = 3, .item = 8, .operation = 4, .process = 2, .order = 2, .orderRow = 3, .price = 10,
+                    .quantity = 50, .rejects = 0, .hours = 8, .date = today, .shift = 1};
+    const long long first = recordWork(*dm, r);
+    db->exec(u"insert into accounts_dep.person_temp (id_smena, id_person) values (%1, 4); "
+             "select accounts_dep.divide_between_person(%1)"_qs.arg(first));
+    r.worker = 5;
+    for (auto [operation, price] : {std::pair{5, u"6.4"_qs}, std::pair{6, u"22.3"_qs}, std::pair{7, u"18"_qs}}) {
+        r.operation = operation;
+        r.price = *Decimal::parse(price);
+        recordWork(*dm, r);
+    }
+    QCOMPARE(text(u"select state from mnf_app.app_spec where id = 3"_qs), u"3"_qs);
+
+    // Into the finished-goods warehouse.
+    addReceipt(*dm, {0, today, u"0"_qs, 2, 6});
+    const long long goods = number(u"select max(id) from stk_stocks.stock_in"_qs);
+    toggleFinishedGoodsMark(*dm, 3);
+    QCOMPARE(postFinishedGoods(*dm, goods), 1);
+
+    // Tube: received 1000, 2.0 × 50 cut; nothing reserved any more.  Paint taken once.
+    QCOMPARE(text(u"select sum(count) || ' / ' || sum(reserve) from stk_stocks.stock where id_ii = 2"_qs), u"900 / 0"_qs);
+    QCOMPARE(text(u"select count || ' / ' || reserve from stk_stocks.stock where id = 5"_qs), u"22 / 0"_qs);
+    // 50 posts at (labour 2835 + material 15660) / 50.
+    QCOMPARE(text(u"select count || ' ' || price || ' ' || job_price || ' ' || gds_price from stk_stocks.stock "
+                  "where id_stock = 6 and id_ii = 8"_qs),
+             u"50 369.9 56.7000 313.2000"_qs);
+    QCOMPARE(text(u"select cost_price from cmn_inventory_items.inventory_items where id = 8"_qs), u"369.9"_qs);
+    QCOMPARE(text(u"select accept_stock || ' ' || id_stock_in from mnf_app.app_spec where id = 3"_qs),
+             u"2 %1"_qs.arg(goods));
+    QCOMPARE(text(u"select string_agg(distinct ok, ',') || ' ' || count(*) from accounts_dep.smena where id_doc_item = 3"_qs),
+             u"ok 5"_qs);
+    QVERIFY(!clearWorks(*dm, 3));
+    QCOMPARE(number(u"select count(*) from accounts_dep.smena where id_doc_item = 3"_qs), 5);
+}
+
+void TestWarehouses::receiptsAverageByQuantity_data()
+{
+    QTest::addColumn<QString>("stock");
+    QTest::addColumn<QString>("line");      // quantity and price of angle into warehouse 4
+    QTest::addColumn<QString>("priced");    // every warehouse's row of angle afterwards
+    QTest::newRow("held 10 at 100, 10 more at 200") << "update stk_stocks.stock set count = 10, price = 100 where id = 3"
+                                                     << "10 200" << "4:20@150";
+    QTest::newRow("two warehouses at 100 each") << "update stk_stocks.stock set count = 10, price = 100 where id = 3; "
+                                                   "insert into stk_stocks.stock (id_stock, id_ii, count, price) "
+                                                   "values (8, 3, 10, 100)"
+                                                << "10 100" << "4:20@100 8:10@100";
+    QTest::newRow("nothing held anywhere") << "delete from stk_stocks.stock where id = 3" << "7 33.3333"
+                                           << "4:7@33.3333";
+    QTest::newRow("a third, to four places") << "update stk_stocks.stock set count = 2, price = 0 where id = 3"
+                                             << "1 1" << "4:3@0.3333";
+}
+
+void TestWarehouses::receiptsAverageByQuantity()
+{
+    QFETCH(QString, stock);
+    QFETCH(QString, line);
+    QFETCH(QString, priced);
+    addRawWarehouse();
+    db->exec(u"update stk_stocks.spec_out set id_reserve = null; update stk_stocks.stock set reserve = 0; "_qs + stock);
+    const QStringList parts = line.split(u' ');
+    addReceiptLine(*dm, {1, 3, 2, *Decimal::parse(parts[0]), *Decimal::parse(parts[1])});
+    QVERIFY(acceptReceiptLine(*dm, number(u"select max(id) from stk_stocks.spec_in"_qs)));
+    QCOMPARE(text(u"select string_agg(id_stock || ':' || count || '@' || price, ' ' order by id_stock) from "
+                  "stk_stocks.stock where id_ii = 3"_qs),
+             priced);
+    QCOMPARE(text(u"select cost_price from cmn_inventory_items.inventory_items where id = 3"_qs),
+             priced.section(u'@', 1).section(u' ', 0, 0));
+}
+
+void TestWarehouses::aLineIsTakenIntoStockOnce()
+{
+    // The bolts of receipt 2 (5000 at 6.2), taken in from two workstations at once.
+    const QString other = whileHeld(*dm, *db, [&] { QVERIFY(acceptReceiptLine(*dm, 6)); },
+                                    [](TDataModule6& second) {
+                                        if (acceptReceiptLine(second, 6))
+                                            throw InputError(u"taken in twice"_qs);
+                                    });
+    QCOMPARE(other, u"done"_qs);
+    QCOMPARE(text(u"select count || '@' || price from stk_stocks.stock where id_ii = 10"_qs), u"5000@6.2"_qs);
+    // Nor can it be deleted now.
+    QCOMPARE(outcome([&] { deleteReceiptLine(*dm, 6); }), QString::fromUtf8(AcceptedLineCannotBeDeleted));
+}
+
+void TestWarehouses::finishedRowsArePostedOnce()
+{
+    // Row 4 (40 brackets) finished; two receipts, posted from two workstations at once.
+    db->exec(u"update mnf_app.app_spec set state = 3, done = 40 where id = 4"_qs);
+    toggleFinishedGoodsMark(*dm, 4);
+    QCOMPARE(text(u"select accept_stock || ' ' || job_price from mnf_app.app_spec where id = 4"_qs),
+             u"1 622.5000"_qs);   // what the records pay: 40 cut at 12.5, and (10 − 0) + (5 − 1) bent at 8.75
+    addReceipt(*dm, {0, QDate::currentDate(), u"0"_qs, 2, 6});
+    addReceipt(*dm, {0, QDate::currentDate(), u"0"_qs, 2, 6});
+    const long long second = number(u"select max(id) from stk_stocks.stock_in"_qs);
+    const QString other = whileHeld(*dm, *db, [&] { QCOMPARE(postFinishedGoods(*dm, second - 1), 1); },
+                                    [&](TDataModule6& workstation) {
+                                        if (postFinishedGoods(workstation, second) != 0)
+                                            throw InputError(u"posted twice"_qs);
+                                    });
+    QCOMPARE(other, u"done"_qs);
+    QCOMPARE(text(u"select count from stk_stocks.stock where id_stock = 6 and id_ii = 7"_qs), u"40"_qs);
+    QCOMPARE(number(u"select count(*) from stk_stocks.spec_in where id_app_spec = 4"_qs), 1);
+    QCOMPARE(outcome([&] { toggleFinishedGoodsMark(*dm, 4); }), QString::fromUtf8(AlreadyInFinishedGoods));
+}
+
+void TestWarehouses::issuingWarehouseMustHoldTheLineFree_data()
+{
+    // Row 2's 84 angle is reserved on warehouse 4; warehouse 8 is asked for it.
+    QTest::addColumn<QString>("held");   // count and reserve of angle in warehouse 8
+    QTest::addColumn<QString>("result");
+    QTest::newRow("just enough") << "84, 0" << "done";
+    QTest::newRow("one less") << "83, 0" << QString::fromUtf8(NotEnoughInWarehouse);
+    QTest::newRow("enough, but reserved for others") << "100, 17" << QString::fromUtf8(NotEnoughInWarehouse);
+}
+
+void TestWarehouses::issuingWarehouseMustHoldTheLineFree()
+{
+    QFETCH(QString, held);
+    QFETCH(QString, result);
+    addRawWarehouse();
+    db->exec(u"insert into stk_stocks.stock (id, id_stock, id_ii, count, reserve, price) values (9, 8, 3, %1, 210)"_qs.arg(held));
+    const long long line = issueLine(2, 3);
+    QCOMPARE(outcome([&] { chooseIssuingWarehouse(*dm, line, 8); }), result);
+    const QString reserves = text(u"select string_agg(id || ':' || reserve, ' ' order by id) from stk_stocks.stock "
+                                  "where id_ii = 3"_qs);
+    if (result == u"done"_qs)
+        QCOMPARE(reserves, u"3:0 9:84"_qs);   // the reserve moved with the line
+    else
+        QCOMPARE(reserves, u"3:84 9:%1"_qs.arg(held.section(u", "_qs, 1)));
+    // The line's own warehouse always holds it.
+    QCOMPARE(outcome([&] { chooseIssuingWarehouse(*dm, line, 4); }), u"done"_qs);
+}
+
+void TestWarehouses::issuingChecksWarehousesAndIssuesOnce()
+{
+    const long long line = issueLine(2, 3);   // the frame: unpainted, three operations
+    QCOMPARE(outcome([&] { issueRow(*dm, line); }), QString::fromUtf8(NoMaterialWarehouse));
+    chooseIssuingWarehouse(*dm, line, 4);
+    const QString other = whileHeld(*dm, *db, [&] { QVERIFY(issueRow(*dm, line)); },
+                                    [&](TDataModule6& second) { issueRow(second, line); });
+    QCOMPARE(other, QString::fromUtf8(AlreadyIssued));
+    QCOMPARE(number(u"select count(*) from mnf_proc_tech.tp_operation where app_spec_id = 2"_qs), 3);
+    QCOMPARE(text(u"select state || ' ' || gds_price from mnf_app.app_spec where id = 2"_qs), u"2 17640.0000"_qs);
+
+    // A painted row waits for its paint's warehouse.
+    takeIntoWork(*dm, 3);
+    chooseIssuingWarehouse(*dm, issueLine(3, 2), 4);
+    QCOMPARE(outcome([&] { issueRow(*dm, issueLine(3, 2)); }), QString::fromUtf8(NoPaintWarehouse));
+    QCOMPARE(text(u"select state from mnf_app.app_spec where id = 3"_qs), u"1"_qs);
+}
+
+void TestWarehouses::receiptsWithLinesInStockKeepTheirWarehouse()
+{
+    addRawWarehouse();
+    ReceiptHeader header{1, QDate(2026, 11, 20), u"1187"_qs, 3, 8};
+    QCOMPARE(outcome([&] { changeReceipt(*dm, header); }), QString::fromUtf8(WarehouseFixed));
+    header.warehouse = 4;
+    QCOMPARE(outcome([&] { changeReceipt(*dm, header); }), u"done"_qs);
+    QCOMPARE(text(u"select id_accomp_doc || ' ' || date_in from stk_stocks.stock_in where id = 1"_qs),
+             u"1187 2026-11-20"_qs);
+    QCOMPARE(outcome([&] { deleteHeaderUnless(dm->ADO_DB, ReceiptOrder, 2); }),
+             QString::fromUtf8(ReceiptHasAcceptedLines));
+    QCOMPARE(outcome([&] { deleteReceiptLine(*dm, 6); }), u"done"_qs);   // not in stock yet
+    db->exec(u"insert into stk_stocks.stock_in (id, id_jur_pers, date_in, id_department) values (9, 3, current_date, 4)"_qs);
+    QCOMPARE(outcome([&] { deleteHeaderUnless(dm->ADO_DB, ReceiptOrder, 9); }), u"done"_qs);
+}
+
+void TestWarehouses::theFirstOperationIsTheLowestNumbered()
+{
+    // The bracket's operations numbered 10, 20, 30: cutting still takes the sheet.
+    db->exec(u"update mnf_operation.operation set orderby = orderby * 10 where id_proc_tech = 1; "
+             "update mnf_proc_tech.tp_operation set orderby = orderby * 10 where tp_id = 1"_qs);
+    recordWork(*dm, {.worker = 3, .item = 7, .operation = 1, .process = 1, .order = 1, .orderRow = 1, .price = 12,
+                     .quantity = 10, .rejects = 0, .hours = 1, .date = QDate::currentDate(), .shift = 1});
+    QCOMPARE(text(u"select count || ' / ' || reserve from stk_stocks.stock where id = 1"_qs), u"1052 / 54"_qs);
+}
+
+void TestWarehouses::recordingNeverTakesStockBelowZero()
+{
+    db->exec(u"update stk_stocks.stock set count = 10 where id = 1"_qs);
+    const QString rows = text(u"select count(*) from accounts_dep.smena"_qs);
+    QCOMPARE(outcome([&] {
+                 recordWork(*dm, {.worker = 3, .item = 7, .operation = 1, .process = 1, .order = 1, .orderRow = 1,
+                                  .price = 12, .quantity = 10, .rejects = 0, .hours = 1, .date = QDate::currentDate(),
+                                  .shift = 1});
+             }),
+             QString::fromUtf8(NotEnoughMaterial));
+    QCOMPARE(text(u"select count || ' / ' || reserve from stk_stocks.stock where id = 1"_qs), u"10 / 72"_qs);
+    QCOMPARE(text(u"select count(*) from accounts_dep.smena"_qs), rows);
+}
+
+QTEST_GUILESS_MAIN(TestWarehouses)
+#include "tst_warehouses.moc"
