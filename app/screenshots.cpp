@@ -30,6 +30,17 @@
 #include "TForm9.h"
 #include "TForm34.h"
 #include "TForm35.h"
+#include "TForm36.h"
+#include "TForm37.h"
+#include "TForm38.h"
+#include "TForm39.h"
+#include "TForm40.h"
+#include "TForm47.h"
+#include "TForm50.h"
+#include "TForm51.h"
+#include "TForm53.h"
+#include "TForm54.h"
+#include "TForm57.h"
 #include "TForm41.h"
 #include "TForm42.h"
 #include "TForm43.h"
@@ -166,6 +177,46 @@ int main(int argc, char* argv[])
         dm.app_spec.open();
         ok &= save(*s.form48, folder);
         dm.app_spec.close();
+
+        // Warehouses: the raw-material stock, receipt 2 with its header, lines and
+        // line dialog, the requirement with the choice for the frame's angle, and
+        // the finished goods with the workshop's receipt.
+        dm.stock.open();
+        dm.stock.setSort(QStringLiteral("ii_caption ASC"));
+        ok &= save(*s.form36, folder);
+        dm.stock.close();
+        dm.stock_in.open();
+        dm.stock_in.setSort(QStringLiteral("date_in DESC"));
+        ok &= save(*s.form37, folder);
+        dm.stock_in.locate(QStringLiteral("id"), 2);
+        s.form39->prepareChange(dm.stock_in);
+        ok &= save(*s.form39, folder);
+        s.form39->closeLookups();
+        s.form38->prepare(2);
+        ok &= save(*s.form38, folder);
+        s.form38->dataset().close();
+        dm.stock_in.close();
+        s.form40->prepareFor(2);
+        ok &= save(*s.form40, folder);
+        dm.spec_out.open();
+        ok &= save(*s.form47, folder);
+        dm.spec_out.locate(QStringLiteral("id_app_spec"), 2);
+        s.form57->prepareFor(dm.spec_out.integer(QStringLiteral("id")), dm.spec_out.integer(QStringLiteral("ii_id")));
+        ok &= save(*s.form57, folder);
+        s.form57->closeList();
+        dm.spec_out.close();
+        for (GridScreen* screen : {static_cast<GridScreen*>(s.form50.get()), static_cast<GridScreen*>(s.form51.get())}) {
+            screen->dataset().open();
+            ok &= save(*screen, folder);
+        }
+        s.form53->prepare(s.form51->dataset());
+        ok &= save(*s.form53, folder);
+        s.form53->dataset().close();
+        s.form50->dataset().close();
+        s.form51->dataset().close();
+        s.form54->prepareAdd();
+        ok &= save(*s.form54, folder);
+        s.form54->closeLookups();
         return ok ? 0 : 1;
     } catch (const DbError& e) {
         QTextStream(stderr) << e.message() << Qt::endl;

@@ -25,7 +25,14 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QStyledItemDelegate::paint(painter, option, index);
+        // The cell's ground as usual; its text, if any, beside the button.
+        QStyleOptionViewItem ground = option;
+        initStyleOption(&ground, index);
+        ground.text.clear();
+        QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &ground, painter, option.widget);
+        QStyleOptionViewItem text = option;
+        text.rect.setLeft(buttonRect(option.rect).right() + 3);
+        QStyledItemDelegate::paint(painter, text, index);
         QStyleOptionButton button;
         button.rect = buttonRect(option.rect);
         button.text = QStringLiteral("…");
@@ -104,10 +111,12 @@ void DbGrid::fitColumns()
     m_fitted = true;
     horizontalHeader()->setResizeContentsPrecision(200);
     for (int column = 0; column < m_model->columnCount(); ++column) {
-        if (itemDelegateForColumn(column))
-            continue;   // a button column keeps its width
+        const bool buttons = itemDelegateForColumn(column) != nullptr;
+        if (buttons && m_model->columns()[column].field.isEmpty())
+            continue;   // a column of buttons only keeps its width
         resizeColumnToContents(column);
-        setColumnWidth(column, std::min(columnWidth(column) + 12, 420));
+        // Text beside a button needs the button's room too.
+        setColumnWidth(column, std::min(columnWidth(column) + 12 + (buttons ? 28 : 0), 420));
     }
 }
 

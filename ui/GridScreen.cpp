@@ -77,7 +77,8 @@ void GridScreen::finishLayout(const QSize& size)
 void GridScreen::addRowButton(int column, std::function<void()> action)
 {
     m_grid->setEllipsisColumn(column);
-    m_grid->setColumnWidth(column, 28);
+    if (m_grid->datasetModel()->columns()[column].field.isEmpty())
+        m_grid->setColumnWidth(column, 28);   // a column of buttons only
     connect(m_grid, &DbGrid::ellipsisClicked, this, [this, action = std::move(action)](int row) {
         m_interaction.perform(this, [this, row, &action] {
             m_dataset.setCurrentRow(row);

@@ -33,7 +33,7 @@ TForm47::TForm47(TDataModule6& dm, Interaction& interaction, TForm57& warehouses
     issue->setDefault(true);
     addBarStretch();
     addRowButton(1, [this] { chooseWarehouse(); });
-    finishLayout(QSize(900, 520));
+    finishLayout(QSize(1000, 520));
 }
 
 void TForm47::open()

@@ -105,6 +105,9 @@ INSERT INTO mnf_operation.operation (id, id_type, id_state, price, id_inventory_
 INSERT INTO stk_stocks.stock_in (id, id_jur_pers, id_accomp_doc, date_in, id_department) VALUES
     (1, 3, 'ТН-1187', current_date - 20, 4),
     (2, 4, 'УПД-342', current_date - 12, 4);
+-- A finished-goods receipt from the workshop, waiting for the brackets.
+INSERT INTO stk_stocks.stock_in (id, id_jur_pers, id_accomp_doc, date_in, id_department) VALUES
+    (3, 2, '0', current_date, 6);
 INSERT INTO stk_stocks.spec_in (id_stock_in, id_gds, id_msm, cnt_gds, price, accept) VALUES
     (1, 1, 1, 1250, 85.5, true),
     (1, 2, 2, 800,  120,  true),
