@@ -3,6 +3,7 @@
 #include "DataModule6.h"
 #include "DbGrid.h"
 #include "Interaction.h"
+#include "ScreenSetup.h"
 #include "Orders.h"
 #include "TForm44.h"
 
@@ -46,9 +47,7 @@ TForm42::TForm42(TDataModule6& dm, Interaction& interaction, TForm44& rowDialog)
     auto* header = new QGroupBox(u"Заявка"_qs, this);
     auto* form = new QFormLayout(header);
     const auto shown = [&](const QString& label, const QString& name) {
-        auto* field = new QLineEdit(header);
-        field->setObjectName(name);
-        field->setReadOnly(true);
+        QLineEdit* field = shownField(header, name);
         form->addRow(label, field);
         return field;
     };

@@ -11,19 +11,6 @@
 #include <QDateEdit>
 #include <QLineEdit>
 
-namespace {
-
-QDateEdit* dateField(QWidget* parent, const QString& objectName)
-{
-    auto* edit = new QDateEdit(parent);
-    edit->setObjectName(objectName);
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(u"dd.MM.yyyy"_qs);
-    return edit;
-}
-
-} // namespace
-
 TForm43::TForm43(TDataModule6& dm, Interaction& interaction, TForm5& workers, TForm34& counterparties)
     : EditorScreen(&dm.app_doc, interaction, u"TForm43"_qs, u"Ведение данных (43)"_qs, u"Заявка в производство"_qs),
       m_dm(dm), m_workers(workers), m_counterparties(counterparties)

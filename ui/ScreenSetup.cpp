@@ -1,8 +1,10 @@
 #include "ScreenSetup.h"
 
+#include <QDateEdit>
 #include <QDialog>
 #include <QFont>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -49,6 +51,23 @@ void fixBorder(QDialog& screen)
     // A screen that set its own size keeps it; others take what their fields need.
     const QSize size = screen.testAttribute(Qt::WA_Resized) ? screen.size() : screen.sizeHint();
     screen.setFixedSize(size.expandedTo(screen.minimumSizeHint()));
+}
+
+QDateEdit* dateField(QWidget* parent, const QString& objectName)
+{
+    auto* edit = new QDateEdit(parent);
+    edit->setObjectName(objectName);
+    edit->setCalendarPopup(true);
+    edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    return edit;
+}
+
+QLineEdit* shownField(QWidget* parent, const QString& objectName)
+{
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(objectName);
+    field->setReadOnly(true);
+    return field;
 }
 
 QPushButton* namedButton(QWidget* parent, const QString& objectName, const QString& caption)

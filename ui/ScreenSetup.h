@@ -3,7 +3,9 @@
 #include <QIcon>
 #include <QString>
 
+class QDateEdit;
 class QDialog;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -15,6 +17,12 @@ QIcon applicationIcon();
 // screen is laid out, so that it cannot be resized.
 void setupScreen(QDialog& screen, const QString& objectName, const QString& caption);
 void fixBorder(QDialog& screen);
+
+// A date picker with a calendar, showing DD.MM.YYYY.
+QDateEdit* dateField(QWidget* parent, const QString& objectName);
+
+// A read-only field that shows a value of the document a screen is about.
+QLineEdit* shownField(QWidget* parent, const QString& objectName);
 
 // A push button that tests and the account rules find by its object name.
 QPushButton* namedButton(QWidget* parent, const QString& objectName, const QString& caption);

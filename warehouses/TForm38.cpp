@@ -4,6 +4,7 @@
 #include "DbGrid.h"
 #include "Interaction.h"
 #include "RowActions.h"
+#include "ScreenSetup.h"
 #include "TForm40.h"
 #include "Warehouses.h"
 
@@ -36,14 +37,6 @@ std::vector<GridColumn> lineColumns()
             {u"price"_qs, u"Цена"_qs, right},
             {u"summa"_qs, u"Сумма"_qs, right},
             {u"plus"_qs, u"  "_qs, center}};
-}
-
-QLineEdit* shownField(QWidget* parent, const QString& name)
-{
-    auto* field = new QLineEdit(parent);
-    field->setObjectName(name);
-    field->setReadOnly(true);
-    return field;
 }
 
 } // namespace

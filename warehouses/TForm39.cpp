@@ -20,10 +20,7 @@ TForm39::TForm39(TDataModule6& dm, Interaction& interaction)
     m_number = addText(u"Номер:"_qs, u"number"_qs);
     m_number->setEnabled(false);
     m_supplier = addLookup(u"Контрагент:"_qs, u"supplier"_qs, jur_person, u"s_full_caption"_qs);
-    m_date = new QDateEdit(this);
-    m_date->setObjectName(u"date"_qs);
-    m_date->setCalendarPopup(true);
-    m_date->setDisplayFormat(u"dd.MM.yyyy"_qs);
+    m_date = dateField(this, u"date"_qs);
     addRow(u"Дата:"_qs, m_date);
     m_document = addNumber(u"Сопроводит. док-т:"_qs, u"document"_qs, true);
     m_warehouse = addLookup(u"Склад:"_qs, u"warehouse"_qs, department);

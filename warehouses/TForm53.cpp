@@ -3,6 +3,7 @@
 #include "DataModule6.h"
 #include "DbGrid.h"
 #include "Interaction.h"
+#include "ScreenSetup.h"
 #include "Warehouses.h"
 
 #include <QFormLayout>
@@ -63,9 +64,7 @@ TForm53::TForm53(TDataModule6& dm, Interaction& interaction)
     auto* header = new QGroupBox(u"Приходный ордер"_qs, this);
     auto* form = new QFormLayout(header);
     const auto shown = [&](const QString& label, const QString& name) {
-        auto* field = new QLineEdit(header);
-        field->setObjectName(name);
-        field->setReadOnly(true);
+        QLineEdit* field = shownField(header, name);
         form->addRow(label, field);
         return field;
     };

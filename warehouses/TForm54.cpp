@@ -15,10 +15,7 @@ TForm54::TForm54(TDataModule6& dm, Interaction& interaction)
       dep_in(dm.ADO_DB, u"dep_in"_qs,
              u"SELECT s_caption, s_type, id FROM cmn_department.department d where d.type =0 or d.type=1"_qs)
 {
-    m_date = new QDateEdit(this);
-    m_date->setObjectName(u"date"_qs);
-    m_date->setCalendarPopup(true);
-    m_date->setDisplayFormat(u"dd.MM.yyyy"_qs);
+    m_date = dateField(this, u"date"_qs);
     addRow(u"Дата:"_qs, m_date);
     m_department = addLookup(u"Подразделение:"_qs, u"department"_qs, dep_from);
     m_warehouse = addLookup(u"Склад отгрузки:"_qs, u"warehouse"_qs, dep_in);

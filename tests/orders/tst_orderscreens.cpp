@@ -11,7 +11,7 @@
 #include "TForm45.h"
 #include "TForm46.h"
 #include "TForm55.h"
-#include "TestDatabase.h"
+#include "DemoProgram.h"
 #include "Widgets.h"
 
 #include <QAction>
@@ -37,54 +37,33 @@ private slots:
     void orderToStockNeedsAPerson();
 
 private:
-    void menu(const QString& top, const QString& item) { main->command(top, item)->trigger(); }
-    // A double click on the grid's row that `field` = `key` picks out.
-    void doubleClick(QDialog& screen, Dataset& rows, const QString& field, const QVariant& key);
+    void menu(const QString& top, const QString& item) { program->menu(top, item); }
     // On an order's rows: a new row through the row dialog; whether the dialog
     // stayed open.
     bool addRow(QDialog& rowsScreen, const QString& item, const QString& quantity, const QString& paint,
                 const QString& price);
-    QString text(const QString& query) { return db->scalar(query).toString(); }
+    QString text(const QString& query) { return program->db.scalar(query).toString(); }
 
-    std::unique_ptr<TDataModule6> dm;
-    std::unique_ptr<TestDatabase> db;
-    ScriptedInteraction person;
-    std::unique_ptr<Screens> screens;
-    std::unique_ptr<TForm1> main;
+    std::unique_ptr<DemoProgram> program;
 };
 
 void TestOrderScreens::init()
 {
-    dm = std::make_unique<TDataModule6>();
-    db = std::make_unique<TestDatabase>(*dm, TestDatabase::Content::Demo);
-    screens = std::make_unique<Screens>(*dm, person);
-    main = std::make_unique<TForm1>(*dm, person);
-    main->setScreens(screens.get());
+    program = std::make_unique<DemoProgram>();
 }
 
 void TestOrderScreens::cleanup()
 {
-    main.reset();
-    screens.reset();
-    db.reset();
-    dm.reset();
-    person = ScriptedInteraction();
-}
-
-void TestOrderScreens::doubleClick(QDialog& screen, Dataset& rows, const QString& field, const QVariant& key)
-{
-    QVERIFY2(rows.locate(field, key), qPrintable(field));
-    auto& grid = child<DbGrid>(screen, u"grid"_qs);
-    emit grid.doubleClicked(grid.model()->index(rows.currentRow(), 0));
+    program.reset();
 }
 
 bool TestOrderScreens::addRow(QDialog& rowsScreen, const QString& item, const QString& quantity, const QString& paint,
                               const QString& price)
 {
     bool stayedOpen = false;
-    person.screens[u"TForm44"_qs] = [&](QDialog& dialog) {
-        person.screens[u"TForm3"_qs] = [&](QDialog& items) {
-            QVERIFY(dm->inventory_items.locate(u"marka"_qs, item));
+    program->person.screens[u"TForm44"_qs] = [&](QDialog& dialog) {
+        program->person.screens[u"TForm3"_qs] = [&](QDialog& items) {
+            QVERIFY(program->dm.inventory_items.locate(u"marka"_qs, item));
             click(items, u"second"_qs);
         };
         click(dialog, u"itemPick"_qs);
@@ -100,15 +79,15 @@ bool TestOrderScreens::addRow(QDialog& rowsScreen, const QString& item, const QS
 
 void TestOrderScreens::enterAnOrderWithTwoRows()
 {
-    person.screens[u"TForm41"_qs] = [&](QDialog& orders) {
-        person.screens[u"TForm43"_qs] = [&](QDialog& header) {
-            person.screens[u"TForm34"_qs] = [&](QDialog& list) {
-                QVERIFY(dm->jur_person.locate(u"s_caption"_qs, u"Уралпрофиль"_qs));
+    program->person.screens[u"TForm41"_qs] = [&](QDialog& orders) {
+        program->person.screens[u"TForm43"_qs] = [&](QDialog& header) {
+            program->person.screens[u"TForm34"_qs] = [&](QDialog& list) {
+                QVERIFY(program->dm.jur_person.locate(u"s_caption"_qs, u"Уралпрофиль"_qs));
                 click(list, u"second"_qs);
             };
             click(header, u"counterpartyPick"_qs);
-            person.screens[u"TForm5"_qs] = [&](QDialog& list) {
-                QVERIFY(dm->workers.locate(u"s_caption"_qs, u"Новикова Ольга Игоревна"_qs));
+            program->person.screens[u"TForm5"_qs] = [&](QDialog& list) {
+                QVERIFY(program->dm.workers.locate(u"s_caption"_qs, u"Новикова Ольга Игоревна"_qs));
                 click(list, u"second"_qs);
             };
             click(header, u"executorPick"_qs);
@@ -116,22 +95,22 @@ void TestOrderScreens::enterAnOrderWithTwoRows()
             click(header, u"save"_qs);
         };
         click(orders, u"add"_qs);
-        Dataset& list = dm->app_doc;
+        Dataset& list = program->dm.app_doc;
         QCOMPARE(list.rowCount(), 4);
         QCOMPARE(list.text(u"s_jp_caption"_qs), u"АО \"Уралпрофиль\""_qs);   // newest first
 
         // The order's rows: a painted post and a frame sold below its cost price.
-        person.screens[u"TForm42"_qs] = [&](QDialog& rows) {
+        program->person.screens[u"TForm42"_qs] = [&](QDialog& rows) {
             QCOMPARE(child<QLineEdit>(rows, u"executor"_qs).text(), u"Новикова Ольга Игоревна"_qs);
             addRow(rows, u"Стойка СТ-2000"_qs, u"10"_qs, u"RAL 9005 Черный"_qs, u"690"_qs);
-            person.answers = {true};
+            program->person.answers = {true};
             addRow(rows, u"Рама РМ-600"_qs, u"5"_qs, QString(), u"1000,5"_qs);
-            QCOMPARE(person.lastText(), u"Цена ниже себестоимости! Принять цену?"_qs);
+            QCOMPARE(program->person.lastText(), u"Цена ниже себестоимости! Принять цену?"_qs);
             auto& grid = child<DbGrid>(rows, u"grid"_qs);
             QCOMPARE(grid.model()->rowCount(), 2);
             QCOMPARE(grid.model()->index(0, 0).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 238, 238));
         };
-        doubleClick(orders, list, u"s_jp_caption"_qs, u"АО \"Уралпрофиль\""_qs);
+        doubleClickRow(orders, list, u"s_jp_caption"_qs, u"АО \"Уралпрофиль\""_qs);
 
         // Adding right after: the same customer and executor are proposed.
         click(orders, u"add"_qs);
@@ -144,7 +123,7 @@ void TestOrderScreens::enterAnOrderWithTwoRows()
     QCOMPARE(text(u"select string_agg(id_jur_person || ' ' || id_person, '; ' order by id) from mnf_app.app_doc "
                   "where id > 3"_qs),
              u"3 10; 3 10"_qs);
-    QVERIFY(!dm->app_doc.isOpen());
+    QVERIFY(!program->dm.app_doc.isOpen());
 }
 
 void TestOrderScreens::rowDialogRefuses_data()
@@ -175,45 +154,45 @@ void TestOrderScreens::rowDialogRefuses()
     QFETCH(QString, price);
     QFETCH(QString, message);
     bool stayedOpen = false;
-    person.screens[u"TForm41"_qs] = [&](QDialog& orders) {
-        person.screens[u"TForm42"_qs] = [&](QDialog& rows) {
-            person.answers = {false};
+    program->person.screens[u"TForm41"_qs] = [&](QDialog& orders) {
+        program->person.screens[u"TForm42"_qs] = [&](QDialog& rows) {
+            program->person.answers = {false};
             stayedOpen = addRow(rows, item, quantity, paint, price);
         };
-        doubleClick(orders, dm->app_doc, u"id"_qs, 2);
+        doubleClickRow(orders, program->dm.app_doc, u"id"_qs, 2);
     };
     menu(u"Маркетинг"_qs, u"Заявки"_qs);
     QVERIFY(stayedOpen);
-    QCOMPARE(person.lastText(), message);
+    QCOMPARE(program->person.lastText(), message);
     QCOMPARE(text(u"select count(*) from mnf_app.app_spec"_qs), u"4"_qs);
 }
 
 void TestOrderScreens::deleteOrdersAndRows()
 {
-    person.screens[u"TForm41"_qs] = [&](QDialog& orders) {
-        Dataset& list = dm->app_doc;
+    program->person.screens[u"TForm41"_qs] = [&](QDialog& orders) {
+        Dataset& list = program->dm.app_doc;
         QVERIFY(list.locate(u"id"_qs, 1));
         click(orders, u"delete"_qs);   // rows in work: refused before any question
-        QCOMPARE(person.lastText(), QString::fromUtf8(OrderHasRowsInWork));
+        QCOMPARE(program->person.lastText(), QString::fromUtf8(OrderHasRowsInWork));
 
         // Order 2's new row: deleted from the order's rows, after the question.
-        person.screens[u"TForm42"_qs] = [&](QDialog& rows) {
-            person.answers = {true};
+        program->person.screens[u"TForm42"_qs] = [&](QDialog& rows) {
+            program->person.answers = {true};
             click(rows, u"delete"_qs);
-            QCOMPARE(person.messages.back().caption, u"Удаление"_qs);
-            QVERIFY(dm->app_doc.isOpen());
+            QCOMPARE(program->person.messages.back().caption, u"Удаление"_qs);
+            QVERIFY(program->dm.app_doc.isOpen());
             QCOMPARE(child<DbGrid>(rows, u"grid"_qs).model()->rowCount(), 0);
             click(rows, u"delete"_qs);   // nothing left: nothing asked
         };
-        doubleClick(orders, list, u"id"_qs, 2);
-        QCOMPARE(person.messages.size(), size_t(2));
+        doubleClickRow(orders, list, u"id"_qs, 2);
+        QCOMPARE(program->person.messages.size(), size_t(2));
 
-        person.answers = {false, true};
+        program->person.answers = {false, true};
         QVERIFY(list.locate(u"id"_qs, 2));
         click(orders, u"delete"_qs);
         QCOMPARE(list.rowCount(), 3);
         click(orders, u"delete"_qs);
-        QCOMPARE(person.lastText(), u"Удалить заявку (будут удалены все строки спецификации)?"_qs);
+        QCOMPARE(program->person.lastText(), u"Удалить заявку (будут удалены все строки спецификации)?"_qs);
         QCOMPARE(list.rowCount(), 2);
     };
     menu(u"Маркетинг"_qs, u"Заявки"_qs);
@@ -221,25 +200,25 @@ void TestOrderScreens::deleteOrdersAndRows()
     QCOMPARE(text(u"select count(*) from mnf_app.app_doc where id = 1"_qs), u"1"_qs);
 
     // A row in work cannot be deleted from its order.
-    person.screens[u"TForm41"_qs] = [&](QDialog& orders) {
-        person.screens[u"TForm42"_qs] = [&](QDialog& rows) { click(rows, u"delete"_qs); };
-        doubleClick(orders, dm->app_doc, u"id"_qs, 1);
+    program->person.screens[u"TForm41"_qs] = [&](QDialog& orders) {
+        program->person.screens[u"TForm42"_qs] = [&](QDialog& rows) { click(rows, u"delete"_qs); };
+        doubleClickRow(orders, program->dm.app_doc, u"id"_qs, 1);
     };
     menu(u"Маркетинг"_qs, u"Заявки"_qs);
-    QCOMPARE(person.lastText(), QString::fromUtf8(RowInWorkCannotBeDeleted));
+    QCOMPARE(program->person.lastText(), QString::fromUtf8(RowInWorkCannotBeDeleted));
 }
 
 void TestOrderScreens::takeIntoWorkFromProductionOrders()
 {
-    person.screens[u"TForm55"_qs] = [&](QDialog& screen) {
+    program->person.screens[u"TForm55"_qs] = [&](QDialog& screen) {
         QVERIFY(!child<QPushButton>(screen, u"clearWorks"_qs).isVisible());
-        Dataset& rows = screens->form55->dataset();
-        doubleClick(screen, rows, u"id"_qs, 3);
+        Dataset& rows = program->screens.form55->dataset();
+        doubleClickRow(screen, rows, u"id"_qs, 3);
         const int at = rows.currentRow();
         QCOMPARE(rows.text(u"yesno"_qs), u"Да"_qs);
         QCOMPARE(rows.currentRow(), at);
-        doubleClick(screen, rows, u"id"_qs, 3);
-        QCOMPARE(person.lastText(), QString::fromUtf8(AlreadyInWork));
+        doubleClickRow(screen, rows, u"id"_qs, 3);
+        QCOMPARE(program->person.lastText(), QString::fromUtf8(AlreadyInWork));
     };
     menu(u"Производство"_qs, u"Заявки"_qs);
     QCOMPARE(text(u"select count(*) from stk_stocks.spec_out where id_app_spec = 3"_qs), u"2"_qs);
@@ -248,59 +227,59 @@ void TestOrderScreens::takeIntoWorkFromProductionOrders()
 
 void TestOrderScreens::reserveFromCurrentProduction()
 {
-    person.screens[u"TForm46"_qs] = [&](QDialog& screen) {
-        Dataset& products = screens->form46->dataset();
+    program->person.screens[u"TForm46"_qs] = [&](QDialog& screen) {
+        Dataset& products = program->screens.form46->dataset();
         QCOMPARE(products.rowCount(), 4);   // the bracket in two paints, the post, the frame
-        person.screens[u"TForm48"_qs] = [&](QDialog& reserve) {
+        program->person.screens[u"TForm48"_qs] = [&](QDialog& reserve) {
             QCOMPARE(child<QLineEdit>(reserve, u"product"_qs).text(), u"Стойка СТ-2000"_qs);
-            QVERIFY(dm->app_spec.locate(u"id"_qs, 3));
+            QVERIFY(program->dm.app_spec.locate(u"id"_qs, 3));
             click(reserve, u"reserve"_qs);
-            QCOMPARE(dm->app_spec.text(u"yesno"_qs), u"Да"_qs);
+            QCOMPARE(program->dm.app_spec.text(u"yesno"_qs), u"Да"_qs);
         };
-        doubleClick(screen, products, u"ii_s_caption"_qs, u"Стойка СТ-2000"_qs);
-        QVERIFY(!dm->app_spec.isOpen());
+        doubleClickRow(screen, products, u"ii_s_caption"_qs, u"Стойка СТ-2000"_qs);
+        QVERIFY(!program->dm.app_spec.isOpen());
 
         // Half a unit of tube left: nothing to reserve from.
-        db->exec(u"update stk_stocks.stock set count = 0.5, reserve = 0 where id_ii = 3"_qs);
+        program->db.exec(u"update stk_stocks.stock set count = 0.5, reserve = 0 where id_ii = 3"_qs);
         products.reopen();
-        doubleClick(screen, products, u"ii_s_caption"_qs, u"Рама РМ-600"_qs);
-        QCOMPARE(person.lastText(), u"Нет ТМЦ на складе!"_qs);
+        doubleClickRow(screen, products, u"ii_s_caption"_qs, u"Рама РМ-600"_qs);
+        QCOMPARE(program->person.lastText(), u"Нет ТМЦ на складе!"_qs);
     };
     menu(u"Производство"_qs, u"Номенклатура"_qs);
     QCOMPARE(text(u"select state from mnf_app.app_spec where id = 3"_qs), u"1"_qs);
-    QCOMPARE(person.shown, (std::vector<QString>{u"TForm46"_qs, u"TForm48"_qs}));
+    QCOMPARE(program->person.shown, (std::vector<QString>{u"TForm46"_qs, u"TForm48"_qs}));
 }
 
 void TestOrderScreens::clearWorksFromTheJournal()
 {
     for (int shift = 1; shift <= 4; ++shift)
-        dm->smenaDataset(shift).setParam(u"OK"_qs, u"ta"_qs);
-    person.screens[u"TForm45"_qs] = [&](QDialog& journal) {
-        person.screens[u"TForm55"_qs] = [&](QDialog& screen) {
+        program->dm.smenaDataset(shift).setParam(u"OK"_qs, u"ta"_qs);
+    program->person.screens[u"TForm45"_qs] = [&](QDialog& journal) {
+        program->person.screens[u"TForm55"_qs] = [&](QDialog& screen) {
             QVERIFY(child<QPushButton>(screen, u"clearWorks"_qs).isVisible());
-            QVERIFY(screens->form55->dataset().locate(u"id"_qs, 4));
-            person.answers = {false, true};
+            QVERIFY(program->screens.form55->dataset().locate(u"id"_qs, 4));
+            program->person.answers = {false, true};
             click(screen, u"clearWorks"_qs);
             QCOMPARE(text(u"select count(*) from accounts_dep.smena where id_doc_item = 4"_qs), u"3"_qs);
             click(screen, u"clearWorks"_qs);
         };
-        QCOMPARE(dm->Smena1.rowCount(), 1);
+        QCOMPARE(program->dm.Smena1.rowCount(), 1);
         click(journal, u"orders"_qs);
-        QCOMPARE(dm->Smena1.rowCount(), 0);   // read again: today's record of row 4 is gone
+        QCOMPARE(program->dm.Smena1.rowCount(), 0);   // read again: today's record of row 4 is gone
     };
     menu(u"Производство"_qs, u"Табель"_qs);
     QCOMPARE(text(u"select count(*) from accounts_dep.smena where id_doc_item = 4"_qs), u"0"_qs);
     QCOMPARE(text(u"select state || ' ' || done from mnf_app.app_spec where id = 4"_qs), u"2 0"_qs);
-    QVERIFY(!child<QPushButton>(*screens->form55, u"clearWorks"_qs).isVisibleTo(screens->form55.get()));
+    QVERIFY(!child<QPushButton>(*program->screens.form55, u"clearWorks"_qs).isVisibleTo(program->screens.form55.get()));
 }
 
 void TestOrderScreens::orderToStockNeedsAPerson()
 {
-    person.screens[u"TForm55"_qs] = [&](QDialog& screen) {
+    program->person.screens[u"TForm55"_qs] = [&](QDialog& screen) {
         click(screen, u"toStock"_qs);
-        QCOMPARE(person.lastText(), u"Нет данных о работнике?"_qs);
-        screens->form45->currentPersonId = 9;
-        screens->form45->currentAccountId = 2;
+        QCOMPARE(program->person.lastText(), u"Нет данных о работнике?"_qs);
+        program->screens.form45->currentPersonId = 9;
+        program->screens.form45->currentAccountId = 2;
         click(screen, u"toStock"_qs);
     };
     menu(u"Производство"_qs, u"Заявки"_qs);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Dataset.h"
+#include "DbGrid.h"
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
@@ -34,4 +37,15 @@ inline void choose(const QWidget& screen, const QString& combo, const QString& t
     box.setCurrentIndex(text.isEmpty() ? -1 : box.findText(text));
     if (!text.isEmpty() && box.currentIndex() < 0)
         qFatal("%s has no entry %s", qPrintable(combo), qPrintable(text));
+}
+
+// A double click on the row of the grid (by object name) whose `field` is `key`.
+inline void doubleClickRow(const QWidget& screen, Dataset& rows, const QString& field, const QVariant& key,
+                           const QString& grid = QStringLiteral("grid"))
+{
+    if (!rows.locate(field, key))
+        qFatal("%s has no row where %s is %s", qPrintable(screen.objectName()), qPrintable(field),
+               qPrintable(key.toString()));
+    auto& view = child<DbGrid>(screen, grid);
+    emit view.doubleClicked(view.model()->index(rows.currentRow(), 0));
 }

@@ -13,7 +13,7 @@
 #include "TForm50.h"
 #include "TForm51.h"
 #include "TForm53.h"
-#include "TestDatabase.h"
+#include "DemoProgram.h"
 #include "Warehouses.h"
 #include "Widgets.h"
 
@@ -36,65 +36,43 @@ private slots:
     void postFinishedGoods();
 
 private:
-    void menu(const QString& item) { main->command(u"Склады"_qs, item)->trigger(); }
-    void doubleClick(QDialog& screen, Dataset& rows, const QString& field, const QVariant& key,
-                     const QString& grid = u"grid"_qs);
-    QString text(const QString& query) { return db->scalar(query).toString(); }
+    void menu(const QString& item) { program->menu(u"Склады"_qs, item); }
+    QString text(const QString& query) { return program->db.scalar(query).toString(); }
 
-    std::unique_ptr<TDataModule6> dm;
-    std::unique_ptr<TestDatabase> db;
-    ScriptedInteraction person;
-    std::unique_ptr<Screens> screens;
-    std::unique_ptr<TForm1> main;
+    std::unique_ptr<DemoProgram> program;
 };
 
 void TestWarehouseScreens::init()
 {
-    dm = std::make_unique<TDataModule6>();
-    db = std::make_unique<TestDatabase>(*dm, TestDatabase::Content::Demo);
-    screens = std::make_unique<Screens>(*dm, person);
-    main = std::make_unique<TForm1>(*dm, person);
-    main->setScreens(screens.get());
+    program = std::make_unique<DemoProgram>();
 }
 
 void TestWarehouseScreens::cleanup()
 {
-    main.reset();
-    screens.reset();
-    db.reset();
-    dm.reset();
-    person = ScriptedInteraction();
-}
-
-void TestWarehouseScreens::doubleClick(QDialog& screen, Dataset& rows, const QString& field, const QVariant& key,
-                                       const QString& grid)
-{
-    QVERIFY2(rows.locate(field, key), qPrintable(field));
-    auto& view = child<DbGrid>(screen, grid);
-    emit view.doubleClicked(view.model()->index(rows.currentRow(), 0));
+    program.reset();
 }
 
 void TestWarehouseScreens::receiveMaterial()
 {
-    person.screens[u"TForm36"_qs] = [&](QDialog& stock) {
-        QCOMPARE(dm->stock.rowCount(), 5);
-        QCOMPARE(dm->stock.text(u"ii_caption"_qs), u"Лист 2 мм Ст3"_qs);   // by item, Cyrillic first
-        person.screens[u"TForm37"_qs] = [&](QDialog& receipts) {
-            person.screens[u"TForm39"_qs] = [&](QDialog& header) {
+    program->person.screens[u"TForm36"_qs] = [&](QDialog& stock) {
+        QCOMPARE(program->dm.stock.rowCount(), 5);
+        QCOMPARE(program->dm.stock.text(u"ii_caption"_qs), u"Лист 2 мм Ст3"_qs);   // by item, Cyrillic first
+        program->person.screens[u"TForm37"_qs] = [&](QDialog& receipts) {
+            program->person.screens[u"TForm39"_qs] = [&](QDialog& header) {
                 choose(header, u"supplier"_qs, u"АО \"Уралпрофиль\""_qs);
                 choose(header, u"warehouse"_qs, u"Склад сырья"_qs);
                 click(header, u"save"_qs);
             };
             click(receipts, u"add"_qs);
-            Dataset& list = dm->stock_in;
+            Dataset& list = program->dm.stock_in;
             QCOMPARE(list.rowCount(), 3);
-            const long long receipt = db->scalar(u"select max(id) from stk_stocks.stock_in"_qs).toLongLong();
+            const long long receipt = program->db.scalar(u"select max(id) from stk_stocks.stock_in"_qs).toLongLong();
             QCOMPARE(text(u"select id_accomp_doc from stk_stocks.stock_in where id = %1"_qs.arg(receipt)), u"0"_qs);
 
-            person.screens[u"TForm38"_qs] = [&](QDialog& lines) {
-                person.screens[u"TForm40"_qs] = [&](QDialog& dialog) {
-                    person.screens[u"TForm3"_qs] = [&](QDialog& items) {
-                        QVERIFY(dm->inventory_items.locate(u"marka"_qs, u"Уголок 50х50х5"_qs));
+            program->person.screens[u"TForm38"_qs] = [&](QDialog& lines) {
+                program->person.screens[u"TForm40"_qs] = [&](QDialog& dialog) {
+                    program->person.screens[u"TForm3"_qs] = [&](QDialog& items) {
+                        QVERIFY(program->dm.inventory_items.locate(u"marka"_qs, u"Уголок 50х50х5"_qs));
                         click(items, u"second"_qs);
                     };
                     click(dialog, u"itemPick"_qs);
@@ -104,47 +82,47 @@ void TestWarehouseScreens::receiveMaterial()
                     click(dialog, u"save"_qs);
                 };
                 click(lines, u"add"_qs);
-                Dataset& rows = screens->form38->dataset();
+                Dataset& rows = program->screens.form38->dataset();
                 QCOMPARE(rows.rowCount(), 1);
                 QCOMPARE(rows.text(u"plus"_qs), u"no"_qs);
-                doubleClick(lines, rows, u"marka"_qs, u"Уголок 50х50х5"_qs);
+                doubleClickRow(lines, rows, u"marka"_qs, u"Уголок 50х50х5"_qs);
                 QCOMPARE(rows.text(u"plus"_qs), u"ok"_qs);
-                doubleClick(lines, rows, u"marka"_qs, u"Уголок 50х50х5"_qs);   // in stock already: nothing
+                doubleClickRow(lines, rows, u"marka"_qs, u"Уголок 50х50х5"_qs);   // in stock already: nothing
             };
-            doubleClick(receipts, list, u"id"_qs, receipt);
+            doubleClickRow(receipts, list, u"id"_qs, receipt);
             QVERIFY(list.locate(u"id"_qs, receipt));
             QCOMPARE(list.integer(u"cnt_accept"_qs), 0);
         };
         click(stock, u"receipts"_qs);
     };
     menu(u"Склад сырья и заготовок"_qs);
-    QVERIFY2(person.messages.empty(), qPrintable(person.lastText()));
+    QVERIFY2(program->person.messages.empty(), qPrintable(program->person.lastText()));
     // (600 × 210 + 400 × 235.5) / 1000
     QCOMPARE(text(u"select count || '@' || price from stk_stocks.stock where id_ii = 3"_qs), u"1000@220.2"_qs);
 }
 
 void TestWarehouseScreens::receiptRefusals()
 {
-    person.screens[u"TForm36"_qs] = [&](QDialog& stock) {
-        person.screens[u"TForm37"_qs] = [&](QDialog& receipts) {
-            person.screens[u"TForm39"_qs] = [&](QDialog& header) {
+    program->person.screens[u"TForm36"_qs] = [&](QDialog& stock) {
+        program->person.screens[u"TForm37"_qs] = [&](QDialog& receipts) {
+            program->person.screens[u"TForm39"_qs] = [&](QDialog& header) {
                 choose(header, u"warehouse"_qs, u"Склад сырья"_qs);
                 click(header, u"save"_qs);
                 QVERIFY(header.isVisible());
             };
             click(receipts, u"add"_qs);
-            QCOMPARE(person.lastText(), u"Все поля должны быть заполнены!"_qs);
+            QCOMPARE(program->person.lastText(), u"Все поля должны быть заполнены!"_qs);
 
-            QVERIFY(dm->stock_in.locate(u"id"_qs, 2));
+            QVERIFY(program->dm.stock_in.locate(u"id"_qs, 2));
             click(receipts, u"delete"_qs);   // one of its lines is in stock: refused before any question
-            QCOMPARE(person.lastText(), QString::fromUtf8(ReceiptHasAcceptedLines));
+            QCOMPARE(program->person.lastText(), QString::fromUtf8(ReceiptHasAcceptedLines));
 
-            person.screens[u"TForm38"_qs] = [&](QDialog& lines) {
-                doubleClick(lines, screens->form38->dataset(), u"marka"_qs, u"RAL 9005 Черный"_qs);
+            program->person.screens[u"TForm38"_qs] = [&](QDialog& lines) {
+                doubleClickRow(lines, program->screens.form38->dataset(), u"marka"_qs, u"RAL 9005 Черный"_qs);
                 click(lines, u"delete"_qs);
             };
-            doubleClick(receipts, dm->stock_in, u"id"_qs, 2);
-            QCOMPARE(person.lastText(), QString::fromUtf8(AcceptedLineCannotBeDeleted));
+            doubleClickRow(receipts, program->dm.stock_in, u"id"_qs, 2);
+            QCOMPARE(program->person.lastText(), QString::fromUtf8(AcceptedLineCannotBeDeleted));
         };
         click(stock, u"receipts"_qs);
     };
@@ -154,14 +132,14 @@ void TestWarehouseScreens::receiptRefusals()
 
 void TestWarehouseScreens::chooseWarehousesAndIssue()
 {
-    person.screens[u"TForm36"_qs] = [&](QDialog& stock) {
-        person.screens[u"TForm47"_qs] = [&](QDialog& requirement) {
-            Dataset& lines = dm->spec_out;
+    program->person.screens[u"TForm36"_qs] = [&](QDialog& stock) {
+        program->person.screens[u"TForm47"_qs] = [&](QDialog& requirement) {
+            Dataset& lines = program->dm.spec_out;
             QVERIFY(lines.locate(u"id_app_spec"_qs, 2));
             click(requirement, u"issue"_qs);
-            QCOMPARE(person.lastText(), u"Необходимо указать склад отгрузки ТМЦ!"_qs);
+            QCOMPARE(program->person.lastText(), u"Необходимо указать склад отгрузки ТМЦ!"_qs);
 
-            person.screens[u"TForm57"_qs] = [&](QDialog& dialog) {
+            program->person.screens[u"TForm57"_qs] = [&](QDialog& dialog) {
                 QCOMPARE(child<QComboBox>(dialog, u"warehouse"_qs).itemText(0),
                          u"Склад сырья - Уголок 50х50х5 - 516 м"_qs);
                 click(dialog, u"choose"_qs);   // nothing chosen: the first listed
@@ -176,26 +154,26 @@ void TestWarehouseScreens::chooseWarehousesAndIssue()
     };
     menu(u"Склад сырья и заготовок"_qs);
     QCOMPARE(text(u"select state from mnf_app.app_spec where id = 2"_qs), u"2"_qs);
-    QCOMPARE(person.shown, (std::vector<QString>{u"TForm36"_qs, u"TForm47"_qs, u"TForm57"_qs}));
+    QCOMPARE(program->person.shown, (std::vector<QString>{u"TForm36"_qs, u"TForm47"_qs, u"TForm57"_qs}));
 }
 
 void TestWarehouseScreens::postFinishedGoods()
 {
-    db->exec(u"update mnf_app.app_spec set state = 3, done = 40 where id = 4"_qs);
-    person.screens[u"TForm50"_qs] = [&](QDialog& stock) {
-        QCOMPARE(screens->form50->dataset().rowCount(), 0);
-        person.screens[u"TForm51"_qs] = [&](QDialog& receipts) {
-            person.screens[u"TForm54"_qs] = [&](QDialog& dialog) {
+    program->db.exec(u"update mnf_app.app_spec set state = 3, done = 40 where id = 4"_qs);
+    program->person.screens[u"TForm50"_qs] = [&](QDialog& stock) {
+        QCOMPARE(program->screens.form50->dataset().rowCount(), 0);
+        program->person.screens[u"TForm51"_qs] = [&](QDialog& receipts) {
+            program->person.screens[u"TForm54"_qs] = [&](QDialog& dialog) {
                 choose(dialog, u"department"_qs, u"Цех металлообработки"_qs);
                 choose(dialog, u"warehouse"_qs, u"Склад готовой продукции"_qs);
                 click(dialog, u"save"_qs);
             };
             click(receipts, u"add"_qs);
-            Dataset& list = screens->form51->dataset();
+            Dataset& list = program->screens.form51->dataset();
             QCOMPARE(list.rowCount(), 2);
-            QVERIFY(list.locate(u"id"_qs, db->scalar(u"select max(id) from stk_stocks.stock_in"_qs)));
-            person.screens[u"TForm53"_qs] = [&](QDialog& receipt) {
-                Dataset& rows = screens->form53->dataset();
+            QVERIFY(list.locate(u"id"_qs, program->db.scalar(u"select max(id) from stk_stocks.stock_in"_qs)));
+            program->person.screens[u"TForm53"_qs] = [&](QDialog& receipt) {
+                Dataset& rows = program->screens.form53->dataset();
                 QCOMPARE(rows.rowCount(), 1);
                 click(receipt, u"mark"_qs);
                 QCOMPARE(rows.text(u"plus"_qs), u"+"_qs);
@@ -205,16 +183,16 @@ void TestWarehouseScreens::postFinishedGoods()
             emit child<DbGrid>(receipts, u"grid"_qs).doubleClicked(child<DbGrid>(receipts, u"grid"_qs).model()->index(list.currentRow(), 0));
 
             // Filled: only viewed now.
-            person.screens[u"TForm53"_qs] = [&](QDialog& receipt) {
+            program->person.screens[u"TForm53"_qs] = [&](QDialog& receipt) {
                 QVERIFY(!child<QPushButton>(receipt, u"save"_qs).isVisibleTo(&receipt));
                 QCOMPARE(child<DbGrid>(receipt, u"posted"_qs).model()->rowCount(), 1);
             };
-            doubleClick(receipts, list, u"id"_qs, 4);
+            doubleClickRow(receipts, list, u"id"_qs, 4);
             click(receipts, u"delete"_qs);
-            QCOMPARE(person.lastText(), QString::fromUtf8(ReceiptHasAcceptedLines));
+            QCOMPARE(program->person.lastText(), QString::fromUtf8(ReceiptHasAcceptedLines));
         };
         click(stock, u"receipts"_qs);
-        QCOMPARE(screens->form50->dataset().rowCount(), 1);
+        QCOMPARE(program->screens.form50->dataset().rowCount(), 1);
     };
     menu(u"Склад ГП и заготовок"_qs);
     QCOMPARE(text(u"select accept_stock from mnf_app.app_spec where id = 4"_qs), u"2"_qs);
