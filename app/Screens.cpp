@@ -30,6 +30,9 @@
 #include "TForm53.h"
 #include "TForm54.h"
 #include "TForm57.h"
+#include "TForm59.h"
+#include "TForm60.h"
+#include "TForm61.h"
 #include "TForm41.h"
 #include "TForm42.h"
 #include "TForm43.h"
@@ -89,6 +92,9 @@ Screens::Screens(TDataModule6& dm, Interaction& interaction)
     form53 = std::make_unique<TForm53>(dm, interaction);
     form51 = std::make_unique<TForm51>(dm, interaction, *form54, *form53);
     form50 = std::make_unique<TForm50>(dm, interaction, *form51);
+    form59 = std::make_unique<TForm59>(dm, interaction);
+    form61 = std::make_unique<TForm61>(dm, interaction, *form5, *form34);
+    form60 = std::make_unique<TForm60>(dm, interaction, *form61);
     connectScreens(dm, interaction);
 }
 

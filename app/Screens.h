@@ -34,6 +34,9 @@ class TForm51;
 class TForm53;
 class TForm54;
 class TForm57;
+class TForm59;
+class TForm60;
+class TForm61;
 class TForm33;
 class TForm41;
 class TForm42;
@@ -91,6 +94,9 @@ struct Screens {
     std::unique_ptr<TForm54> form54;
     std::unique_ptr<TForm55> form55;
     std::unique_ptr<TForm57> form57;
+    std::unique_ptr<TForm59> form59;
+    std::unique_ptr<TForm60> form60;
+    std::unique_ptr<TForm61> form61;
     std::unique_ptr<TForm58> form58;
     std::unique_ptr<TForm303> form303;
 

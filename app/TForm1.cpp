@@ -23,6 +23,8 @@
 #include "TForm45.h"
 #include "TForm46.h"
 #include "TForm55.h"
+#include "TForm59.h"
+#include "TForm60.h"
 #include "TForm5.h"
 
 #include <QLabel>
@@ -75,8 +77,8 @@ TForm1::TForm1(TDataModule6& dm, Interaction& interaction, QWidget* parent)
     });
 
     QMenu* supply = addMenu(QStringLiteral("Снабжение"));
-    addCommand(supply, QStringLiteral("Потребность"));
-    addCommand(supply, QStringLiteral("Закупка"));
+    addCommand(supply, QStringLiteral("Потребность"), [this] { m_screens->form59->open(); });
+    addCommand(supply, QStringLiteral("Закупка"), [this] { m_screens->form60->open(); });
 
     QMenu* warehouses = addMenu(QStringLiteral("Склады"));
     addCommand(warehouses, QStringLiteral("Склад сырья и заготовок"), [this] { m_screens->form36->open(); });

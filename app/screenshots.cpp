@@ -41,6 +41,9 @@
 #include "TForm53.h"
 #include "TForm54.h"
 #include "TForm57.h"
+#include "TForm59.h"
+#include "TForm60.h"
+#include "TForm61.h"
 #include "TForm41.h"
 #include "TForm42.h"
 #include "TForm43.h"
@@ -217,6 +220,16 @@ int main(int argc, char* argv[])
         s.form54->prepareAdd();
         ok &= save(*s.form54, folder);
         s.form54->closeLookups();
+
+        // Supply: the requirement, the purchase requests and the first request.
+        for (GridScreen* screen : {static_cast<GridScreen*>(s.form59.get()), static_cast<GridScreen*>(s.form60.get())}) {
+            screen->dataset().open();
+            ok &= save(*screen, folder);
+        }
+        s.form61->prepareChange(s.form60->dataset());
+        ok &= save(*s.form61, folder);
+        s.form59->dataset().close();
+        s.form60->dataset().close();
         return ok ? 0 : 1;
     } catch (const DbError& e) {
         QTextStream(stderr) << e.message() << Qt::endl;

@@ -75,26 +75,18 @@ void TForm43::update()
 
 void TForm43::pickExecutor()
 {
-    m_workers.preparePick(43, [this](const Dataset& row) {
-        executorId = row.integer(u"id"_qs);
-        if (executorId != 0)
-            m_executor->setText(row.text(u"s_caption"_qs).trimmed());
+    m_workers.pickPerson(43, [this](long long id, const QString& name) {
+        executorId = id;
+        if (id != 0)
+            m_executor->setText(name);
     });
-    m_dm.workers.open();
-    interaction().showModal(m_workers);
-    m_dm.workers.close();
-    m_workers.endPick();
 }
 
 void TForm43::pickCounterparty()
 {
-    m_counterparties.preparePick(43, [this](const Dataset& row) {
-        counterpartyId = row.integer(u"id"_qs);
-        if (counterpartyId != 0)
-            m_counterparty->setText(row.text(u"s_full_caption"_qs).trimmed());
+    m_counterparties.pickCounterparty(43, [this](long long id, const QString& name) {
+        counterpartyId = id;
+        if (id != 0)
+            m_counterparty->setText(name);
     });
-    m_dm.jur_person.open();
-    interaction().showModal(m_counterparties);
-    m_dm.jur_person.close();
-    m_counterparties.endPick();
 }

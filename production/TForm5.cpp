@@ -27,6 +27,15 @@ void TForm5::preparePickForRecord(WorkerPickTarget& target, bool keepAdd)
     m_recordTarget = &target;
 }
 
+void TForm5::pickPerson(int tag, const std::function<void(long long id, const QString& name)>& picked)
+{
+    preparePick(tag, [&](const Dataset& row) { picked(row.integer(u"id"_qs), row.text(u"s_caption"_qs).trimmed()); });
+    dataset().open();
+    interaction().showModal(*this);
+    dataset().close();
+    endPick();
+}
+
 void TForm5::showEvent(QShowEvent* event)
 {
     ListScreen::showEvent(event);

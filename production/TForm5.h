@@ -27,6 +27,10 @@ public:
     void preparePickForRecord(WorkerPickTarget& target, bool keepAdd);
     int pickFlag = 0;
 
+    // Opens the workers for another screen (mode `tag`: 43 an order, 61 a
+    // purchase request) and hands it the chosen person's id and name.
+    void pickPerson(int tag, const std::function<void(long long id, const QString& name)>& picked);
+
 protected:
     void showEvent(QShowEvent* event) override;
 

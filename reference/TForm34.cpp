@@ -1,6 +1,7 @@
 #include "TForm34.h"
 
 #include "DataModule6.h"
+#include "Interaction.h"
 #include "TForm14.h"
 
 #include <QPushButton>
@@ -20,6 +21,16 @@ void TForm34::prepareBrowse()
 {
     ListScreen::prepareBrowse();
     secondButton()->setText(u"Изменить"_qs);
+}
+
+void TForm34::pickCounterparty(int tag, const std::function<void(long long id, const QString& name)>& picked)
+{
+    preparePick(tag,
+                [&](const Dataset& row) { picked(row.integer(u"id"_qs), row.text(u"s_full_caption"_qs).trimmed()); });
+    dataset().open();
+    interaction().showModal(*this);
+    dataset().close();
+    endPick();
 }
 
 void TForm34::pick()

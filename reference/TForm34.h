@@ -16,6 +16,10 @@ public:
     // Browsing from the main menu: the second button changes the counterparty.
     void prepareBrowse();
 
+    // Opens the counterparties for another screen (mode `tag`: 43 an order, 61 a
+    // purchase request) and hands it the chosen one's id and full name.
+    void pickCounterparty(int tag, const std::function<void(long long id, const QString& name)>& picked);
+
 private:
     void pick() override;
 };

@@ -30,6 +30,13 @@ void DatasetModel::setRowColor(RowColor rowColor)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole});
 }
 
+void DatasetModel::setRowTextColor(RowColor rowTextColor)
+{
+    m_rowTextColor = std::move(rowTextColor);
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::ForegroundRole});
+}
+
 int DatasetModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : m_dataset.rowCount();
@@ -64,12 +71,15 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(m_columns[index.column()].alignment);
     case Qt::BackgroundRole:
-        if (m_rowColor) {
-            const QColor color = m_rowColor(m_dataset, index.row());
+    case Qt::ForegroundRole: {
+        const RowColor& rowColor = role == Qt::BackgroundRole ? m_rowColor : m_rowTextColor;
+        if (rowColor) {
+            const QColor color = rowColor(m_dataset, index.row());
             if (color.isValid())
                 return QBrush(color);
         }
         return {};
+    }
     default:
         return {};
     }

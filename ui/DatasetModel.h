@@ -30,6 +30,8 @@ public:
     Dataset& dataset() const { return m_dataset; }
     const std::vector<GridColumn>& columns() const { return m_columns; }
     void setRowColor(RowColor rowColor);
+    // The colour of a row's text, the same way.
+    void setRowTextColor(RowColor rowTextColor);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -42,5 +44,6 @@ private:
     Dataset& m_dataset;
     std::vector<GridColumn> m_columns;
     RowColor m_rowColor;
+    RowColor m_rowTextColor;
     bool m_resetting = false;
 };

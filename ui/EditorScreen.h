@@ -30,6 +30,8 @@ public:
                  const QString& frameTitle = QStringLiteral("Данные о позиции"), QWidget* parent = nullptr);
 
     int Tag = 1;   // 1 add, otherwise change
+    // The list re-read after a save.
+    void setList(Dataset* list) { m_list = list; }
 
     // Set by the list before showing: empty fields for a new row, or the fields
     // of the list's current row.  Lookup lists are read again either way.

@@ -31,6 +31,15 @@ ListScreen::ListScreen(Dataset& dataset, Command& command, Interaction& interact
     m_delete->setVisible(deletes());
 }
 
+ListScreen::ListScreen(std::unique_ptr<Dataset> dataset, Command& command, Interaction& interaction, Spec spec,
+                       EditorScreen* editor, QWidget* parent)
+    : ListScreen(*dataset, command, interaction, std::move(spec), editor, parent)
+{
+    dataset.release()->setParent(this);
+    if (editor)
+        editor->setList(&this->dataset());
+}
+
 void ListScreen::activateRow()
 {
     m_second->click();

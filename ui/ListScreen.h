@@ -49,6 +49,9 @@ public:
 
     ListScreen(Dataset& dataset, Command& command, Interaction& interaction, Spec spec, EditorScreen* editor = nullptr,
                QWidget* parent = nullptr);
+    // A list that owns its dataset; its editor re-reads it after a save.
+    ListScreen(std::unique_ptr<Dataset> dataset, Command& command, Interaction& interaction, Spec spec,
+               EditorScreen* editor = nullptr, QWidget* parent = nullptr);
 
     int Tag = 0;
     QPushButton* addButton() const { return m_add; }

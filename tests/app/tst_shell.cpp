@@ -48,6 +48,7 @@ private slots:
     void mainMenuHasEveryEntry();
     void menuOpensEachScreenOnItsDataset_data();
     void menuOpensEachScreenOnItsDataset();
+    void everyVisibleMenuEntryOpensItsScreen();
     void escapeAndExitCloseTheMainWindow();
     void clearDatabaseEmptiesDayToDayTables();
     void clearDatabaseFailureChangesNothing();
@@ -376,6 +377,35 @@ void TestShell::menuOpensEachScreenOnItsDataset()
     QCOMPARE(person.shown, std::vector<QString>{screen});
     QCOMPARE(seen, rows);
     QVERIFY(!ds.isOpen());
+}
+
+void TestShell::everyVisibleMenuEntryOpensItsScreen()
+{
+    startProgram({});
+    TDataModule6& dm = program->dm;
+    const std::vector<Dataset*> shared = {&dm.workers,   &dm.department, &dm.staffpos, &dm.nomenclature, &dm.role,
+                                          &dm.jur_person, &dm.inventory_items, &dm.proc_tech, &dm.operation_type,
+                                          &dm.stock,      &dm.stock_in,   &dm.spec_out, &dm.app_doc,      &dm.app_spec};
+    QMenuBar* bar = program->mainWindow->findChild<QMenuBar*>();
+    int entries = 0;
+    for (QAction* top : bar->actions()) {
+        if (!top->isVisible() || !top->menu())
+            continue;
+        for (QAction* entry : top->menu()->actions()) {
+            // The clear has no screen of its own: it is tested on its own below.
+            if (entry->isSeparator() || !entry->isVisible() || entry->text() == u"Очистить базу"_qs)
+                continue;
+            const QString name = top->text() + u" → "_qs + entry->text();
+            person.shown.clear();
+            entry->trigger();
+            QVERIFY2(person.messages.empty(), qPrintable(name + u": "_qs + person.lastText()));
+            QVERIFY2(person.shown.size() == 1 && person.shown.front().startsWith(u"TForm"_qs), qPrintable(name));
+            for (Dataset* ds : shared)
+                QVERIFY2(!ds->isOpen(), qPrintable(name + u" leaves "_qs + ds->name() + u" open"_qs));
+            ++entries;
+        }
+    }
+    QCOMPARE(entries, 18);
 }
 
 void TestShell::escapeAndExitCloseTheMainWindow()
