@@ -5,6 +5,7 @@
 #include "ConnectionStrings.h"
 #include "Errors.h"
 #include "Interaction.h"
+#include "BrigadePreview.h"
 #include "EditorScreen.h"
 #include "Program.h"
 #include "Screens.h"
@@ -114,6 +115,11 @@ int main(int argc, char* argv[])
             emit combo->activated(0);
         }
         ok &= save(editor, folder);
+        // The division of the demo's first record (one worker) as the foreman sees it before confirming.
+        BrigadePreview preview(dm);
+        preview.prepare(1, QStringLiteral("equal"));
+        ok &= save(preview, folder);
+        preview.closeShares();
 
         // Each list on its dataset, and its editor filled from the list's first row.
         Screens& s = *program.screens;

@@ -294,10 +294,15 @@ CREATE INDEX smena_o_id ON accounts_dep.smena (o_id);
 
 -- Brigade list of a work record, waiting to be divided.  No foreign key to the
 -- record: the clear command empties the work records before the brigade lists.
+-- Each member's hours (NULL: the record's hours) and labour participation
+-- coefficient, КТУ (NULL: 1, a full share); the record's own worker may have a
+-- row too, for his own hours and КТУ.
 CREATE TABLE accounts_dep.person_temp (
     id        serial PRIMARY KEY,
     id_smena  integer NOT NULL,
-    id_person integer NOT NULL REFERENCES cmn_contractor.person (id)
+    id_person integer NOT NULL REFERENCES cmn_contractor.person (id),
+    hours     integer CONSTRAINT person_temp_hours CHECK (hours BETWEEN 0 AND 24),
+    ktu       numeric CONSTRAINT person_temp_ktu CHECK (ktu > 0)
 );
 CREATE INDEX person_temp_id_smena ON accounts_dep.person_temp (id_smena);
 CREATE INDEX person_temp_id_person ON accounts_dep.person_temp (id_person);

@@ -92,26 +92,91 @@ BEGIN
       USING p_w_id, p_smena, extract(month FROM p_data)::int, extract(year FROM p_data)::int, hours;
 END $$;
 
--- Shares a work record among its brigade: the record's own worker and every other
--- person of the record's brigade list each end up with a record of their own.
--- Quantities and rejects are split as evenly as whole pieces allow, the first
--- workers taking one piece more, so that the parts add up exactly to the
--- original; any fraction of a piece stays with the record's own worker.  Every
--- part keeps the date, shift, item, operation, order links, price and hours.  The
--- time sheet of each worker is recomputed and the brigade list is emptied.
-CREATE FUNCTION accounts_dep.divide_between_person(p_id integer) RETURNS integer
+-- How a work record is shared among its brigade: the record's own worker
+-- (share 1) and every other person of its brigade list, in list order, a person
+-- listed twice counting once.  Each member works his own hours (the record's
+-- when none are given) with his КТУ (1 when none is given).  The rule weighs the
+-- members: 'equal' all alike, 'ktu' by КТУ, 'hours_ktu' by hours × КТУ.  Pieces
+-- and rejects are divided in whole pieces in proportion to the weights by the
+-- largest remainder, ties going to the earlier member, so that the shares add
+-- up exactly to the record; any fraction of a piece stays with share 1.  With
+-- equal weights the first members take one piece more.  Earnings are (pieces −
+-- rejects) × the record's price.  Nothing is written.
+CREATE FUNCTION accounts_dep.brigade_shares(p_id integer, p_rule text DEFAULT 'equal')
+RETURNS TABLE (n integer, id_person integer, s_caption varchar, kol_vo numeric, brak integer, hours integer,
+               ktu numeric, summa numeric)
+LANGUAGE plpgsql STABLE AS $$
+#variable_conflict use_column
+DECLARE
+    rec accounts_dep.smena%ROWTYPE;
+BEGIN
+    SELECT * INTO rec FROM accounts_dep.smena WHERE id = p_id;
+    IF NOT FOUND THEN
+        RAISE EXCEPTION 'Запись % не найдена', p_id USING ERRCODE = 'no_data_found';
+    END IF;
+    IF p_rule NOT IN ('equal', 'ktu', 'hours_ktu') THEN
+        RAISE EXCEPTION 'Неизвестное правило деления: %', p_rule USING ERRCODE = 'invalid_parameter_value';
+    END IF;
+    -- КТУ is above 0, so only hours can weigh nothing: when every member has none.
+    IF p_rule = 'hours_ktu'
+       AND coalesce((SELECT t.hours FROM accounts_dep.person_temp t WHERE t.id_smena = p_id AND t.id_person = rec.w_id
+                      ORDER BY t.id LIMIT 1), rec.time) = 0
+       AND NOT EXISTS (SELECT 1 FROM accounts_dep.person_temp t
+                        WHERE t.id_smena = p_id AND t.id_person <> rec.w_id AND coalesce(t.hours, rec.time) > 0) THEN
+        RAISE EXCEPTION 'У бригады нет ни одного часа: по часам разделить нельзя' USING ERRCODE = 'check_violation';
+    END IF;
+    RETURN QUERY
+    WITH listed AS (
+        SELECT t.id_person, min(t.id) AS first_id,
+               (array_agg(t.hours ORDER BY t.id))[1] AS hours, (array_agg(t.ktu ORDER BY t.id))[1] AS ktu
+          FROM accounts_dep.person_temp t
+         WHERE t.id_smena = p_id
+         GROUP BY t.id_person),
+    members AS (
+        SELECT (row_number() OVER (ORDER BY m.own DESC, m.first_id))::integer AS n, m.id_person,
+               coalesce(m.hours, rec.time) AS hours, coalesce(m.ktu, 1) AS ktu
+          FROM (SELECT rec.w_id AS id_person, 0 AS first_id, true AS own, l.hours, l.ktu
+                  FROM (SELECT 1) one LEFT JOIN listed l ON l.id_person = rec.w_id
+                UNION ALL
+                SELECT l.id_person, l.first_id, false, l.hours, l.ktu FROM listed l WHERE l.id_person <> rec.w_id) m),
+    weighed AS (
+        SELECT m.*, CASE p_rule WHEN 'equal' THEN 1::numeric WHEN 'ktu' THEN m.ktu ELSE m.hours * m.ktu END AS w
+          FROM members m),
+    exact AS (
+        SELECT x.*, trunc(rec.kol_vo) * x.w / total.w AS q, rec.brak * x.w / total.w AS b
+          FROM weighed x, (SELECT sum(w) AS w FROM weighed) total),
+    ranked AS (
+        SELECT e.*, floor(e.q) AS q0, floor(e.b) AS b0,
+               trunc(rec.kol_vo) - sum(floor(e.q)) OVER () AS q_rest,
+               rec.brak - sum(floor(e.b)) OVER () AS b_rest,
+               row_number() OVER (ORDER BY e.q - floor(e.q) DESC, e.n) AS q_rank,
+               row_number() OVER (ORDER BY e.b - floor(e.b) DESC, e.n) AS b_rank
+          FROM exact e),
+    shared AS (
+        SELECT r.n, r.id_person, r.hours, r.ktu,
+               r.q0 + (CASE WHEN r.q_rank <= r.q_rest THEN 1 ELSE 0 END)
+                    + (CASE WHEN r.n = 1 THEN rec.kol_vo - trunc(rec.kol_vo) ELSE 0 END) AS kol_vo,
+               (r.b0 + (CASE WHEN r.b_rank <= r.b_rest THEN 1 ELSE 0 END))::integer AS brak
+          FROM ranked r)
+    SELECT sh.n, sh.id_person, p.s_caption, sh.kol_vo, sh.brak, sh.hours, sh.ktu,
+           round((sh.kol_vo - sh.brak) * rec.cena, 2)
+      FROM shared sh JOIN cmn_contractor.person p ON p.id = sh.id_person
+     ORDER BY sh.n;
+END $$;
+
+-- Shares a work record among its brigade as brigade_shares() says: share 1
+-- stays on the record, every other share becomes a record of its own with the
+-- record's date, shift, item, operation, order links and price and the member's
+-- hours.  The time sheet of each member is recomputed and the brigade list is
+-- emptied.  Refused for a record accepted into finished goods, or when the
+-- weights add up to nothing.  Returns the number of shares (0: no brigade
+-- list, and the record stays as it is).
+CREATE FUNCTION accounts_dep.divide_between_person(p_id integer, p_rule text DEFAULT 'equal') RETURNS integer
 LANGUAGE plpgsql AS $$
 DECLARE
-    rec       accounts_dep.smena%ROWTYPE;
-    members   integer[];
-    n         integer;
-    qty_whole numeric;
-    qty_frac  numeric;
-    qty_base  numeric;
-    qty_rest  integer;
-    brak_base integer;
-    brak_rest integer;
-    i         integer;
+    rec    accounts_dep.smena%ROWTYPE;
+    share  record;
+    shares integer := 0;
 BEGIN
     SELECT * INTO rec FROM accounts_dep.smena WHERE id = p_id FOR UPDATE;
     IF NOT FOUND THEN
@@ -121,44 +186,26 @@ BEGIN
         RAISE EXCEPTION 'Запись % принята на склад и не может быть разделена', p_id
             USING ERRCODE = 'check_violation';
     END IF;
-
-    SELECT array_agg(id_person ORDER BY first_id) INTO members
-      FROM (SELECT id_person, min(id) AS first_id
-              FROM accounts_dep.person_temp
-             WHERE id_smena = p_id AND id_person <> rec.w_id
-             GROUP BY id_person) b;
+    IF NOT EXISTS (SELECT 1 FROM accounts_dep.person_temp WHERE id_smena = p_id) THEN
+        RETURN 0;      -- no brigade: the record stays as it is
+    END IF;
+    FOR share IN SELECT * FROM accounts_dep.brigade_shares(p_id, p_rule) LOOP
+        IF share.n = 1 THEN
+            UPDATE accounts_dep.smena
+               SET kol_vo = share.kol_vo, brak = share.brak, time = share.hours, vvod = now()
+             WHERE id = p_id;
+        ELSE
+            INSERT INTO accounts_dep.smena (w_id, i_id, o_id, cena, kol_vo, brak, data, smena, color,
+                                            time, vvod, ok, prize, id_doc, id_doc_item,
+                                            f_gds_qty_use, id_gds_use, id_cons_use)
+            VALUES (share.id_person, rec.i_id, rec.o_id, rec.cena, share.kol_vo, share.brak,
+                    rec.data, rec.smena, rec.color, share.hours, now(), rec.ok, rec.prize,
+                    rec.id_doc, rec.id_doc_item, 0, rec.id_gds_use, 0);
+        END IF;
+        PERFORM accounts_dep.h_tabel_refresh(share.id_person, rec.smena, rec.data);
+        shares := shares + 1;
+    END LOOP;
 
     DELETE FROM accounts_dep.person_temp WHERE id_smena = p_id;
-    IF members IS NULL THEN
-        RETURN 0;      -- nobody to share with: the record stays as it is
-    END IF;
-
-    n := array_length(members, 1) + 1;
-    qty_whole := trunc(rec.kol_vo);
-    qty_frac  := rec.kol_vo - qty_whole;
-    qty_base  := trunc(qty_whole / n);
-    qty_rest  := (qty_whole - qty_base * n)::integer;
-    brak_base := rec.brak / n;
-    brak_rest := rec.brak - brak_base * n;
-
-    -- Share 1 is the record's own worker, shares 2..n the brigade in list order.
-    UPDATE accounts_dep.smena
-       SET kol_vo = qty_base + (CASE WHEN qty_rest >= 1 THEN 1 ELSE 0 END) + qty_frac,
-           brak   = brak_base + (CASE WHEN brak_rest >= 1 THEN 1 ELSE 0 END),
-           vvod   = now()
-     WHERE id = p_id;
-
-    FOR i IN 2..n LOOP
-        INSERT INTO accounts_dep.smena (w_id, i_id, o_id, cena, kol_vo, brak, data, smena, color,
-                                        time, vvod, ok, prize, id_doc, id_doc_item,
-                                        f_gds_qty_use, id_gds_use, id_cons_use)
-        VALUES (members[i - 1], rec.i_id, rec.o_id, rec.cena,
-                qty_base + (CASE WHEN qty_rest >= i THEN 1 ELSE 0 END),
-                brak_base + (CASE WHEN brak_rest >= i THEN 1 ELSE 0 END),
-                rec.data, rec.smena, rec.color, rec.time, now(), rec.ok, rec.prize,
-                rec.id_doc, rec.id_doc_item, 0, rec.id_gds_use, rec.id_cons_use);
-        PERFORM accounts_dep.h_tabel_refresh(members[i - 1], rec.smena, rec.data);
-    END LOOP;
-    PERFORM accounts_dep.h_tabel_refresh(rec.w_id, rec.smena, rec.data);
-    RETURN n;
+    RETURN shares;
 END $$;

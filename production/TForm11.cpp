@@ -3,6 +3,7 @@
 #include "DataModule6.h"
 #include "DbGrid.h"
 #include "Errors.h"
+#include "SqlText.h"
 #include "Interaction.h"
 #include "LookupCombo.h"
 #include "NumberEdit.h"
@@ -10,6 +11,7 @@
 #include "RowActions.h"
 #include "ScreenSetup.h"
 
+#include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
 #include <QGridLayout>
@@ -81,10 +83,10 @@ TForm11::TForm11(TDataModule6& dm, Interaction& interaction, TForm5& workers)
                              "as s_full_caption, doc.id as id_app_spec, smena.i_id from accounts_dep.smena smena inner "
                              "join mnf_app.app_doc doc on doc.id = smena.id_doc where smena.id=:s_id"_qs),
       fio_smena_gds(dm.ADO_DB, u"fio_smena_gds"_qs,
-                    u"select person_temp.id, person.s_caption as s_caption from accounts_dep.person_temp person_temp "
-                    "inner join cmn_contractor.person person on person.id = person_temp.id_person where "
-                    "person_temp.id_smena = :s_id"_qs),
-      SmenaIU(dm.ADO_DB, u"SmenaIU"_qs)
+                    u"select person_temp.id, person.s_caption as s_caption, person_temp.hours, person_temp.ktu from "
+                    "accounts_dep.person_temp person_temp inner join cmn_contractor.person person on person.id = "
+                    "person_temp.id_person where person_temp.id_smena = :s_id order by person_temp.id"_qs),
+      SmenaIU(dm.ADO_DB, u"SmenaIU"_qs), m_preview(dm)
 {
     setupScreen(*this, u"TForm11"_qs, u"Заведение новой позиции (11)"_qs);
     m_group = named(new QGroupBox(u"Закрыто мастером"_qs, this), u"group"_qs);
@@ -137,7 +139,28 @@ TForm11::TForm11(TDataModule6& dm, Interaction& interaction, TForm5& workers)
     recordBar->addWidget(m_number, 1);
 
     m_brigade = named(new DbGrid(this), u"brigade"_qs);
-    m_brigade->setDatasetModel(new DatasetModel(fio_smena_gds, {{u"s_caption"_qs, u"Фамилия Имя Отчество"_qs}}));
+    const auto right = Qt::AlignRight | Qt::AlignVCenter;
+    m_brigade->setDatasetModel(new DatasetModel(fio_smena_gds, {{u"s_caption"_qs, u"Фамилия Имя Отчество"_qs},
+                                                                {u"hours"_qs, u"Часы"_qs, right},
+                                                                {u"ktu"_qs, u"КТУ"_qs, right}}));
+    m_brigade->setColumnWidth(0, 320);
+    // The current member's hours and КТУ, and the rule the record is divided by.
+    m_memberHours = named(new NumberEdit(NumberEdit::Kind::Whole, this), u"memberHours"_qs);
+    m_memberKtu = named(new NumberEdit(NumberEdit::Kind::Decimal, this), u"memberKtu"_qs);
+    m_applyMember = namedButton(this, u"applyMember"_qs, u"Применить"_qs);
+    m_rule = named(new QComboBox(this), u"rule"_qs);
+    m_rule->addItem(u"поровну"_qs, u"equal"_qs);
+    m_rule->addItem(u"по КТУ"_qs, u"ktu"_qs);
+    m_rule->addItem(u"по часам × КТУ"_qs, u"hours_ktu"_qs);
+    auto* coefficients = new QHBoxLayout;
+    coefficients->addWidget(new QLabel(u"Часы:"_qs, this));
+    coefficients->addWidget(m_memberHours);
+    coefficients->addWidget(new QLabel(u"КТУ:"_qs, this));
+    coefficients->addWidget(m_memberKtu);
+    coefficients->addWidget(m_applyMember);
+    coefficients->addStretch();
+    coefficients->addWidget(new QLabel(u"Деление:"_qs, this));
+    coefficients->addWidget(m_rule);
     m_brigadeAdd = namedButton(this, u"brigadeAdd"_qs, u"Добавить"_qs);
     m_brigadeRemove = namedButton(this, u"brigadeRemove"_qs, u"Удалить"_qs);
     m_save = namedButton(this, u"save"_qs, u"Сохранить"_qs);
@@ -154,6 +177,7 @@ TForm11::TForm11(TDataModule6& dm, Interaction& interaction, TForm5& workers)
     layout->addLayout(recordBar);
     layout->addWidget(new QLabel(u"Бригада"_qs, this));
     layout->addWidget(m_brigade, 1);
+    layout->addLayout(coefficients);
     layout->addLayout(bottom);
     resize(560, 720);
     fixBorder(*this);
@@ -171,6 +195,8 @@ TForm11::TForm11(TDataModule6& dm, Interaction& interaction, TForm5& workers)
     connect(m_record, &QPushButton::clicked, this, m_interaction.command(this, &TForm11::record));
     connect(m_brigadeAdd, &QPushButton::clicked, this, m_interaction.command(this, &TForm11::addBrigadeMember));
     connect(m_brigadeRemove, &QPushButton::clicked, this, m_interaction.command(this, &TForm11::removeBrigadeMember));
+    connect(m_applyMember, &QPushButton::clicked, this, m_interaction.command(this, &TForm11::applyMember));
+    connect(&fio_smena_gds, &Dataset::currentRowChanged, this, &TForm11::showMember);
     connect(m_save, &QPushButton::clicked, this, &TForm11::divide);
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -184,7 +210,9 @@ void TForm11::setRecordGroupEnabled(bool enabled)
 void TForm11::setBrigadeEnabled(bool enabled)
 {
     for (QWidget* w : {static_cast<QWidget*>(m_brigade), static_cast<QWidget*>(m_brigadeAdd),
-                       static_cast<QWidget*>(m_brigadeRemove), static_cast<QWidget*>(m_save)})
+                       static_cast<QWidget*>(m_brigadeRemove), static_cast<QWidget*>(m_save),
+                       static_cast<QWidget*>(m_memberHours), static_cast<QWidget*>(m_memberKtu),
+                       static_cast<QWidget*>(m_applyMember), static_cast<QWidget*>(m_rule)})
         w->setEnabled(enabled);
 }
 
@@ -419,9 +447,12 @@ void TForm11::insert(const Decimal& quantity)
     // The record just written, also when it belongs to another date than the journal's.
     m_number->setText(QString::number(id));
 
+    // The record's own worker heads the brigade list, with the record's hours and a full share.
+    insertMember(m_pick.worker);
     fio_smena_gds.close();
     fio_smena_gds.setParam(u"s_id"_qs, m_recordId);
     fio_smena_gds.open();
+    m_rule->setCurrentIndex(0);
     setBrigadeEnabled(true);
     setRecordGroupEnabled(false);
 }
@@ -451,9 +482,7 @@ void TForm11::addBrigadeMember()
     if (m_workers.pickFlag != 1)
         return;
     try {
-        SmenaIU.setText(u"insert into accounts_dep.person_temp(id_smena, id_person) values("_qs
-                        + QString::number(m_recordId) + u","_qs + QString::number(m_pick.brigadePick) + u")"_qs);
-        SmenaIU.execute();
+        insertMember(m_pick.brigadePick);
     } catch (const DbError&) {
         m_interaction.error(this, CannotSave);
         return;
@@ -473,10 +502,61 @@ void TForm11::removeBrigadeMember()
     });
 }
 
+void TForm11::insertMember(long long person)
+{
+    SmenaIU.setText(sql::bind(u"insert into accounts_dep.person_temp(id_smena, id_person, hours, ktu) "
+                              "values(:s_id, :p_id, :hours, 1)"_qs,
+                              {{u"s_id"_qs, m_recordId}, {u"p_id"_qs, person}, {u"hours"_qs, m_hours->text().toLongLong()}}));
+    SmenaIU.execute();
+}
+
+void TForm11::showMember()
+{
+    const bool any = fio_smena_gds.isOpen() && !fio_smena_gds.isEmpty();
+    m_memberHours->setText(any ? fio_smena_gds.text(u"hours"_qs) : QString());
+    m_memberKtu->setText(any ? fio_smena_gds.decimal(u"ktu"_qs).toString(u',') : QString());
+}
+
+void TForm11::applyMember()
+{
+    if (fio_smena_gds.isEmpty())
+        return;
+    const long long hours = m_memberHours->text().toLongLong();
+    if (m_memberHours->text().trimmed().isEmpty() || hours > 24)
+        throw InputError(u"Часы работы должны быть от 0 до 24!"_qs);
+    const QString ktuRefused = u"КТУ должен быть числом больше нуля!"_qs;
+    Decimal ktu;
+    try {
+        ktu = m_dm.number(m_memberKtu->text().trimmed());
+    } catch (const InputError&) {
+        throw InputError(ktuRefused);
+    }
+    if (ktu <= Decimal(0) || m_memberKtu->text().trimmed().isEmpty())
+        throw InputError(ktuRefused);
+    keepingRow(fio_smena_gds, [&] {
+        SmenaIU.setText(sql::bind(u"update accounts_dep.person_temp set hours = :hours, ktu = :ktu where id = :id"_qs,
+                                  {{u"hours"_qs, hours},
+                                   {u"ktu"_qs, QVariant::fromValue(ktu)},
+                                   {u"id"_qs, fio_smena_gds.integer(u"id"_qs)}}));
+        SmenaIU.execute();
+        fio_smena_gds.reopen();
+    });
+}
+
 void TForm11::divide()
 {
+    const QString rule = m_rule->currentData().toString();
+    bool confirmed = false;
+    if (!m_interaction.perform(this, [&] {
+            m_preview.prepare(m_recordId, rule);
+            confirmed = m_interaction.showModal(m_preview) == QDialog::Accepted;
+            m_preview.closeShares();
+        })
+        || !confirmed)
+        return;   // back to the coefficients; nothing is written
     try {
-        m_dm.cmd_all.setText(u"select accounts_dep.divide_between_person("_qs + QString::number(m_recordId) + u")"_qs);
+        m_dm.cmd_all.setText(sql::bind(u"select accounts_dep.divide_between_person(:s_id, :rule)"_qs,
+                                       {{u"s_id"_qs, m_recordId}, {u"rule"_qs, rule}}));
         m_dm.cmd_all.execute();
     } catch (const DbError&) {
         m_interaction.error(this, CannotSave);

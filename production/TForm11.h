@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BrigadePreview.h"
 #include "Command.h"
 #include "Dataset.h"
 #include "Decimal.h"
@@ -8,6 +9,7 @@
 #include <QDialog>
 
 class DbGrid;
+class QComboBox;
 class Interaction;
 class LookupCombo;
 class NumberEdit;
@@ -57,6 +59,9 @@ private:
     void removeBrigadeMember();
     void divide();
     void dropBrigade();   // the brigade list of the record goes
+    void insertMember(long long person);
+    void showMember();
+    void applyMember();
     void setRecordGroupEnabled(bool enabled);
     void setBrigadeEnabled(bool enabled);
     void showOperation();
@@ -106,4 +111,9 @@ private:
     QPushButton* m_brigadeAdd = nullptr;
     QPushButton* m_brigadeRemove = nullptr;
     QPushButton* m_save = nullptr;
+    NumberEdit* m_memberHours = nullptr;
+    NumberEdit* m_memberKtu = nullptr;
+    QPushButton* m_applyMember = nullptr;
+    QComboBox* m_rule = nullptr;
+    BrigadePreview m_preview;
 };

@@ -21,6 +21,8 @@ private slots:
     void divideKeepsTheTimeSheetInLine();
     void divideRefusesOrChangesNothing_data();
     void divideRefusesOrChangesNothing();
+    void coefficientsOutOfRangeAreRefused_data();
+    void coefficientsOutOfRangeAreRefused();
 
 private:
     int addRecord(const QString& quantity, int rejects);
@@ -85,39 +87,68 @@ void TestRoutines::truncateTablesEmptiesOneSchema()
 
 void TestRoutines::divideSharesWithoutLoss_data()
 {
+    // The brigade list: "person[:hours[:КТУ]]" in list order; the record's own
+    // worker, 3, may stand in it for his own hours and КТУ.
     QTest::addColumn<QString>("quantity");
     QTest::addColumn<int>("rejects");
-    QTest::addColumn<QList<int>>("brigade");
+    QTest::addColumn<QString>("brigade");
+    QTest::addColumn<QString>("rule");
     QTest::addColumn<QString>("records");
     const QString tail = u" 6h 8.7500 1-1 no"_qs;
-    QTest::newRow("even") << "30" << 1 << QList<int>{4, 5}
-                          << u"3:10/1%1, 4:10/0%1, 5:10/0%1"_qs.arg(tail);
-    QTest::newRow("remainder to the first") << "10" << 3 << QList<int>{4, 5}
+    QTest::newRow("even") << "30" << 1 << "4 5" << "equal" << u"3:10/1%1, 4:10/0%1, 5:10/0%1"_qs.arg(tail);
+    QTest::newRow("remainder to the first") << "10" << 3 << "4 5" << "equal"
                                             << u"3:4/1%1, 4:3/1%1, 5:3/1%1"_qs.arg(tail);
-    QTest::newRow("fewer pieces than people") << "2" << 2 << QList<int>{4, 5}
+    QTest::newRow("fewer pieces than people") << "2" << 2 << "4 5" << "equal"
                                               << u"3:1/1%1, 4:1/1%1, 5:0/0%1"_qs.arg(tail);
-    QTest::newRow("fraction stays with the worker") << "7.5" << 0 << QList<int>{4}
+    QTest::newRow("fraction stays with the worker") << "7.5" << 0 << "4" << "equal"
                                                     << u"3:4.5/0%1, 4:3/0%1"_qs.arg(tail);
-    QTest::newRow("the worker himself and a repeat count once") << "9" << 0 << QList<int>{4, 3, 4}
+    QTest::newRow("the worker himself and a repeat count once") << "9" << 0 << "4 3 4" << "equal"
                                                                 << u"3:5/0%1, 4:4/0%1"_qs.arg(tail);
+    QTest::newRow("equal ignores the coefficients") << "30" << 1 << "3:6:1.2 4:6:0.8 5:6:1" << "equal"
+                                                    << u"3:10/1%1, 4:10/0%1, 5:10/0%1"_qs.arg(tail);
+    QTest::newRow("КТУ 0.5 against 1.5") << "10" << 0 << "3:6:0.5 4:6:1.5" << "ktu"
+                                         << u"3:3/0%1, 4:7/0%1"_qs.arg(tail);
+    QTest::newRow("КТУ with a remainder") << "10" << 2 << "3:6:1.2 4:6:1 5:6:0.8" << "ktu"
+                                          << u"3:4/1%1, 4:3/1%1, 5:3/0%1"_qs.arg(tail);
+    QTest::newRow("a member with no pieces") << "2" << 0 << "4:6:1 5:6:0.2" << "ktu"
+                                             << u"3:1/0%1, 4:1/0%1, 5:0/0%1"_qs.arg(tail);
+    QTest::newRow("hours × КТУ") << "12" << 3 << "3:8 4:4" << "hours_ktu"
+                                 << u"3:8/2 8h 8.7500 1-1 no, 4:4/1 4h 8.7500 1-1 no"_qs;
+    QTest::newRow("a brigade of one, with his own hours") << "12" << 1 << "3:5:2" << "ktu"
+                                                          << u"3:12/1 5h 8.7500 1-1 no"_qs;
 }
 
 void TestRoutines::divideSharesWithoutLoss()
 {
     QFETCH(QString, quantity);
     QFETCH(int, rejects);
-    QFETCH(QList<int>, brigade);
+    QFETCH(QString, brigade);
+    QFETCH(QString, rule);
     QFETCH(QString, records);
     const int record = addRecord(quantity, rejects);
-    addToBrigade(record, brigade);
+    for (const QString& member : brigade.split(u' ', Qt::SkipEmptyParts)) {
+        const QStringList part = member.split(u':');
+        db->exec(u"insert into accounts_dep.person_temp (id_smena, id_person, hours, ktu) values (%1, %2, %3, %4)"_qs
+                     .arg(record)
+                     .arg(part[0], part.value(1, u"null"_qs), part.value(2, u"null"_qs)));
+    }
+    const QString preview = db->scalar(u"select string_agg(id_person || ':' || kol_vo || '/' || brak || ' ' || hours || "
+                                       "'h', ', ' order by id_person) from accounts_dep.brigade_shares(%1, '%2')"_qs
+                                           .arg(record)
+                                           .arg(rule))
+                                .toString();
 
-    db->exec(u"select accounts_dep.divide_between_person(%1)"_qs.arg(record));
+    db->exec(u"select accounts_dep.divide_between_person(%1, '%2')"_qs.arg(record).arg(rule));
 
     QCOMPARE(recordsOf(), records);
-    QCOMPARE(db->scalar(u"select sum(kol_vo)::text || '/' || sum(brak) from accounts_dep.smena "
-                        "where data = '03.02.2025' and smena = 2 and o_id = 2"_qs)
+    QCOMPARE(preview, QString(records).remove(u" 8.7500 1-1 no"_qs));   // the preview showed what was written
+    // Pieces, rejects and earnings add up to the record's own.
+    QCOMPARE(db->scalar(u"select sum(kol_vo)::text || '/' || sum(brak) || ' ' || (sum((kol_vo - brak) * cena) = "
+                        "(%1 - %2) * 8.75) from accounts_dep.smena where data = '03.02.2025' and smena = 2 and o_id = 2"_qs
+                            .arg(quantity)
+                            .arg(rejects))
                  .toString(),
-             quantity + u'/' + QString::number(rejects));
+             quantity + u'/' + QString::number(rejects) + u" true"_qs);
     QCOMPARE(db->scalar(u"select count(*) from accounts_dep.person_temp where id_smena = %1"_qs.arg(record)).toInt(), 0);
 }
 
@@ -140,6 +171,14 @@ void TestRoutines::divideKeepsTheTimeSheetInLine()
     QCOMPARE(cell(4), 8);
     QCOMPARE(cell(5), 6);
     QCOMPARE(db->scalar(u"select count(*) from accounts_dep.h_tabel where w_id = 5 and year = 2025"_qs).toInt(), 1);
+
+    // Divided by hours, each member's cell holds his own.
+    const int other = addRecord(u"9"_qs, 0);
+    db->exec(u"insert into accounts_dep.person_temp (id_smena, id_person, hours, ktu) values (%1, 3, 7, 1), (%1, 5, 2, 1); "
+             "select accounts_dep.divide_between_person(%1, 'hours_ktu')"_qs.arg(other));
+    QCOMPARE(cell(3), 13);
+    QCOMPARE(cell(4), 8);
+    QCOMPARE(cell(5), 8);
 }
 
 void TestRoutines::divideRefusesOrChangesNothing_data()
@@ -149,6 +188,8 @@ void TestRoutines::divideRefusesOrChangesNothing_data()
     QTest::newRow("accepted record") << "update accounts_dep.smena set ok = 'ok' where id = %1" << true;
     QTest::newRow("unknown record") << "delete from accounts_dep.smena where id = %1" << true;
     QTest::newRow("empty brigade") << "delete from accounts_dep.person_temp where id_smena = %1" << false;
+    QTest::newRow("nobody worked an hour") << "update accounts_dep.smena set time = 0 where id = %1; update "
+                                              "accounts_dep.person_temp set hours = 0 where id_smena = %1" << true;
 }
 
 void TestRoutines::divideRefusesOrChangesNothing()
@@ -162,7 +203,7 @@ void TestRoutines::divideRefusesOrChangesNothing()
     const QString brigadeBefore =
         db->scalar(u"select count(*) from accounts_dep.person_temp where id_smena = %1"_qs.arg(record)).toString();
 
-    dm->cmd_all.setText(u"select accounts_dep.divide_between_person(%1)"_qs.arg(record));
+    dm->cmd_all.setText(u"select accounts_dep.divide_between_person(%1, 'hours_ktu')"_qs.arg(record));
     if (refused)
         QVERIFY_THROWS_EXCEPTION(DbError, dm->cmd_all.execute());
     else
@@ -171,6 +212,23 @@ void TestRoutines::divideRefusesOrChangesNothing()
     QCOMPARE(recordsOf(), before);
     QCOMPARE(db->scalar(u"select count(*) from accounts_dep.person_temp where id_smena = %1"_qs.arg(record)).toString(),
              brigadeBefore);
+}
+
+void TestRoutines::coefficientsOutOfRangeAreRefused_data()
+{
+    QTest::addColumn<QString>("values");
+    QTest::newRow("КТУ of 0") << "6, 0";
+    QTest::newRow("a negative КТУ") << "6, -1";
+    QTest::newRow("25 hours") << "25, 1";
+    QTest::newRow("negative hours") << "-1, 1";
+}
+
+void TestRoutines::coefficientsOutOfRangeAreRefused()
+{
+    QFETCH(QString, values);
+    const int record = addRecord(u"12"_qs, 0);
+    QVERIFY_THROWS_EXCEPTION(DbError, db->exec(u"insert into accounts_dep.person_temp (id_smena, id_person, hours, ktu) "
+                                               "values (%1, 4, %2)"_qs.arg(record).arg(values)));
 }
 
 QTEST_GUILESS_MAIN(TestRoutines)

@@ -39,6 +39,7 @@ private slots:
     void failedDivisionLeavesNoBrigade();
     void recordOfAnotherDateShowsItsNumber();
     void aPriceOfFourDecimalsStaysExact();
+    void divideByKtuAfterAPreview();
 
 private:
     void openJournal(const std::function<void(QDialog&)>& act);
@@ -218,15 +219,24 @@ void TestJournal::recordBrigadeAndDivide()
             QVERIFY(!child<QPushButton>(editor, u"record"_qs).isEnabled());
             QVERIFY(child<QPushButton>(editor, u"brigadeAdd"_qs).isEnabled());
 
+            // The record's own worker heads the list, with its hours and a full share.
             auto& brigade = *child<DbGrid>(editor, u"brigade"_qs).model();
+            QCOMPARE(brigade.rowCount(), 1);
+            QCOMPARE(brigade.index(0, 1).data().toString(), u"8"_qs);
+            QCOMPARE(brigade.index(0, 2).data().toString(), u"1"_qs);
             pickWorker(u"Сидоров Алексей Петрович"_qs, u"brigadeAdd"_qs);   // the record's own worker: refused
-            QCOMPARE(brigade.rowCount(), 0);
+            QCOMPARE(brigade.rowCount(), 1);
             pickWorker(u"Кузнецов Дмитрий Андреевич"_qs, u"brigadeAdd"_qs);
             pickWorker(u"Кузнецов Дмитрий Андреевич"_qs, u"brigadeAdd"_qs);
-            QCOMPARE(brigade.rowCount(), 2);
+            QCOMPARE(brigade.rowCount(), 3);
+            child<DbGrid>(editor, u"brigade"_qs).selectRow(2);
             click(editor, u"brigadeRemove"_qs);
             pickWorker(u"Смирнов Николай Викторович"_qs, u"brigadeAdd"_qs);
-            QCOMPARE(brigade.rowCount(), 2);
+            QCOMPARE(brigade.rowCount(), 3);
+            person.screens[u"BrigadePreview"_qs] = [&](QDialog& preview) {
+                QCOMPARE(child<QLabel>(preview, u"totals"_qs).text(), u"Итого: 10 шт., брак 1, 24 ч., 112,50 р."_qs);
+                click(preview, u"divide"_qs);
+            };
             click(editor, u"save"_qs);
             QVERIFY(!editor.isVisible());
         };
@@ -390,6 +400,7 @@ void TestJournal::failedDivisionLeavesNoBrigade()
             pickWorker(u"Кузнецов Дмитрий Андреевич"_qs, u"brigadeAdd"_qs);
             db->execAsOwner(u"create trigger test_refuse before insert on accounts_dep.smena "
                             "for each row execute function test_refuse()"_qs);
+            person.screens[u"BrigadePreview"_qs] = [&](QDialog& preview) { click(preview, u"divide"_qs); };
             click(editor, u"save"_qs);
         };
         click(journal, u"add"_qs);
@@ -434,6 +445,59 @@ void TestJournal::aPriceOfFourDecimalsStaysExact()
         click(journal, u"add"_qs);
     });
     QCOMPARE(db->scalar(u"select cena from accounts_dep.smena where w_id = 6 and o_id = 2"_qs).toString(), u"12.3456"_qs);
+}
+
+void TestJournal::divideByKtuAfterAPreview()
+{
+    openJournal([&](QDialog& journal) {
+        person.screens[u"TForm11"_qs] = [&](QDialog& editor) {
+            chooseRow(editor, u"Кронштейн"_qs, u"Кронштейн КР-120 - 40 шт, ЗВП №1"_qs);
+            pickWorker(u"Сидоров Алексей Петрович"_qs);
+            type(editor, u"quantity"_qs, u"10"_qs);
+            type(editor, u"hours"_qs, u"8"_qs);
+            click(editor, u"record"_qs);
+            pickWorker(u"Кузнецов Дмитрий Андреевич"_qs, u"brigadeAdd"_qs);
+
+            // The leader's КТУ 1.5; nonsense refused first.
+            child<DbGrid>(editor, u"brigade"_qs).selectRow(0);
+            for (const QString& ktu : {u"0"_qs, u"1,,5"_qs}) {
+                type(editor, u"memberKtu"_qs, ktu);
+                click(editor, u"applyMember"_qs);
+                QCOMPARE(person.lastText(), u"КТУ должен быть числом больше нуля!"_qs);
+            }
+            type(editor, u"memberHours"_qs, u"25"_qs);
+            click(editor, u"applyMember"_qs);
+            QCOMPARE(person.lastText(), u"Часы работы должны быть от 0 до 24!"_qs);
+            type(editor, u"memberHours"_qs, u"8"_qs);
+            type(editor, u"memberKtu"_qs, u"1,5"_qs);
+            click(editor, u"applyMember"_qs);
+            choose(editor, u"rule"_qs, u"по КТУ"_qs);
+
+            // Looked at and declined: nothing written, the editor stays.
+            QStringList shares;
+            person.screens[u"BrigadePreview"_qs] = [&](QDialog& preview) {
+                const auto& grid = *child<DbGrid>(preview, u"grid"_qs).model();
+                for (int row = 0; row < grid.rowCount(); ++row)
+                    shares << grid.index(row, 0).data().toString() + u' ' + grid.index(row, 1).data().toString();
+                click(preview, u"back"_qs);
+            };
+            click(editor, u"save"_qs);
+            QCOMPARE(shares, QStringList({u"Сидоров Алексей Петрович 6"_qs, u"Кузнецов Дмитрий Андреевич 4"_qs}));
+            QVERIFY(editor.isVisible());
+            QCOMPARE(db->scalar(u"select count(*) from accounts_dep.smena where data = current_date and smena = 1 and "
+                                "id_doc_item = 1"_qs).toInt(),
+                     1);
+
+            person.screens[u"BrigadePreview"_qs] = [&](QDialog& preview) { click(preview, u"divide"_qs); };
+            click(editor, u"save"_qs);
+        };
+        click(journal, u"add"_qs);
+    });
+    QCOMPARE(db->scalar(u"select string_agg(w_id || ':' || kol_vo || ' ' || time || 'h', ', ' order by w_id) from "
+                        "accounts_dep.smena where data = current_date and smena = 1 and id_doc_item = 1"_qs)
+                 .toString(),
+             u"3:6 8h, 4:4 8h"_qs);
+    QCOMPARE(cellOf(4, 1), u"12"_qs);   // his own 4 hours of the demo, and 8 in the brigade
 }
 
 QTEST_MAIN(TestJournal)
