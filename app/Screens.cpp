@@ -115,7 +115,7 @@ void Screens::connectScreens(TDataModule6& dm, Interaction& interaction)
         items.setFilter({});
     };
     // The journal's "Заявки": the production orders, where works can be cleared.
-    form45->openOrders = [this] { form55->open(true); };
+    form45->openOrders = [this] { form55->open(true, form45->recordCommandsEnabled()); };
     // An item's "…": the processes of that item.
     form3->openProcesses = [this, &dm, &interaction](long long item, const QString& marka) {
         Dataset& processes = dm.proc_tech;

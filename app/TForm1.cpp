@@ -4,6 +4,7 @@
 #include "BuildStamp.h"
 #include "ClearDatabase.h"
 #include "DataModule6.h"
+#include "Errors.h"
 #include "Interaction.h"
 #include "ScreenSetup.h"
 #include "Screens.h"
@@ -203,29 +204,32 @@ void TForm1::CheckProgramVersion()
     BuildDate = stamp.date;
     BuildTime = stamp.time;
     bool refused = false;
-    m_interaction.perform(this, [&] {
+    // A check that cannot reach the database waits for the next one: the person
+    // hears of a lost connection from what they do, not from a timer.
+    try {
         Dataset& ver = m_dm.ver;
         ver.close();
         ver.open();
         if (ver.isEmpty())
             return;
         ver.first();
-        m_dm.Delim = ver.text(QStringLiteral("delim"));
+        // Numbers are written with "," or "."; anything else stored there is ignored.
+        if (const QString delim = ver.text(QStringLiteral("delim")); delim == u"," || delim == u".")
+            m_dm.Delim = delim;
         const auto older = [&](long long d, long long t) { return d < BuildDate || (d == BuildDate && t < BuildTime); };
         if (older(ver.integer(QStringLiteral("d")), ver.integer(QStringLiteral("t")))) {
-            // Only ever moves the stamp forward, whatever another copy wrote meanwhile.
-            m_dm.cmd_all.setText(QStringLiteral("update ver set d = %1, t = %2 where id = %3 and (d < %1 or (d = %1 and t < %2))")
-                                     .arg(BuildDate)
-                                     .arg(BuildTime)
-                                     .arg(ver.integer(QStringLiteral("id"))));
-            m_dm.cmd_all.execute();
+            // The database only ever moves the stamp forward, whatever another copy wrote meanwhile.
+            m_dm.ADO_DB.exec(QStringLiteral("select ver_stamp(:d, :t)"), {{QStringLiteral("d"), BuildDate},
+                                                                          {QStringLiteral("t"), BuildTime}});
             ver.reopen();
         }
         const long long d = ver.integer(QStringLiteral("d"));
         const long long t = ver.integer(QStringLiteral("t"));
         ver.close();
         refused = d > BuildDate || (d == BuildDate && t > BuildTime);
-    });
+    } catch (const DbError&) {
+        return;
+    }
     if (!refused)
         return;
     if (m_login)

@@ -2,16 +2,31 @@
 
 #include "Errors.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 
 namespace {
 
+// The database's own words, without the driver's wrapping around them.
 QString messageOf(const QSqlError& error)
 {
     QString text = error.databaseText().trimmed();
     if (text.isEmpty())
         text = error.driverText().trimmed();
+    static const QRegularExpression wrapping(QStringLiteral("^(ERROR|FATAL):\\s*|;?\\s*Error while executing the query$"));
+    text.remove(wrapping);
+    if (text.contains(QStringLiteral("lock timeout")))
+        return QString::fromUtf8(LockTimedOut);
     return text.isEmpty() ? QStringLiteral("Неизвестная ошибка базы данных") : text;
+}
+
+// A statement that only reads can run again after the connection was opened anew.
+bool onlyReads(const QString& statement)
+{
+    const QString s = statement.trimmed().toLower();
+    return (s.startsWith(QStringLiteral("select")) || s.startsWith(QStringLiteral("with")))
+           && !s.contains(QStringLiteral(" for update")) && !s.contains(QStringLiteral(" for share"))
+           && !s.contains(QStringLiteral(" for no key update"));
 }
 
 } // namespace
@@ -45,6 +60,23 @@ void Connection::open(const QString& connectionString)
         db.close();
         throw DbError(message);
     }
+    // A row another workstation holds makes an operation give up after a few
+    // seconds instead of freezing the program.
+    QSqlQuery settings(db);
+    settings.exec(QStringLiteral("set lock_timeout = %1").arg(m_lockTimeoutMs));
+}
+
+void Connection::setLockTimeout(int milliseconds)
+{
+    m_lockTimeoutMs = milliseconds;
+    if (isOpen())
+        QSqlQuery(database()).exec(QStringLiteral("set lock_timeout = %1").arg(milliseconds));
+}
+
+bool Connection::alive() const
+{
+    QSqlQuery probe(database());
+    return probe.exec(QStringLiteral("select 1"));
 }
 
 void Connection::close()
@@ -68,9 +100,47 @@ QSqlQuery Connection::exec(const QString& statement)
         throw DbError(QStringLiteral("Подключение к БД отсутствует"));
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (!query.exec(statement))
-        throw DbError(messageOf(query.lastError()));
-    return query;
+    const bool first = m_fresh;
+    m_fresh = false;
+    if (query.exec(statement))
+        return query;
+    const QString message = messageOf(query.lastError());
+    // The first statement of a transaction found the connection gone: nothing of
+    // the transaction reached the database, so it starts again on a new one.
+    if (m_depth > 0 && first && !alive()) {
+        const int depth = m_depth;
+        try {
+            open(m_connectionString);
+        } catch (const DbError&) {
+            throw DbError(QString::fromUtf8(ConnectionDown));
+        }
+        if (!database().transaction())
+            throw DbError(messageOf(database().lastError()));
+        m_depth = depth;
+        QSqlQuery again(database());
+        again.setForwardOnly(true);
+        if (!again.exec(statement))
+            throw DbError(messageOf(again.lastError()));
+        return again;
+    }
+    // Outside a transaction a failure may mean the server went away (restarted,
+    // the network dropped): the connection is opened anew for this action and the
+    // next, and a statement that only reads runs again.
+    if (m_depth == 0 && !alive()) {
+        try {
+            open(m_connectionString);
+        } catch (const DbError&) {
+            throw DbError(QString::fromUtf8(ConnectionDown));
+        }
+        if (!onlyReads(statement))
+            throw DbError(QString::fromUtf8(ConnectionRestored));
+        QSqlQuery again(database());
+        again.setForwardOnly(true);
+        if (!again.exec(statement))
+            throw DbError(messageOf(again.lastError()));
+        return again;
+    }
+    throw DbError(message);
 }
 
 QSqlQuery Connection::exec(const QString& statement, const sql::Params& params)
@@ -80,6 +150,17 @@ QSqlQuery Connection::exec(const QString& statement, const sql::Params& params)
 
 void Connection::begin()
 {
+    if (database().transaction())
+        return;
+    const QString message = messageOf(database().lastError());
+    if (alive())
+        throw DbError(message);
+    // Nothing is written yet: the connection can be opened anew and the transaction begun.
+    try {
+        open(m_connectionString);
+    } catch (const DbError&) {
+        throw DbError(QString::fromUtf8(ConnectionDown));
+    }
     if (!database().transaction())
         throw DbError(messageOf(database().lastError()));
 }
@@ -103,6 +184,7 @@ Transaction::Transaction(Connection& connection) : m_connection(connection)
     if (m_connection.m_depth == 0) {
         m_connection.begin();
         m_connection.m_failed = false;
+        m_connection.m_fresh = true;
     }
     ++m_connection.m_depth;
 }

@@ -24,6 +24,9 @@ public:
     const QString& connectionString() const { return m_connectionString; }
 
     // Runs one statement (or a batch) and returns its positioned-before-first result.
+    // A connection lost outside a transaction is opened anew: a statement that
+    // only reads runs again, any other throws DbError(ConnectionRestored) so that
+    // the person repeats it knowingly.
     QSqlQuery exec(const QString& statement);
     // The same with each :name written as the literal of its parameter (keys in
     // lower case), so that a value can never change the statement's shape.
@@ -37,13 +40,26 @@ public:
 
     QSqlDatabase database() const;
 
+    // How long a statement waits for a row another connection holds before it
+    // gives up with DbError(LockTimedOut); 5 s unless set.
+    void setLockTimeout(int milliseconds);
+
 private:
+    bool alive() const;
+    int m_lockTimeoutMs = 5000;
     friend class Transaction;
     QString m_name;
     QString m_connectionString;
     int m_depth = 0;
     bool m_failed = false;   // an inner scope gave up: the outer one must roll back
+    bool m_fresh = false;    // a transaction has begun and sent nothing yet
 };
+
+inline constexpr char LockTimedOut[] =
+    "Данные заняты другим пользователем, операция отменена. Повторите ее через несколько секунд.";
+inline constexpr char ConnectionRestored[] =
+    "Связь с сервером БД прерывалась и восстановлена. Действие не выполнено: повторите его.";
+inline constexpr char ConnectionDown[] = "Нет связи с сервером БД. Повторите действие, когда связь восстановится.";
 
 // All of an operation's statements or none of them:
 //

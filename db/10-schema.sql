@@ -25,6 +25,9 @@ CREATE SCHEMA accounts_dep;
 CREATE SCHEMA stk_stocks;
 CREATE SCHEMA stk_purchase;
 
+-- Quantities, masses and prices are never negative: the database refuses them
+-- whatever a client sends.
+
 -- Types named in the client's casts.
 CREATE DOMAIN t_id       AS bigint;
 CREATE DOMAIN t_money    AS numeric(15,4);
@@ -140,12 +143,12 @@ CREATE TABLE cmn_inventory_items.inventory_items (
     id_nom     integer NOT NULL DEFAULT 0,
     id_type    integer REFERENCES cmn_inventory_items.ii_type (id),
     id_msm     bigint REFERENCES cmn_msm.msm (id),
-    massa      numeric NOT NULL DEFAULT 0,
-    width      numeric NOT NULL DEFAULT 0,
-    thick      numeric NOT NULL DEFAULT 0,
+    massa      numeric NOT NULL DEFAULT 0 CHECK (massa >= 0),
+    width      numeric NOT NULL DEFAULT 0 CHECK (width >= 0),
+    thick      numeric NOT NULL DEFAULT 0 CHECK (thick >= 0),
     ral        t_boolean NOT NULL DEFAULT false,
-    ral_cons   numeric NOT NULL DEFAULT 0,
-    cost_price numeric NOT NULL DEFAULT 0
+    ral_cons   numeric NOT NULL DEFAULT 0 CHECK (ral_cons >= 0),
+    cost_price numeric NOT NULL DEFAULT 0 CHECK (cost_price >= 0)
 );
 CREATE INDEX inventory_items_id_nom ON cmn_inventory_items.inventory_items (id_nom);
 CREATE INDEX inventory_items_id_type ON cmn_inventory_items.inventory_items (id_type);
@@ -182,7 +185,7 @@ CREATE TABLE mnf_operation.operation (
     id                 serial PRIMARY KEY,
     id_type            integer REFERENCES mnf_operation.operation_type (id),
     id_state           bigint REFERENCES mnf_operation.operation_state (id),
-    price              numeric(15,4) NOT NULL DEFAULT 0,
+    price              numeric(15,4) NOT NULL DEFAULT 0 CHECK (price >= 0),
     id_inventory_items integer REFERENCES cmn_inventory_items.inventory_items (id),
     id_proc_tech       bigint REFERENCES mnf_proc_tech.proc_tech (id) ON DELETE CASCADE,
     orderby            integer NOT NULL DEFAULT 1
@@ -220,8 +223,8 @@ CREATE TABLE mnf_app.app_spec (
     done         integer NOT NULL DEFAULT 0,
     id_ral       bigint NOT NULL DEFAULT 0 REFERENCES cmn_inventory_items.inventory_items (id),
     id_gds       bigint REFERENCES cmn_inventory_items.inventory_items (id),
-    price        numeric(15,4) NOT NULL DEFAULT 0,
-    cost_price   numeric(15,4) NOT NULL DEFAULT 0,
+    price        numeric(15,4) NOT NULL DEFAULT 0 CHECK (price >= 0),
+    cost_price   numeric(15,4) NOT NULL DEFAULT 0 CHECK (cost_price >= 0),
     state        bigint NOT NULL DEFAULT 0,
     accept       boolean NOT NULL DEFAULT false,
     accept_stock integer NOT NULL DEFAULT 0,
@@ -265,13 +268,13 @@ CREATE TABLE accounts_dep.smena (
     w_id          integer NOT NULL REFERENCES cmn_contractor.person (id),
     i_id          integer REFERENCES cmn_inventory_items.inventory_items (id),
     o_id          integer REFERENCES mnf_operation.operation (id),
-    kol_vo        numeric NOT NULL DEFAULT 0,
-    brak          integer NOT NULL DEFAULT 0,
+    kol_vo        numeric NOT NULL DEFAULT 0 CHECK (kol_vo >= 0),
+    brak          integer NOT NULL DEFAULT 0 CHECK (brak >= 0),
     data          date NOT NULL,
     smena         integer NOT NULL,
-    cena          numeric(15,4) NOT NULL DEFAULT 0,
+    cena          numeric(15,4) NOT NULL DEFAULT 0 CHECK (cena >= 0),
     color         integer DEFAULT 0,
-    time          integer NOT NULL DEFAULT 0,
+    time          integer NOT NULL DEFAULT 0 CHECK (time BETWEEN 0 AND 24),
     ok            char(2),
     vvod          timestamp DEFAULT now(),
     prize         numeric DEFAULT 0,
@@ -333,11 +336,11 @@ CREATE TABLE stk_stocks.stock (
     id        serial PRIMARY KEY,
     id_stock  bigint NOT NULL REFERENCES cmn_department.department (id),
     id_ii     bigint NOT NULL REFERENCES cmn_inventory_items.inventory_items (id),
-    count     numeric NOT NULL DEFAULT 0,
-    reserve   numeric NOT NULL DEFAULT 0,
-    price     numeric NOT NULL DEFAULT 0,
-    job_price numeric(15,4),
-    gds_price numeric(15,4),
+    count     numeric NOT NULL DEFAULT 0 CHECK (count >= 0),
+    reserve   numeric NOT NULL DEFAULT 0 CHECK (reserve >= 0),
+    price     numeric NOT NULL DEFAULT 0 CHECK (price >= 0),
+    job_price numeric(15,4) CHECK (job_price >= 0),
+    gds_price numeric(15,4) CHECK (gds_price >= 0),
     UNIQUE (id_stock, id_ii)
 );
 CREATE INDEX stock_id_ii ON stk_stocks.stock (id_ii);
@@ -360,8 +363,8 @@ CREATE TABLE stk_stocks.spec_in (
     id_stock_in integer NOT NULL REFERENCES stk_stocks.stock_in (id) ON DELETE CASCADE,
     id_gds      bigint REFERENCES cmn_inventory_items.inventory_items (id),
     id_msm      bigint REFERENCES cmn_msm.msm (id),
-    cnt_gds     numeric NOT NULL DEFAULT 0,
-    price       numeric(15,4) NOT NULL DEFAULT 0,
+    cnt_gds     numeric NOT NULL DEFAULT 0 CHECK (cnt_gds >= 0),
+    price       numeric(15,4) NOT NULL DEFAULT 0 CHECK (price >= 0),
     nds         numeric(15,4),
     d_datetime  date,
     accept      boolean NOT NULL DEFAULT false,
@@ -378,8 +381,8 @@ CREATE TABLE stk_stocks.spec_out (
     id           serial PRIMARY KEY,
     id_gds       bigint REFERENCES cmn_inventory_items.inventory_items (id),
     id_stock_out integer NOT NULL DEFAULT 0 REFERENCES cmn_department.department (id),
-    cnt_gds      numeric NOT NULL DEFAULT 0,
-    price        numeric(15,4) NOT NULL DEFAULT 0,
+    cnt_gds      numeric NOT NULL DEFAULT 0 CHECK (cnt_gds >= 0),
+    price        numeric(15,4) NOT NULL DEFAULT 0 CHECK (price >= 0),
     d_datetime   timestamp DEFAULT now(),
     accept       boolean NOT NULL DEFAULT false,
     id_app_doc   bigint,

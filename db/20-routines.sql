@@ -57,25 +57,9 @@ CREATE TRIGGER jur_person_placeholder BEFORE DELETE ON cmn_contractor.jur_person
 CREATE TRIGGER inventory_items_placeholder BEFORE DELETE ON cmn_inventory_items.inventory_items
     FOR EACH ROW EXECUTE FUNCTION refuse_delete_placeholder('0', 'marka');
 
--- Empties every table of one schema in one statement, so that foreign keys
--- between the schema's own tables do not stand in the way.
-CREATE FUNCTION truncate_tables(schema_name text) RETURNS void
-LANGUAGE plpgsql AS $$
-DECLARE
-    tables text;
-BEGIN
-    SELECT string_agg(format('%I.%I', schemaname, tablename), ', ')
-      INTO tables
-      FROM pg_tables
-     WHERE schemaname = schema_name;
-    IF tables IS NULL THEN
-        RAISE EXCEPTION 'В схеме "%" нет таблиц', schema_name;
-    END IF;
-    EXECUTE 'TRUNCATE TABLE ' || tables;
-END $$;
-
 -- Brings a worker's time-sheet cell for one shift and date in line with his work
--- records: the cell holds the sum of the hours of those records.
+-- records: the cell holds the sum of the hours of those records.  Runs in the
+-- caller's transaction; call it after the records are written.
 CREATE FUNCTION accounts_dep.h_tabel_refresh(p_w_id integer, p_smena integer, p_data date)
 RETURNS void
 LANGUAGE plpgsql AS $$
@@ -83,6 +67,9 @@ DECLARE
     hours integer;
     cell  text := 'd' || extract(day FROM p_data)::int;
 BEGIN
+    -- One workstation at a time per worker, shift and day: the sum below then
+    -- sees every record committed before it, and no hours are lost.
+    PERFORM pg_advisory_xact_lock(hashtext(format('h_tabel %s %s %s', p_w_id, p_smena, p_data)));
     SELECT coalesce(sum(time), 0)::int INTO hours
       FROM accounts_dep.smena
      WHERE w_id = p_w_id AND smena = p_smena AND data = p_data;

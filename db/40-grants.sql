@@ -1,5 +1,18 @@
--- What the program's accounts may do in this database.  The roles themselves
--- belong to the whole server and are made by create-database before this runs.
+-- What the program's accounts may do in this database.  The roles belong to the
+-- whole server and are made by create-database before this runs:
+--   erp_user            everyone who works with the program: reads everything,
+--                       writes the day-to-day tables, truncates nothing
+--   erp_admin           may also clear the database (empty the day-to-day tables)
+--   erp_no_reference    may not change the reference books
+--   erp_journal_view    may read but not write the work records, brigade lists
+--                       and time sheet
+--   erp_journal_locked  may not write them either
+--   erp_startup         the login every workstation stores: reads the accounts
+--                       and the version, and moves the version stamp forward
+-- PostgreSQL's grants only add rights, so the three restricting groups are held
+-- by triggers that refuse their members' writes.  A superuser is never
+-- restricted.  Every statement here can run again: update-database runs this
+-- script on an existing database to bring its rules up to date.
 
 SET client_min_messages = warning;
 
@@ -13,14 +26,129 @@ BEGIN
                                 'mnf_proc_tech', 'mnf_app', 'accounts_dep', 'stk_stocks', 'stk_purchase')
     LOOP
         EXECUTE format('GRANT USAGE ON SCHEMA %I TO erp_user', s);
-        EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE, TRUNCATE ON ALL TABLES IN SCHEMA %I TO erp_user', s);
+        EXECUTE format('REVOKE TRUNCATE ON ALL TABLES IN SCHEMA %I FROM erp_user', s);
+        EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %I TO erp_user', s);
         EXECUTE format('GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA %I TO erp_user', s);
+        EXECUTE format('REVOKE EXECUTE ON ALL FUNCTIONS IN SCHEMA %I FROM PUBLIC', s);
         EXECUTE format('GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA %I TO erp_user', s);
     END LOOP;
 END $$;
 
+-- The accounts are kept by the administrator, not by the program.
+REVOKE INSERT, UPDATE, DELETE ON adm_user.users FROM erp_user;
+
+-- Clearing the database empties these tables, and only administrators may.
+GRANT TRUNCATE ON ALL TABLES IN SCHEMA mnf_app, stk_stocks, stk_purchase TO erp_admin;
+GRANT TRUNCATE ON mnf_proc_tech.tp_operation, accounts_dep.smena, accounts_dep.h_tabel, accounts_dep.person_temp
+    TO erp_admin;
+
+CREATE OR REPLACE FUNCTION erp_restricted(p_groups text) RETURNS boolean
+LANGUAGE sql STABLE AS $$
+    SELECT NOT (SELECT r.rolsuper FROM pg_roles r WHERE r.rolname = session_user)
+       AND EXISTS (SELECT 1 FROM pg_roles g
+                    WHERE g.rolname = ANY (string_to_array(p_groups, ','))
+                      AND pg_has_role(session_user, g.oid, 'MEMBER'));
+$$;
+
+-- Refuses a write of a member of the groups named in the first argument, with
+-- the message in the second.  A third argument names the one column that a
+-- screen allowed to them may still change (the cost price a receipt sets, the
+-- mark a finished-goods receipt puts on work records).
+CREATE OR REPLACE FUNCTION erp_refuse_write() RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+    IF erp_restricted(TG_ARGV[0]) THEN
+        IF TG_OP = 'UPDATE' AND TG_NARGS > 2
+           AND (to_jsonb(NEW) - TG_ARGV[2]) = (to_jsonb(OLD) - TG_ARGV[2]) THEN
+            RETURN NEW;
+        END IF;
+        RAISE EXCEPTION '%', TG_ARGV[1] USING ERRCODE = 'insufficient_privilege';
+    END IF;
+    RETURN CASE TG_OP WHEN 'DELETE' THEN OLD ELSE NEW END;
+END $$;
+
+DO $$
+DECLARE
+    t record;
+BEGIN
+    FOR t IN SELECT * FROM (VALUES
+            ('cmn_department.department', 'erp_no_reference', NULL),
+            ('hrms_staffpos.staffpos', 'erp_no_reference', NULL),
+            ('adm_role.roles', 'erp_no_reference', NULL),
+            ('cmn_contractor.person', 'erp_no_reference', NULL),
+            ('cmn_contractor.jur_person', 'erp_no_reference', NULL),
+            ('cmn_inventory_items.nomenclature', 'erp_no_reference', NULL),
+            ('cmn_inventory_items.inventory_items', 'erp_no_reference', 'cost_price'),
+            ('mnf_operation.operation_type', 'erp_no_reference', NULL),
+            ('mnf_operation.operation', 'erp_no_reference', NULL),
+            ('mnf_proc_tech.proc_tech', 'erp_no_reference', NULL),
+            ('accounts_dep.smena', 'erp_journal_view,erp_journal_locked', 'ok'),
+            ('accounts_dep.person_temp', 'erp_journal_view,erp_journal_locked', NULL),
+            ('accounts_dep.h_tabel', 'erp_journal_view,erp_journal_locked', NULL)) AS v(tab, groups, free_column)
+    LOOP
+        EXECUTE format('DROP TRIGGER IF EXISTS erp_account_rules ON %s', t.tab);
+        EXECUTE format('CREATE TRIGGER erp_account_rules BEFORE INSERT OR UPDATE OR DELETE ON %s '
+                       'FOR EACH ROW EXECUTE FUNCTION erp_refuse_write(%L, %L%s)',
+                       t.tab, t.groups,
+                       CASE WHEN t.groups = 'erp_no_reference'
+                            THEN 'Ваша учетная запись не может изменять справочники'
+                            ELSE 'Ваша учетная запись не может изменять табель' END,
+                       CASE WHEN t.free_column IS NULL THEN '' ELSE format(', %L', t.free_column) END);
+    END LOOP;
+END $$;
+
+-- Empties every table of one schema in one statement, so that foreign keys
+-- between the schema's own tables do not stand in the way; administrators only.
+CREATE OR REPLACE FUNCTION truncate_tables(schema_name text) RETURNS void
+LANGUAGE plpgsql AS $$
+DECLARE
+    tables text;
+BEGIN
+    IF NOT (pg_has_role(session_user, 'erp_admin', 'MEMBER')
+            OR (SELECT r.rolsuper FROM pg_roles r WHERE r.rolname = session_user)) THEN
+        RAISE EXCEPTION 'Очистить базу может только администратор' USING ERRCODE = 'insufficient_privilege';
+    END IF;
+    SELECT string_agg(format('%I.%I', schemaname, tablename), ', ')
+      INTO tables
+      FROM pg_tables
+     WHERE schemaname = schema_name;
+    IF tables IS NULL THEN
+        RAISE EXCEPTION 'В схеме "%" нет таблиц', schema_name;
+    END IF;
+    EXECUTE 'TRUNCATE TABLE ' || tables;
+END $$;
+
+-- The separator written into numbers is "," or ".", nothing else.
+DO $$
+BEGIN
+    IF NOT EXISTS (SELECT 1 FROM pg_constraint WHERE conname = 'ver_delim') THEN
+        ALTER TABLE ver ADD CONSTRAINT ver_delim CHECK (delim IN (',', '.'));
+    END IF;
+END $$;
+
+-- Moves the version stamp forward to the build stamp of a program that works
+-- with the database, never back and never to a build from the future (a day's
+-- grace for clocks).  Returns whether the stamp moved.  Runs with the owner's
+-- rights: nobody else may write the version table.
+CREATE OR REPLACE FUNCTION ver_stamp(p_d integer, p_t integer) RETURNS boolean
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
+DECLARE
+    moved integer;
+BEGIN
+    IF p_d > to_char(now() + interval '1 day', 'YYYYMMDD')::integer OR p_t < 0 OR p_t >= 86400 THEN
+        RAISE EXCEPTION 'Отметка версии % % из будущего не принимается', p_d, p_t
+            USING ERRCODE = 'invalid_parameter_value';
+    END IF;
+    UPDATE ver SET d = p_d, t = p_t WHERE d < p_d OR (d = p_d AND t < p_t);
+    GET DIAGNOSTICS moved = ROW_COUNT;
+    RETURN moved > 0;
+END $$;
+REVOKE ALL ON FUNCTION ver_stamp(integer, integer) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION ver_stamp(integer, integer) TO erp_user, erp_startup;
+
 -- The start-up connection only checks the program version and looks up the
 -- account of the person logging in.
+REVOKE ALL ON ver FROM erp_user, erp_startup;
+GRANT SELECT ON ver TO erp_user, erp_startup;
 GRANT USAGE ON SCHEMA adm_user TO erp_startup;
 GRANT SELECT ON adm_user.users TO erp_startup;
-GRANT SELECT, UPDATE ON ver TO erp_startup;

@@ -21,6 +21,7 @@ TForm43::TForm43(TDataModule6& dm, Interaction& interaction, TForm5& workers, TF
     m_executor = addPicker(u"Исполнитель:"_qs, u"executor"_qs, [this] { pickExecutor(); });
     m_shipped = dateField(this, u"shipped"_qs);
     addRow(u"Дата отгрузки:"_qs, m_shipped);
+    setVersioned(dm.ADO_DB, u"mnf_app.app_doc"_qs);
     fixBorder(*this);
 }
 

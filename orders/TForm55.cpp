@@ -38,9 +38,10 @@ TForm55::TForm55(TDataModule6& dm, Interaction& interaction, TForm45& journal)
     finishLayout(QSize(1000, 560));
 }
 
-void TForm55::open(bool fromJournal)
+void TForm55::open(bool fromJournal, bool mayClearWorks)
 {
     m_clearWorks->setVisible(fromJournal);
+    m_clearWorks->setEnabled(mayClearWorks);
     dataset().open();
     interaction().showModal(*this);
     dataset().close();

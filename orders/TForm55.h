@@ -15,8 +15,9 @@ class TForm55 : public GridScreen {
 public:
     TForm55(TDataModule6& dm, Interaction& interaction, TForm45& journal);
 
-    // Shows the rows, read afresh; from the journal with "Очистить работы".
-    void open(bool fromJournal);
+    // Shows the rows, read afresh; from the journal with "Очистить работы",
+    // enabled when the account may change the journal.
+    void open(bool fromJournal, bool mayClearWorks = true);
 
 private:
     void activateRow() override;

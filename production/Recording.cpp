@@ -2,6 +2,7 @@
 
 #include "DataModule6.h"
 #include "Errors.h"
+#include "RowVersion.h"
 
 #include <QSqlQuery>
 
@@ -29,25 +30,8 @@ Dataset& control(TDataModule6& dm, const QString& statement)
 
 void upkeepTimeSheet(TDataModule6& dm, long long worker, int shift, const QDate& date)
 {
-    const QString key = QStringLiteral(" where w_id=") + n(worker) + QStringLiteral(" and smena=") + n(shift)
-                        + QStringLiteral(" and month=") + n(date.month()) + QStringLiteral(" and year=") + n(date.year());
-    const long long rows = control(dm, QStringLiteral("select count(w_id) as cnt from accounts_dep.h_tabel") + key)
-                               .integer(QStringLiteral("cnt"));
-    dm.Control.close();
-    Dataset& sum = control(dm, QStringLiteral("select sum(time) as tim from accounts_dep.smena where w_id=") + n(worker)
-                                   + QStringLiteral(" and smena=") + n(shift) + QStringLiteral(" and data=to_date('")
-                                   + dmy(date) + QStringLiteral("', 'DD.MM.YYYY') group by w_id, smena, data"));
-    const long long hours = sum.isEmpty() ? 0 : sum.integer(QStringLiteral("tim"));
-    dm.Control.close();
-
-    const QString day = QStringLiteral("d") + n(date.day());
-    if (rows != 0)
-        dm.H_Tabel_ins.setText(QStringLiteral("update accounts_dep.h_tabel set ") + day + u'=' + n(hours) + key);
-    else
-        dm.H_Tabel_ins.setText(QStringLiteral("insert into accounts_dep.h_tabel(smena, w_id, month, year, ") + day
-                               + QStringLiteral(") values(") + n(shift) + QStringLiteral(", ") + n(worker)
-                               + QStringLiteral(", ") + n(date.month()) + QStringLiteral(", ") + n(date.year())
-                               + QStringLiteral(", ") + n(hours) + u')');
+    dm.H_Tabel_ins.setText(sql::bind(u"select accounts_dep.h_tabel_refresh(:worker, :shift, :day)"_qs,
+                                     {{u"worker"_qs, worker}, {u"shift"_qs, shift}, {u"day"_qs, date}}));
     dm.H_Tabel_ins.execute();
 }
 
@@ -90,20 +74,21 @@ long long recordWork(TDataModule6& dm, const NewWorkRecord& r)
         long long stockRow = 0;
         Decimal taken;
         if (firstOperation) {
-            QSqlQuery took = dm.ADO_DB.exec(
-                u"update stk_stocks.stock set reserve = reserve - :mass, count = count - :mass where id = "
-                "(select s.id from stk_stocks.stock s left join stk_stocks.spec_out so on so.id_app_spec = :row "
-                "and so.id_gds = s.id_ii and so.id_stock_out = s.id_stock where s.id_ii = :source "
-                "order by so.id is null, so.accept desc, s.reserve desc, s.id limit 1) returning id, count, reserve"_qs,
+            QSqlQuery from = dm.ADO_DB.exec(
+                u"select s.id, s.count >= :mass and s.reserve >= :mass from stk_stocks.stock s left join "
+                "stk_stocks.spec_out so on so.id_app_spec = :row and so.id_gds = s.id_ii and so.id_stock_out = "
+                "s.id_stock where s.id_ii = :source order by so.id is null, so.accept desc, s.reserve desc, s.id "
+                "limit 1 for update of s"_qs,
                 {{u"mass"_qs, QVariant::fromValue(mass)}, {u"row"_qs, r.orderRow}, {u"source"_qs, source}});
-            if (took.next()) {
-                const auto below = [&](int column) {
-                    return Decimal::parse(took.value(column).toString()).value_or(Decimal(0)) < Decimal(0);
-                };
-                if (below(1) || below(2))
+            if (from.next()) {
+                // No stock row goes below zero: the record is refused instead.
+                if (!from.value(1).toBool())
                     throw InputError(QString::fromUtf8(NotEnoughMaterial));
-                stockRow = took.value(0).toLongLong();
+                stockRow = from.value(0).toLongLong();
                 taken = mass;
+                dm.ADO_DB.exec(u"update stk_stocks.stock set reserve = reserve - :mass, count = count - :mass "
+                               "where id = :id"_qs,
+                               {{u"mass"_qs, QVariant::fromValue(mass)}, {u"id"_qs, stockRow}});
             }
         }
 
@@ -154,10 +139,15 @@ long long recordWork(TDataModule6& dm, const NewWorkRecord& r)
 void changeWorkRecord(TDataModule6& dm, const ChangedWorkRecord& r)
 {
     dm.atomically([&] {
-        dm.cmd_all.setText(QStringLiteral("update accounts_dep.SMENA set w_id=") + n(r.worker) + QStringLiteral(", time=")
-                           + n(r.hours) + QStringLiteral(", brak=") + n(r.rejects)
-                           + QStringLiteral(", vvod=now() where id=") + n(r.id));
-        dm.cmd_all.execute();
+        if (!r.version.isEmpty())
+            requireUnchanged(dm.ADO_DB, u"accounts_dep.smena"_qs, r.id, r.version);
+        // A record accepted into finished goods meanwhile stays as it is.
+        const QSqlQuery changed = dm.ADO_DB.exec(
+            u"update accounts_dep.SMENA set w_id=:worker, time=:hours, brak=:rejects, vvod=now() where id=:id and "
+            "coalesce(ok, '') <> 'ok'"_qs,
+            {{u"worker"_qs, r.worker}, {u"hours"_qs, r.hours}, {u"rejects"_qs, r.rejects}, {u"id"_qs, r.id}});
+        if (changed.numRowsAffected() == 0)
+            throw InputError(QString::fromUtf8(RecordAccepted));
         upkeepTimeSheet(dm, r.worker, r.shift, r.date);
         if (r.formerWorker != 0 && r.formerWorker != r.worker)
             upkeepTimeSheet(dm, r.formerWorker, r.shift, r.date);

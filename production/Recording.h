@@ -41,10 +41,13 @@ struct ChangedWorkRecord {
     long long hours = 0;
     QDate date;                // the record's own date
     int shift = 1;
+    QString version;           // the record as the editor read it; empty: not checked
 };
 
 // Changes the worker, the rejects and the hours of a record and brings the time
-// sheet of the worker (and of the former worker) in line.
+// sheet of the worker (and of the former worker) in line.  Refused when the
+// record was accepted into finished goods (RecordAccepted) or, with a version,
+// changed by someone else since it was read (ChangedElsewhere).
 void changeWorkRecord(TDataModule6& dm, const ChangedWorkRecord& record);
 
 // The worker's cell of that shift and date holds the sum of the hours of his
@@ -53,3 +56,4 @@ void upkeepTimeSheet(TDataModule6& dm, long long worker, int shift, const QDate&
 
 inline constexpr char QuantityAboveLimit[] = "Количество изделий не может быть больше требуемого!";
 inline constexpr char NotEnoughMaterial[] = "На складе не хватает материала для этой записи!";
+inline constexpr char RecordAccepted[] = "Запись принята на склад готовой продукции и не может быть изменена!";

@@ -8,6 +8,7 @@
 #include "LookupCombo.h"
 #include "NumberEdit.h"
 #include "Recording.h"
+#include "RowVersion.h"
 #include "RowActions.h"
 #include "ScreenSetup.h"
 
@@ -299,6 +300,7 @@ void TForm11::prepareEdit(const Dataset& record)
     m_row->setEnabled(false);
     setBrigadeEnabled(false);
     m_number->setText(QString::number(m_recordId));
+    m_version = rowVersion(m_dm.ADO_DB, u"accounts_dep.smena"_qs, m_recordId);
     fio_smena_gds.close();
     m_sum->setText(
         (m_dm.number(m_quantity->text()) * m_totalPrice).rounded(4).toString(u','));
@@ -467,8 +469,19 @@ void TForm11::update()
     r.hours = m_hours->text().toLongLong();
     r.date = m_date->date();
     r.shift = shift;
-    changeWorkRecord(m_dm, r);
+    r.version = m_version;
     Dataset& journal = m_dm.smenaDataset(shift);
+    try {
+        changeWorkRecord(m_dm, r);
+    } catch (const InputError& e) {
+        // Changed elsewhere meanwhile: the editor shows the record as it is now.
+        if (e.message() == QString::fromUtf8(ChangedElsewhere)) {
+            keepingRow(journal, [&] { journal.reopen(); });
+            if (journal.locate(u"id"_qs, m_recordId))
+                prepareEdit(journal);
+        }
+        throw;
+    }
     keepingRow(journal, [&] { journal.reopen(); });
     accept();
 }

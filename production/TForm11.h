@@ -91,6 +91,7 @@ private:
     Decimal m_totalPrice;
     Decimal m_quantityLimit;
     QString m_recordOperation;   // edit mode: the record's operation
+    QString m_version;           // edit mode: the record as it was read
 
     QGroupBox* m_group = nullptr;
     LookupCombo* m_product = nullptr;

@@ -22,6 +22,7 @@ TForm2::TForm2(TDataModule6& dm, Interaction& interaction, QWidget* parent)
     m_position = addLookup(u"Должность"_qs, u"position"_qs, m_positions);
     m_role = addLookup(u"Роль"_qs, u"role"_qs, m_roles);
     setRequired({m_surname, m_firstName, m_patronymic, m_role, m_department, m_position});
+    setVersioned(dm.ADO_DB, u"cmn_contractor.person"_qs);
     fixBorder(*this);
 }
 

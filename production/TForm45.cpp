@@ -127,6 +127,11 @@ void TForm45::setRecordCommandsEnabled(bool enabled)
         b->setEnabled(enabled);
 }
 
+bool TForm45::recordCommandsEnabled() const
+{
+    return m_add->isEnabled();
+}
+
 void TForm45::setBrowsingEnabled(bool enabled)
 {
     for (QPushButton* b : m_shift)

@@ -15,6 +15,7 @@ TForm14::TForm14(TDataModule6& dm, Interaction& interaction, QWidget* parent)
     m_inn = addText(u"ИНН"_qs, u"inn"_qs);
     m_ogrn = addText(u"ОГРН"_qs, u"ogrn"_qs);
     setRequired({m_fullCaption});
+    setVersioned(dm.ADO_DB, u"cmn_contractor.jur_person"_qs);
     fixBorder(*this);
 }
 

@@ -17,6 +17,7 @@ TForm27::TForm27(TDataModule6& dm, Interaction& interaction, QWidget* parent)
     m_description = addText(QStringLiteral("Описание"), QStringLiteral("description"), 4000);
     m_department = addLookup(QStringLiteral("Подразделение"), QStringLiteral("department"), cb_department);
     setRequired({m_name});
+    setVersioned(dm.ADO_DB, u"hrms_staffpos.staffpos"_qs);
     fixBorder(*this);
 }
 

@@ -15,6 +15,7 @@ TForm29::TForm29(TDataModule6& dm, Interaction& interaction, QWidget* parent)
     m_name = addText(u"Наименование"_qs, u"name"_qs);
     m_department = addLookup(u"Склад"_qs, u"department"_qs, cb_department);
     setRequired({m_name});
+    setVersioned(dm.ADO_DB, u"cmn_inventory_items.nomenclature"_qs);
     fixBorder(*this);
 }
 

@@ -28,6 +28,7 @@ TForm31::TForm31(TDataModule6& dm, Interaction& interaction, QWidget* parent)
     addRow(m_typeLabel, m_type);
     m_parent = addLookup(QStringLiteral("Род. подразделение"), QStringLiteral("parent"), cb_department);
     setRequired({m_name});
+    setVersioned(dm.ADO_DB, u"cmn_department.department"_qs);
     fixBorder(*this);
 
     // Ticking "Склад" proposes a finished-goods warehouse; clearing it makes the

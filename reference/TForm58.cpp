@@ -18,6 +18,7 @@ TForm58::TForm58(TDataModule6& dm, Interaction& interaction, QWidget* parent)
     addRow(m_active);
     cancelButton()->setText(u"Выход"_qs);
     setRequired({m_name, m_caption});
+    setVersioned(dm.ADO_DB, u"adm_role.roles"_qs);
     fixBorder(*this);
 }
 

@@ -29,6 +29,7 @@ TForm61::TForm61(TDataModule6& dm, Interaction& interaction, TForm5& workers, TF
                 m_employee->setText(name);
         });
     });
+    setVersioned(dm.ADO_DB, u"stk_purchase.purchase_doc"_qs);
     fixBorder(*this);
 }
 

@@ -39,6 +39,7 @@ TForm10::TForm10(TDataModule6& dm, Interaction& interaction, TForm8& types, QWid
     m_price = addNumber(u"Цена"_qs, u"price"_qs);
     m_orderby = addNumber(u"№ по порядку"_qs, u"orderby"_qs, true);
     setRequired({m_orderby, m_typeName, m_state});
+    setVersioned(dm.ADO_DB, u"mnf_operation.operation"_qs);
     fixBorder(*this);
 
     connect(pick, &QToolButton::clicked, this, interaction.command(this, &TForm10::pickType));

@@ -24,6 +24,7 @@ TForm7::TForm7(TDataModule6& dm, Interaction& interaction, QWidget* parent)
     m_ralCons = addNumber(u"Расход краски"_qs, u"ralCons"_qs);
     // A new item must name an existing unit and type: they are required too.
     setRequired({m_name, m_unit, m_type});
+    setVersioned(dm.ADO_DB, u"cmn_inventory_items.inventory_items"_qs);
     fixBorder(*this);
 }
 

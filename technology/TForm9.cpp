@@ -13,6 +13,7 @@ TForm9::TForm9(TDataModule6& dm, Interaction& interaction, QWidget* parent)
     m_name = addText(u"Операция"_qs, u"name"_qs);
     m_description = addText(u"Описание"_qs, u"description"_qs, 4000);
     setRequired({m_name});
+    setVersioned(dm.ADO_DB, u"mnf_operation.operation_type"_qs);
     fixBorder(*this);
 }
 

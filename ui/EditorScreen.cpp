@@ -1,6 +1,9 @@
 #include "EditorScreen.h"
 
+#include "Connection.h"
 #include "Dataset.h"
+#include "Errors.h"
+#include "RowVersion.h"
 #include "Interaction.h"
 #include "LookupCombo.h"
 #include "NumberEdit.h"
@@ -55,6 +58,14 @@ void EditorScreen::prepareChange(const Dataset& row)
     for (LookupCombo* lookup : m_lookups)
         lookup->load();
     fill(row);
+    if (m_connection)
+        m_version = rowVersion(*m_connection, m_table, m_id);
+}
+
+void EditorScreen::setVersioned(Connection& connection, const QString& table)
+{
+    m_connection = &connection;
+    m_table = table;
 }
 
 void EditorScreen::closeLookups()
@@ -163,18 +174,47 @@ void EditorScreen::save()
         return;
     }
     bool saved = false;
+    bool stale = false;
     const bool done = m_interaction.perform(this, [&] {
         if (!confirm())
             return;
-        if (Tag == 1)
-            insert();
-        else
-            update();
+        try {
+            write();
+        } catch (const InputError& e) {
+            stale = e.message() == QString::fromUtf8(ChangedElsewhere);
+            throw;
+        }
         if (m_list)
             m_list->reopen();
         written();
         saved = true;
     });
+    if (stale)
+        m_interaction.perform(this, [this] { showCurrent(); });
     if (done && saved)
         accept();
+}
+
+void EditorScreen::write()
+{
+    if (Tag == 1) {
+        insert();
+    } else if (m_connection && !m_version.isEmpty()) {
+        atomically(*m_connection, [this] {
+            requireUnchanged(*m_connection, m_table, m_id, m_version);
+            update();
+        });
+    } else {
+        update();
+    }
+}
+
+void EditorScreen::showCurrent()
+{
+    if (m_list && m_list->isOpen()) {
+        m_list->reopen();
+        if (m_list->locate(QStringLiteral("id"), m_id))
+            fill(*m_list);
+    }
+    m_version = rowVersion(*m_connection, m_table, m_id);
 }

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class Connection;
 class Dataset;
 class Interaction;
 class LookupCombo;
@@ -32,6 +33,10 @@ public:
     int Tag = 1;   // 1 add, otherwise change
     // The list re-read after a save.
     void setList(Dataset* list) { m_list = list; }
+    // A change is saved only while the row in `table` is as it was read: when
+    // another workstation saved it meanwhile, the person is told and sees the
+    // current values instead.
+    void setVersioned(Connection& connection, const QString& table);
 
     // Set by the list before showing: empty fields for a new row, or the fields
     // of the list's current row.  Lookup lists are read again either way.
@@ -80,6 +85,8 @@ protected:
 
 private:
     void save();
+    void write();
+    void showCurrent();
     bool requiredFilled() const;
 
     Dataset* m_list;
@@ -91,4 +98,7 @@ private:
     QList<QWidget*> m_required;
     QList<LookupCombo*> m_lookups;
     long long m_id = 0;
+    Connection* m_connection = nullptr;
+    QString m_table;
+    QString m_version;
 };

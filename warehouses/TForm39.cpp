@@ -24,6 +24,7 @@ TForm39::TForm39(TDataModule6& dm, Interaction& interaction)
     addRow(u"Дата:"_qs, m_date);
     m_document = addNumber(u"Сопроводит. док-т:"_qs, u"document"_qs, true);
     m_warehouse = addLookup(u"Склад:"_qs, u"warehouse"_qs, department);
+    setVersioned(dm.ADO_DB, u"stk_stocks.stock_in"_qs);
     fixBorder(*this);
 }
 

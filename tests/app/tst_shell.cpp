@@ -37,6 +37,7 @@ private slots:
     void buildStamp();
     void versionCheck_data();
     void versionCheck();
+    void versionCheckIgnoresAnUnknownSeparator();
     void loginTarget_data();
     void loginTarget();
     void loginShowsTheMainWindow();
@@ -170,6 +171,17 @@ void TestShell::versionCheck()
         QVERIFY(person.messages.empty());
         QVERIFY(person.quits.empty());
     }
+}
+
+void TestShell::versionCheckIgnoresAnUnknownSeparator()
+{
+    startProgram({}, TestDatabase::Content::Empty);
+    // Stored past the database's own rule (by its owner, who may drop it).
+    db->execAsOwner(u"alter table ver drop constraint ver_delim; update ver set delim = '1'"_qs);
+    program->dm.Delim = u","_qs;
+    program->mainWindow->CheckProgramVersion();
+    QCOMPARE(program->dm.Delim, u","_qs);
+    QVERIFY(person.messages.empty());
 }
 
 void TestShell::loginTarget_data()

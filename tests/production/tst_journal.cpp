@@ -40,6 +40,7 @@ private slots:
     void recordOfAnotherDateShowsItsNumber();
     void aPriceOfFourDecimalsStaysExact();
     void divideByKtuAfterAPreview();
+    void aRecordAcceptedMeanwhileIsNotChanged();
 
 private:
     void openJournal(const std::function<void(QDialog&)>& act);
@@ -498,6 +499,30 @@ void TestJournal::divideByKtuAfterAPreview()
                  .toString(),
              u"3:6 8h, 4:4 8h"_qs);
     QCOMPARE(cellOf(4, 1), u"12"_qs);   // his own 4 hours of the demo, and 8 in the brigade
+}
+
+void TestJournal::aRecordAcceptedMeanwhileIsNotChanged()
+{
+    QStringList told;
+    openJournal([&](QDialog& journal) {
+        person.screens[u"TForm11"_qs] = [&](QDialog& editor) {
+            // The finished goods take the record's row in while it is open here.
+            db->exec(u"update accounts_dep.smena set ok = 'ok' where data = current_date and smena = 1"_qs);
+            type(editor, u"hours"_qs, u"6"_qs);
+            click(editor, u"record"_qs);   // changed since it was read: shown as it is now
+            told << person.lastText();
+            QCOMPARE(child<QLineEdit>(editor, u"hours"_qs).text(), u"4"_qs);
+            type(editor, u"hours"_qs, u"6"_qs);
+            click(editor, u"record"_qs);   // and it is accepted: refused in the write itself
+            told << person.lastText();
+            QVERIFY(editor.isVisible());
+        };
+        click(journal, u"edit"_qs);
+    });
+    QCOMPARE(told.size(), 2);
+    QVERIFY(told[0].startsWith(u"Данные изменил другой пользователь"_qs));
+    QCOMPARE(told[1], u"Запись принята на склад готовой продукции и не может быть изменена!"_qs);
+    QCOMPARE(db->scalar(u"select time from accounts_dep.smena where data = current_date and smena = 1"_qs).toInt(), 4);
 }
 
 QTEST_MAIN(TestJournal)

@@ -33,6 +33,7 @@ private slots:
     void addDepartment_data();
     void addDepartment();
     void changeDepartmentShowsItsType();
+    void aSaveDoesNotOverwriteAnotherUsersChange();
     void positionAndKindWithoutDepartment();
     void counterpartyKeepsTextAsTyped();
     void roleDates_data();
@@ -129,6 +130,29 @@ void TestReference::changeDepartmentShowsItsType()
     QVERIFY(dm->department.locate(u"s_caption"_qs, u"Участок покраски"_qs));
     click(list, u"second"_qs);
     QCOMPARE(seen, QStringList({u"1 Склад сырья 1 (нет)"_qs, u"0  0 Цех металлообработки"_qs}));
+}
+
+void TestReference::aSaveDoesNotOverwriteAnotherUsersChange()
+{
+    TForm31 editor(*dm, person);
+    TForm30 list(*dm, person, editor);
+    dm->department.open();
+    person.screens[u"TForm31"_qs] = [&](QDialog& screen) {
+        // Another workstation renames the department while it is open here.
+        db->exec(u"update cmn_department.department set s_caption = 'Участок окраски' where id = 3"_qs);
+        type(screen, u"name"_qs, u"Малярный участок"_qs);
+        click(screen, u"save"_qs);
+        QVERIFY(screen.isVisible());
+        QCOMPARE(child<QLineEdit>(screen, u"name"_qs).text(), u"Участок окраски"_qs);   // what is stored now
+        type(screen, u"name"_qs, u"Малярный участок"_qs);
+        click(screen, u"save"_qs);   // now over the current values: saved
+        QVERIFY(!screen.isVisible());
+    };
+    QVERIFY(dm->department.locate(u"s_caption"_qs, u"Участок покраски"_qs));
+    click(list, u"second"_qs);
+    QCOMPARE(person.messages.size(), size_t(1));
+    QVERIFY(person.lastText().startsWith(u"Данные изменил другой пользователь"_qs));
+    QCOMPARE(row(u"select s_caption from cmn_department.department where id = 3"_qs), u"Малярный участок"_qs);
 }
 
 void TestReference::positionAndKindWithoutDepartment()

@@ -85,6 +85,11 @@ QString TestDatabase::connectionString() const
     return connectionStringFor(m_name, env("VZ_TEST_LOGIN", "erp_tester"), env("VZ_TEST_PASSWORD", "erp_tester"));
 }
 
+QString TestDatabase::connectionString(const QString& login, const QString& password) const
+{
+    return connectionStringFor(m_name, login, password);
+}
+
 void TestDatabase::exec(const QString& statements)
 {
     m_dm.ADO_DB.exec(statements);

@@ -23,8 +23,10 @@ public:
 
     const QString& name() const { return m_name; }
 
-    // A connection string for the same database, for a second workstation.
+    // A connection string for the same database, for a second workstation, as
+    // the tests' login or as another one.
     QString connectionString() const;
+    QString connectionString(const QString& login, const QString& password) const;
 
     // Runs statements on the module's connection; throws DbError.
     void exec(const QString& statements);

@@ -133,7 +133,7 @@ void TestGrid::gridAndCurrentRowFollowEachOther()
 void TestGrid::performShowsTheDatabasesMessage()
 {
     ScriptedInteraction person;
-    QVERIFY(person.perform(nullptr, [&] { dm->cmd_all.setText(u"update ver set delim = '.'"_qs), dm->cmd_all.execute(); }));
+    QVERIFY(person.perform(nullptr, [&] { dm->cmd_all.setText(u"update cmn_department.department set s_description = 'ok' where id = 2"_qs), dm->cmd_all.execute(); }));
     QVERIFY(person.messages.empty());
 
     QVERIFY(!person.perform(nullptr, [&] {

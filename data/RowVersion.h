@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+class Connection;
+
+// Saves that do not overwrite what another workstation saved meanwhile: an
+// editor keeps the version of the row it shows (PostgreSQL's xmin, which every
+// write changes) and its save goes through only while the row still has it.
+
+inline constexpr char ChangedElsewhere[] =
+    "Данные изменил другой пользователь, пока они были открыты. Показаны текущие данные: внесите изменения заново.";
+inline constexpr char RowGoneElsewhere[] = "Строку удалил другой пользователь.";
+
+// The row's version now; empty when there is no such row.
+QString rowVersion(Connection& connection, const QString& table, long long id);
+
+// Locks the row for the rest of the transaction and throws InputError
+// (ChangedElsewhere, or RowGoneElsewhere) unless it still has `version`.
+void requireUnchanged(Connection& connection, const QString& table, long long id, const QString& version);
