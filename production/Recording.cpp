@@ -8,22 +8,9 @@
 
 namespace {
 
-QString n(long long value)
+Decimal decimal(const QSqlQuery& q, int column)
 {
-    return QString::number(value);
-}
-
-QString dmy(const QDate& date)
-{
-    return date.toString(QStringLiteral("dd.MM.yyyy"));
-}
-
-// Opens `statement` in the module's one-off query and hands it over.
-Dataset& control(TDataModule6& dm, const QString& statement)
-{
-    dm.Control.setStatement(statement);
-    dm.Control.open();
-    return dm.Control;
+    return Decimal::parse(q.value(column).toString()).value_or(Decimal(0));
 }
 
 } // namespace
@@ -41,32 +28,29 @@ long long recordWork(TDataModule6& dm, const NewWorkRecord& r)
         // The row's remaining pieces, read under a lock that holds until the end; and
         // the operation must still be the row's current one, with pieces enough left:
         // another workstation may have finished it meanwhile.
-        QSqlQuery row = dm.ADO_DB.exec(QStringLiteral("select cnt - done from mnf_app.app_spec where id=") + n(r.orderRow)
-                                       + QStringLiteral(" and state=2 for update"));
-        const auto remaining = [](QSqlQuery& q, int column) {
-            return Decimal::parse(q.value(column).toString()).value_or(Decimal(0));
-        };
-        if (!row.next() || remaining(row, 0) < Decimal(r.quantity))
+        const sql::Params byRow{{u"row"_qs, r.orderRow}};
+        QSqlQuery row = dm.ADO_DB.exec(u"select cnt - done from mnf_app.app_spec where id=:row and state=2 for update"_qs,
+                                       byRow);
+        if (!row.next() || decimal(row, 0) < Decimal(r.quantity))
             throw InputError(QString::fromUtf8(QuantityAboveLimit));
         QSqlQuery current = dm.ADO_DB.exec(
             u"select operation_id, cnt - done, orderby = (select min(orderby) from mnf_proc_tech.tp_operation "
             "where app_spec_id = :row) from mnf_proc_tech.tp_operation where app_spec_id = :row and cnt > done "
             "order by orderby limit 1"_qs,
-            {{u"row"_qs, r.orderRow}});
-        if (!current.next() || current.value(0).toLongLong() != r.operation || remaining(current, 1) < Decimal(r.quantity))
+            byRow);
+        if (!current.next() || current.value(0).toLongLong() != r.operation || decimal(current, 1) < Decimal(r.quantity))
             throw InputError(QString::fromUtf8(QuantityAboveLimit));
         const bool firstOperation = current.value(2).toBool();
 
-        Dataset& material = control(dm, QStringLiteral("select ii.id as id_gds, (select ii1.massa*") + n(r.quantity)
-                                            + QStringLiteral(" from cmn_inventory_items.inventory_items ii1 where ii1.id = "
-                                                             "pt.id_inventory_items) as massa from "
-                                                             "mnf_operation.operation o, mnf_proc_tech.proc_tech pt, "
-                                                             "cmn_inventory_items.inventory_items ii where "
-                                                             "o.id_proc_tech = pt.id and o.id = ")
-                                            + n(r.operation) + QStringLiteral(" and ii.id = pt.id_gds"));
-        const long long source = material.isEmpty() ? 0 : material.integer(QStringLiteral("id_gds"));
-        const Decimal mass = material.isEmpty() ? Decimal(0) : material.decimal(QStringLiteral("massa"));
-        dm.Control.close();
+        // The operation's process gives the material, the product its mass per piece.
+        QSqlQuery material = dm.ADO_DB.exec(
+            u"select pt.id_gds, ii1.massa * :quantity from mnf_operation.operation o join mnf_proc_tech.proc_tech pt "
+            "on pt.id = o.id_proc_tech join cmn_inventory_items.inventory_items ii1 on ii1.id = pt.id_inventory_items "
+            "where o.id = :operation"_qs,
+            {{u"quantity"_qs, r.quantity}, {u"operation"_qs, r.operation}});
+        const bool known = material.next();
+        const long long source = known ? material.value(0).toLongLong() : 0;
+        const Decimal mass = known ? decimal(material, 1) : Decimal(0);
 
         // The first operation of the row's process takes the material out of one
         // stock row: the one the row's material was issued from, else the one that
@@ -93,44 +77,50 @@ long long recordWork(TDataModule6& dm, const NewWorkRecord& r)
         }
 
         QSqlQuery inserted = dm.ADO_DB.exec(
-            QStringLiteral("insert into accounts_dep.SMENA(w_id, i_id, o_id, cena, kol_vo, brak, data, smena, color, "
-                           "time, vvod,ok, prize, id_doc, id_doc_item, f_gds_qty_use, id_gds_use, id_cons_use) values(")
-            + n(r.worker) + QStringLiteral(", ") + n(r.item) + QStringLiteral(", ") + n(r.operation)
-            + QStringLiteral(", ") + r.price.toFixed(4) + u',' + n(r.quantity) + QStringLiteral(", ") + n(r.rejects)
-            + QStringLiteral(", to_date('") + dmy(r.date) + QStringLiteral("', 'DD.MM.YYYY HH24:MI:SS'), ")
-            + n(r.shift) + QStringLiteral(", 0, ") + n(r.hours) + QStringLiteral(", now(), 'no', 0, ") + n(r.order)
-            + QStringLiteral(", ") + n(r.orderRow) + QStringLiteral(", ") + sql::literal(QVariant::fromValue(taken))
-            + QStringLiteral(", ") + n(source) + QStringLiteral(", ") + n(stockRow) + QStringLiteral(") returning id"));
+            u"insert into accounts_dep.SMENA(w_id, i_id, o_id, cena, kol_vo, brak, data, smena, color, time, vvod,ok, "
+            "prize, id_doc, id_doc_item, f_gds_qty_use, id_gds_use, id_cons_use) values(:worker, :item, :operation, "
+            ":price, :quantity, :rejects, :day, :shift, 0, :hours, now(), 'no', 0, :order, :row, :taken, :source, "
+            ":stock) returning id"_qs,
+            {{u"worker"_qs, r.worker},
+             {u"item"_qs, r.item},
+             {u"operation"_qs, r.operation},
+             {u"price"_qs, QVariant::fromValue(r.price.rounded(4))},
+             {u"quantity"_qs, r.quantity},
+             {u"rejects"_qs, r.rejects},
+             {u"day"_qs, r.date},
+             {u"shift"_qs, r.shift},
+             {u"hours"_qs, r.hours},
+             {u"order"_qs, r.order},
+             {u"row"_qs, r.orderRow},
+             {u"taken"_qs, QVariant::fromValue(taken)},
+             {u"source"_qs, source},
+             {u"stock"_qs, stockRow}});
         inserted.next();
         const long long id = inserted.value(0).toLongLong();
 
         upkeepTimeSheet(dm, r.worker, r.shift, r.date);
 
-        dm.cmd_all.setText(QStringLiteral("UPDATE mnf_app.app_spec SET done=done+") + n(r.quantity)
-                           + QStringLiteral(" WHERE id=") + n(r.orderRow));
-        dm.cmd_all.execute();
-        dm.cmd_all.setText(QStringLiteral("UPDATE mnf_proc_tech.tp_operation SET done=done+") + n(r.quantity)
-                           + QStringLiteral(" WHERE app_spec_id=") + n(r.orderRow) + QStringLiteral(" and tp_id=")
-                           + n(r.process) + QStringLiteral(" and operation_id=") + n(r.operation));
-        dm.cmd_all.execute();
+        // The row's and the operation's progress.
+        const sql::Params progress{{u"quantity"_qs, r.quantity},
+                                   {u"row"_qs, r.orderRow},
+                                   {u"process"_qs, r.process},
+                                   {u"operation"_qs, r.operation}};
+        QSqlQuery left = dm.ADO_DB.exec(
+            u"UPDATE mnf_app.app_spec SET done=done+:quantity WHERE id=:row returning cnt - done"_qs, progress);
+        left.next();
+        const bool operationDone = Decimal::parse(left.value(0).toString()).value_or(Decimal(0)) <= Decimal(0);
+        dm.ADO_DB.exec(u"UPDATE mnf_proc_tech.tp_operation SET done=done+:quantity WHERE app_spec_id=:row and "
+                       "tp_id=:process and operation_id=:operation"_qs,
+                       progress);
 
-        // The row's current operation is complete: the next one starts, or the row is done.
-        Dataset& left = control(dm, QStringLiteral("SELECT sum(as1.cnt-as1.done) as cnt_done FROM mnf_app.app_spec as1  "
-                                                   "where id = ")
-                                        + n(r.orderRow));
-        const bool operationDone = left.decimal(QStringLiteral("cnt_done")) <= Decimal(0);
-        dm.Control.close();
-        if (operationDone) {
-            Dataset& unfinished = control(dm, QStringLiteral("select to2.id from mnf_proc_tech.tp_operation to2 where "
-                                                             "to2.app_spec_id =")
-                                                  + n(r.orderRow) + QStringLiteral(" and to2.cnt> to2.done"));
-            const bool rowFinished = unfinished.isEmpty();
-            dm.Control.close();
-            dm.cmd_all.setText((rowFinished ? QStringLiteral("UPDATE mnf_app.app_spec SET state=3 WHERE id=")
-                                            : QStringLiteral("UPDATE mnf_app.app_spec SET done=0 WHERE id="))
-                               + n(r.orderRow));
-            dm.cmd_all.execute();
-        }
+        // The row's current operation is complete: the next one starts (its
+        // counter from 0), or, with none left, the row is finished.
+        if (operationDone)
+            dm.ADO_DB.exec(u"UPDATE mnf_app.app_spec SET state = case when n.unfinished then state else 3 end, "
+                           "done = case when n.unfinished then 0 else done end from (select exists (select 1 from "
+                           "mnf_proc_tech.tp_operation to2 where to2.app_spec_id = :row and to2.cnt > to2.done) as "
+                           "unfinished) n WHERE id=:row"_qs,
+                           progress);
 
         return id;
     });
