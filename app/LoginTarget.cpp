@@ -8,7 +8,8 @@ LoginTarget LoginTarget::fromArguments(const QStringList& arguments)
     LoginTarget target;
     target.firstArgument = arguments.value(0);
     target.secondArgument = arguments.value(1);
-    if (arguments.size() >= 2) {
+    target.namesServer = arguments.size() >= 2;
+    if (target.namesServer) {
         target.server = arguments[0];
         target.database = arguments[1];
     } else {
@@ -20,7 +21,8 @@ LoginTarget LoginTarget::fromArguments(const QStringList& arguments)
 
 QString LoginTarget::topLine() const
 {
-    return QStringLiteral("Сервер: ") + firstArgument + QStringLiteral(", БД: ") + secondArgument;
+    return namesServer ? QStringLiteral("Сервер: ") + firstArgument + QStringLiteral(", БД: ") + secondArgument
+               : QStringLiteral("Источник данных: ") + dataSource;
 }
 
 QString LoginTarget::mainCaption() const

@@ -8,6 +8,7 @@
 // data source "vizodi_erp_dev".
 struct LoginTarget {
     QString firstArgument;       // as given, for the login window's top line
+    bool namesServer = false;    // two arguments: server and database
     QString secondArgument;
     QString server;              // empty unless two or more arguments were given
     QString database;
@@ -16,7 +17,7 @@ struct LoginTarget {
 
     static LoginTarget fromArguments(const QStringList& arguments);   // without the program name
 
-    QString topLine() const;          // "Сервер: …, БД: …"
+    QString topLine() const;          // "Сервер: …, БД: …" or "Источник данных: …"
     QString mainCaption() const;      // "VIZODI.ERP (сервер: …, БД: …)" or "(Data Source: …)"
     QString failureMessage() const;   // "Подключение к БД отсутсвует (…)"
     QString connectionString(const QString& login, const QString& password) const;

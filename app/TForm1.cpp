@@ -31,8 +31,33 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
+
+namespace {
+
+// The caption with "&" before its first letter that no other entry beside it
+// uses yet, so that Alt and that letter choose it.
+QString withAccelerator(const QString& caption, QSet<QChar>& used)
+{
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        const QChar letter = caption[i].toLower();
+        if (letter.isLetter() && !used.contains(letter)) {
+            used.insert(letter);
+            return caption.left(i) + u'&' + caption.mid(i);
+        }
+    }
+    return caption;
+}
+
+QString plain(QString caption)
+{
+    return caption.remove(u'&');
+}
+
+} // namespace
 
 TForm1::TForm1(TDataModule6& dm, Interaction& interaction, QWidget* parent)
     : QDialog(parent), m_dm(dm), m_interaction(interaction)
@@ -107,7 +132,7 @@ TForm1::TForm1(TDataModule6& dm, Interaction& interaction, QWidget* parent)
     QMenu* base = addMenu(QStringLiteral("База"));
     addCommand(base, QStringLiteral("Очистить базу"), [this] { clearDatabase(); });
 
-    QAction* exit = m_menuBar->addAction(QStringLiteral("Выход"));
+    QAction* exit = m_menuBar->addAction(withAccelerator(QStringLiteral("Выход"), m_usedLetters[m_menuBar]));
     connect(exit, &QAction::triggered, this, &QDialog::reject);
 
     auto* logo = new QLabel(this);
@@ -130,7 +155,9 @@ TForm1::TForm1(TDataModule6& dm, Interaction& interaction, QWidget* parent)
     resize(820, 520);
     fixBorder(*this);
 
-    // Esc closes the main window (QDialog's own cancel key).
+    // Esc closes the main window, also when the menu had the keyboard last.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QDialog::reject);
     m_versionTimer = new QTimer(this);
     m_versionTimer->setObjectName(QStringLiteral("Timer1"));
     m_versionTimer->setInterval(30000);
@@ -138,14 +165,15 @@ TForm1::TForm1(TDataModule6& dm, Interaction& interaction, QWidget* parent)
     m_versionTimer->start();
 }
 
+
 QMenu* TForm1::addMenu(const QString& title)
 {
-    return m_menuBar->addMenu(title);
+    return m_menuBar->addMenu(withAccelerator(title, m_usedLetters[m_menuBar]));
 }
 
 QAction* TForm1::addCommand(QMenu* menu, const QString& item, std::function<void()> run)
 {
-    QAction* action = menu->addAction(item);
+    QAction* action = menu->addAction(withAccelerator(item, m_usedLetters[menu]));
     if (run)
         connect(action, &QAction::triggered, this, [this, run] { m_interaction.perform(this, run); });
     return action;
@@ -160,7 +188,7 @@ QMenu* TForm1::menu(const QString& title) const
 QAction* TForm1::topCommand(const QString& title) const
 {
     for (QAction* action : m_menuBar->actions() + m_hidden)
-        if (action->text() == title)
+        if (plain(action->text()) == title)
             return action;
     return nullptr;
 }
@@ -169,7 +197,7 @@ QAction* TForm1::command(const QString& menuTitle, const QString& item) const
 {
     if (QMenu* m = menu(menuTitle))
         for (QAction* action : m->actions())
-            if (action->text() == item)
+            if (plain(action->text()) == item)
                 return action;
     return nullptr;
 }
@@ -188,6 +216,13 @@ void TForm1::showList(QDialog& screen, Dataset& dataset)
 
 void TForm1::clearDatabase()
 {
+    // One click must not destroy the firm's records: "Нет" is the default answer.
+    if (!m_interaction.question(this,
+                                QStringLiteral("Очистить базу? Будут удалены все заявки и их строки, работы журнала и "
+                                               "бригады, табель, остатки складов, приходы, расходы и закупки. "
+                                               "Справочники и техпроцессы останутся. Отменить очистку нельзя."),
+                                QStringLiteral("Очистка базы")))
+        return;
     ::clearDatabase(m_dm);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -55,5 +57,6 @@ private:
     Screens* m_screens = nullptr;
     QMenuBar* m_menuBar = nullptr;
     QList<QAction*> m_hidden;   // entries that are never shown
+    QHash<QWidget*, QSet<QChar>> m_usedLetters;   // accelerator letters taken, per menu
     QTimer* m_versionTimer = nullptr;
 };

@@ -110,7 +110,7 @@ TForm11::TForm11(TDataModule6& dm, Interaction& interaction, TForm5& workers)
     m_totalPriceField = named(new QLineEdit(m_group), u"totalPrice"_qs);
     m_sum = named(new QLineEdit(m_group), u"sum"_qs);
     for (QLineEdit* shown : {m_basePriceField, m_totalPriceField, m_sum})
-        shown->setEnabled(false);
+        shown->setReadOnly(true);   // shown, not typed: readable as any text
 
     int line = 0;
     const auto addLine = [&](const QString& label, QWidget* field, QWidget* extra = nullptr) {

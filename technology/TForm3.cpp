@@ -38,8 +38,7 @@ TForm3::TForm3(TDataModule6& dm, Interaction& interaction, Dataset& items, TForm
       pt_cnt(dm.ADO_DB, u"pt_cnt"_qs,
              u"select count(*) as cnt from mnf_proc_tech.proc_tech pt where pt.id_inventory_items = :id_ii"_qs)
 {
-    resize(1100, 560);
-    setFixedSize(1100, 560);
+    finishLayout(QSize(1000, 560));
     addRowButton(int(itemColumns().size()) - 1, [this] {
         if (openProcesses)
             openProcesses(dataset().integer(u"id"_qs), dataset().text(u"marka"_qs).trimmed());

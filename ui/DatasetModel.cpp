@@ -4,7 +4,53 @@
 #include "Decimal.h"
 
 #include <QBrush>
+#include <QSet>
+
+#include <algorithm>
 #include <QFont>
+
+namespace {
+
+const QString Nothing = QStringLiteral("(нет)");
+
+// "1234567,5" -> "1 234 567,5", with a no-break space between the groups.
+QString grouped(const QString& number)
+{
+    const qsizetype comma = number.indexOf(u',');
+    QString whole = comma < 0 ? number : number.left(comma);
+    const QString rest = comma < 0 ? QString() : number.mid(comma);
+    const bool negative = whole.startsWith(u'-');
+    if (negative)
+        whole.remove(0, 1);
+    for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
+        whole.insert(i, QChar(0x00A0));
+    return (negative ? QStringLiteral("-") : QString()) + whole + rest;
+}
+
+} // namespace
+
+bool isMoneyField(const QString& field)
+{
+    static const QSet<QString> money = {
+        QStringLiteral("price"),     QStringLiteral("cost_price"),  QStringLiteral("job_price"),
+        QStringLiteral("gds_price"), QStringLiteral("summa"),       QStringLiteral("all_price_gds"),
+        QStringLiteral("cena"),      QStringLiteral("one_price"),   QStringLiteral("job_price_s"),
+        QStringLiteral("full_price"), QStringLiteral("prize")};
+    return money.contains(field.toLower());
+}
+
+QString gridText(const QString& field, const QVariant& value)
+{
+    if (value.metaType() == QMetaType::fromType<Decimal>()) {
+        const Decimal number = value.value<Decimal>();
+        if (!isMoneyField(field))
+            return grouped(number.toString(u','));
+        const int places = std::clamp(number.scale(), 2, 4);
+        return grouped(number.rounded(places).toFixed(places, u','));
+    }
+    const QString text = value.toString();
+    return text == Nothing ? QString() : text;
+}
 
 DatasetModel::DatasetModel(Dataset& dataset, std::vector<GridColumn> columns, QObject* parent)
     : QAbstractTableModel(parent), m_dataset(dataset), m_columns(std::move(columns))
@@ -61,15 +107,20 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
         const int c = datasetColumn(index.column());
         if (c < 0 || m_dataset.isNull(index.row(), c))
             return {};
-        if (m_dataset.columnKind(c) == Dataset::Kind::Number) {
-            const QVariant v = m_dataset.value(index.row(), c);
-            if (v.metaType() == QMetaType::fromType<Decimal>())
-                return v.value<Decimal>().toString(u',');
-        }
-        return m_dataset.text(index.row(), c);
+        if (m_dataset.columnKind(c) == Dataset::Kind::Number)
+            return gridText(m_columns[index.column()].field, m_dataset.value(index.row(), c));
+        return gridText(m_columns[index.column()].field, m_dataset.text(index.row(), c));
     }
-    case Qt::TextAlignmentRole:
-        return QVariant::fromValue(m_columns[index.column()].alignment);
+    case Qt::TextAlignmentRole: {
+        Qt::Alignment alignment = m_columns[index.column()].alignment;
+        if (!alignment) {
+            const int c = datasetColumn(index.column());
+            const bool number = c >= 0 && (m_dataset.columnKind(c) == Dataset::Kind::Number
+                                           || m_dataset.columnKind(c) == Dataset::Kind::Integer);
+            alignment = (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+        }
+        return QVariant::fromValue(alignment);
+    }
     case Qt::BackgroundRole:
     case Qt::ForegroundRole: {
         const RowColor& rowColor = role == Qt::BackgroundRole ? m_rowColor : m_rowTextColor;

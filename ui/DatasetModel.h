@@ -9,12 +9,20 @@
 
 class Dataset;
 
-// One column of a grid: the dataset field it shows, its title and alignment.
+// One column of a grid: the dataset field it shows, its title and alignment
+// (none given: numbers to the right, everything else to the left).
 struct GridColumn {
     QString field;
     QString title;
-    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    Qt::Alignment alignment = {};
 };
+
+// How a grid shows a number: digit groups apart, a decimal comma; money and
+// prices (by the field's name) with two decimals, or up to four where the
+// value has them.  "(нет)", the name of the rows that stand for nothing, shows
+// as nothing.
+QString gridText(const QString& field, const QVariant& value);
+bool isMoneyField(const QString& field);
 
 // Shows a dataset in a grid, with the columns a screen lists.  Values are turned
 // into text only when shown: exact numbers with a decimal comma, dates as

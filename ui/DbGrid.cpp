@@ -67,7 +67,12 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent)
     verticalHeader()->setVisible(false);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsClickable(true);
-    horizontalHeader()->setStretchLastSection(true);
+    horizontalHeader()->setStretchLastSection(false);
+    horizontalHeader()->setSortIndicatorShown(false);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+        if (!m_fitting)
+            m_widthsSetByPerson = true;
+    });
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         if (m_model && section >= 0 && section < int(m_model->columns().size()))
             emit titleClicked(m_model->columns()[section].field);
@@ -91,6 +96,7 @@ void DbGrid::setDatasetModel(DatasetModel* model)
             if (m_model != model)
                 return;
             fitColumns();
+            showSortOrder();
             showCurrentRow(model->dataset().currentRow());
         });
     }
@@ -100,24 +106,71 @@ void DbGrid::setDatasetModel(DatasetModel* model)
                     m_model->dataset().setCurrentRow(current.row());
             });
     fitColumns();
+    showSortOrder();
     showCurrentRow(dataset.currentRow());
 }
 
 void DbGrid::fitColumns()
 {
-    // Once, on the first rows the grid gets: later re-reads keep what the person set.
-    if (m_fitted || m_model->rowCount() == 0)
+    if (m_widthsSetByPerson || m_model->rowCount() == 0)
         return;
-    m_fitted = true;
+    m_fitting = true;
     horizontalHeader()->setResizeContentsPrecision(200);
+    m_fittedWidths.assign(m_model->columnCount(), 0);
     for (int column = 0; column < m_model->columnCount(); ++column) {
         const bool buttons = itemDelegateForColumn(column) != nullptr;
-        if (buttons && m_model->columns()[column].field.isEmpty())
-            continue;   // a column of buttons only keeps its width
+        if (buttons && m_model->columns()[column].field.isEmpty()) {
+            m_fittedWidths[column] = columnWidth(column);   // a column of buttons only keeps its width
+            continue;
+        }
         resizeColumnToContents(column);
         // Text beside a button needs the button's room too.
-        setColumnWidth(column, std::min(columnWidth(column) + 12 + (buttons ? 28 : 0), 420));
+        m_fittedWidths[column] = std::min(columnWidth(column) + 12 + (buttons ? 28 : 0), 420);
+        setColumnWidth(column, m_fittedWidths[column]);
     }
+    m_fitting = false;
+    shareSpareRoom();
+}
+
+void DbGrid::shareSpareRoom()
+{
+    if (m_widthsSetByPerson || !m_model || int(m_fittedWidths.size()) != m_model->columnCount())
+        return;
+    const Dataset& ds = m_model->dataset();
+    int total = 0, widest = -1;
+    for (int column = 0; column < int(m_fittedWidths.size()); ++column) {
+        total += m_fittedWidths[column];
+        const int c = ds.columnIndex(m_model->columns()[column].field);
+        if (c >= 0 && ds.columnKind(c) == Dataset::Kind::Text
+            && (widest < 0 || m_fittedWidths[column] > m_fittedWidths[widest]))
+            widest = column;
+    }
+    if (widest < 0)
+        return;
+    m_fitting = true;
+    setColumnWidth(widest, m_fittedWidths[widest] + std::max(0, viewport()->width() - total));
+    m_fitting = false;
+}
+
+void DbGrid::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    shareSpareRoom();
+}
+
+void DbGrid::showSortOrder()
+{
+    // The first key of the dataset's order, when the grid shows that column.
+    const QString first = m_model->dataset().sort().section(u',', 0, 0).trimmed();
+    const QString field = first.section(u' ', 0, 0);
+    const bool descending = first.contains(QStringLiteral("DESC"), Qt::CaseInsensitive);
+    for (int column = 0; column < m_model->columnCount(); ++column)
+        if (!field.isEmpty() && m_model->columns()[column].field == field) {
+            horizontalHeader()->setSortIndicatorShown(true);
+            horizontalHeader()->setSortIndicator(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+            return;
+        }
+    horizontalHeader()->setSortIndicatorShown(false);
 }
 
 void DbGrid::showCurrentRow(int row)

@@ -5,6 +5,8 @@
 #include <QSet>
 #include <QTableView>
 
+#include <vector>
+
 // A read-only grid over a dataset: whole rows are selected, and the selected row
 // and the dataset's current row follow each other.  Titles are centred and bold;
 // a click on a title reports the column's field.
@@ -26,12 +28,21 @@ signals:
     void titleClicked(const QString& field);
     void ellipsisClicked(int row);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void showCurrentRow(int row);
+    // Columns as wide as their contents, until the person sets a width; the room
+    // left over goes to the widest text column, so that nothing scrolls that fits.
     void fitColumns();
+    void shareSpareRoom();
+    void showSortOrder();
 
     DatasetModel* m_model = nullptr;
     QMetaObject::Connection m_follow;
-    bool m_fitted = false;
+    bool m_fitting = false;
+    bool m_widthsSetByPerson = false;
+    std::vector<int> m_fittedWidths;
     QSet<DatasetModel*> m_known;   // models the grid has shown, each followed once
 };

@@ -62,6 +62,19 @@ void EditorScreen::prepareChange(const Dataset& row)
         m_version = rowVersion(*m_connection, m_table, m_id);
 }
 
+void EditorScreen::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    for (QWidget* w = m_frame->nextInFocusChain(); w && w != m_frame && m_frame->isAncestorOf(w);
+         w = w->nextInFocusChain()) {
+        auto* edit = qobject_cast<QLineEdit*>(w);
+        if (w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !(edit && edit->isReadOnly())) {
+            w->setFocus();
+            return;
+        }
+    }
+}
+
 void EditorScreen::setVersioned(Connection& connection, const QString& table)
 {
     m_connection = &connection;

@@ -50,6 +50,9 @@ public:
     QPushButton* cancelButton() const { return m_cancel; }
 
 protected:
+    // The first field that takes input has the focus when the editor opens.
+    void showEvent(QShowEvent* event) override;
+
     virtual void clear() = 0;
     virtual void fill(const Dataset& row) = 0;
 

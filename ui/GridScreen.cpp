@@ -70,6 +70,7 @@ void GridScreen::finishLayout(const QSize& size)
     // A screen built on another may set its own size after the base's.
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setAttribute(Qt::WA_Resized);
     resize(size);
     fixBorder(*this);
 }

@@ -17,8 +17,8 @@ ListScreen::ListScreen(Dataset& dataset, Command& command, Interaction& interact
       m_spec(std::move(spec)), m_editor(editor)
 {
     m_add = addBarButton(QStringLiteral("add"), QStringLiteral("Добавить"), [this] { add(); });
-    m_add->setDefault(true);
     m_second = addBarButton(QStringLiteral("second"), QStringLiteral("Изменить"), [this] { second(); });
+    (m_spec.secondIsDefault ? m_second : m_add)->setDefault(true);
     m_delete = addBarButton(QStringLiteral("delete"), QStringLiteral("Удалить"), [this] { deleteCurrent(); });
     m_search = new SearchField(dataset, m_spec.searchField, this);
     addBarWidget(m_search, 1);
@@ -51,7 +51,7 @@ void ListScreen::prepareBrowse()
     m_pickHandler = {};
     m_add->setVisible(true);
     m_delete->setVisible(deletes());
-    m_add->setDefault(true);
+    (m_spec.secondIsDefault ? m_second : m_add)->setDefault(true);
 }
 
 void ListScreen::preparePick(int tag, PickHandler handler, bool keepAdd)

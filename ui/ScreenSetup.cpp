@@ -1,6 +1,7 @@
 #include "ScreenSetup.h"
 
 #include <QDateEdit>
+#include <QAbstractItemView>
 #include <QDialog>
 #include <QFont>
 #include <QLayout>
@@ -48,9 +49,23 @@ void fixBorder(QDialog& screen)
 {
     if (screen.layout())
         screen.layout()->activate();
+    // Every screen fits a 1024×768 desktop, title and taskbar included.
+    const QSize desktop(1000, 690);
     // A screen that set its own size keeps it; others take what their fields need.
-    const QSize size = screen.testAttribute(Qt::WA_Resized) ? screen.size() : screen.sizeHint();
-    screen.setFixedSize(size.expandedTo(screen.minimumSizeHint()));
+    const QSize wanted = screen.testAttribute(Qt::WA_Resized) ? screen.size() : screen.sizeHint();
+    const QSize least = screen.minimumSizeHint().boundedTo(desktop);
+    const QSize size = wanted.expandedTo(least).boundedTo(desktop);
+    if (screen.findChild<QAbstractItemView*>()) {
+        // A screen with a grid is resized at will, and may be maximised.
+        screen.setMinimumSize(least);
+        screen.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        screen.setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, false);
+        screen.setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+        screen.setSizeGripEnabled(true);
+        screen.resize(size);
+    } else {
+        screen.setFixedSize(size);
+    }
 }
 
 QDateEdit* dateField(QWidget* parent, const QString& objectName)

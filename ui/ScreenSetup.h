@@ -13,8 +13,9 @@ class QWidget;
 QIcon applicationIcon();
 
 // What every window of the program has: its caption, the application icon, a
-// close button but no minimise or maximise button.  Call fixBorder() once the
-// screen is laid out, so that it cannot be resized.
+// close button but no minimise button.  Call fixBorder() once the screen is laid
+// out: it fits the screen to a 1024×768 desktop, and lets a screen with a grid
+// be resized (and maximised) while others keep their size.
 void setupScreen(QDialog& screen, const QString& objectName, const QString& caption);
 void fixBorder(QDialog& screen);
 

@@ -196,11 +196,12 @@ void TestShell::loginTarget_data()
         << "Подключение к БД отсутсвует (сервер: db1, БД: erp)"
         << "DRIVER={PostgreSQL UNICODE};DATABASE=erp;SERVER=db1;PORT=5432;UID=ivanov;PWD={p;w}}};SSLmode=allow;"
            "ReadOnly=0;Protocol=7.4;";
-    QTest::newRow("data source") << QStringList{u"erp_main"_qs} << "Сервер: erp_main, БД: "
+    QTest::newRow("data source") << QStringList{u"erp_main"_qs} << "Источник данных: erp_main"
                                  << "VIZODI.ERP (Data Source: erp_main)"
                                  << "Подключение к БД отсутсвует (Data Source: erp_main)"
                                  << "erp_main;UID=ivanov;PWD={p;w}}}";
-    QTest::newRow("no arguments") << QStringList{} << "Сервер: , БД: " << "VIZODI.ERP (Data Source: vizodi_erp_dev)"
+    QTest::newRow("no arguments") << QStringList{} << "Источник данных: vizodi_erp_dev"
+                                  << "VIZODI.ERP (Data Source: vizodi_erp_dev)"
                                   << "Подключение к БД отсутсвует (Data Source: vizodi_erp_dev)"
                                   << "vizodi_erp_dev;UID=ivanov;PWD={p;w}}}";
     QTest::newRow("empty second argument") << QStringList{u"db1"_qs, u""_qs} << "Сервер: db1, БД: "
@@ -228,7 +229,7 @@ void TestShell::loginShowsTheMainWindow()
     startProgram({u"vz_login_test"_qs});
     program->login->show();   // showing it activates it, with or without a window manager
     QTRY_VERIFY(program->login->windowTitle().startsWith(u"Авторизация (build: "_qs));
-    QCOMPARE(child<QLabel>(*program->login, u"topLine"_qs).text(), u"Сервер: vz_login_test, БД: "_qs);
+    QCOMPARE(child<QLabel>(*program->login, u"topLine"_qs).text(), u"Источник данных: vz_login_test"_qs);
     QCOMPARE(program->login->windowTitle(),
              u"Авторизация (build: %1.%2)"_qs.arg(BuildStamp::ofThisProgram().date).arg(BuildStamp::ofThisProgram().time));
 
@@ -329,7 +330,7 @@ void TestShell::mainMenuHasEveryEntry()
     const auto entries = [&](const QString& title) {
         QStringList items;
         for (QAction* a : main.menu(title)->actions())
-            items << (a->isSeparator() ? u"-"_qs : a->text());
+            items << (a->isSeparator() ? u"-"_qs : a->text().remove(u'&'));
         return items.join(u'|');
     };
     QCOMPARE(entries(u"Справочники"_qs), u"Подразделения|Персонал|Должности|Роли|Контрагенты|-|Вид номенклатуры|ТМЦ|"
@@ -343,9 +344,16 @@ void TestShell::mainMenuHasEveryEntry()
     QStringList shown;
     for (QAction* a : main.findChild<QMenuBar*>()->actions())
         if (a->isVisible())
-            shown << a->text();
+            shown << a->text().remove(u'&');
     QCOMPARE(shown.join(u'|'), u"Справочники|Снабжение|Склады|Производство|Маркетинг|База|Выход"_qs);
     QVERIFY(!(main.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    // Every visible entry has a letter to choose it with Alt.
+    for (QAction* top : main.findChild<QMenuBar*>()->actions())
+        if (top->isVisible()) {
+            QVERIFY2(top->text().contains(u'&'), qPrintable(top->text()));
+            for (QAction* entry : top->menu() ? top->menu()->actions() : QList<QAction*>{})
+                QVERIFY2(entry->isSeparator() || entry->text().contains(u'&'), qPrintable(entry->text()));
+        }
     QCOMPARE(main.minimumSize(), main.maximumSize());
 
     main.command(u"Производство"_qs, u"Табель"_qs)->trigger();
@@ -405,9 +413,9 @@ void TestShell::everyVisibleMenuEntryOpensItsScreen()
             continue;
         for (QAction* entry : top->menu()->actions()) {
             // The clear has no screen of its own: it is tested on its own below.
-            if (entry->isSeparator() || !entry->isVisible() || entry->text() == u"Очистить базу"_qs)
+            if (entry->isSeparator() || !entry->isVisible() || entry->text().remove(u'&') == u"Очистить базу"_qs)
                 continue;
-            const QString name = top->text() + u" → "_qs + entry->text();
+            const QString name = top->text().remove(u'&') + u" → "_qs + entry->text().remove(u'&');
             person.shown.clear();
             entry->trigger();
             QVERIFY2(person.messages.empty(), qPrintable(name + u": "_qs + person.lastText()));
@@ -451,8 +459,18 @@ void TestShell::clearDatabaseEmptiesDayToDayTables()
 {
     startProgram({});
     db->exec(u"insert into accounts_dep.person_temp (id_smena, id_person) select min(id), 5 from accounts_dep.smena"_qs);
+
+    // Asked first, "Нет" keeps everything.
+    person.answers = {false};
     program->mainWindow->command(u"База"_qs, u"Очистить базу"_qs)->trigger();
-    QVERIFY2(person.messages.empty(), qPrintable(person.lastText()));
+    QCOMPARE(person.messages.size(), size_t(1));
+    QCOMPARE(person.messages[0].caption, u"Очистка базы"_qs);
+    for (const QString& table : dayToDay)
+        QVERIFY2(db->scalar(u"select count(*) from "_qs + table).toInt() > 0, qPrintable(table));
+
+    person.answers = {true};
+    program->mainWindow->command(u"База"_qs, u"Очистить базу"_qs)->trigger();
+    QCOMPARE(person.messages.size(), size_t(2));
     for (const QString& table : dayToDay)
         QVERIFY2(db->scalar(u"select count(*) from "_qs + table).toInt() == 0, qPrintable(table));
     for (const QString& table : reference)
@@ -469,9 +487,10 @@ void TestShell::clearDatabaseFailureChangesNothing()
     for (const QString& table : dayToDay.mid(0, dayToDay.size() - 1))
         before << db->scalar(u"select count(*) from "_qs + table).toString();
 
+    person.answers = {true};
     program->mainWindow->command(u"База"_qs, u"Очистить базу"_qs)->trigger();
 
-    QCOMPARE(person.messages.size(), size_t(1));
+    QCOMPARE(person.messages.size(), size_t(2));   // the question, then the failure
     QVERIFY2(person.lastText().contains(u"stk_purchase"_qs), qPrintable(person.lastText()));
     QStringList after;
     for (const QString& table : dayToDay.mid(0, dayToDay.size() - 1))

@@ -62,7 +62,7 @@ void TestSupply::requirementCountsWhatIsStillToBeTaken()
     program->menu(u"Снабжение"_qs, u"Потребность"_qs);
     QCOMPARE(lines, QStringList({
                         // 180 for row 1 less the 108 its cutting took; the finished row 4 needs nothing.
-                        u"Лист 2 мм Ст3 | 72 | 1100 | -1028 | #eeffee | #008000"_qs,
+                        u"Лист 2 мм Ст3 | 72 | 1\u00A0100 | -1\u00A0028 | #eeffee | #008000"_qs,
                         u"Труба профильная 40х20х2 | 100 | 99,6 | 0,4 | - | -"_qs,
                         u"Уголок 50х50х5 | 84 | 50 | 34 | #ffeeee | #800000"_qs,
                     }));

@@ -23,6 +23,8 @@ private slots:
 
     void modelStaysConsistentThroughEveryChange();
     void showsValuesAsPeopleRead();
+    void numbersAsPeopleRead_data();
+    void numbersAsPeopleRead();
     void colorsRowsByCallback();
     void gridAndCurrentRowFollowEachOther();
     void performShowsTheDatabasesMessage();
@@ -83,11 +85,33 @@ void TestGrid::showsValuesAsPeopleRead()
     QCOMPARE(model.headerData(1, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignCenter);
 
     QCOMPARE(model.data(model.index(0, 0)).toString(), u"Лист 2 мм Ст3"_qs);
-    QCOMPARE(model.data(model.index(0, 1)).toString(), u"85,5"_qs);
+    QCOMPARE(model.data(model.index(0, 1)).toString(), u"85,50"_qs);
     QCOMPARE(model.data(model.index(0, 2)).toString(), u"12.03.2024"_qs);
     QVERIFY(!model.data(model.index(1, 2)).isValid());   // NULL shows nothing
     QCOMPARE(model.data(model.index(0, 1), Qt::TextAlignmentRole).value<Qt::Alignment>(),
              Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void TestGrid::numbersAsPeopleRead_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("money to two places") << "summa" << "56.7" << "56,70";
+    QTest::newRow("a price of four places") << "cena" << "12.3456" << "12,3456";
+    QTest::newRow("a price of six places") << "price" << "12.345650" << "12,3456";   // halves to the even neighbour
+    QTest::newRow("digit groups") << "cost_price" << "-1234567.5" << "-1\u00A0234\u00A0567,50";
+    QTest::newRow("a quantity as it is") << "massa" << "1.8" << "1,8";
+    QTest::newRow("a large quantity") << "count" << "1070" << "1\u00A0070";
+}
+
+void TestGrid::numbersAsPeopleRead()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(QString, shown);
+    QCOMPARE(gridText(field, QVariant::fromValue(*Decimal::parse(value))), shown);
+    QCOMPARE(gridText(u"marka"_qs, u"(нет)"_qs), QString());   // a row standing for nothing
 }
 
 void TestGrid::colorsRowsByCallback()
