@@ -28,7 +28,7 @@ bool Program::start()
     try {
         dm.openStartup();
     } catch (const DbError& e) {
-        m_interaction.error(nullptr, e.message());
+        m_interaction.error(nullptr, e.message(), e.details());
         return false;
     }
     login->show();

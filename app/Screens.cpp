@@ -133,3 +133,14 @@ void Screens::connectScreens(TDataModule6& dm, Interaction& interaction)
 }
 
 Screens::~Screens() = default;
+
+std::vector<QDialog*> Screens::all() const
+{
+    return {form2.get(),  form3.get(),  form4.get(),  form5.get(),  form7.get(),  form8.get(),  form9.get(),
+            form10.get(), form11.get(), form14.get(), form26.get(), form27.get(), form28.get(), form29.get(),
+            form30.get(), form31.get(), form32.get(), form33.get(), form34.get(), form35.get(), form36.get(),
+            form37.get(), form38.get(), form39.get(), form40.get(), form41.get(), form42.get(), form43.get(),
+            form44.get(), form45.get(), form46.get(), form47.get(), form48.get(), form50.get(), form51.get(),
+            form53.get(), form54.get(), form55.get(), form57.get(), form58.get(), form59.get(), form60.get(),
+            form61.get(), form303.get()};
+}

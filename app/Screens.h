@@ -1,6 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <vector>
+
+class QDialog;
 
 class Interaction;
 class TDataModule6;
@@ -54,6 +57,9 @@ class TForm303;
 struct Screens {
     Screens(TDataModule6& dm, Interaction& interaction);
     ~Screens();
+
+    // Every screen, for what is true of them all.
+    std::vector<QDialog*> all() const;
 
     std::unique_ptr<TForm2> form2;
     std::unique_ptr<TForm3> form3;

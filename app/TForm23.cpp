@@ -122,7 +122,7 @@ void TForm23::logIn()
         m_dm.ADO_DB.open(target.connectionString(journal.currentLogin, journal.currentPassword));
     } catch (const DbError& e) {
         m_ending = true;
-        m_interaction.error(this, target.failureMessage() + u'\n' + e.message());
+        m_interaction.error(this, target.failureMessage() + u'\n' + e.message(), e.details());
         m_interaction.quit(1);
         return;
     }

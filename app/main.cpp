@@ -2,6 +2,8 @@
 #include "Program.h"
 #include "Styles.h"
 
+#include "Translations.h"
+
 #include <QApplication>
 
 int main(int argc, char* argv[])
@@ -12,6 +14,7 @@ int main(int argc, char* argv[])
         qputenv("TZ", ":/etc/localtime");
 
     QApplication app(argc, argv);
+    installRussianTranslations(app);
     styles::apply(styles::readFile(styles::filePath()));
 
     WidgetInteraction interaction;

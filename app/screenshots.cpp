@@ -56,6 +56,8 @@
 #include "TForm5.h"
 #include "TForm58.h"
 
+#include "Translations.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
@@ -81,6 +83,7 @@ bool save(QDialog& screen, const QDir& folder)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    installRussianTranslations(app);
     if (argc < 2) {
         QTextStream(stderr) << "usage: vizodi_erp_screenshots OUTPUT_FOLDER" << Qt::endl;
         return 2;

@@ -8,16 +8,39 @@
 namespace {
 
 // The database's own words, without the driver's wrapping around them.
-QString messageOf(const QSqlError& error)
+QString wordsOf(const QSqlError& error)
 {
     QString text = error.databaseText().trimmed();
     if (text.isEmpty())
         text = error.driverText().trimmed();
     static const QRegularExpression wrapping(QStringLiteral("^(ERROR|FATAL):\\s*|;?\\s*Error while executing the query$"));
-    text.remove(wrapping);
-    if (text.contains(QStringLiteral("lock timeout")))
-        return QString::fromUtf8(LockTimedOut);
-    return text.isEmpty() ? QStringLiteral("Неизвестная ошибка базы данных") : text;
+    return text.remove(wrapping).trimmed();
+}
+
+// The common failures in a few plain words; anything else in the database's.
+QString plainWords(const QString& words)
+{
+    static const std::pair<const char*, const char*> common[] = {
+        {"lock timeout", LockTimedOut},
+        {"password authentication failed", "Неверное имя пользователя или пароль."},
+        {"no password supplied", "Неверное имя пользователя или пароль."},
+        {"Data source name not found", "Источник данных ODBC не найден. Проверьте настройку рабочего места."},
+        {"could not connect to server", "Сервер БД недоступен. Проверьте сеть и повторите попытку."},
+        {"Connection refused", "Сервер БД недоступен. Проверьте сеть и повторите попытку."},
+        {"could not translate host name", "Сервер БД не найден. Проверьте его имя."},
+        {"permission denied", "Недостаточно прав для этого действия."},
+    };
+    for (const auto& [found, said] : common)
+        if (words.contains(QLatin1String(found), Qt::CaseInsensitive))
+            return QString::fromUtf8(said);
+    return words.isEmpty() ? QStringLiteral("Неизвестная ошибка базы данных") : words;
+}
+
+DbError failure(const QSqlError& error)
+{
+    const QString words = wordsOf(error);
+    const QString plain = plainWords(words);
+    return DbError(plain, plain == words ? QString() : words);
 }
 
 // A statement that only reads can run again after the connection was opened anew.
@@ -56,9 +79,9 @@ void Connection::open(const QString& connectionString)
     QSqlDatabase db = database();
     db.setDatabaseName(connectionString);
     if (!db.open()) {
-        const QString message = messageOf(db.lastError());
+        const DbError error = failure(db.lastError());
         db.close();
-        throw DbError(message);
+        throw error;
     }
     // A row another workstation holds makes an operation give up after a few
     // seconds instead of freezing the program.
@@ -104,7 +127,7 @@ QSqlQuery Connection::exec(const QString& statement)
     m_fresh = false;
     if (query.exec(statement))
         return query;
-    const QString message = messageOf(query.lastError());
+    const DbError error = failure(query.lastError());
     // The first statement of a transaction found the connection gone: nothing of
     // the transaction reached the database, so it starts again on a new one.
     if (m_depth > 0 && first && !alive()) {
@@ -115,12 +138,12 @@ QSqlQuery Connection::exec(const QString& statement)
             throw DbError(QString::fromUtf8(ConnectionDown));
         }
         if (!database().transaction())
-            throw DbError(messageOf(database().lastError()));
+            throw failure(database().lastError());
         m_depth = depth;
         QSqlQuery again(database());
         again.setForwardOnly(true);
         if (!again.exec(statement))
-            throw DbError(messageOf(again.lastError()));
+            throw failure(again.lastError());
         return again;
     }
     // Outside a transaction a failure may mean the server went away (restarted,
@@ -137,10 +160,10 @@ QSqlQuery Connection::exec(const QString& statement)
         QSqlQuery again(database());
         again.setForwardOnly(true);
         if (!again.exec(statement))
-            throw DbError(messageOf(again.lastError()));
+            throw failure(again.lastError());
         return again;
     }
-    throw DbError(message);
+    throw error;
 }
 
 QSqlQuery Connection::exec(const QString& statement, const sql::Params& params)
@@ -152,9 +175,9 @@ void Connection::begin()
 {
     if (database().transaction())
         return;
-    const QString message = messageOf(database().lastError());
+    const DbError error = failure(database().lastError());
     if (alive())
-        throw DbError(message);
+        throw error;
     // Nothing is written yet: the connection can be opened anew and the transaction begun.
     try {
         open(m_connectionString);
@@ -162,15 +185,15 @@ void Connection::begin()
         throw DbError(QString::fromUtf8(ConnectionDown));
     }
     if (!database().transaction())
-        throw DbError(messageOf(database().lastError()));
+        throw failure(database().lastError());
 }
 
 void Connection::commit()
 {
     if (!database().commit()) {
-        const QString message = messageOf(database().lastError());
+        const DbError error = failure(database().lastError());
         database().rollback();
-        throw DbError(message);
+        throw error;
     }
 }
 

@@ -8,11 +8,17 @@
 // own words, which is what the person is shown.
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit DbError(const QString& message, const QString& details = {})
+        : std::runtime_error(message.toStdString()), m_message(message), m_details(details)
+    {
+    }
     const QString& message() const { return m_message; }
+    // The database's or the driver's own text, when `message` says it in other words.
+    const QString& details() const { return m_details; }
 
 private:
     QString m_message;
+    QString m_details;
 };
 
 // Input that cannot be used (a number that does not parse, ...): the operation

@@ -26,12 +26,6 @@ TForm2::TForm2(TDataModule6& dm, Interaction& interaction, QWidget* parent)
     fixBorder(*this);
 }
 
-void TForm2::showEvent(QShowEvent* event)
-{
-    EditorScreen::showEvent(event);
-    m_surname->setFocus();
-}
-
 void TForm2::clear()
 {
     m_surname->clear();

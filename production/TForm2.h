@@ -17,9 +17,6 @@ public:
 
     Command cmd_person;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void clear() override;
     void fill(const Dataset& row) override;

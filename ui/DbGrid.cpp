@@ -3,6 +3,7 @@
 #include "Dataset.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <QHeaderView>
@@ -69,8 +70,9 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent)
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setSortIndicatorShown(false);
+    // A width the person drags stays; the header's own resizing does not count.
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
-        if (!m_fitting)
+        if (!m_fitting && QGuiApplication::mouseButtons() != Qt::NoButton)
             m_widthsSetByPerson = true;
     });
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {

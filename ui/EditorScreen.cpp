@@ -65,10 +65,10 @@ void EditorScreen::prepareChange(const Dataset& row)
 void EditorScreen::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    for (QWidget* w = m_frame->nextInFocusChain(); w && w != m_frame && m_frame->isAncestorOf(w);
-         w = w->nextInFocusChain()) {
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
         auto* edit = qobject_cast<QLineEdit*>(w);
-        if (w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !(edit && edit->isReadOnly())) {
+        if (m_frame->isAncestorOf(w) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)
+            && !(edit && edit->isReadOnly())) {
             w->setFocus();
             return;
         }

@@ -12,7 +12,7 @@ bool Interaction::perform(QWidget* parent, const std::function<void()>& command)
         command();
         return true;
     } catch (const DbError& e) {
-        error(parent, e.message());
+        error(parent, e.message(), e.details());
     } catch (const InputError& e) {
         error(parent, e.message());
     } catch (const std::exception& e) {
@@ -21,9 +21,12 @@ bool Interaction::perform(QWidget* parent, const std::function<void()>& command)
     return false;
 }
 
-void WidgetInteraction::error(QWidget* parent, const QString& text)
+void WidgetInteraction::error(QWidget* parent, const QString& text, const QString& details)
 {
-    QMessageBox::critical(parent, QStringLiteral("Ошибка"), text);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Ошибка"), text, QMessageBox::Ok, parent);
+    if (!details.isEmpty())
+        box.setDetailedText(details);
+    box.exec();
 }
 
 void WidgetInteraction::warning(QWidget* parent, const QString& text, const QString& caption)

@@ -14,8 +14,9 @@ class Interaction {
 public:
     virtual ~Interaction() = default;
 
-    // Caption "Ошибка", error icon.
-    virtual void error(QWidget* parent, const QString& text) = 0;
+    // Caption "Ошибка", error icon; `details`, when given, under "Подробности"
+    // (the database's own text where `text` says it plainly).
+    virtual void error(QWidget* parent, const QString& text, const QString& details = {}) = 0;
     // Warning icon; the caption is "Внимание" or "Запрос" as each screen says.
     virtual void warning(QWidget* parent, const QString& text, const QString& caption) = 0;
     // Yes and No buttons, question icon; true for Yes.
@@ -40,7 +41,7 @@ public:
 
 class WidgetInteraction final : public Interaction {
 public:
-    void error(QWidget* parent, const QString& text) override;
+    void error(QWidget* parent, const QString& text, const QString& details = {}) override;
     void warning(QWidget* parent, const QString& text, const QString& caption) override;
     bool question(QWidget* parent, const QString& text, const QString& caption) override;
     int showModal(QDialog& screen) override;

@@ -262,7 +262,9 @@ void TestShell::wrongPasswordEndsTheProgram()
     QCOMPARE(person.messages.size(), size_t(1));
     QCOMPARE(person.messages[0].caption, u"Ошибка"_qs);
     QCOMPARE(person.lastText().section(u'\n', 0, 0), u"Подключение к БД отсутсвует (Data Source: vz_login_test)"_qs);
-    QVERIFY2(person.lastText().contains(u"password authentication failed"_qs), qPrintable(person.lastText()));
+    // Said plainly, in Russian, and once; the server's own words under "Подробности".
+    QCOMPARE(person.lastText().section(u'\n', 1), u"Неверное имя пользователя или пароль."_qs);
+    QVERIFY2(person.messages[0].details.contains(u"password authentication failed"_qs), qPrintable(person.messages[0].details));
     QCOMPARE(person.quits, std::vector<int>{1});
 }
 

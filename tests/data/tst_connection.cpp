@@ -153,7 +153,8 @@ void TestConnection::refusedLoginGivesTheServersMessage()
         stranger.open(wrong);
         QFAIL("a wrong password was accepted");
     } catch (const DbError& e) {
-        QVERIFY2(e.message().contains(u"password authentication failed"_qs), qPrintable(e.message()));
+        QCOMPARE(e.message(), u"Неверное имя пользователя или пароль."_qs);
+        QVERIFY2(e.details().contains(u"password authentication failed"_qs), qPrintable(e.details()));
     }
     QVERIFY(!stranger.isOpen());
 }

@@ -37,7 +37,7 @@ void TestDataModule::sharedDatasetsOpen_data()
     QTest::newRow("nomenclature") << &TDataModule6::nomenclature << 5;
     QTest::newRow("role") << &TDataModule6::role << 6;
     QTest::newRow("jur_person") << &TDataModule6::jur_person << 5;
-    QTest::newRow("inventory_items") << &TDataModule6::inventory_items << 11;
+    QTest::newRow("inventory_items") << &TDataModule6::inventory_items << 10;
     QTest::newRow("proc_tech") << &TDataModule6::proc_tech << 3;
     QTest::newRow("msm") << &TDataModule6::msm << 6;
     QTest::newRow("stock") << &TDataModule6::stock << 5;

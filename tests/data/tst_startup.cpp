@@ -21,7 +21,8 @@ void TestStartup::startupConnectionFailureSaysWhy()
         dm.openStartup();
         QFAIL("a missing data source was opened");
     } catch (const DbError& e) {
-        QVERIFY2(e.message().contains(u"not found"_qs, Qt::CaseInsensitive), qPrintable(e.message()));
+        QVERIFY2(e.message().startsWith(u"Источник данных ODBC не найден"_qs), qPrintable(e.message()));
+        QVERIFY2(e.details().contains(u"not found"_qs, Qt::CaseInsensitive), qPrintable(e.details()));
     }
     QVERIFY(!dm.ADO_DB.isOpen());
     qunsetenv("ODBCINI");

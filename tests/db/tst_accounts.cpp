@@ -86,18 +86,18 @@ void TestAccounts::serverRefuses_data()
                                                   << "update cmn_inventory_items.inventory_items set massa = 3 where id = 7"
                                                   << reference;
     QTest::newRow("sklad truncates a reference book") << "sklad" << "truncate cmn_department.department cascade"
-                                                      << "permission denied";
+                                                      << "Недостаточно прав";
     QTest::newRow("master clears a schema") << "master" << "select truncate_tables('mnf_app')"
                                             << "только администратор";
     QTest::newRow("anyone writes an account") << "director"
                                               << "update adm_user.users set s_caption = 'x' where s_name = 'master'"
-                                              << "permission denied";
+                                              << "Недостаточно прав";
     QTest::newRow("start-up login stamps the future") << "erp_startup" << "select ver_stamp(20991231, 0)"
                                                        << "из будущего";
     QTest::newRow("start-up login writes the version") << "erp_startup" << "update ver set d = 20991231"
-                                                        << "permission denied";
+                                                        << "Недостаточно прав";
     QTest::newRow("start-up login reads orders") << "erp_startup" << "select * from mnf_app.app_doc"
-                                                  << "permission denied";
+                                                  << "Недостаточно прав";
 }
 
 void TestAccounts::serverRefuses()

@@ -4,9 +4,9 @@
 
 #include <stdexcept>
 
-void ScriptedInteraction::error(QWidget*, const QString& text)
+void ScriptedInteraction::error(QWidget*, const QString& text, const QString& details)
 {
-    messages.push_back({QStringLiteral("error"), QStringLiteral("Ошибка"), text});
+    messages.push_back({QStringLiteral("error"), QStringLiteral("Ошибка"), text, details});
 }
 
 void ScriptedInteraction::warning(QWidget*, const QString& text, const QString& caption)

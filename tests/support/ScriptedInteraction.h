@@ -20,6 +20,7 @@ public:
         QString kind;      // "error", "warning" or "question"
         QString caption;
         QString text;
+        QString details;
     };
 
     std::vector<Message> messages;
@@ -28,7 +29,7 @@ public:
     std::vector<QString> shown;                                  // object names, in order
     std::vector<int> quits;                                      // exit codes asked for
 
-    void error(QWidget* parent, const QString& text) override;
+    void error(QWidget* parent, const QString& text, const QString& details = {}) override;
     void warning(QWidget* parent, const QString& text, const QString& caption) override;
     bool question(QWidget* parent, const QString& text, const QString& caption) override;
     int showModal(QDialog& screen) override;

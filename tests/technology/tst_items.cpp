@@ -196,7 +196,8 @@ void TestItems::titleClicksSortByNameOrKind()
         }
         QCOMPARE(orders, QStringList({u"marka DESC, s_nom ASC"_qs, u"marka, s_nom ASC"_qs, u"s_nom DESC, marka ASC"_qs,
                                       u"s_nom, marka ASC"_qs, u"s_nom, marka ASC"_qs}));
-        QCOMPARE(dm->inventory_items.text(u"s_nom"_qs), QString());   // (нет) has no kind: first
+        QCOMPARE(dm->inventory_items.text(u"s_nom"_qs), u"Заготовки"_qs);   // kinds ascending
+        QVERIFY(!dm->inventory_items.locate(u"id"_qs, 0));   // the item that stands for none is no entry
     });
 }
 
