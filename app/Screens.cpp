@@ -1,5 +1,7 @@
 #include "Screens.h"
 
+#include "DbGrid.h"
+
 #include "DataModule6.h"
 #include "Interaction.h"
 #include "TForm10.h"
@@ -46,6 +48,12 @@
 #include "TForm7.h"
 #include "TForm8.h"
 #include "TForm9.h"
+#include "ReportsScreen.h"
+#include "Reports.h"
+#include "TimeSheetScreen.h"
+#include "WorkerRecords.h"
+
+#include <QTextDocument>
 
 // Created in the order the firm's workstations have always created them, save
 // that a screen comes after the screens it refers to.
@@ -95,6 +103,9 @@ Screens::Screens(TDataModule6& dm, Interaction& interaction)
     form59 = std::make_unique<TForm59>(dm, interaction);
     form61 = std::make_unique<TForm61>(dm, interaction, *form5, *form34);
     form60 = std::make_unique<TForm60>(dm, interaction, *form61);
+    workerRecords = std::make_unique<WorkerRecords>(dm, interaction);
+    reports = std::make_unique<ReportsScreen>(dm, interaction, *workerRecords);
+    timeSheet = std::make_unique<TimeSheetScreen>(dm, interaction);
     connectScreens(dm, interaction);
 }
 
@@ -113,6 +124,12 @@ void Screens::connectScreens(TDataModule6& dm, Interaction& interaction)
         interaction.showModal(*form3);
         items.close();
         items.setFilter({});
+    };
+    // The journal's "Наряд": the shift's piecework order, printed.
+    form45->printOrder = [this, &interaction] {
+        QTextDocument document;
+        pieceworkDocument(document, *form45->grid()->datasetModel(), form45->date(), form45->currentShift);
+        interaction.print(form45.get(), document, u"Наряд на сдельную работу"_qs, true);
     };
     // The journal's "Заявки": the production orders, where works can be cleared.
     form45->openOrders = [this] { form55->open(true, form45->recordCommandsEnabled()); };
@@ -142,5 +159,5 @@ std::vector<QDialog*> Screens::all() const
             form37.get(), form38.get(), form39.get(), form40.get(), form41.get(), form42.get(), form43.get(),
             form44.get(), form45.get(), form46.get(), form47.get(), form48.get(), form50.get(), form51.get(),
             form53.get(), form54.get(), form55.get(), form57.get(), form58.get(), form59.get(), form60.get(),
-            form61.get(), form303.get()};
+            form61.get(), form303.get(), workerRecords.get(), reports.get(), timeSheet.get()};
 }

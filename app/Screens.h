@@ -51,6 +51,9 @@ class TForm48;
 class TForm55;
 class TForm58;
 class TForm303;
+class ReportsScreen;
+class TimeSheetScreen;
+class WorkerRecords;
 
 // Every working screen of the program, created once, hidden, and reused each
 // time it is opened.
@@ -105,6 +108,9 @@ struct Screens {
     std::unique_ptr<TForm61> form61;
     std::unique_ptr<TForm58> form58;
     std::unique_ptr<TForm303> form303;
+    std::unique_ptr<WorkerRecords> workerRecords;
+    std::unique_ptr<ReportsScreen> reports;
+    std::unique_ptr<TimeSheetScreen> timeSheet;
 
 private:
     void connectScreens(TDataModule6& dm, Interaction& interaction);

@@ -24,7 +24,9 @@
 #include "TForm45.h"
 #include "TForm46.h"
 #include "TForm55.h"
+#include "ReportsScreen.h"
 #include "TForm59.h"
+#include "TimeSheetScreen.h"
 #include "TForm60.h"
 #include "TForm5.h"
 
@@ -122,12 +124,13 @@ TForm1::TForm1(TDataModule6& dm, Interaction& interaction, QWidget* parent)
         m_dm.app_doc.close();
     });
 
-    // Kept for the reports to come: they exist, take the account rules, and are
-    // not on the menu bar, so nobody sees them.
-    m_hidden.push_back(new QAction(QStringLiteral("Табель по времени"), this));
-    auto* reports = new QMenu(QStringLiteral("Отчеты"), this);
-    addCommand(reports, QStringLiteral("Сводные отчеты"));
-    m_hidden.push_back(reports->menuAction());
+    // The reports; the account rules switch them with the reference books.
+    QAction* timeSheet =
+        m_menuBar->addAction(withAccelerator(QStringLiteral("Табель по времени"), m_usedLetters[m_menuBar]));
+    connect(timeSheet, &QAction::triggered, this,
+            [this] { m_interaction.perform(this, [this] { m_screens->timeSheet->open(); }); });
+    QMenu* reports = addMenu(QStringLiteral("Отчеты"));
+    addCommand(reports, QStringLiteral("Сводные отчеты"), [this] { m_screens->reports->open(); });
 
     QMenu* base = addMenu(QStringLiteral("База"));
     addCommand(base, QStringLiteral("Очистить базу"), [this] { clearDatabase(); });
@@ -187,7 +190,7 @@ QMenu* TForm1::menu(const QString& title) const
 
 QAction* TForm1::topCommand(const QString& title) const
 {
-    for (QAction* action : m_menuBar->actions() + m_hidden)
+    for (QAction* action : m_menuBar->actions())
         if (plain(action->text()) == title)
             return action;
     return nullptr;

@@ -39,7 +39,7 @@ public:
 
     QMenu* menu(const QString& title) const;                         // a top-level entry's menu
     QAction* command(const QString& menu, const QString& item) const;   // an entry, by captions
-    QAction* topCommand(const QString& title) const;                 // a top-level entry itself, shown or not
+    QAction* topCommand(const QString& title) const;                 // a top-level entry itself
 
     void applyAccountRules(const AccountRules& rules);
 
@@ -56,7 +56,6 @@ private:
     TForm23* m_login = nullptr;
     Screens* m_screens = nullptr;
     QMenuBar* m_menuBar = nullptr;
-    QList<QAction*> m_hidden;   // entries that are never shown
     QHash<QWidget*, QSet<QChar>> m_usedLetters;   // accelerator letters taken, per menu
     QTimer* m_versionTimer = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "DataModule6.h"
 #include "DbGrid.h"
+#include "Export.h"
 #include "Interaction.h"
 #include "ScreenSetup.h"
 #include "TForm11.h"
@@ -91,11 +92,16 @@ TForm45::TForm45(TDataModule6& dm, Interaction& interaction, TForm11& editor, QW
     m_remove = namedButton(this, u"remove"_qs, u"Удалить"_qs);
     m_accept = namedButton(this, u"accept"_qs, u"Принять"_qs);
     m_acceptAll = namedButton(this, u"acceptAll"_qs, u"Принять ВСЕ"_qs);
+    auto* print = namedButton(this, u"printOrder"_qs, u"Наряд"_qs);
     auto* exit = namedButton(this, u"exit"_qs, u"Выход"_qs);
     for (QPushButton* hidden : {m_remove, m_accept, m_acceptAll})
         hidden->setVisible(false);
-    for (QPushButton* b : {m_add, m_edit, m_orders, m_refresh, m_remove, m_accept, m_acceptAll})
+    for (QPushButton* b : {m_add, m_edit, m_orders, m_refresh, m_remove, m_accept, m_acceptAll, print})
         bottom->addWidget(b);
+    connect(print, &QPushButton::clicked, this, [this] {
+        if (printOrder)
+            m_interaction.perform(this, printOrder);
+    });
     bottom->addStretch();
     bottom->addWidget(exit);
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
@@ -112,6 +118,8 @@ TForm45::TForm45(TDataModule6& dm, Interaction& interaction, TForm11& editor, QW
                 refresh();   // works may have been cleared there
             });
     });
+
+    offerExport(*m_grid, m_interaction, this, u"Производственный журнал"_qs);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);

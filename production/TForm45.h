@@ -32,6 +32,9 @@ public:
 
     // "Заявки": the production orders screen.
     std::function<void()> openOrders;
+    // "Наряд": the shift's piecework order, printed.
+    std::function<void()> printOrder;
+    DbGrid* grid() const { return m_grid; }
 
     // What the account rules switch.
     void setRecordCommandsEnabled(bool enabled);   // "Добавить", "Изменить", "Удалить", "Принять"

@@ -76,6 +76,12 @@ void DatasetModel::setRowColor(RowColor rowColor)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole});
 }
 
+void DatasetModel::setTitle(int column, const QString& title)
+{
+    m_columns[column].title = title;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
 void DatasetModel::setRowTextColor(RowColor rowTextColor)
 {
     m_rowTextColor = std::move(rowTextColor);

@@ -38,6 +38,7 @@ public:
     Dataset& dataset() const { return m_dataset; }
     const std::vector<GridColumn>& columns() const { return m_columns; }
     void setRowColor(RowColor rowColor);
+    void setTitle(int column, const QString& title);
     // The colour of a row's text, the same way.
     void setRowTextColor(RowColor rowTextColor);
 

@@ -83,6 +83,8 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent)
 
 void DbGrid::setDatasetModel(DatasetModel* model)
 {
+    if (model == m_model)
+        return;
     if (m_model)
         disconnect(m_follow);
     m_model = model;

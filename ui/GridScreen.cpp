@@ -2,11 +2,13 @@
 
 #include "Dataset.h"
 #include "DbGrid.h"
+#include "Export.h"
 #include "Interaction.h"
 #include "RowActions.h"
 #include "ScreenSetup.h"
 
 #include <QHBoxLayout>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -22,6 +24,9 @@ GridScreen::GridScreen(Dataset& dataset, Interaction& interaction, const QString
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] {
         m_interaction.perform(this, [this] { activateRow(); });
     });
+
+    // Any grid to a spreadsheet, named after the screen.
+    offerExport(*m_grid, m_interaction, this, QString(caption).remove(QRegularExpression(QStringLiteral("\\s*\\(\\d+\\)$"))));
 
     m_exit = namedButton(this, QStringLiteral("exit"), QStringLiteral("Выход"));
     connect(m_exit, &QPushButton::clicked, this, &QDialog::reject);

@@ -3,11 +3,24 @@
 #include "Errors.h"
 
 #include <QCoreApplication>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QScopeGuard>
+#include <QTextDocument>
+
+#include <memory>
 #include <QDialog>
 #include <QMessageBox>
 
 bool Interaction::perform(QWidget* parent, const std::function<void()>& command)
 {
+    // A command that takes a while shows the busy cursor; a message or a screen
+    // it shows takes the person's ordinary cursor back (see WidgetInteraction).
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
     try {
         command();
         return true;
@@ -21,8 +34,34 @@ bool Interaction::perform(QWidget* parent, const std::function<void()>& command)
     return false;
 }
 
+namespace {
+
+// While a message or a screen waits for the person, the busy cursors of the
+// commands that led to it are put aside.
+class OrdinaryCursor {
+public:
+    OrdinaryCursor()
+    {
+        while (QGuiApplication::overrideCursor()) {
+            QGuiApplication::restoreOverrideCursor();
+            ++m_depth;
+        }
+    }
+    ~OrdinaryCursor()
+    {
+        for (int i = 0; i < m_depth; ++i)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+
+private:
+    int m_depth = 0;
+};
+
+} // namespace
+
 void WidgetInteraction::error(QWidget* parent, const QString& text, const QString& details)
 {
+    const OrdinaryCursor cursor;
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Ошибка"), text, QMessageBox::Ok, parent);
     if (!details.isEmpty())
         box.setDetailedText(details);
@@ -31,18 +70,56 @@ void WidgetInteraction::error(QWidget* parent, const QString& text, const QStrin
 
 void WidgetInteraction::warning(QWidget* parent, const QString& text, const QString& caption)
 {
+    const OrdinaryCursor cursor;
     QMessageBox::warning(parent, caption, text);
 }
 
 bool WidgetInteraction::question(QWidget* parent, const QString& text, const QString& caption)
 {
+    const OrdinaryCursor cursor;
     return QMessageBox::question(parent, caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
            == QMessageBox::Yes;
 }
 
 int WidgetInteraction::showModal(QDialog& screen)
 {
+    const OrdinaryCursor cursor;
     return screen.exec();
+}
+
+QString WidgetInteraction::saveFileName(QWidget* parent, const QString& caption, const QString& suggested,
+                                        const QString& filter)
+{
+    const OrdinaryCursor cursor;
+    return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
+}
+
+void WidgetInteraction::print(QWidget* parent, const QTextDocument& document, const QString& title, bool landscape)
+{
+    const OrdinaryCursor cursor;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setDocName(title);
+    QPrintPreviewDialog preview(&printer, parent);
+    preview.setWindowTitle(title);
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&document](QPrinter* to) { document.print(to); });
+    preview.exec();
+}
+
+int writePdf(const QTextDocument& document, const QString& path, bool landscape)
+{
+    QPdfWriter pdf(path);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    pdf.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    pdf.setResolution(300);
+    std::unique_ptr<QTextDocument> copy(document.clone());
+    const QRectF page = pdf.pageLayout().paintRectPixels(pdf.resolution());
+    copy->setPageSize(page.size());
+    copy->print(&pdf);
+    return copy->pageCount();
 }
 
 void WidgetInteraction::quit(int exitCode)

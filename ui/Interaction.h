@@ -5,6 +5,7 @@
 #include <functional>
 
 class QDialog;
+class QTextDocument;
 class QWidget;
 
 // Everything the program says to the person, asks of them, or shows them as a
@@ -25,6 +26,11 @@ public:
     virtual int showModal(QDialog& screen) = 0;
     // Ends the program: every window, the open message box included, closes.
     virtual void quit(int exitCode) = 0;
+    // Where to save a file ("Сохранить как"); empty when the person cancels.
+    virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& suggested,
+                                 const QString& filter) = 0;
+    // Shows a document before printing it (on paper or to PDF).
+    virtual void print(QWidget* parent, const QTextDocument& document, const QString& title, bool landscape) = 0;
 
     // Runs a person's command.  A database error or unusable input stops it and is
     // shown as an error with the database's (or the check's) own words; returns
@@ -46,4 +52,11 @@ public:
     bool question(QWidget* parent, const QString& text, const QString& caption) override;
     int showModal(QDialog& screen) override;
     void quit(int exitCode) override;
+    QString saveFileName(QWidget* parent, const QString& caption, const QString& suggested,
+                         const QString& filter) override;
+    void print(QWidget* parent, const QTextDocument& document, const QString& title, bool landscape) override;
 };
+
+// A document on A4 paper, landscape or not, written to a PDF file; the number
+// of pages.
+int writePdf(const QTextDocument& document, const QString& path, bool landscape);

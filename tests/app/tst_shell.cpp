@@ -347,7 +347,8 @@ void TestShell::mainMenuHasEveryEntry()
     for (QAction* a : main.findChild<QMenuBar*>()->actions())
         if (a->isVisible())
             shown << a->text().remove(u'&');
-    QCOMPARE(shown.join(u'|'), u"Справочники|Снабжение|Склады|Производство|Маркетинг|База|Выход"_qs);
+    QCOMPARE(shown.join(u'|'),
+             u"Справочники|Снабжение|Склады|Производство|Маркетинг|Табель по времени|Отчеты|База|Выход"_qs);
     QVERIFY(!(main.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     // Every visible entry has a letter to choose it with Alt.
     for (QAction* top : main.findChild<QMenuBar*>()->actions())
@@ -411,9 +412,9 @@ void TestShell::everyVisibleMenuEntryOpensItsScreen()
     QMenuBar* bar = program->mainWindow->findChild<QMenuBar*>();
     int entries = 0;
     for (QAction* top : bar->actions()) {
-        if (!top->isVisible() || !top->menu())
+        if (!top->isVisible() || top->text().remove(u'&') == u"Выход"_qs)
             continue;
-        for (QAction* entry : top->menu()->actions()) {
+        for (QAction* entry : top->menu() ? top->menu()->actions() : QList<QAction*>{top}) {
             // The clear has no screen of its own: it is tested on its own below.
             if (entry->isSeparator() || !entry->isVisible() || entry->text().remove(u'&') == u"Очистить базу"_qs)
                 continue;
@@ -421,13 +422,13 @@ void TestShell::everyVisibleMenuEntryOpensItsScreen()
             person.shown.clear();
             entry->trigger();
             QVERIFY2(person.messages.empty(), qPrintable(name + u": "_qs + person.lastText()));
-            QVERIFY2(person.shown.size() == 1 && person.shown.front().startsWith(u"TForm"_qs), qPrintable(name));
+            QVERIFY2(person.shown.size() == 1, qPrintable(name));
             for (Dataset* ds : shared)
                 QVERIFY2(!ds->isOpen(), qPrintable(name + u" leaves "_qs + ds->name() + u" open"_qs));
             ++entries;
         }
     }
-    QCOMPARE(entries, 18);
+    QCOMPARE(entries, 20);
 }
 
 void TestShell::escapeAndExitCloseTheMainWindow()

@@ -37,3 +37,17 @@ int ScriptedInteraction::showModal(QDialog& screen)
         screen.reject();   // the person closes what the test left open
     return screen.result();
 }
+
+QString ScriptedInteraction::saveFileName(QWidget*, const QString&, const QString&, const QString&)
+{
+    if (files.empty())
+        return {};
+    const QString file = files.front();
+    files.pop_front();
+    return file;
+}
+
+void ScriptedInteraction::print(QWidget*, const QTextDocument& document, const QString&, bool landscape)
+{
+    printedPages.push_back(writePdf(document, saveFileName(nullptr, {}, {}, {}), landscape));
+}

@@ -34,6 +34,14 @@ public:
     bool question(QWidget* parent, const QString& text, const QString& caption) override;
     int showModal(QDialog& screen) override;
     void quit(int exitCode) override { quits.push_back(exitCode); }
+    // The next of `files` (empty: the person cancels).
+    QString saveFileName(QWidget* parent, const QString& caption, const QString& suggested,
+                         const QString& filter) override;
+    // Written as a PDF to the next of `files`, its pages counted in `printedPages`.
+    void print(QWidget* parent, const QTextDocument& document, const QString& title, bool landscape) override;
+
+    std::deque<QString> files;
+    std::vector<int> printedPages;
 
     QString lastText() const { return messages.empty() ? QString() : messages.back().text; }
 };

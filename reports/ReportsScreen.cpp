@@ -1,0 +1,149 @@
+#include "ReportsScreen.h"
+
+#include "DataModule6.h"
+#include "DbGrid.h"
+#include "Interaction.h"
+#include "Reports.h"
+#include "ScreenSetup.h"
+#include "WorkerRecords.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextDocument>
+
+namespace {
+
+std::vector<GridColumn> workerColumns()
+{
+    return {{u"fio"_qs, u"Работник"_qs},   {u"records"_qs, u"Записей"_qs}, {u"kol_vo"_qs, u"Кол-во"_qs},
+            {u"brak"_qs, u"Брак"_qs},      {u"hours"_qs, u"Часы"_qs},      {u"summa"_qs, u"Итого (р.)"_qs}};
+}
+
+std::vector<GridColumn> productColumns()
+{
+    return {{u"marka"_qs, u"Продукция"_qs}, {u"vid_oper"_qs, u"Операция"_qs}, {u"kol_vo"_qs, u"Кол-во"_qs},
+            {u"brak"_qs, u"Брак"_qs},       {u"good"_qs, u"Годных"_qs},       {u"summa"_qs, u"Итого (р.)"_qs}};
+}
+
+std::vector<GridColumn> orderColumns()
+{
+    return {{u"id_app_doc"_qs, u"Заявка"_qs}, {u"marka"_qs, u"Изделие"_qs},   {u"cnt"_qs, u"Заказано"_qs},
+            {u"made"_qs, u"Сделано"_qs},      {u"s_state"_qs, u"Состояние"_qs}, {u"job"_qs, u"Работа (р.)"_qs},
+            {u"gds"_qs, u"Материалы (р.)"_qs}};
+}
+
+const QStringList Names = {u"Заработок по работникам"_qs, u"Выработка по продукции"_qs, u"Выполнение заявок"_qs};
+
+} // namespace
+
+ReportsScreen::ReportsScreen(TDataModule6& dm, Interaction& interaction, WorkerRecords& records)
+    : GridScreen(std::make_unique<Dataset>(dm.ADO_DB, u"by_worker"_qs, report_sql::byWorker()), interaction,
+                 u"Reports"_qs, u"Сводные отчеты"_qs, workerColumns()),
+      m_records(records), m_byProduct(dm.ADO_DB, u"by_product"_qs, report_sql::byProduct()),
+      m_byOrder(dm.ADO_DB, u"by_order"_qs, report_sql::byOrder())
+{
+    m_models[0] = grid()->datasetModel();
+    m_models[1] = new DatasetModel(m_byProduct, productColumns());
+    m_models[2] = new DatasetModel(m_byOrder, orderColumns());
+
+    auto* top = new QWidget(this);
+    auto* line = new QHBoxLayout(top);
+    line->setContentsMargins(0, 0, 0, 0);
+    m_from = dateField(top, u"from"_qs);
+    m_to = dateField(top, u"to"_qs);
+    m_report = new QComboBox(top);
+    m_report->setObjectName(u"report"_qs);
+    m_report->addItems(Names);
+    auto* build = namedButton(top, u"build"_qs, u"Сформировать"_qs);
+    build->setDefault(true);
+    line->addWidget(new QLabel(u"С"_qs, top));
+    line->addWidget(m_from);
+    line->addWidget(new QLabel(u"по"_qs, top));
+    line->addWidget(m_to);
+    line->addWidget(m_report, 1);
+    line->addWidget(build);
+    addAbove(top);
+    connect(build, &QPushButton::clicked, this, [this] { this->interaction().perform(this, [this] { this->build(); }); });
+
+    m_totals = new QLabel(this);
+    m_totals->setObjectName(u"totals"_qs);
+    addBarWidget(m_totals, 1);
+    addBarButton(u"print"_qs, u"Печать"_qs, [this] { print(); });
+    finishLayout(QSize(900, 560));
+}
+
+ReportsScreen::Report ReportsScreen::report() const
+{
+    return Report(std::max(0, m_report->currentIndex()));
+}
+
+Dataset& ReportsScreen::current() const
+{
+    return m_models[int(report())]->dataset();
+}
+
+void ReportsScreen::open()
+{
+    const QDate today = QDate::currentDate();
+    m_from->setDate(QDate(today.year(), today.month(), 1));
+    m_to->setDate(today);
+    build();
+    interaction().showModal(*this);
+    for (DatasetModel* model : m_models)
+        model->dataset().close();
+}
+
+void ReportsScreen::build()
+{
+    Dataset& rows = current();
+    rows.close();
+    rows.setParam(u"date_from"_qs, m_from->date());
+    rows.setParam(u"date_to"_qs, m_to->date());
+    rows.open();
+    grid()->setDatasetModel(m_models[int(report())]);
+    m_totals->setText(totals());
+}
+
+QString ReportsScreen::totals() const
+{
+    const Dataset& rows = current();
+    const auto sum = [&](const QString& field) {
+        Decimal total;
+        const int c = rows.columnIndex(field);
+        for (int row = 0; c >= 0 && row < rows.rowCount(); ++row)
+            if (!rows.isNull(row, c))
+                total = total + *Decimal::parse(rows.text(row, c));
+        return gridText(field, QVariant::fromValue(total));
+    };
+    switch (report()) {
+    case Report::ByWorker:
+        return u"Итого: %1 шт., брак %2, %3 ч., %4 р."_qs.arg(sum(u"kol_vo"_qs), sum(u"brak"_qs), sum(u"hours"_qs),
+                                                            sum(u"summa"_qs));
+    case Report::ByProduct:
+        return u"Итого: %1 шт., брак %2, годных %3, %4 р."_qs.arg(sum(u"kol_vo"_qs), sum(u"brak"_qs), sum(u"good"_qs),
+                                                                sum(u"summa"_qs));
+    case Report::ByOrder:
+        return u"Итого: работа %1 р., материалы %2 р."_qs.arg(sum(u"job"_qs), sum(u"gds"_qs));
+    }
+    return {};
+}
+
+void ReportsScreen::activateRow()
+{
+    Dataset& rows = current();
+    if (report() != Report::ByWorker || rows.isEmpty())
+        return;
+    m_records.open(rows.integer(u"id"_qs), rows.text(u"fio"_qs), m_from->date(), m_to->date());
+}
+
+void ReportsScreen::print()
+{
+    QTextDocument document;
+    const QString period = u"с %1 по %2"_qs.arg(m_from->date().toString(u"dd.MM.yyyy"_qs),
+                                                m_to->date().toString(u"dd.MM.yyyy"_qs));
+    tableDocument(document, Names[int(report())], period, *m_models[int(report())], totals());
+    interaction().print(this, document, Names[int(report())], report() != Report::ByWorker);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Dataset.h"
+#include "GridScreen.h"
+
+#include <memory>
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class TDataModule6;
+class WorkerRecords;
+
+// "Сводные отчеты": for a period (this month unless chosen), earnings by
+// worker, output by product and operation, or the progress of order rows, with
+// totals; a worker's line opens that worker's records.  Printable, and any of
+// them to a spreadsheet from the grid's menu.
+class ReportsScreen : public GridScreen {
+    Q_OBJECT
+public:
+    ReportsScreen(TDataModule6& dm, Interaction& interaction, WorkerRecords& records);
+
+    enum class Report { ByWorker, ByProduct, ByOrder };
+    // Reads the report chosen for the period chosen.
+    void build();
+    void open();
+    QString totals() const;
+
+private:
+    void activateRow() override;
+    void print();
+    Dataset& current() const;
+    Report report() const;
+
+    WorkerRecords& m_records;
+    Dataset m_byProduct;
+    Dataset m_byOrder;
+    DatasetModel* m_models[3] = {};
+    QDateEdit* m_from = nullptr;
+    QDateEdit* m_to = nullptr;
+    QComboBox* m_report = nullptr;
+    QLabel* m_totals = nullptr;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "GridScreen.h"
+
+class QComboBox;
+class QDateEdit;
+class TDataModule6;
+
+// "Табель по времени": a shift's monthly time sheet, workers by days 1–31 with
+// weekends marked, the hours of each day and of the month; printable as the
+// standard form.
+class TimeSheetScreen : public GridScreen {
+    Q_OBJECT
+public:
+    TimeSheetScreen(TDataModule6& dm, Interaction& interaction);
+
+    void open();
+    void showMonth(int month, int year, int shift);
+
+private:
+    void print();
+    void markDays();
+
+    QDateEdit* m_month = nullptr;
+    QComboBox* m_shift = nullptr;
+};

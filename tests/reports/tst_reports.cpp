@@ -1,0 +1,194 @@
+// The reports, the time sheet, export to a spreadsheet and printing, on the
+// demo data with two more records today: one split among a brigade, one with
+// rejects.
+
+#include "DemoProgram.h"
+#include "ReportsScreen.h"
+#include "TForm45.h"
+#include "TimeSheetScreen.h"
+#include "Widgets.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+class TestReports : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void totalsAreTheJournals_data();
+    void totalsAreTheJournals();
+    void timeSheetHoldsTheRecordedHours();
+    void anyGridToASpreadsheet();
+    void printedFormsHaveTheirPages();
+
+private:
+    // The sum of the journal's "Итого (р.)", pieces and rejects over every
+    // shift of the last three days, read through the journal's own datasets.
+    QString journalSums();
+    QString unzipped(const QString& file, const QString& member);
+
+    std::unique_ptr<DemoProgram> program;
+    QTemporaryDir dir;
+};
+
+void TestReports::init()
+{
+    program = std::make_unique<DemoProgram>();
+    // Today, shift 1: 10 brackets bent by Сидоров and Кузнецов (divided), and
+    // shift 2: 6 cut by Попов with 2 rejected.
+    program->db.exec(u"insert into accounts_dep.smena (w_id, i_id, o_id, cena, kol_vo, brak, data, smena, time, ok, "
+                     "id_doc, id_doc_item, id_gds_use) values (3, 7, 2, 8.75, 10, 1, current_date, 1, 6, 'no', 3, 4, 1), "
+                     "(6, 7, 1, 12.5, 6, 2, current_date, 2, 3, 'no', 1, 1, 1); "
+                     "insert into accounts_dep.person_temp (id_smena, id_person) select max(id) - 1, 4 from "
+                     "accounts_dep.smena; select accounts_dep.divide_between_person((select max(id) - 1 from "
+                     "accounts_dep.smena)::int); select accounts_dep.h_tabel_refresh(w_id, smena, data) from "
+                     "(select distinct w_id, smena, data from accounts_dep.smena) s"_qs);
+}
+
+void TestReports::cleanup()
+{
+    program.reset();
+}
+
+QString TestReports::journalSums()
+{
+    Decimal pieces, rejects, earnings;
+    for (int back = 0; back <= 2; ++back)
+        for (int shift = 1; shift <= 4; ++shift) {
+            Dataset& journal = program->dm.smenaDataset(shift);
+            journal.close();
+            journal.setParam(u"data"_qs, QDate::currentDate().addDays(-back));
+            journal.setParam(u"OK"_qs, u"ta"_qs);
+            journal.open();
+            for (int row = 0; row < journal.rowCount(); ++row) {
+                journal.setCurrentRow(row);
+                pieces = pieces + journal.decimal(u"kol_vo"_qs);
+                rejects = rejects + Decimal(journal.integer(u"brak"_qs));
+                earnings = earnings + journal.decimal(u"summa"_qs);
+            }
+            journal.close();
+        }
+    return u"%1 %2 %3"_qs.arg(pieces.toString(), rejects.toString(), earnings.toFixed(2));
+}
+
+void TestReports::totalsAreTheJournals_data()
+{
+    QTest::addColumn<int>("report");
+    QTest::addColumn<QString>("totals");   // from the journal's sums: pieces, rejects, hours or good pieces, earnings
+    QTest::newRow("by worker") << 0 << "Итого: %1 шт., брак %2, %3 ч., %4 р.";
+    QTest::newRow("by product") << 1 << "Итого: %1 шт., брак %2, годных %3, %4 р.";
+}
+
+void TestReports::totalsAreTheJournals()
+{
+    QFETCH(int, report);
+    QFETCH(QString, totals);
+    const QStringList sums = journalSums().split(u' ');
+    const auto shown = [](const QString& field, const QString& number) {
+        return gridText(field, QVariant::fromValue(*Decimal::parse(number)));
+    };
+    const QString hours = program->db.scalar(u"select sum(time) from accounts_dep.smena where data >= current_date - 2"_qs)
+                              .toString();
+    const QString good = QString::number(sums[0].toLongLong() - sums[1].toLongLong());
+    QString seen;
+    program->person.screens[u"Reports"_qs] = [&](QDialog& screen) {
+        child<QDateEdit>(screen, u"from"_qs).setDate(QDate::currentDate().addDays(-2));
+        child<QComboBox>(screen, u"report"_qs).setCurrentIndex(report);
+        click(screen, u"build"_qs);
+        seen = child<QLabel>(screen, u"totals"_qs).text();
+    };
+    program->menu(u"Отчеты"_qs, u"Сводные отчеты"_qs);
+    QCOMPARE(seen, totals.arg(shown(u"kol_vo"_qs, sums[0]), shown(u"brak"_qs, sums[1]),
+                              report == 0 ? shown(u"hours"_qs, hours) : shown(u"good"_qs, good),
+                              shown(u"summa"_qs, sums[2])));
+}
+
+void TestReports::timeSheetHoldsTheRecordedHours()
+{
+    QStringList cells;
+    QString title;
+    program->person.screens[u"TimeSheet"_qs] = [&](QDialog& screen) {
+        Dataset& sheet = program->screens.timeSheet->dataset();
+        for (const QString& worker : {u"Сидоров Алексей Петрович"_qs, u"Кузнецов Дмитрий Андреевич"_qs}) {
+            QVERIFY(sheet.locate(u"fio"_qs, worker));
+            cells << sheet.text(u"d%1"_qs.arg(QDate::currentDate().day()));
+        }
+        // A Saturday of the month is marked as a day off in its title.
+        QDate day(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+        while (day.dayOfWeek() != 6)
+            day = day.addDays(1);
+        title = child<DbGrid>(screen, u"grid"_qs).model()->headerData(day.day(), Qt::Horizontal).toString();
+        QCOMPARE(title, u"%1\nВ"_qs.arg(day.day()));
+    };
+    program->main.topCommand(u"Табель по времени"_qs)->trigger();
+    // Сидоров's 6 hours; Кузнецов's own 4 and 6 in the brigade.
+    QCOMPARE(cells, QStringList({u"6"_qs, u"10"_qs}));
+}
+
+QString TestReports::unzipped(const QString& file, const QString& member)
+{
+    QProcess unzip;
+    unzip.start(u"unzip"_qs, {u"-p"_qs, file, member});
+    unzip.waitForFinished();
+    return QString::fromUtf8(unzip.readAllStandardOutput());
+}
+
+void TestReports::anyGridToASpreadsheet()
+{
+    const QString xlsx = dir.filePath(u"orders.xlsx"_qs), csv = dir.filePath(u"orders.csv"_qs);
+    program->person.files = {xlsx, csv};
+    program->person.screens[u"TForm41"_qs] = [&](QDialog& screen) {
+        auto& grid = child<DbGrid>(screen, u"grid"_qs);
+        for (const QString& action : {u"exportXlsx"_qs, u"exportCsv"_qs})
+            child<QAction>(grid, action).trigger();
+    };
+    program->menu(u"Маркетинг"_qs, u"Заявки"_qs);
+    QVERIFY2(program->person.messages.empty(), qPrintable(program->person.lastText()));
+
+    const QString sheet = unzipped(xlsx, u"xl/worksheets/sheet1.xml"_qs);
+    const QString strings = unzipped(xlsx, u"xl/sharedStrings.xml"_qs);
+    QVERIFY2(strings.contains(u"№ заявки"_qs) && strings.contains(u"Петров Сергей Николаевич"_qs), qPrintable(strings));
+    QVERIFY2(sheet.contains(QRegularExpression(u"<c r=\"A2\"[^>]*><v>\\d+</v></c>"_qs)), qPrintable(sheet));   // a number
+    // The production date: a number with the date style, not a text.
+    QVERIFY2(sheet.contains(QRegularExpression(u"<c r=\"D2\" s=\"\\d+\"><v>\\d+</v></c>"_qs)), qPrintable(sheet));
+
+    QFile text(csv);
+    QVERIFY(text.open(QIODevice::ReadOnly));
+    const QByteArray bytes = text.readAll();
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));   // marked as UTF-8 for a spreadsheet
+    const QStringList lines = QString::fromUtf8(bytes).split(u"\r\n"_qs);
+    QCOMPARE(lines[0], u"№ заявки;Исполнитель;Контрагент;Дата пр-ва;Дата отгруз.;Дата заведения;"_qs);
+    QCOMPARE(lines.size(), 5);   // titles, three orders, the last line's end
+}
+
+void TestReports::printedFormsHaveTheirPages()
+{
+    program->person.files = {dir.filePath(u"sheet.pdf"_qs), dir.filePath(u"order.pdf"_qs),
+                             dir.filePath(u"earnings.pdf"_qs)};
+    program->person.screens[u"TimeSheet"_qs] = [&](QDialog& screen) { click(screen, u"print"_qs); };
+    program->main.topCommand(u"Табель по времени"_qs)->trigger();
+
+    for (int shift = 1; shift <= 4; ++shift)
+        program->dm.smenaDataset(shift).setParam(u"OK"_qs, u"ta"_qs);
+    program->person.screens[u"TForm45"_qs] = [&](QDialog& journal) { click(journal, u"printOrder"_qs); };
+    program->menu(u"Производство"_qs, u"Табель"_qs);
+
+    program->person.screens[u"Reports"_qs] = [&](QDialog& screen) { click(screen, u"print"_qs); };
+    program->menu(u"Отчеты"_qs, u"Сводные отчеты"_qs);
+
+    QVERIFY2(program->person.messages.empty(), qPrintable(program->person.lastText()));
+    QCOMPARE(program->person.printedPages, (std::vector<int>{1, 1, 1}));
+    for (const QString& pdf : {u"sheet.pdf"_qs, u"order.pdf"_qs, u"earnings.pdf"_qs})
+        QVERIFY(QFileInfo(dir.filePath(pdf)).size() > 1000);
+}
+
+QTEST_MAIN(TestReports)
+#include "tst_reports.moc"

@@ -1,0 +1,152 @@
+#include "Export.h"
+
+#include "Dataset.h"
+#include "DatasetModel.h"
+#include "DbGrid.h"
+#include "Interaction.h"
+
+#include <QAction>
+#include <QDate>
+#include <QFile>
+#include <QMenu>
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+enum class Cell { Number, Date, Text };
+
+// What a grid column holds, by the kind of its dataset column.
+Cell cellOf(const Dataset& ds, int column)
+{
+    if (column < 0)
+        return Cell::Text;
+    switch (ds.columnKind(column)) {
+    case Dataset::Kind::Integer:
+    case Dataset::Kind::Number:
+        return Cell::Number;
+    case Dataset::Kind::Date:
+        return Cell::Date;
+    default:
+        return Cell::Text;
+    }
+}
+
+} // namespace
+
+void exportXlsx(const DatasetModel& grid, const QString& path, const QString& sheetName)
+{
+    const Dataset& ds = grid.dataset();
+    const auto& columns = grid.columns();
+    lxw_workbook* book = workbook_new(path.toUtf8().constData());
+    if (!book)
+        throw std::runtime_error("Не удалось создать файл " + path.toStdString());
+    lxw_worksheet* sheet = workbook_add_worksheet(book, sheetName.left(31).toUtf8().constData());
+    lxw_format* title = workbook_add_format(book);
+    format_set_bold(title);
+    lxw_format* date = workbook_add_format(book);
+    format_set_num_format(date, "dd.mm.yyyy");
+
+    std::vector<size_t> widths(columns.size(), 8);
+    for (size_t c = 0; c < columns.size(); ++c) {
+        worksheet_write_string(sheet, 0, lxw_col_t(c), columns[c].title.toUtf8().constData(), title);
+        widths[c] = std::max<size_t>(widths[c], columns[c].title.size());
+    }
+    for (int row = 0; row < ds.rowCount(); ++row)
+        for (size_t c = 0; c < columns.size(); ++c) {
+            const int column = ds.columnIndex(columns[c].field);
+            if (column < 0 || ds.isNull(row, column))
+                continue;
+            const lxw_row_t r = lxw_row_t(row + 1);
+            const lxw_col_t col = lxw_col_t(c);
+            const QVariant value = ds.value(row, column);
+            switch (cellOf(ds, column)) {
+            case Cell::Number: {
+                const double number = value.metaType() == QMetaType::fromType<Decimal>() ? value.value<Decimal>().toDouble()
+                                                                                         : value.toDouble();
+                worksheet_write_number(sheet, r, col, number, nullptr);
+                widths[c] = std::max<size_t>(widths[c], ds.text(row, column).size());
+                break;
+            }
+            case Cell::Date: {
+                const QDate d = value.toDate();
+                lxw_datetime when = {d.year(), d.month(), d.day(), 0, 0, 0};
+                worksheet_write_datetime(sheet, r, col, &when, date);
+                widths[c] = std::max<size_t>(widths[c], 10);
+                break;
+            }
+            case Cell::Text: {
+                const QString text = gridText(columns[c].field, value);
+                worksheet_write_string(sheet, r, col, text.toUtf8().constData(), nullptr);
+                widths[c] = std::max<size_t>(widths[c], text.size());
+                break;
+            }
+            }
+        }
+    for (size_t c = 0; c < columns.size(); ++c)
+        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), double(std::min<size_t>(widths[c], 60) + 2), nullptr);
+    if (workbook_close(book) != LXW_NO_ERROR)
+        throw std::runtime_error("Не удалось записать файл " + path.toStdString());
+}
+
+void exportCsv(const DatasetModel& grid, const QString& path)
+{
+    const Dataset& ds = grid.dataset();
+    const auto& columns = grid.columns();
+    const auto field = [](QString text) {
+        if (text.contains(u';') || text.contains(u'"') || text.contains(u'\n'))
+            text = u'"' + text.replace(u'"', QStringLiteral("\"\"")) + u'"';
+        return text;
+    };
+    QString out = QString(QChar(0xFEFF));   // so that a spreadsheet reads it as UTF-8
+    QStringList line;
+    for (const GridColumn& column : columns)
+        line << field(column.title);
+    out += line.join(u';') + QStringLiteral("\r\n");
+    for (int row = 0; row < ds.rowCount(); ++row) {
+        line.clear();
+        for (const GridColumn& column : columns) {
+            const int c = ds.columnIndex(column.field);
+            if (c < 0 || ds.isNull(row, c))
+                line << QString();
+            else if (cellOf(ds, c) == Cell::Number)
+                line << ds.text(row, c).replace(u'.', u',');
+            else
+                line << field(gridText(column.field, ds.text(row, c)));
+        }
+        out += line.join(u';') + QStringLiteral("\r\n");
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(out.toUtf8()) < 0)
+        throw std::runtime_error("Не удалось записать файл " + path.toStdString());
+}
+
+void offerExport(DbGrid& grid, Interaction& interaction, QWidget* screen, const QString& title)
+{
+    grid.setContextMenuPolicy(Qt::ActionsContextMenu);
+    const auto save = [&grid, &interaction, screen, title](bool xlsx) {
+        interaction.perform(screen, [&] {
+            const QString path = interaction.saveFileName(
+                screen, QStringLiteral("Сохранить"), title + (xlsx ? QStringLiteral(".xlsx") : QStringLiteral(".csv")),
+                xlsx ? QStringLiteral("Книга Excel (*.xlsx)") : QStringLiteral("Текст CSV (*.csv)"));
+            if (path.isEmpty())
+                return;
+            if (xlsx)
+                exportXlsx(*grid.datasetModel(), path, title);
+            else
+                exportCsv(*grid.datasetModel(), path);
+        });
+    };
+    auto* toXlsx = new QAction(QStringLiteral("Сохранить в Excel…"), &grid);
+    toXlsx->setObjectName(QStringLiteral("exportXlsx"));
+    QObject::connect(toXlsx, &QAction::triggered, &grid, [save] { save(true); });
+    auto* toCsv = new QAction(QStringLiteral("Сохранить в CSV…"), &grid);
+    toCsv->setObjectName(QStringLiteral("exportCsv"));
+    QObject::connect(toCsv, &QAction::triggered, &grid, [save] { save(false); });
+    grid.addAction(toXlsx);
+    grid.addAction(toCsv);
+}
