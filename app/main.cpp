@@ -2,6 +2,7 @@
 #include "Program.h"
 #include "Styles.h"
 
+#include "ScreenMemory.h"
 #include "Translations.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     installRussianTranslations(app);
+    screen_memory::enable(true);
     styles::apply(styles::readFile(styles::filePath()));
 
     WidgetInteraction interaction;

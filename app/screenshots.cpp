@@ -45,6 +45,8 @@
 #include "TForm59.h"
 #include "TForm60.h"
 #include "TForm61.h"
+#include "ReportsScreen.h"
+#include "TimeSheetScreen.h"
 #include "TForm41.h"
 #include "TForm42.h"
 #include "TForm43.h"
@@ -239,6 +241,14 @@ int main(int argc, char* argv[])
         ok &= save(*s.form61, folder);
         s.form59->dataset().close();
         s.form60->dataset().close();
+
+        // Reports: this month's earnings by worker, and the time sheet of shift 1.
+        s.reports->prepare();
+        ok &= save(*s.reports, folder);
+        s.reports->dataset().close();
+        s.timeSheet->showMonth(QDate::currentDate().month(), QDate::currentDate().year(), 1);
+        ok &= save(*s.timeSheet, folder);
+        s.timeSheet->dataset().close();
         return ok ? 0 : 1;
     } catch (const DbError& e) {
         QTextStream(stderr) << e.message() << Qt::endl;

@@ -85,12 +85,18 @@ Dataset& ReportsScreen::current() const
     return m_models[int(report())]->dataset();
 }
 
-void ReportsScreen::open()
+void ReportsScreen::prepare()
 {
     const QDate today = QDate::currentDate();
     m_from->setDate(QDate(today.year(), today.month(), 1));
     m_to->setDate(today);
+    m_report->setCurrentIndex(0);
     build();
+}
+
+void ReportsScreen::open()
+{
+    prepare();
     interaction().showModal(*this);
     for (DatasetModel* model : m_models)
         model->dataset().close();

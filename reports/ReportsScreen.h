@@ -23,6 +23,8 @@ public:
     enum class Report { ByWorker, ByProduct, ByOrder };
     // Reads the report chosen for the period chosen.
     void build();
+    // This month's earnings by worker.
+    void prepare();
     void open();
     QString totals() const;
 

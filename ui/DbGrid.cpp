@@ -71,8 +71,9 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent)
     horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setSortIndicatorShown(false);
     // A width the person drags stays; the header's own resizing does not count.
+    horizontalHeader()->viewport()->installEventFilter(this);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
-        if (!m_fitting && QGuiApplication::mouseButtons() != Qt::NoButton)
+        if (!m_fitting && m_dragging)
             m_widthsSetByPerson = true;
     });
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
@@ -153,6 +154,27 @@ void DbGrid::shareSpareRoom()
         return;
     m_fitting = true;
     setColumnWidth(widest, m_fittedWidths[widest] + std::max(0, viewport()->width() - total));
+    m_fitting = false;
+}
+
+bool DbGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress)
+        m_dragging = true;
+    else if (event->type() == QEvent::MouseButtonRelease)
+        m_dragging = false;
+    return QTableView::eventFilter(watched, event);
+}
+
+QByteArray DbGrid::widthState() const
+{
+    return horizontalHeader()->saveState();
+}
+
+void DbGrid::restoreWidths(const QByteArray& state)
+{
+    m_fitting = true;
+    m_widthsSetByPerson = horizontalHeader()->restoreState(state);
     m_fitting = false;
 }
 

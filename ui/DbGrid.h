@@ -24,12 +24,18 @@ public:
     // reports the row.
     void setEllipsisColumn(int column);
 
+    // Column widths the person set by dragging a title's edge, kept between runs.
+    bool widthsSetByPerson() const { return m_widthsSetByPerson; }
+    QByteArray widthState() const;
+    void restoreWidths(const QByteArray& state);
+
 signals:
     void titleClicked(const QString& field);
     void ellipsisClicked(int row);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showCurrentRow(int row);
@@ -43,6 +49,7 @@ private:
     QMetaObject::Connection m_follow;
     bool m_fitting = false;
     bool m_widthsSetByPerson = false;
+    bool m_dragging = false;   // the person holds a title's edge
     std::vector<int> m_fittedWidths;
     QSet<DatasetModel*> m_known;   // models the grid has shown, each followed once
 };

@@ -1,5 +1,7 @@
 #include "ScreenSetup.h"
 
+#include "ScreenMemory.h"
+
 #include <QDateEdit>
 #include <QAbstractItemView>
 #include <QDialog>
@@ -43,6 +45,7 @@ void setupScreen(QDialog& screen, const QString& objectName, const QString& capt
     screen.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     screen.setSizeGripEnabled(false);
+    screen_memory::watch(screen);
 }
 
 void fixBorder(QDialog& screen)

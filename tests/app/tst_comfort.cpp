@@ -3,13 +3,20 @@
 // "Записать" as the default button, and Qt's own texts read in Russian.
 
 #include "DemoProgram.h"
+#include "DbGrid.h"
 #include "EditorScreen.h"
+#include "ScreenMemory.h"
 #include "Translations.h"
 #include "Widgets.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QHeaderView>
 #include <QMessageBox>
+#include <QMouseEvent>
+#include <QScopeGuard>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QTest>
 
@@ -25,6 +32,7 @@ private slots:
     void editorsOpenOnTheirFirstField_data();
     void editorsOpenOnTheirFirstField();
     void qtSpeaksRussian();
+    void screensRememberSizeAndColumnWidths();
 
 private:
     std::unique_ptr<DemoProgram> program;
@@ -102,6 +110,38 @@ void TestComfort::qtSpeaksRussian()
     QMessageBox box(QMessageBox::Question, u"Удаление"_qs, u"Удалить строку?"_qs, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(box.button(QMessageBox::Yes)->text().remove(u'&'), u"Да"_qs);
     QCOMPARE(box.button(QMessageBox::No)->text().remove(u'&'), u"Нет"_qs);
+}
+
+void TestComfort::screensRememberSizeAndColumnWidths()
+{
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    screen_memory::enable(true);
+    const auto scope = qScopeGuard([] { screen_memory::enable(false); });
+
+    program->person.screens[u"TForm41"_qs] = [&](QDialog& orders) {
+        orders.resize(700, 420);
+        auto& grid = child<DbGrid>(orders, u"grid"_qs);
+        QWidget* titles = grid.horizontalHeader()->viewport();
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(titles, &press);
+        grid.horizontalHeader()->resizeSection(1, 333);   // the person drags the edge of "Исполнитель"
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, {}, {});
+        QCoreApplication::sendEvent(titles, &release);
+    };
+    program->menu(u"Маркетинг"_qs, u"Заявки"_qs);
+
+    // The next run.
+    program = std::make_unique<DemoProgram>();
+    QSize size;
+    int width = 0;
+    program->person.screens[u"TForm41"_qs] = [&](QDialog& orders) {
+        size = orders.size();
+        width = child<DbGrid>(orders, u"grid"_qs).columnWidth(1);
+    };
+    program->menu(u"Маркетинг"_qs, u"Заявки"_qs);
+    QCOMPARE(size, QSize(700, 420));
+    QCOMPARE(width, 333);
 }
 
 QTEST_MAIN(TestComfort)
