@@ -54,6 +54,11 @@ bool onlyReads(const QString& statement)
 
 } // namespace
 
+Decimal decimalOf(const QSqlQuery& query, int column)
+{
+    return Decimal::parse(query.value(column).toString()).value_or(Decimal(0));
+}
+
 Connection::Connection(const QString& name)
     : m_name(name + QStringLiteral("#%1").arg(quintptr(this), 0, 16))   // one registration per object
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Decimal.h"
 #include "SqlText.h"
 
 #include <QSqlDatabase>
@@ -54,6 +55,9 @@ private:
     bool m_failed = false;   // an inner scope gave up: the outer one must roll back
     bool m_fresh = false;    // a transaction has begun and sent nothing yet
 };
+
+// An exact number of a result, as the server wrote it; 0 for NULL.
+Decimal decimalOf(const QSqlQuery& query, int column);
 
 inline constexpr char LockTimedOut[] =
     "Данные заняты другим пользователем, операция отменена. Повторите ее через несколько секунд.";

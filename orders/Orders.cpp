@@ -18,11 +18,6 @@ QVariant value(const Decimal& d)
     return QVariant::fromValue(d);
 }
 
-Decimal decimal(const QSqlQuery& q, int column)
-{
-    return Decimal::parse(q.value(column).toString()).value_or(Decimal(0));
-}
-
 void refuse(const char* message)
 {
     throw InputError(QString::fromUtf8(message));
@@ -46,12 +41,12 @@ std::map<long long, Stock> lockStock(TDataModule6& dm, long long material, long 
     std::map<long long, Stock> stock;
     while (rows.next()) {
         Stock& s = stock[rows.value(1).toLongLong()];
-        const Decimal free = decimal(rows, 2);
+        const Decimal free = decimalOf(rows, 2);
         s.free = s.free + free;
         if (s.bestRow == 0 || free > s.bestFree) {
             s.bestRow = rows.value(0).toLongLong();
             s.bestFree = free;
-            s.price = decimal(rows, 3);
+            s.price = decimalOf(rows, 3);
         }
     }
     return stock;
@@ -141,7 +136,7 @@ void takeIntoWork(TDataModule6& dm, long long row)
             refuse(RowGone);
         if (r.value(0).toBool())
             refuse(AlreadyInWork);
-        const Decimal materialNeed = decimal(r, 1), paintNeed = decimal(r, 2);
+        const Decimal materialNeed = decimalOf(r, 1), paintNeed = decimalOf(r, 2);
         const long long paint = r.value(3).toLongLong();
         const long long process = r.value(4).toLongLong();
         const long long material = r.value(5).toLongLong();

@@ -3,6 +3,7 @@
 #include "DataModule6.h"
 #include "DbGrid.h"
 #include "Interaction.h"
+#include "RowActions.h"
 #include "ScreenSetup.h"
 #include "Orders.h"
 #include "TForm44.h"
@@ -46,16 +47,11 @@ TForm42::TForm42(TDataModule6& dm, Interaction& interaction, TForm44& rowDialog)
 {
     auto* header = new QGroupBox(u"Заявка"_qs, this);
     auto* form = new QFormLayout(header);
-    const auto shown = [&](const QString& label, const QString& name) {
-        QLineEdit* field = shownField(header, name);
-        form->addRow(label, field);
-        return field;
-    };
-    m_number = shown(u"Номер:"_qs, u"number"_qs);
-    m_counterparty = shown(u"Контрагент:"_qs, u"counterparty"_qs);
-    m_made = shown(u"Дата пр-ва:"_qs, u"made"_qs);
-    m_shipped = shown(u"Дата отгр.:"_qs, u"shipped"_qs);
-    m_executor = shown(u"Исполнитель:"_qs, u"executor"_qs);
+    m_number = addShownRow(*form, u"Номер:"_qs, u"number"_qs);
+    m_counterparty = addShownRow(*form, u"Контрагент:"_qs, u"counterparty"_qs);
+    m_made = addShownRow(*form, u"Дата пр-ва:"_qs, u"made"_qs);
+    m_shipped = addShownRow(*form, u"Дата отгр.:"_qs, u"shipped"_qs);
+    m_executor = addShownRow(*form, u"Исполнитель:"_qs, u"executor"_qs);
     addAbove(header);
     addAbove(new QLabel(u"Спецификация:"_qs, this));
 
@@ -112,10 +108,5 @@ void TForm42::remove()
         interaction().error(this, QString::fromUtf8(RowInWorkCannotBeDeleted));
         return;
     }
-    keepingRow([this] {
-        if (!interaction().question(this, u"Удалить строку?"_qs, u"Удаление"_qs))
-            return;
-        deleteOrderRow(m_dm, dataset().integer(u"id"_qs));
-        dataset().reopen();
-    });
+    deleteCurrentRow(interaction(), this, dataset(), [this](long long id) { deleteOrderRow(m_dm, id); });
 }

@@ -6,15 +6,6 @@
 
 #include <QSqlQuery>
 
-namespace {
-
-Decimal decimal(const QSqlQuery& q, int column)
-{
-    return Decimal::parse(q.value(column).toString()).value_or(Decimal(0));
-}
-
-} // namespace
-
 void upkeepTimeSheet(TDataModule6& dm, long long worker, int shift, const QDate& date)
 {
     dm.H_Tabel_ins.setText(sql::bind(u"select accounts_dep.h_tabel_refresh(:worker, :shift, :day)"_qs,
@@ -31,14 +22,14 @@ long long recordWork(TDataModule6& dm, const NewWorkRecord& r)
         const sql::Params byRow{{u"row"_qs, r.orderRow}};
         QSqlQuery row = dm.ADO_DB.exec(u"select cnt - done from mnf_app.app_spec where id=:row and state=2 for update"_qs,
                                        byRow);
-        if (!row.next() || decimal(row, 0) < Decimal(r.quantity))
+        if (!row.next() || decimalOf(row, 0) < Decimal(r.quantity))
             throw InputError(QString::fromUtf8(QuantityAboveLimit));
         QSqlQuery current = dm.ADO_DB.exec(
             u"select operation_id, cnt - done, orderby = (select min(orderby) from mnf_proc_tech.tp_operation "
             "where app_spec_id = :row) from mnf_proc_tech.tp_operation where app_spec_id = :row and cnt > done "
             "order by orderby limit 1"_qs,
             byRow);
-        if (!current.next() || current.value(0).toLongLong() != r.operation || decimal(current, 1) < Decimal(r.quantity))
+        if (!current.next() || current.value(0).toLongLong() != r.operation || decimalOf(current, 1) < Decimal(r.quantity))
             throw InputError(QString::fromUtf8(QuantityAboveLimit));
         const bool firstOperation = current.value(2).toBool();
 
@@ -50,7 +41,7 @@ long long recordWork(TDataModule6& dm, const NewWorkRecord& r)
             {{u"quantity"_qs, r.quantity}, {u"operation"_qs, r.operation}});
         const bool known = material.next();
         const long long source = known ? material.value(0).toLongLong() : 0;
-        const Decimal mass = known ? decimal(material, 1) : Decimal(0);
+        const Decimal mass = known ? decimalOf(material, 1) : Decimal(0);
 
         // The first operation of the row's process takes the material out of one
         // stock row: the one the row's material was issued from, else the one that

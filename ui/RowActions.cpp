@@ -16,11 +16,22 @@ void keepingRow(Dataset& dataset, const std::function<void()>& action)
 void deleteCurrentRow(Interaction& interaction, QWidget* parent, Dataset& dataset, Command& command,
                       const QString& statement, const QString& question)
 {
+    deleteCurrentRow(
+        interaction, parent, dataset,
+        [&](long long id) {
+            command.setText(statement + QString::number(id));
+            command.execute();
+        },
+        question);
+}
+
+void deleteCurrentRow(Interaction& interaction, QWidget* parent, Dataset& dataset,
+                      const std::function<void(long long id)>& remove, const QString& question)
+{
     keepingRow(dataset, [&] {
         if (!interaction.question(parent, question, QStringLiteral("Удаление")) || dataset.isEmpty())
             return;
-        command.setText(statement + QString::number(dataset.integer(QStringLiteral("id"))));
-        command.execute();
+        remove(dataset.integer(QStringLiteral("id")));
         dataset.reopen();
     });
 }
@@ -35,10 +46,6 @@ void deleteCurrentHeader(Interaction& interaction, QWidget* parent, Connection& 
         interaction.error(parent, header.refusal);
         return;
     }
-    keepingRow(list, [&] {
-        if (!interaction.question(parent, question, QStringLiteral("Удаление")))
-            return;
-        deleteHeaderUnless(connection, header, id);
-        list.reopen();
-    });
+    deleteCurrentRow(interaction, parent, list, [&](long long id) { deleteHeaderUnless(connection, header, id); },
+                     question);
 }

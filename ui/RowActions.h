@@ -21,6 +21,11 @@ void keepingRow(Dataset& dataset, const std::function<void()>& action);
 // DbError and leaves the dataset as it was.
 void deleteCurrentRow(Interaction& interaction, QWidget* parent, Dataset& dataset, Command& command,
                       const QString& statement, const QString& question = QStringLiteral("Удалить строку?"));
+// The same with an operation that deletes the row of the given id (and makes
+// its own checks in the write).
+void deleteCurrentRow(Interaction& interaction, QWidget* parent, Dataset& dataset,
+                      const std::function<void(long long id)>& remove,
+                      const QString& question = QStringLiteral("Удалить строку?"));
 
 // Deletes the current header of a list of documents: refused at once with the
 // header's message while rows forbid it; otherwise asked (`question`,

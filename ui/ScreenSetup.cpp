@@ -5,6 +5,7 @@
 #include <QDateEdit>
 #include <QAbstractItemView>
 #include <QDialog>
+#include <QFormLayout>
 #include <QFont>
 #include <QLayout>
 #include <QLineEdit>
@@ -85,6 +86,13 @@ QLineEdit* shownField(QWidget* parent, const QString& objectName)
     auto* field = new QLineEdit(parent);
     field->setObjectName(objectName);
     field->setReadOnly(true);
+    return field;
+}
+
+QLineEdit* addShownRow(QFormLayout& form, const QString& label, const QString& objectName)
+{
+    QLineEdit* field = shownField(form.parentWidget(), objectName);
+    form.addRow(label, field);
     return field;
 }
 

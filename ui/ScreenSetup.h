@@ -5,6 +5,7 @@
 
 class QDateEdit;
 class QDialog;
+class QFormLayout;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -22,8 +23,10 @@ void fixBorder(QDialog& screen);
 // A date picker with a calendar, showing DD.MM.YYYY.
 QDateEdit* dateField(QWidget* parent, const QString& objectName);
 
-// A read-only field that shows a value of the document a screen is about.
+// A read-only field that shows a value of the document a screen is about; the
+// second form adds it to a form with its label.
 QLineEdit* shownField(QWidget* parent, const QString& objectName);
+QLineEdit* addShownRow(QFormLayout& form, const QString& label, const QString& objectName);
 
 // A push button that tests and the account rules find by its object name.
 QPushButton* namedButton(QWidget* parent, const QString& objectName, const QString& caption);

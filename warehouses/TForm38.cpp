@@ -47,17 +47,12 @@ TForm38::TForm38(TDataModule6& dm, Interaction& interaction, TForm40& lineDialog
 {
     auto* header = new QGroupBox(u"Приходный ордер"_qs, this);
     auto* form = new QFormLayout(header);
-    m_number = shownField(header, u"number"_qs);
-    m_date = shownField(header, u"date"_qs);
-    m_document = shownField(header, u"document"_qs);
-    m_supplier = shownField(header, u"supplier"_qs);
-    m_warehouse = shownField(this, u"warehouse"_qs);
+    m_number = addShownRow(*form, u"Номер:"_qs, u"number"_qs);
+    m_date = addShownRow(*form, u"Дата:"_qs, u"date"_qs);
+    m_document = addShownRow(*form, u"Сопроводит. док-т:"_qs, u"document"_qs);
+    m_supplier = addShownRow(*form, u"Контрагент:"_qs, u"supplier"_qs);
+    m_warehouse = addShownRow(*form, u"Спецификация:"_qs, u"warehouse"_qs);
     m_warehouse->setAlignment(Qt::AlignCenter);
-    form->addRow(u"Номер:"_qs, m_number);
-    form->addRow(u"Дата:"_qs, m_date);
-    form->addRow(u"Сопроводит. док-т:"_qs, m_document);
-    form->addRow(u"Контрагент:"_qs, m_supplier);
-    form->addRow(u"Спецификация:"_qs, m_warehouse);
     addAbove(header);
 
     grid()->datasetModel()->setRowColor([](const Dataset& ds, int row) {
@@ -113,12 +108,7 @@ void TForm38::remove()
         interaction().error(this, QString::fromUtf8(AcceptedLineCannotBeDeleted));
         return;
     }
-    keepingRow([this] {
-        if (!interaction().question(this, u"Удалить строку?"_qs, u"Удаление"_qs))
-            return;
-        deleteReceiptLine(m_dm, dataset().integer(u"id"_qs));
-        dataset().reopen();
-    });
+    deleteCurrentRow(interaction(), this, dataset(), [this](long long id) { deleteReceiptLine(m_dm, id); });
 }
 
 void TForm38::activateRow()

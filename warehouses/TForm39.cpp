@@ -18,7 +18,7 @@ TForm39::TForm39(TDataModule6& dm, Interaction& interaction)
                  u"SELECT s_caption, s_type, id FROM cmn_department.department d where d.type =2"_qs)
 {
     m_number = addText(u"Номер:"_qs, u"number"_qs);
-    m_number->setEnabled(false);
+    m_number->setReadOnly(true);   // shown, not typed: readable as any text
     m_supplier = addLookup(u"Контрагент:"_qs, u"supplier"_qs, jur_person, u"s_full_caption"_qs);
     m_date = dateField(this, u"date"_qs);
     addRow(u"Дата:"_qs, m_date);

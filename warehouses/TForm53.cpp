@@ -63,14 +63,9 @@ TForm53::TForm53(TDataModule6& dm, Interaction& interaction)
 {
     auto* header = new QGroupBox(u"Приходный ордер"_qs, this);
     auto* form = new QFormLayout(header);
-    const auto shown = [&](const QString& label, const QString& name) {
-        QLineEdit* field = shownField(header, name);
-        form->addRow(label, field);
-        return field;
-    };
-    m_date = shown(u"Дата:"_qs, u"date"_qs);
-    m_department = shown(u"Подразделение:"_qs, u"department"_qs);
-    m_warehouse = shown(u"Склад отгрузки:"_qs, u"warehouse"_qs);
+    m_date = addShownRow(*form, u"Дата:"_qs, u"date"_qs);
+    m_department = addShownRow(*form, u"Подразделение:"_qs, u"department"_qs);
+    m_warehouse = addShownRow(*form, u"Склад отгрузки:"_qs, u"warehouse"_qs);
     addAbove(header);
     m_posted = new DbGrid(this);
     m_posted->setObjectName(u"posted"_qs);

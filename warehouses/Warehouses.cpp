@@ -17,11 +17,6 @@ QVariant value(const Decimal& d)
     return QVariant::fromValue(d);
 }
 
-Decimal decimal(const QSqlQuery& q, int column)
-{
-    return Decimal::parse(q.value(column).toString()).value_or(Decimal(0));
-}
-
 [[noreturn]] void refuse(const char* message)
 {
     throw InputError(QString::fromUtf8(message));
@@ -32,7 +27,7 @@ Decimal divide(TDataModule6& dm, const Decimal& a, const Decimal& b, int places)
 {
     QSqlQuery q = dm.ADO_DB.exec(u"select round(:a::numeric / :b, 12)"_qs, {{u"a"_qs, value(a)}, {u"b"_qs, value(b)}});
     q.next();
-    return decimal(q, 0).rounded(places);
+    return decimalOf(q, 0).rounded(places);
 }
 
 // Locks an item against being re-priced by another workstation meanwhile.
@@ -54,7 +49,7 @@ Held heldStock(TDataModule6& dm, long long item)
         "coalesce(sum(gds_price * count), 0) from stk_stocks.stock where id_ii = :item"_qs,
         {{u"item"_qs, item}});
     q.next();
-    return {decimal(q, 0), decimal(q, 1), decimal(q, 2), decimal(q, 3)};
+    return {decimalOf(q, 0), decimalOf(q, 1), decimalOf(q, 2), decimalOf(q, 3)};
 }
 
 // The stock row of the item in the warehouse, made when there is none.
@@ -153,7 +148,7 @@ bool acceptReceiptLine(TDataModule6& dm, long long line)
         if (!taken.next())
             return false;
         const long long item = taken.value(0).toLongLong();
-        const Decimal quantity = decimal(taken, 1), price = decimal(taken, 2);
+        const Decimal quantity = decimalOf(taken, 1), price = decimalOf(taken, 2);
         const long long warehouse = taken.value(3).toLongLong();
 
         holdItem(dm, item);
@@ -182,7 +177,7 @@ void chooseIssuingWarehouse(TDataModule6& dm, long long line, long long warehous
         if (l.value(2).toBool())
             refuse(AlreadyIssued);
         const long long item = l.value(0).toLongLong();
-        const Decimal quantity = decimal(l, 1);
+        const Decimal quantity = decimalOf(l, 1);
         const long long reservedOn = l.value(3).toLongLong();
 
         // The item's stock rows, locked in one order by every workstation.
@@ -194,7 +189,7 @@ void chooseIssuingWarehouse(TDataModule6& dm, long long line, long long warehous
         while (rows.next())
             if (rows.value(1).toLongLong() == warehouse) {
                 target = rows.value(0).toLongLong();
-                free = decimal(rows, 2) + (target == reservedOn ? quantity : Decimal(0));
+                free = decimalOf(rows, 2) + (target == reservedOn ? quantity : Decimal(0));
             }
         if (target == 0 || quantity > free)
             refuse(NotEnoughInWarehouse);
@@ -243,7 +238,7 @@ bool issueRow(TDataModule6& dm, long long line)
                                          byRow);
         while (lines.next()) {
             const Line found{lines.value(0).toLongLong(), lines.value(1).toLongLong(), lines.value(2).toLongLong(),
-                             lines.value(3).toLongLong(), lines.value(4).toBool(), decimal(lines, 5)};
+                             lines.value(3).toLongLong(), lines.value(4).toBool(), decimalOf(lines, 5)};
             if (found.item == material && !materialLine)
                 materialLine = found;
             else if (paint != 0 && found.item == paint && !paintLine)
@@ -278,7 +273,7 @@ bool issueRow(TDataModule6& dm, long long line)
                                            {{u"quantity"_qs, value(paintLine->quantity)},
                                             {u"warehouse"_qs, paintLine->warehouse},
                                             {u"item"_qs, paint}});
-            if (!out.next() || decimal(out, 1) < Decimal(0))
+            if (!out.next() || decimalOf(out, 1) < Decimal(0))
                 refuse(NotEnoughInWarehouse);
             const long long reservedOn = paintLine->reservedOn != 0 ? paintLine->reservedOn : out.value(0).toLongLong();
             dm.ADO_DB.exec(u"update stk_stocks.stock set reserve = reserve - :quantity where id = :id"_qs,
@@ -337,8 +332,8 @@ int postFinishedGoods(TDataModule6& dm, long long receipt)
             u"select id, id_ii, done, coalesce(job_price, 0), coalesce(gds_price, 0) from mnf_app.app_spec "
             "where state = 3 and accept_stock = 1 order by id for no key update"_qs);
         while (marked.next())
-            rows.push_back({marked.value(0).toLongLong(), marked.value(1).toLongLong(), decimal(marked, 2),
-                            decimal(marked, 3), decimal(marked, 4)});
+            rows.push_back({marked.value(0).toLongLong(), marked.value(1).toLongLong(), decimalOf(marked, 2),
+                            decimalOf(marked, 3), decimalOf(marked, 4)});
 
         for (const Row& row : rows) {
             holdItem(dm, row.item);
