@@ -1,6 +1,9 @@
 #include "Connection.h"
 
+#include "BlockCursor.h"
 #include "Errors.h"
+
+#include <QSqlDriver>
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -121,18 +124,16 @@ bool Connection::isOpen() const
     return database().isOpen();
 }
 
-QSqlQuery Connection::exec(const QString& statement)
+void Connection::run(const QString& statement, const std::function<bool(QSqlError&)>& attempt)
 {
-    QSqlDatabase db = database();
-    if (!db.isOpen())
+    if (!database().isOpen())
         throw DbError(QStringLiteral("Подключение к БД отсутствует"));
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
     const bool first = m_fresh;
     m_fresh = false;
-    if (query.exec(statement))
-        return query;
-    const DbError error = failure(query.lastError());
+    QSqlError lastError;
+    if (attempt(lastError))
+        return;
+    const DbError error = failure(lastError);
     // The first statement of a transaction found the connection gone: nothing of
     // the transaction reached the database, so it starts again on a new one.
     if (m_depth > 0 && first && !alive()) {
@@ -145,11 +146,9 @@ QSqlQuery Connection::exec(const QString& statement)
         if (!database().transaction())
             throw failure(database().lastError());
         m_depth = depth;
-        QSqlQuery again(database());
-        again.setForwardOnly(true);
-        if (!again.exec(statement))
-            throw failure(again.lastError());
-        return again;
+        if (!attempt(lastError))
+            throw failure(lastError);
+        return;
     }
     // Outside a transaction a failure may mean the server went away (restarted,
     // the network dropped): the connection is opened anew for this action and the
@@ -162,13 +161,44 @@ QSqlQuery Connection::exec(const QString& statement)
         }
         if (!onlyReads(statement))
             throw DbError(QString::fromUtf8(ConnectionRestored));
-        QSqlQuery again(database());
-        again.setForwardOnly(true);
-        if (!again.exec(statement))
-            throw failure(again.lastError());
-        return again;
+        if (!attempt(lastError))
+            throw failure(lastError);
+        return;
     }
     throw error;
+}
+
+QSqlQuery Connection::exec(const QString& statement)
+{
+    QSqlQuery result;
+    run(statement, [&](QSqlError& error) {
+        QSqlQuery query(database());
+        query.setForwardOnly(true);
+        if (!query.exec(statement)) {
+            error = query.lastError();
+            return false;
+        }
+        result = std::move(query);
+        return true;
+    });
+    return result;
+}
+
+void Connection::read(const QString& statement, const std::function<void(odbc::BlockCursor&)>& consume)
+{
+    std::unique_ptr<odbc::BlockCursor> cursor;
+    run(statement, [&](QSqlError& error) {
+        const QVariant handle = database().driver()->handle();
+        cursor = std::make_unique<odbc::BlockCursor>(handle.isValid() ? *static_cast<void* const*>(handle.constData())
+                                                                      : nullptr);
+        if (cursor->execute(statement))
+            return true;
+        error = cursor->error();
+        return false;
+    });
+    consume(*cursor);
+    if (cursor->error().isValid())
+        throw failure(cursor->error());
 }
 
 QSqlQuery Connection::exec(const QString& statement, const sql::Params& params)

@@ -7,6 +7,12 @@
 #include <QSqlQuery>
 #include <QString>
 
+#include <functional>
+
+namespace odbc {
+class BlockCursor;
+}
+
 // The program's one database connection, through Qt's ODBC driver.  Statement
 // errors come back as DbError with the database's message.  Numeric columns are
 // fetched as exact text (the high-precision policy), never as double.
@@ -33,6 +39,10 @@ public:
     // lower case), so that a value can never change the statement's shape.
     QSqlQuery exec(const QString& statement, const sql::Params& params);
 
+    // Runs a statement that returns rows and hands its result to `consume`, which
+    // reads it block by block; the same errors and the same reconnection as exec().
+    void read(const QString& statement, const std::function<void(odbc::BlockCursor&)>& consume);
+
     // Transactions: see Transaction below, which is how screens use them.
     void begin();
     void commit();
@@ -47,6 +57,10 @@ public:
 
 private:
     bool alive() const;
+    // Makes one attempt at `statement` and, when the connection turns out to be
+    // lost, the second one exec() describes.  An attempt returns false and fills
+    // the error when the statement failed.
+    void run(const QString& statement, const std::function<bool(QSqlError&)>& attempt);
     int m_lockTimeoutMs = 5000;
     friend class Transaction;
     QString m_name;

@@ -1,45 +1,18 @@
 #include "Dataset.h"
 
+#include "BlockCursor.h"
 #include "Connection.h"
 #include "Errors.h"
 
 #include <QCollator>
 #include <QCollatorSortKey>
 #include <QLocale>
-#include <QSqlField>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
 
 namespace {
-
-Dataset::Kind kindOf(const QSqlField& field)
-{
-    switch (field.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Bool:
-        return Dataset::Kind::Integer;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return Dataset::Kind::Number;
-    case QMetaType::QString:
-        return Dataset::Kind::Text;
-    case QMetaType::QDate:
-        return Dataset::Kind::Date;
-    case QMetaType::QDateTime:
-        return Dataset::Kind::DateTime;
-    default:
-        return Dataset::Kind::Other;
-    }
-}
 
 const QCollator& russianCollator()
 {
@@ -89,52 +62,60 @@ void Dataset::open()
     } catch (const std::invalid_argument& e) {
         throw DbError(QString::fromStdString(e.what()) + QStringLiteral(" (") + m_name + u')');
     }
-    QSqlQuery query = m_connection.exec(statement);
-    emit rowsAboutToReset();
-
     std::vector<Column> columns;
-    const QSqlRecord record = query.record();
-    columns.resize(record.count());
-    for (int c = 0; c < record.count(); ++c) {
-        // A repeated name gets a number, as in "id" and "id_1" of a join.
-        QString name = record.fieldName(c);
-        for (int k = 1; std::any_of(columns.begin(), columns.begin() + c,
-                                    [&](const Column& o) { return o.name.compare(name, Qt::CaseInsensitive) == 0; });
-             ++k)
-            name = record.fieldName(c) + u'_' + QString::number(k);
-        columns[c].name = name;
-        columns[c].kind = kindOf(record.field(c));
-    }
-
     int rows = 0;
-    while (query.next()) {
-        for (int c = 0; c < int(columns.size()); ++c) {
-            Column& col = columns[c];
-            const QVariant v = query.value(c);
-            const bool null = v.isNull();
-            col.nulls.push_back(null);
-            switch (col.kind) {
-            case Kind::Integer:
-                col.integers.push_back(null ? 0 : v.toLongLong());
-                break;
-            case Kind::Number:
-            case Kind::Text:
-                col.texts.push_back(null ? QString() : v.toString());
-                break;
-            case Kind::Date:
-                col.dates.push_back(v.toDate());
-                break;
-            case Kind::DateTime:
-                col.stamps.push_back(v.toDateTime());
-                break;
-            case Kind::Other:
-                col.others.push_back(v);
-                break;
-            }
+    m_connection.read(statement, [&](odbc::BlockCursor& cursor) {
+        const auto& result = cursor.columns();
+        columns.resize(result.size());
+        for (size_t c = 0; c < result.size(); ++c) {
+            // A repeated name gets a number, as in "id" and "id_1" of a join.
+            QString name = result[c].name;
+            for (int k = 1; std::any_of(columns.begin(), columns.begin() + c,
+                                        [&](const Column& o) { return o.name.compare(name, Qt::CaseInsensitive) == 0; });
+                 ++k)
+                name = result[c].name + u'_' + QString::number(k);
+            columns[c].name = name;
+            columns[c].kind = result[c].kind;
         }
-        ++rows;
+        while (const int block = cursor.fetch()) {
+            for (size_t c = 0; c < columns.size(); ++c) {
+                Column& col = columns[c];
+                for (int r = 0; r < block; ++r) {
+                    const bool null = cursor.isNull(r, int(c));
+                    col.nulls.push_back(null);
+                    switch (col.kind) {
+                    case Kind::Integer:
+                        col.integers.push_back(null ? 0 : cursor.integer(r, int(c)));
+                        break;
+                    case Kind::Number:
+                    case Kind::Text:
+                    case Kind::Other: {
+                        if (!null) {
+                            const QStringView v = cursor.text(r, int(c));
+                            col.chars.insert(col.chars.end(), v.utf16(), v.utf16() + v.size());
+                        }
+                        col.ends.push_back(col.chars.size());
+                        break;
+                    }
+                    case Kind::Date:
+                        col.dates.push_back(null ? QDate() : cursor.date(r, int(c)));
+                        break;
+                    case Kind::DateTime:
+                        col.stamps.push_back(null ? QDateTime() : cursor.dateTime(r, int(c)));
+                        break;
+                    }
+                }
+            }
+            rows += block;
+        }
+    });
+    for (Column& col : columns) {
+        col.chars.shrink_to_fit();
+        col.ends.shrink_to_fit();
+        col.integers.shrink_to_fit();
     }
 
+    emit rowsAboutToReset();
     m_columns = std::move(columns);
     m_stored = rows;
     m_open = true;
@@ -198,17 +179,17 @@ QVariant Dataset::storedValue(int stored, int column) const
     case Kind::Integer:
         return col.integers[stored];
     case Kind::Number: {
-        const auto d = Decimal::parse(col.texts[stored]);
-        return d ? QVariant::fromValue(*d) : QVariant(col.texts[stored]);
+        const QString text = col.textAt(stored).toString();
+        const auto d = Decimal::parse(text);
+        return d ? QVariant::fromValue(*d) : QVariant(text);
     }
     case Kind::Text:
-        return col.texts[stored];
+    case Kind::Other:
+        return col.textAt(stored).toString();
     case Kind::Date:
         return col.dates[stored];
     case Kind::DateTime:
         return col.stamps[stored];
-    case Kind::Other:
-        return col.others[stored];
     }
     return {};
 }
@@ -228,13 +209,12 @@ QString Dataset::storedText(int stored, int column) const
         return QString::number(col.integers[stored]);
     case Kind::Number:
     case Kind::Text:
-        return col.texts[stored];
+    case Kind::Other:
+        return col.textAt(stored).toString();
     case Kind::Date:
         return col.dates[stored].toString(QStringLiteral("dd.MM.yyyy"));
     case Kind::DateTime:
         return col.stamps[stored].toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
-    case Kind::Other:
-        return col.others[stored].toString();
     }
     return {};
 }
@@ -380,7 +360,7 @@ void Dataset::rebuildOrder()
             } else if (col.kind == Kind::Number) {
                 numberKeys[t].reserve(m_stored);
                 for (int r = 0; r < m_stored; ++r)
-                    numberKeys[t].push_back(Decimal::parse(col.texts[r]));
+                    numberKeys[t].push_back(Decimal::parse(col.textAt(r).toString()));
             }
         }
 
@@ -449,7 +429,7 @@ bool Dataset::locate(const QString& field, const QVariant& key)
             match = keyNumber && *keyNumber == Decimal(col.integers[r]);
             break;
         case Kind::Number:
-            match = keyNumber && Decimal::parse(col.texts[r]) == keyNumber;
+            match = keyNumber && Decimal::parse(col.textAt(r).toString()) == keyNumber;
             break;
         case Kind::Date:
             match = col.dates[r] == key.toDate();

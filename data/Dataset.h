@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BlockCursor.h"
 #include "Decimal.h"
 #include "SqlText.h"
 
@@ -19,13 +20,13 @@ class Connection;
 // parameters are set by name, then the dataset is opened; it has a current row
 // that screens move and remember by number; it sorts and filters in memory.
 //
-// Rows are stored column by column in their natural type (whole numbers, text,
-// dates); exact numbers stay the text the server sent and become Decimal only
-// when read.  Row numbers are positions in the visible (filtered, sorted) order.
+// The result is read in blocks of rows.  Rows are stored column by column in their
+// natural type (whole numbers, text, dates); exact numbers stay the text the server
+// sent and become Decimal only when read.  Row numbers are positions in the visible (filtered, sorted) order.
 class Dataset : public QObject {
     Q_OBJECT
 public:
-    enum class Kind { Integer, Number, Text, Date, DateTime, Other };
+    using Kind = odbc::ValueKind;
 
     Dataset(Connection& connection, const QString& name, const QString& statement = {});
 
@@ -99,15 +100,24 @@ signals:
     void currentRowChanged(int row);
 
 private:
+    // Texts and numbers of a column lie end to end in one array, so that a long
+    // list costs little more than its characters; a value becomes a QString only
+    // when it is read.
     struct Column {
         QString name;
         Kind kind = Kind::Other;
         std::vector<long long> integers;
-        std::vector<QString> texts;        // Text and Number columns
+        std::vector<char16_t> chars;       // Text, Number and Other columns
+        std::vector<size_t> ends;          // where each row's text ends in chars
         std::vector<QDate> dates;
         std::vector<QDateTime> stamps;
-        std::vector<QVariant> others;
         std::vector<bool> nulls;
+
+        QStringView textAt(int stored) const
+        {
+            const size_t begin = stored == 0 ? 0 : ends[stored - 1];
+            return QStringView(chars.data() + begin, qsizetype(ends[stored] - begin));
+        }
     };
 
     int requireColumn(const QString& field) const;   // throws std::logic_error

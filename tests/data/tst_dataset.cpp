@@ -6,6 +6,7 @@
 #include "TestDatabase.h"
 
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTest>
 
 #include <memory>
@@ -24,6 +25,7 @@ private slots:
     void locatesByKey();
     void bindsNamedParameters();
     void namesRepeatedColumns();
+    void readsInBlocksWhatValueByValueReads();
 
 private:
     QStringList column(Dataset& ds, const QString& field);
@@ -197,6 +199,65 @@ void TestDataset::namesRepeatedColumns()
     QCOMPARE(ds.columnName(2), u"id_1"_qs);
     QCOMPARE(ds.integer(u"id"_qs), 1);
     QCOMPARE(ds.integer(u"id_1"_qs), 2);
+}
+
+// The list reads its rows in blocks; every value must come out as Qt's driver
+// gives it one by one, across block boundaries and past the bound buffers.
+void TestDataset::readsInBlocksWhatValueByValueReads()
+{
+    db->exec(uR"(
+        create table odd (id integer, short_text varchar(10), long_text text, exact numeric, money numeric(15,2),
+                          day date, stamp timestamp, yes boolean, real_number float8);
+        insert into odd
+        select n,
+               case n % 4 when 0 then null when 1 then '' else 'я' || n end,
+               case when n % 500 = 7 then repeat('Длинный текст ', 1500) || n
+                    when n % 3 = 0 then null else 'текст ' || n end,
+               case when n % 5 = 0 then null
+                    else (n || '.' || lpad((n * 7919)::text, 20, '0'))::numeric * (case when n % 2 = 0 then -1 else 1 end) end,
+               n * 1.25,
+               case when n % 6 = 0 then null else date '2020-01-01' + n end,
+               timestamp '2021-06-01 12:00:00.123' + n * interval '1 minute',
+               n % 2 = 0,
+               n / 8.0
+        from generate_series(1, 3000) n;)"_qs);
+    const QString statement = u"select * from odd order by id"_qs;
+    Dataset ds(dm->ADO_DB, u"odd"_qs, statement);
+    ds.open();
+
+    QSqlQuery query = dm->ADO_DB.exec(statement);
+    int row = 0;
+    int longTexts = 0;
+    while (query.next()) {
+        for (int c = 0; c < ds.columnCount(); ++c) {
+            const QVariant v = query.value(c);
+            QCOMPARE(ds.isNull(row, c), v.isNull());
+            QString expected;
+            if (!v.isNull()) {
+                switch (ds.columnKind(c)) {
+                case Dataset::Kind::Date:
+                    expected = v.toDate().toString(u"dd.MM.yyyy"_qs);
+                    break;
+                case Dataset::Kind::DateTime:
+                    expected = v.toDateTime().toString(u"dd.MM.yyyy HH:mm:ss"_qs);
+                    QCOMPARE(ds.value(row, c).toDateTime(), v.toDateTime());
+                    break;
+                default:
+                    expected = v.toString();
+                }
+            }
+            QCOMPARE(ds.text(row, c), expected);
+            longTexts += expected.size() > 20000;
+        }
+        ++row;
+    }
+    QCOMPARE(ds.rowCount(), 3000);
+    QCOMPARE(row, ds.rowCount());
+    QCOMPARE(longTexts, 6);
+    QVERIFY(ds.locate(u"id"_qs, 1));
+    QCOMPARE(ds.text(u"exact"_qs), u"1.00000000000000007919"_qs);
+    QCOMPARE(ds.text(u"short_text"_qs), QString());
+    QVERIFY(!ds.isNull(u"short_text"_qs));
 }
 
 QTEST_GUILESS_MAIN(TestDataset)
