@@ -23,7 +23,7 @@ QString driverConnectionString(const QString& server, const QString& database, c
            + QStringLiteral(";SERVER=") + value(server) + QStringLiteral(";PORT=") + QString::number(port)
            + QStringLiteral(";UID=") + value(login) + QStringLiteral(";PWD=") + value(password)
            + QStringLiteral(";SSLmode=allow;"
-                            "ReadOnly=0;Protocol=7.4;FakeOidIndex=0;ShowOidColumn=0;RowVersioning=0;"
+                            "ReadOnly=0;Protocol=7.4-1;FakeOidIndex=0;ShowOidColumn=0;RowVersioning=0;"
                             "ShowSystemTables=0;Fetch=100;UnknownSizes=0;MaxVarcharSize=255;"
                             "MaxLongVarcharSize=8190;"
                             "Debug=0;CommLog=0;UseDeclareFetch=0;TextAsLongVarchar=1;UnknownsAsLongVarchar=0;"
@@ -35,7 +35,10 @@ QString driverConnectionString(const QString& server, const QString& database, c
 QString dataSourceConnectionString(const QString& dataSource, const QString& login, const QString& password)
 {
     // Qt's driver puts "DSN=" in front of a name that is not a full connection string.
-    return value(dataSource) + QStringLiteral(";UID=") + value(login) + QStringLiteral(";PWD=") + value(password);
+    // The program's transactions are all or nothing: the driver need not guard
+    // each statement with a savepoint of its own.
+    return value(dataSource) + QStringLiteral(";UID=") + value(login) + QStringLiteral(";PWD=") + value(password)
+           + QStringLiteral(";Protocol=7.4-1");
 }
 
 } // namespace odbc

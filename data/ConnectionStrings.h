@@ -10,7 +10,9 @@ namespace odbc {
 QString value(const QString& text);
 
 // "DRIVER={PostgreSQL UNICODE};DATABASE=...;SERVER=...;PORT=...;UID=...;PWD=...;" and
-// the driver options the program relies on (booleans as "1"/"0", no log file ...).
+// the driver options the program relies on (booleans as "1"/"0", no log file, a
+// failed statement rolling back its whole transaction rather than a savepoint
+// before every statement ...).
 // Line ends are left as stored (LFConversion=0): Qt's text fields use "\n", and
 // turning it into "\r\n" on reading would change a text each time it is saved.
 QString driverConnectionString(const QString& server, const QString& database, const QString& login,

@@ -195,18 +195,18 @@ void TestShell::loginTarget_data()
         << QStringList{u"db1"_qs, u"erp"_qs} << "Сервер: db1, БД: erp" << "VIZODI.ERP (сервер: db1, БД: erp)"
         << "Подключение к БД отсутсвует (сервер: db1, БД: erp)"
         << "DRIVER={PostgreSQL UNICODE};DATABASE=erp;SERVER=db1;PORT=5432;UID=ivanov;PWD={p;w}}};SSLmode=allow;"
-           "ReadOnly=0;Protocol=7.4;";
+           "ReadOnly=0;Protocol=7.4-1;";
     QTest::newRow("data source") << QStringList{u"erp_main"_qs} << "Источник данных: erp_main"
                                  << "VIZODI.ERP (Data Source: erp_main)"
                                  << "Подключение к БД отсутсвует (Data Source: erp_main)"
-                                 << "erp_main;UID=ivanov;PWD={p;w}}}";
+                                 << "erp_main;UID=ivanov;PWD={p;w}}};Protocol=7.4-1";
     QTest::newRow("no arguments") << QStringList{} << "Источник данных: vizodi_erp_dev"
                                   << "VIZODI.ERP (Data Source: vizodi_erp_dev)"
                                   << "Подключение к БД отсутсвует (Data Source: vizodi_erp_dev)"
-                                  << "vizodi_erp_dev;UID=ivanov;PWD={p;w}}}";
+                                  << "vizodi_erp_dev;UID=ivanov;PWD={p;w}}};Protocol=7.4-1";
     QTest::newRow("empty second argument") << QStringList{u"db1"_qs, u""_qs} << "Сервер: db1, БД: "
                                            << "VIZODI.ERP (Data Source: )" << "Подключение к БД отсутсвует (Data Source: )"
-                                           << ";UID=ivanov;PWD={p;w}}}";
+                                           << ";UID=ivanov;PWD={p;w}}};Protocol=7.4-1";
 }
 
 void TestShell::loginTarget()

@@ -165,7 +165,7 @@ void TestConnection::connectionStringValuesCannotAddOptions()
     QCOMPARE(odbc::value(u"p@ss;w=1"_qs), u"{p@ss;w=1}"_qs);
     QCOMPARE(odbc::value(u"a}b"_qs), u"{a}}b}"_qs);
     QCOMPARE(odbc::dataSourceConnectionString(u"vizodi_erp_dev"_qs, u"ivanov"_qs, u"x;DATABASE=other"_qs),
-             u"vizodi_erp_dev;UID=ivanov;PWD={x;DATABASE=other}"_qs);
+             u"vizodi_erp_dev;UID=ivanov;PWD={x;DATABASE=other};Protocol=7.4-1"_qs);
 }
 
 QTEST_GUILESS_MAIN(TestConnection)
