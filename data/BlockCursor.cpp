@@ -46,8 +46,10 @@ ValueKind kindOf(SQLSMALLINT type)
     }
 }
 
-constexpr SQLULEN LongestBoundText = 8190;   // characters; a longer value is read by itself
-constexpr size_t BlockBytes = 1 << 20;       // bound buffers of about a megabyte
+// Bound buffers of about a megabyte, in which a text takes up to 255 characters;
+// the rare longer value is read by itself.
+constexpr SQLULEN LongestBoundText = 255;
+constexpr size_t BlockBytes = 1 << 20;
 
 QString fromWide(const SQLWCHAR* text, int length)
 {
@@ -59,10 +61,10 @@ QString fromWide(const SQLWCHAR* text, int length)
 struct BlockCursor::Binding {
     SQLSMALLINT cType = SQL_C_WCHAR;
     SQLLEN elementBytes = 0;
-    std::vector<char> buffer;
-    std::vector<SQLLEN> indicators;
+    std::unique_ptr<char[]> buffer;      // the block's values, one after another
+    std::unique_ptr<SQLLEN[]> indicators;
 
-    const char* at(int row) const { return buffer.data() + size_t(row) * elementBytes; }
+    const char* at(int row) const { return buffer.get() + size_t(row) * elementBytes; }
 };
 
 BlockCursor::BlockCursor(void* connectionHandle) : m_dbc(connectionHandle) {}
@@ -143,7 +145,7 @@ bool BlockCursor::bindColumns()
             binding->elementBytes = sizeof(SQL_TIMESTAMP_STRUCT);
             break;
         case ValueKind::Number:
-            binding->elementBytes = SQLLEN(std::clamp<SQLULEN>(size + 3, 64, LongestBoundText) + 1) * sizeof(SQLWCHAR);
+            binding->elementBytes = SQLLEN(std::clamp<SQLULEN>(size + 3, 40, LongestBoundText) + 1) * sizeof(SQLWCHAR);
             break;
         case ValueKind::Text:
         case ValueKind::Other:
@@ -157,6 +159,10 @@ bool BlockCursor::bindColumns()
         return true;
 
     m_blockRows = int(std::clamp<size_t>(BlockBytes / rowBytes, 16, 1024));
+    // The driver knows how many rows the result has: no block is larger.
+    SQLLEN total = 0;
+    if (SQL_SUCCEEDED(SQLRowCount(m_stmt, &total)) && total > 0)
+        m_blockRows = std::min<int>(m_blockRows, int(std::min<SQLLEN>(total, 1024)));
     if (!SQL_SUCCEEDED(SQLSetStmtAttr(m_stmt, SQL_ATTR_ROW_ARRAY_SIZE, SQLPOINTER(SQLULEN(m_blockRows)), 0))
         || !SQL_SUCCEEDED(SQLSetStmtAttr(m_stmt, SQL_ATTR_ROWS_FETCHED_PTR, &m_fetched, 0))) {
         fail("Unable to set the block size");
@@ -164,9 +170,9 @@ bool BlockCursor::bindColumns()
     }
     for (SQLUSMALLINT c = 0; c < m_bindings.size(); ++c) {
         Binding& b = *m_bindings[c];
-        b.buffer.resize(size_t(b.elementBytes) * m_blockRows);
-        b.indicators.resize(m_blockRows);
-        if (!SQL_SUCCEEDED(SQLBindCol(m_stmt, c + 1, b.cType, b.buffer.data(), b.elementBytes, b.indicators.data()))) {
+        b.buffer = std::make_unique_for_overwrite<char[]>(size_t(b.elementBytes) * m_blockRows);
+        b.indicators = std::make_unique_for_overwrite<SQLLEN[]>(m_blockRows);
+        if (!SQL_SUCCEEDED(SQLBindCol(m_stmt, c + 1, b.cType, b.buffer.get(), b.elementBytes, b.indicators.get()))) {
             fail("Unable to bind a column");
             return false;
         }

@@ -92,9 +92,11 @@ void Connection::open(const QString& connectionString)
         throw error;
     }
     // A row another workstation holds makes an operation give up after a few
-    // seconds instead of freezing the program.
+    // seconds instead of freezing the program.  The lists are sorted in memory
+    // rather than on disk, and no statement waits for a compilation that takes
+    // longer than the statement itself.
     QSqlQuery settings(db);
-    settings.exec(QStringLiteral("set lock_timeout = %1").arg(m_lockTimeoutMs));
+    settings.exec(QStringLiteral("set lock_timeout = %1; set work_mem = '16MB'; set jit = off").arg(m_lockTimeoutMs));
 }
 
 void Connection::setLockTimeout(int milliseconds)

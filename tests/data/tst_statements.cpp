@@ -1,0 +1,108 @@
+// The lists' statements as they are now return exactly the rows of the
+// statements they replaced, on the demo data and on a generated history.
+
+#include "DataModule6.h"
+#include "SharedStatements.h"
+#include "TestDatabase.h"
+
+#include <QProcess>
+#include <QTest>
+
+#include <memory>
+
+namespace before {
+
+// The statements as they were before they were rewritten for speed.
+inline constexpr char inventory_items[] =
+    R"(select ii.*, (CASE ii.ral WHEN true THEN '+' END) as s_ral, it.s_caption as s_type, n.s_caption as s_nom,  m.s_identification, (select count(pt.id) from  mnf_proc_tech.proc_tech pt where pt.id_inventory_items = ii.id) as tp_cnt,pt2.id_gds, ii2.marka as s_caption_gds from cmn_inventory_items.inventory_items ii left join cmn_inventory_items.ii_type it on ii.id_type = it.id left join cmn_inventory_items.nomenclature n on ii.id_nom = n.id left join  cmn_msm.msm m on m.id = ii.id_msm left join mnf_proc_tech.proc_tech pt2 on ii.id=pt2.id_inventory_items left join cmn_inventory_items.inventory_items ii2 on ii2.id=pt2.id_gds where ii.id <> 0 order by ii.marka)";
+inline constexpr char proc_tech[] =
+    R"(select (case when sum(o.price) is null then 0 else sum(o.price) end) as full_price, pt.id, pt.s_caption, ii.marka as s_ii, pt.id_inventory_items, pt.id_gds, ii2.marka s_gds from mnf_proc_tech.proc_tech pt left outer join mnf_operation.operation o on pt.id = o.id_proc_tech left join cmn_inventory_items.inventory_items ii on  ii.id = pt.id_inventory_items left join cmn_inventory_items.inventory_items ii2 on  ii2.id = pt.id_gds group by pt.id, ii.marka, ii2.marka order by s_ii)";
+inline constexpr char smena[] =
+    R"(select smena.id, smena.data, smena.smena, smena.i_id, smena.o_id, smena.w_id, smena.cena,person.s_caption fio, ii1.marka, ot.s_caption vid_oper, (SELECT (CASE id_state WHEN 0 THEN 'Готовая продукция' ELSE 'Заготовки' END)) as nmn, o.id, smena.kol_vo, smena.brak, round((kol_vo::numeric-brak::numeric)*smena.cena::numeric, 2) as summa, smena.prize,time, smena.ok, date(vvod) as vvod, smena.id_doc, smena.id_doc_item, smena.f_gds_qty_use, smena.id_gds_use, smena.id_cons_use, ii.marka as s_caption_color from cmn_contractor.person person,cmn_inventory_items.inventory_items ii1, mnf_operation.operation o,accounts_dep.smena, mnf_operation.operation_type ot, mnf_app.app_spec as2, cmn_inventory_items.inventory_items ii where smena.i_id=ii1.id and smena.o_id=o.id and ii.id = as2.id_ral and as2.id_ii = ii1.id and as2.id=smena.id_doc_item and o.id_type=ot.id and smena.smena=%1 and smena.data=:data and ok!=:OK and smena.w_id= person.id order by  ii1.marka, fio,ot.s_caption, o.id)";
+
+} // namespace before
+
+class TestStatements : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void rewrittenStatementsReturnTheSameRows_data();
+    void rewrittenStatementsReturnTheSameRows();
+
+private:
+    void compare(const QString& original, const QString& rewritten);
+    void compareAll();
+
+    std::unique_ptr<TDataModule6> dm;
+    std::unique_ptr<TestDatabase> db;
+};
+
+void TestStatements::init()
+{
+    dm = std::make_unique<TDataModule6>();
+    db = std::make_unique<TestDatabase>(*dm, TestDatabase::Content::Demo);
+}
+
+void TestStatements::cleanup()
+{
+    db.reset();
+    dm.reset();
+}
+
+void TestStatements::compare(const QString& original, const QString& rewritten)
+{
+    const QString a = QString(original).remove(u';'), b = QString(rewritten).remove(u';');
+    const int rows = db->scalar(u"select count(*) from ("_qs + a + u") x"_qs).toInt();
+    QCOMPARE(db->scalar(u"select count(*) from ("_qs + b + u") x"_qs).toInt(), rows);
+    QCOMPARE(db->scalar(u"select count(*) from ((%1) except all (%2)) x"_qs.arg(a, b)).toInt(), 0);
+    QCOMPARE(db->scalar(u"select count(*) from ((%1) except all (%2)) x"_qs.arg(b, a)).toInt(), 0);
+}
+
+void TestStatements::compareAll()
+{
+    compare(QString::fromUtf8(before::inventory_items), QString::fromUtf8(shared_sql::inventory_items));
+    compare(QString::fromUtf8(before::proc_tech), QString::fromUtf8(shared_sql::proc_tech));
+
+    // Every shift of the busiest days and of the day of the newest record.
+    const QString days = u"select string_agg(data::text, ',') from ((select data from accounts_dep.smena "
+                         "group by data order by count(*) desc, data limit 3) union select data from "
+                         "accounts_dep.smena where id = (select max(id) from accounts_dep.smena)) d"_qs;
+    for (const QString& day : db->scalar(days).toString().split(u',', Qt::SkipEmptyParts))
+        for (int shift = 1; shift <= 3; ++shift)
+            for (const char* ok : {"ta", "ok"}) {
+                const sql::Params params{{u"data"_qs, QDate::fromString(day, Qt::ISODate)}, {u"ok"_qs, QString::fromLatin1(ok)}};
+                compare(sql::bind(QString::fromUtf8(before::smena).arg(shift), params),
+                        sql::bind(QString::fromUtf8(shared_sql::smena).arg(shift), params));
+            }
+}
+
+void TestStatements::rewrittenStatementsReturnTheSameRows_data()
+{
+    QTest::addColumn<bool>("generated");
+    QTest::newRow("demo data") << false;
+    QTest::newRow("a generated year") << true;
+}
+
+void TestStatements::rewrittenStatementsReturnTheSameRows()
+{
+    QFETCH(bool, generated);
+    if (generated) {
+        QProcess psql;
+        psql.start(u"psql"_qs, {u"-X"_qs, u"-q"_qs, u"-o"_qs, u"/dev/null"_qs, u"-v"_qs, u"ON_ERROR_STOP=1"_qs,
+                                u"-v"_qs, u"items=300"_qs, u"-v"_qs, u"years=1"_qs, u"-d"_qs, db->name(), u"-f"_qs,
+                                QStringLiteral(VZ_SOURCE_DIR "/db/bench/generate.sql")});
+        QVERIFY(psql.waitForFinished(300000));
+        QVERIFY2(psql.exitCode() == 0, psql.readAllStandardError().constData());
+        QVERIFY(db->scalar(u"select count(*) from accounts_dep.smena"_qs).toInt() > 1000);
+    }
+    // A record whose item is not its order row's item: both statements leave it out.
+    db->exec(u"insert into accounts_dep.smena (w_id, i_id, o_id, cena, kol_vo, brak, data, smena, time, ok, id_doc, id_doc_item) "
+             "select s.w_id, (select min(id) from cmn_inventory_items.inventory_items where id <> s.i_id and id > 0), "
+             "s.o_id, s.cena, 1, 0, s.data, s.smena, 1, 'no', s.id_doc, s.id_doc_item from accounts_dep.smena s "
+             "order by s.id limit 1"_qs);
+    compareAll();
+}
+
+QTEST_GUILESS_MAIN(TestStatements)
+#include "tst_statements.moc"
