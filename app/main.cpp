@@ -6,6 +6,7 @@
 #include "Translations.h"
 
 #include <QApplication>
+#include <QTimer>
 
 int main(int argc, char* argv[])
 {
@@ -23,5 +24,8 @@ int main(int argc, char* argv[])
     Program program(interaction, app.arguments().mid(1));
     if (!program.start())
         return 1;
+    // For measuring start-up (scripts/bench): gone as soon as the login window is up.
+    if (qEnvironmentVariableIsSet("VIZODI_EXIT_AT_LOGIN"))
+        QTimer::singleShot(0, &app, &QApplication::quit);
     return app.exec();
 }

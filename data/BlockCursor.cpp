@@ -251,4 +251,12 @@ QDateTime BlockCursor::dateTime(int row, int column) const
     return QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second, int(t.fraction / 1000000)));
 }
 
+long long BlockCursor::localMilliseconds(int row, int column) const
+{
+    SQL_TIMESTAMP_STRUCT t;
+    std::memcpy(&t, m_bindings[column]->at(row), sizeof t);
+    return QDate(t.year, t.month, t.day).toJulianDay() * 86400000LL
+           + ((t.hour * 60LL + t.minute) * 60 + t.second) * 1000 + t.fraction / 1000000;
+}
+
 } // namespace odbc

@@ -50,6 +50,8 @@ public:
     QStringView text(int row, int column);   // valid until the next call
     QDate date(int row, int column) const;
     QDateTime dateTime(int row, int column) const;
+    // The same as a count: the day's Julian number × 86,400,000 + milliseconds into the day.
+    long long localMilliseconds(int row, int column) const;
 
 private:
     struct Binding;

@@ -101,7 +101,7 @@ void Dataset::open()
                         col.dates.push_back(null ? QDate() : cursor.date(r, int(c)));
                         break;
                     case Kind::DateTime:
-                        col.stamps.push_back(null ? QDateTime() : cursor.dateTime(r, int(c)));
+                        col.stamps.push_back(null ? 0 : cursor.localMilliseconds(r, int(c)));
                         break;
                     }
                 }
@@ -189,7 +189,7 @@ QVariant Dataset::storedValue(int stored, int column) const
     case Kind::Date:
         return col.dates[stored];
     case Kind::DateTime:
-        return col.stamps[stored];
+        return col.stampAt(stored);
     }
     return {};
 }
@@ -214,7 +214,7 @@ QString Dataset::storedText(int stored, int column) const
     case Kind::Date:
         return col.dates[stored].toString(QStringLiteral("dd.MM.yyyy"));
     case Kind::DateTime:
-        return col.stamps[stored].toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+        return col.stampAt(stored).toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
     }
     return {};
 }
@@ -435,7 +435,7 @@ bool Dataset::locate(const QString& field, const QVariant& key)
             match = col.dates[r] == key.toDate();
             break;
         case Kind::DateTime:
-            match = col.stamps[r] == key.toDateTime();
+            match = col.stampAt(r) == key.toDateTime();
             break;
         case Kind::Text:
         case Kind::Other:

@@ -110,8 +110,15 @@ private:
         std::vector<char16_t> chars;       // Text, Number and Other columns
         std::vector<size_t> ends;          // where each row's text ends in chars
         std::vector<QDate> dates;
-        std::vector<QDateTime> stamps;
+        std::vector<long long> stamps;     // local date and time as milliseconds, made a QDateTime when read
         std::vector<bool> nulls;
+
+        QDateTime stampAt(int stored) const
+        {
+            return QDateTime(QDate::fromJulianDay(stamps[stored] / MsPerDay),
+                             QTime::fromMSecsSinceStartOfDay(int(stamps[stored] % MsPerDay)));
+        }
+        static constexpr long long MsPerDay = 86400000;
 
         QStringView textAt(int stored) const
         {

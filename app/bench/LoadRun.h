@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <vector>
+
+// Many workstations on one server at once: each records work, takes order rows
+// into work and opens the journal in a loop, through the program's own
+// operations, until its time or its count runs out.  Afterwards the database is
+// checked for anything lost or doubled.
+struct LoadRun {
+    int workstations = 30;
+    int seconds = 120;
+    int iterations = 400;   // per workstation
+
+    struct Outcome {
+        long records = 0, refusals = 0, taken = 0, journals = 0, lockTimeouts = 0, otherErrors = 0;
+        long deadlocks = 0;               // the server's own count during the run
+        double seconds = 0;
+        std::vector<double> recordMs;     // each successful "Запись"
+        QStringList problems;             // checks that failed, and the first errors seen
+        std::map<QString, long> refusalsByMessage;
+    };
+
+    // `connectionString` reaches the database as a login allowed to do all three.
+    Outcome run(const QString& connectionString) const;
+};

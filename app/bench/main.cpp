@@ -1,0 +1,468 @@
+// The benchmark behind scripts/bench.  On databases made by db/bench/generate.sql
+// (five years at 20,000 items, one year at 20,000 items, five years at 200,000
+// items) it prints:
+//   - each main screen's statement read through the program's own data layer
+//     (ODBC, values kept in a Dataset) and through libpq reading every value,
+//     five times each: rows, medians and their ratio;
+//   - the production orders screen against the statement it was first written as;
+//   - the journal at one year of history against five;
+//   - "Запись": its time and its round trips to the server;
+//   - the memory the 200,000-item list holds, against libpq's result;
+//   - start-up to the login window against a bare Qt program that connects once
+//     and shows a dialog;
+//   - a load run of 30 workstations.
+// Usage: vizodi_erp_bench DB_5Y DB_1Y DB_200K, with the server in PGHOST,
+// PGPORT, PGUSER and PGPASSWORD and the start-up data source in ODBCINI.
+// vizodi_erp_bench --bare-startup is the bare program.
+
+#include "ConnectionStrings.h"
+#include "DataModule6.h"
+#include "Errors.h"
+#include "GridScreen.h"
+#include "Interaction.h"
+#include "LoadRun.h"
+#include "Recording.h"
+#include "RoundTripCounter.h"
+#include "Screens.h"
+#include "TForm46.h"
+#include "TForm50.h"
+#include "TForm55.h"
+#include "TForm59.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTextStream>
+#include <QTimer>
+
+#include <libpq-fe.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+QTextStream out(stdout);
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
+}
+
+double timed(const std::function<void()>& run)
+{
+    QElapsedTimer t;
+    t.start();
+    run();
+    return t.nsecsElapsed() / 1e6;
+}
+
+size_t heapInUse()
+{
+    return mallinfo2().uordblks;
+}
+
+struct Server {
+    QString host = qEnvironmentVariable("PGHOST"), user = qEnvironmentVariable("PGUSER"),
+            password = qEnvironmentVariable("PGPASSWORD");
+    int port = qEnvironmentVariableIntValue("PGPORT");
+
+    QString odbc(const QString& database, const QString& viaHost = {}, int viaPort = 0) const
+    {
+        return odbc::driverConnectionString(viaHost.isEmpty() ? host : viaHost, database, user, password,
+                                            viaPort ? viaPort : port);
+    }
+    PGconn* libpq(const QString& database) const
+    {
+        PGconn* c = PQconnectdb(QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5")
+                                    .arg(host)
+                                    .arg(port)
+                                    .arg(database, user, password)
+                                    .toUtf8()
+                                    .constData());
+        if (PQstatus(c) != CONNECTION_OK) {
+            const QString why = QString::fromUtf8(PQerrorMessage(c));
+            PQfinish(c);
+            throw DbError(why);
+        }
+        // The session settings the program's connection has.
+        PQclear(PQexec(c, "set work_mem = '16MB'; set jit = off"));
+        return c;
+    }
+};
+
+// Every value read, as a list does; the result is held until `keep` says.
+void readAll(PGconn* pq, const QByteArray& statement, PGresult** keep = nullptr)
+{
+    PGresult* r = PQexec(pq, statement.constData());
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        const QString why = QString::fromUtf8(PQresultErrorMessage(r));
+        PQclear(r);
+        throw DbError(why);
+    }
+    size_t bytes = 0;
+    for (int i = 0, n = PQntuples(r), m = PQnfields(r); i < n; ++i)
+        for (int j = 0; j < m; ++j)
+            bytes += size_t(PQgetlength(r, i, j)) + (PQgetisnull(r, i, j) ? 1 : 0);
+    (void)bytes;
+    if (keep)
+        *keep = r;
+    else
+        PQclear(r);
+}
+
+void row(const QString& name, int rows, double layer, double plain)
+{
+    out << QStringLiteral("%1 %2 %3 %4 %5\n")
+               .arg(name, -34)
+               .arg(rows, 8)
+               .arg(layer, 10, 'f', 1)
+               .arg(plain, 10, 'f', 1)
+               .arg(plain > 0 ? layer / plain : 0, 6, 'f', 2);
+    out.flush();
+}
+
+// Opens the dataset five times through the data layer and reads its statement
+// five times through libpq.
+std::pair<double, double> compareOpen(Dataset& ds, PGconn* pq, const QString& name, int* rowsOut = nullptr)
+{
+    const QByteArray text = sql::bind(ds.statement(), [&] {
+        sql::Params p;
+        for (const char* key : {"data", "ok", "id_proc_tech", "ii_id"})
+            if (ds.param(QString::fromLatin1(key)).isValid())
+                p.insert(QString::fromLatin1(key), ds.param(QString::fromLatin1(key)));
+        return p;
+    }()).toUtf8();
+    std::vector<double> layer, plain;
+    int rows = 0;
+    for (int run = 0; run < 5; ++run) {
+        layer.push_back(timed([&] {
+            ds.close();
+            ds.open();
+            rows = ds.rowCount();
+        }));
+        ds.close();
+        plain.push_back(timed([&] { readAll(pq, text); }));
+    }
+    row(name, rows, median(layer), median(plain));
+    if (rowsOut)
+        *rowsOut = rows;
+    return {median(layer), median(plain)};
+}
+
+long long scalarOf(PGconn* pq, const char* statement)
+{
+    PGresult* r = PQexec(pq, statement);
+    const long long v = PQntuples(r) > 0 ? QByteArray(PQgetvalue(r, 0, 0)).toLongLong() : 0;
+    PQclear(r);
+    return v;
+}
+
+void screens(const Server& server, const QString& database)
+{
+    WidgetInteraction interaction;
+    TDataModule6 dm;
+    Screens all(dm, interaction);
+    dm.ADO_DB.open(server.odbc(database));
+    dm.Delim = QStringLiteral(".");
+    PGconn* pq = server.libpq(database);
+
+    const QDate busy = QDate::currentDate().addDays(-45);
+    const long long process = scalarOf(pq, "select max(id) from mnf_proc_tech.proc_tech");
+    const long long product = scalarOf(pq, "select id_ii from mnf_app.app_spec group by id_ii order by count(*) desc limit 1");
+    dm.operation.setParam(u"id_proc_tech"_qs, process);
+    dm.app_spec.setParam(u"ii_id"_qs, product);
+    for (int shift = 1; shift <= 4; ++shift) {
+        dm.smenaDataset(shift).setParam(u"data"_qs, busy);
+        dm.smenaDataset(shift).setParam(u"ok"_qs, u"ta"_qs);
+    }
+
+    out << QStringLiteral("%1 %2 %3 %4 %5\n")
+               .arg(u"statement (5 years, 20,000 items)"_qs, -34)
+               .arg(u"rows"_qs, 8)
+               .arg(u"layer ms"_qs, 10)
+               .arg(u"libpq ms"_qs, 10)
+               .arg(u"ratio"_qs, 6);
+    const std::vector<std::pair<QString, Dataset*>> cases = {
+        {u"ТМЦ"_qs, &dm.inventory_items},
+        {u"Персонал"_qs, &dm.workers},
+        {u"Техпроцессы"_qs, &dm.proc_tech},
+        {u"Карточка техпроцесса"_qs, &dm.operation},
+        {u"Журнал, смена 1"_qs, &dm.Smena1},
+        {u"Журнал, смена 2"_qs, &dm.Smena2},
+        {u"Заявки (ордера)"_qs, &dm.app_doc},
+        {u"Строки заявок изделия (резерв)"_qs, &dm.app_spec},
+        {u"Заявки в производство"_qs, &all.form55->dataset()},
+        {u"Текущее производство"_qs, &all.form46->dataset()},
+        {u"Склад сырья"_qs, &dm.stock},
+        {u"Требование"_qs, &dm.spec_out},
+        {u"Склад ГП"_qs, &all.form50->dataset()},
+        {u"Потребность"_qs, &all.form59->dataset()},
+    };
+    double orders = 0;
+    for (const auto& [name, ds] : cases) {
+        const auto [layer, plain] = compareOpen(*ds, pq, name);
+        if (ds == &all.form55->dataset())
+            orders = layer;
+    }
+
+    // The production orders screen as first written: stock joined twice and
+    // summed over distinct quantities.  Its rows grow with the square of the
+    // stock rows, so it is given a minute.
+    const char* literal =
+        "SELECT as1.id, as1.cnt-as1.done as cnt_done, as1.cnt, as1.done, as1.id_ii, ii.marka ii_s_caption, "
+        "m.s_identification as msm_s_caption, as1.id_app_doc, ii.ral_cons, as1.job_price, as1.gds_price, "
+        "ii.ral_cons*cnt as ral_need, ii2.marka as ral_s_caption, ii.massa*as1.cnt as gds_need, ii1.marka as "
+        "gds_s_caption, ii1.id as id_gds,ad.id_app_doc as ad_id_app_doc, (select sum(distinct s.count) as stk_gds "
+        "from stk_stocks.stock s, mnf_proc_tech.proc_tech pt where s.id_ii = pt.id_gds and pt.id_inventory_items = "
+        "ii.id), (select sum(distinct s.count) as stk_ral from stk_stocks.stock s, mnf_proc_tech.proc_tech pt where "
+        "s.id_ii = as1.id_ral), case when as1.accept then 'Да' else 'Нет' end as yesno,as1.accept, ii.massa*as1.cnt "
+        "as massa_gds, as1.id_ral, case when as1.accept_stock=2 then 'Да' else 'Нет' end as yesno_stk,"
+        "as1.accept_stock FROM mnf_app.app_spec as1, cmn_inventory_items.inventory_items ii, cmn_msm.msm m, "
+        "cmn_inventory_items.inventory_items ii2, cmn_inventory_items.inventory_items ii1, stk_stocks.stock s, "
+        "mnf_proc_tech.proc_tech pt, stk_stocks.stock s1, mnf_app.app_doc ad  where as1.id_ii = ii.id and m.id = "
+        "ii.id_msm  and ii2.id = as1.id_ral and pt.id_inventory_items = ii.id and ii1.id=pt.id_gds and ad.id = "
+        "as1.id_app_doc group by ii.id, as1.id, ii.marka, m.s_identification,ii.ral_cons,ii2.marka,ii.massa, "
+        "ii2.massa, ii1.marka, ii1.id, ad.id_app_doc order by as1.id_app_doc DESC, as1.id DESC";
+    PQclear(PQexec(pq, "set statement_timeout = '60s'"));
+    bool finished = true;
+    const double literalMs = timed([&] {
+        try {
+            readAll(pq, literal);
+        } catch (const DbError&) {
+            finished = false;
+        }
+    });
+    PQclear(PQexec(pq, "set statement_timeout = 0"));
+    out << "\nЗаявки в производство, the first statement: "
+        << (finished ? QStringLiteral("%1 ms, ").arg(literalMs, 0, 'f', 0)
+                     : QStringLiteral("not finished in %1 s (cancelled), ").arg(literalMs / 1000, 0, 'f', 0))
+        << QStringLiteral("the screen's statement %1 ms: %2%3×\n")
+               .arg(orders, 0, 'f', 0)
+               .arg(finished ? QString() : u"more than "_qs)
+               .arg(literalMs / orders, 0, 'f', 0);
+    PQfinish(pq);
+}
+
+// The journal of a busy day opened (four shifts) and refreshed.
+std::pair<double, double> journal(const Server& server, const QString& database)
+{
+    TDataModule6 dm;
+    dm.ADO_DB.open(server.odbc(database));
+    const QDate busy = QDate::currentDate().addDays(-45);
+    std::vector<double> open, refresh;
+    for (int run = 0; run < 7; ++run) {
+        open.push_back(timed([&] {
+            for (int shift = 1; shift <= 4; ++shift) {
+                Dataset& ds = dm.smenaDataset(shift);
+                ds.close();
+                ds.setParam(u"data"_qs, busy);
+                ds.setParam(u"ok"_qs, u"ta"_qs);
+                ds.open();
+            }
+        }));
+        refresh.push_back(timed([&] { dm.Smena1.reopen(); }));
+    }
+    return {median(open), median(refresh)};
+}
+
+void record(const Server& server, const QString& database)
+{
+    RoundTripCounter counter(server.host.toStdString(), server.port);
+    TDataModule6 dm;
+    dm.ADO_DB.open(server.odbc(database, u"127.0.0.1"_qs, counter.port()));
+    dm.Delim = QStringLiteral(".");
+    dm.ADO_DB.exec(u"update stk_stocks.stock set reserve = count / 2 where reserve = 0 and count > 0"_qs);
+    std::vector<double> times;
+    std::vector<long> trips;
+    for (int i = 0; i < 30; ++i) {
+        QSqlQuery current = dm.ADO_DB.exec(
+            u"select as1.id, as1.id_ii, as1.id_app_doc, t.operation_id, t.tp_id, o.price from mnf_app.app_spec as1 "
+            "join mnf_proc_tech.tp_operation t on t.app_spec_id = as1.id join mnf_operation.operation o on o.id = "
+            "t.operation_id where as1.state = 2 and t.cnt > t.done order by as1.id, t.orderby limit 1"_qs);
+        if (!current.next())
+            break;
+        NewWorkRecord r;
+        r.orderRow = current.value(0).toLongLong();
+        r.item = current.value(1).toLongLong();
+        r.order = current.value(2).toLongLong();
+        r.operation = current.value(3).toLongLong();
+        r.process = current.value(4).toLongLong();
+        r.price = decimalOf(current, 5);
+        r.worker = 13;
+        r.quantity = 1;
+        r.hours = 1;
+        r.date = QDate::currentDate();
+        const long before = counter.roundTrips();
+        try {
+            times.push_back(timed([&] { recordWork(dm, r); }));
+        } catch (const InputError& e) {
+            out << "refused: " << e.message() << '\n';
+            continue;
+        }
+        trips.push_back(counter.roundTrips() - before);
+    }
+    out << QStringLiteral("\n\"Запись\": %1 records, median %2 ms, round trips per record %3 to %4\n")
+               .arg(times.size())
+               .arg(median(times), 0, 'f', 2)
+               .arg(trips.empty() ? 0 : *std::min_element(trips.begin(), trips.end()))
+               .arg(trips.empty() ? 0 : *std::max_element(trips.begin(), trips.end()));
+}
+
+void memory(const Server& server, const QString& database)
+{
+    TDataModule6 dm;
+    dm.ADO_DB.open(server.odbc(database));
+    PGconn* pq = server.libpq(database);
+    int rows = 0;
+    compareOpen(dm.inventory_items, pq, u"ТМЦ, 200,000 items"_qs, &rows);
+
+    malloc_trim(0);
+    const size_t before = heapInUse();
+    dm.inventory_items.open();
+    const size_t layer = heapInUse() - before;
+    dm.inventory_items.close();
+    malloc_trim(0);
+    const size_t beforePq = heapInUse();
+    PGresult* held = nullptr;
+    readAll(pq, sql::bind(dm.inventory_items.statement(), {}).toUtf8(), &held);
+    const size_t plain = heapInUse() - beforePq;
+    PQclear(held);
+    PQfinish(pq);
+    out << QStringLiteral("Memory held with the list open (%1 rows): data layer %2 MB, libpq %3 MB, ratio %4\n")
+               .arg(rows)
+               .arg(layer / 1048576.0, 0, 'f', 1)
+               .arg(plain / 1048576.0, 0, 'f', 1)
+               .arg(double(layer) / double(plain), 0, 'f', 2);
+}
+
+double startup(const QString& program, const QStringList& arguments)
+{
+    std::vector<double> runs;
+    for (int run = 0; run < 5; ++run) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"VIZODI_EXIT_AT_LOGIN"_qs, u"1"_qs);
+        env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
+        p.setProcessEnvironment(env);
+        runs.push_back(timed([&] {
+            p.start(program, arguments);
+            p.waitForFinished(60000);
+        }));
+        if (p.exitCode() != 0)
+            throw DbError(program + u" failed: "_qs + QString::fromLocal8Bit(p.readAllStandardError()));
+    }
+    return median(runs);
+}
+
+int bareStartup(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QSqlDatabase db = QSqlDatabase::addDatabase(u"QODBC"_qs);
+    db.setDatabaseName(QString::fromLatin1(TDataModule6::StartupDataSource));
+    if (!db.open())
+        return 1;
+    QDialog dialog;
+    dialog.show();
+    QTimer::singleShot(0, &app, &QApplication::quit);
+    return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc > 1 && qstrcmp(argv[1], "--bare-startup") == 0)
+        return bareStartup(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc < 4) {
+        QTextStream(stderr) << "usage: vizodi_erp_bench DB_5Y DB_1Y DB_200K" << Qt::endl;
+        return 2;
+    }
+    const QString fiveYears = QString::fromLocal8Bit(argv[1]), oneYear = QString::fromLocal8Bit(argv[2]),
+                  large = QString::fromLocal8Bit(argv[3]);
+    const Server server;
+    try {
+        screens(server, fiveYears);
+
+        const auto [open1, refresh1] = journal(server, oneYear);
+        const auto [open5, refresh5] = journal(server, fiveYears);
+        out << QStringLiteral("\nJournal, a busy day: open (4 shifts) %1 ms at one year, %2 ms at five (%3×); "
+                              "refresh %4 ms and %5 ms (%6×)\n")
+                   .arg(open1, 0, 'f', 1)
+                   .arg(open5, 0, 'f', 1)
+                   .arg(open5 / open1, 0, 'f', 2)
+                   .arg(refresh1, 0, 'f', 1)
+                   .arg(refresh5, 0, 'f', 1)
+                   .arg(refresh5 / refresh1, 0, 'f', 2);
+
+        record(server, fiveYears);
+
+        out << '\n';
+        memory(server, large);
+
+        const QString dir = QCoreApplication::applicationDirPath();
+        const double program = startup(dir + u"/vizodi_erp"_qs, {});
+        const double bare = startup(QCoreApplication::applicationFilePath(), {u"--bare-startup"_qs});
+        out << QStringLiteral("\nStart-up to the login window: %1 ms; a bare Qt program that connects and shows a "
+                              "dialog: %2 ms; ratio %3\n")
+                   .arg(program, 0, 'f', 0)
+                   .arg(bare, 0, 'f', 0)
+                   .arg(program / bare, 0, 'f', 2);
+
+        LoadRun load;
+        out << QStringLiteral("\nLoad run: %1 workstations, up to %2 s or %3 actions each ...\n")
+                   .arg(load.workstations)
+                   .arg(load.seconds)
+                   .arg(load.iterations);
+        out.flush();
+        const LoadRun::Outcome o = load.run(server.odbc(fiveYears));
+        out << QStringLiteral("%1 s: %2 records (%3 per second), %4 rows taken into work, %5 journals opened; "
+                              "%6 refusals (finished or taken meanwhile), %7 lock timeouts, %8 deadlocks, %9 other "
+                              "errors\n")
+                   .arg(o.seconds, 0, 'f', 0)
+                   .arg(o.records)
+                   .arg(double(o.records) / o.seconds, 0, 'f', 1)
+                   .arg(o.taken)
+                   .arg(o.journals)
+                   .arg(o.refusals)
+                   .arg(o.lockTimeouts)
+                   .arg(o.deadlocks)
+                   .arg(o.otherErrors);
+        out << QStringLiteral("\"Запись\" under load: median %1 ms, 99th percentile %2 ms (%3×)\n")
+                   .arg(median(o.recordMs), 0, 'f', 1)
+                   .arg(percentile(o.recordMs, 0.99), 0, 'f', 1)
+                   .arg(percentile(o.recordMs, 0.99) / median(o.recordMs), 0, 'f', 1);
+        for (const auto& [message, count] : o.refusalsByMessage)
+            out << "  " << count << " × " << QString(message).replace(u'\n', u' ') << '\n';
+        for (const QString& problem : o.problems)
+            out << "  " << problem << '\n';
+        out << (o.problems.isEmpty() ? "Checks: nothing lost or doubled, no row above its quantity, every day cell "
+                                       "equals its records' hours, no stock below zero\n"
+                                     : "Checks FAILED\n");
+    } catch (const DbError& e) {
+        QTextStream(stderr) << e.message() << ' ' << e.details() << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
