@@ -68,7 +68,13 @@ void workstation(const QString& connectionString, Shared& shared, int seed, int 
     };
 
     for (int i = 0; i < iterations && QDateTime::currentMSecsSinceEpoch() < deadline; ++i) {
-        const int action = int(random() % 10);
+        // Mostly records; a row taken into work now and then while rows wait; the journal.
+        int action = int(random() % 10);
+        if (action >= 6 && action < 8) {
+            std::lock_guard lock(shared.mutex);
+            if (shared.waiting.empty())
+                action = 0;
+        }
         try {
             if (action < 6) {
                 const long long row = shared.pick(shared.inWork, random);
@@ -78,8 +84,11 @@ void workstation(const QString& connectionString, Shared& shared, int seed, int 
                     "o.id = t.operation_id where as1.id = :row and as1.state = 2 and t.cnt > t.done order by "
                     "t.orderby limit 1"_qs,
                     {{u"row"_qs, row}});
-                if (!current.next())
+                if (!current.next()) {   // finished meanwhile
+                    std::lock_guard lock(shared.mutex);
+                    std::erase(shared.inWork, row);
                     continue;
+                }
                 NewWorkRecord r;
                 r.worker = shared.pick(shared.workers, random);
                 r.item = current.value(0).toLongLong();
@@ -148,7 +157,7 @@ LoadRun::Outcome LoadRun::run(const QString& connectionString) const
     shared.waiting = ids(admin, u"insert into mnf_app.app_spec (id_app_doc, id_ii, cnt, done, id_ral, id_gds, price, "
                                 "cost_price, state, accept, accept_stock, id_proc_tech) select id_app_doc, id_ii, 20, 0, 0, "
                                 "id_gds, 100, 50, 1, false, 0, id_proc_tech from mnf_app.app_spec where state = 3 "
-                                "order by id desc limit 300 returning id"_qs);
+                                "order by id desc limit 1000 returning id"_qs);
     shared.workers = ids(admin, u"select id from cmn_contractor.person where b_employee and id > 1 order by id"_qs);
     const QString rows = idList(shared.inWork) + u',' + idList(shared.waiting);
     const long long deadlocksBefore =

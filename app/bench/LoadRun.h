@@ -12,8 +12,8 @@
 // checked for anything lost or doubled.
 struct LoadRun {
     int workstations = 30;
-    int seconds = 120;
-    int iterations = 400;   // per workstation
+    int seconds = 180;
+    int iterations = 1500;   // per workstation
 
     struct Outcome {
         long records = 0, refusals = 0, taken = 0, journals = 0, lockTimeouts = 0, otherErrors = 0;
