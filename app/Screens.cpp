@@ -55,57 +55,74 @@
 
 #include <QTextDocument>
 
-// Created in the order the firm's workstations have always created them, save
-// that a screen comes after the screens it refers to.
+namespace {
+
+template <class X>
+decltype(auto) made(X& x)
+{
+    return *x;   // a screen another one refers to is made first
+}
+
+} // namespace
+
+template <class T, class... Others>
+void Screens::later(Lazy<T>& screen, TDataModule6& dm, Interaction& interaction, Others&... others)
+{
+    screen.setMake([&dm, &interaction, &others...] { return std::make_unique<T>(dm, interaction, made(others)...); });
+}
+
+// Each screen is made when first used, after the screens it refers to.
 Screens::Screens(TDataModule6& dm, Interaction& interaction)
 {
-    form2 = std::make_unique<TForm2>(dm, interaction);
-    form7 = std::make_unique<TForm7>(dm, interaction);
-    form3 = std::make_unique<TForm3>(dm, interaction, dm.inventory_items, form7.get());
-    form9 = std::make_unique<TForm9>(dm, interaction);
-    form8 = std::make_unique<TForm8>(dm, interaction, *form9);
-    form10 = std::make_unique<TForm10>(dm, interaction, *form8);
-    form303 = std::make_unique<TForm303>(dm, interaction);
-    form33 = std::make_unique<TForm33>(dm, interaction, *form3, *form303, *form10);
-    form4 = std::make_unique<TForm4>(dm, interaction, *form33);
-    form5 = std::make_unique<TForm5>(dm, interaction, *form2);
-    form11 = std::make_unique<TForm11>(dm, interaction, *form5);
-    form14 = std::make_unique<TForm14>(dm, interaction);
-    form27 = std::make_unique<TForm27>(dm, interaction);
-    form26 = std::make_unique<TForm26>(dm, interaction, *form27);
-    form29 = std::make_unique<TForm29>(dm, interaction);
-    form28 = std::make_unique<TForm28>(dm, interaction, *form29);
-    form31 = std::make_unique<TForm31>(dm, interaction);
-    form30 = std::make_unique<TForm30>(dm, interaction, *form31);
-    form32 = std::make_unique<TForm32>(dm, interaction);
-    form34 = std::make_unique<TForm34>(dm, interaction, *form14);
-    form45 = std::make_unique<TForm45>(dm, interaction, *form11);
-    form58 = std::make_unique<TForm58>(dm, interaction);
-    form35 = std::make_unique<TForm35>(dm, interaction, *form58);
-    form43 = std::make_unique<TForm43>(dm, interaction, *form5, *form34);
-    form44 = std::make_unique<TForm44>(dm, interaction, *form3);
-    form42 = std::make_unique<TForm42>(dm, interaction, *form44);
-    form41 = std::make_unique<TForm41>(dm, interaction, *form43, *form42);
-    form55 = std::make_unique<TForm55>(dm, interaction, *form45);
-    form48 = std::make_unique<TForm48>(dm, interaction);
-    form46 = std::make_unique<TForm46>(dm, interaction, *form48);
-    form57 = std::make_unique<TForm57>(dm, interaction);
-    form47 = std::make_unique<TForm47>(dm, interaction, *form57);
-    form40 = std::make_unique<TForm40>(dm, interaction, *form3);
-    form39 = std::make_unique<TForm39>(dm, interaction);
-    form38 = std::make_unique<TForm38>(dm, interaction, *form40);
-    form37 = std::make_unique<TForm37>(dm, interaction, *form39, *form38);
-    form36 = std::make_unique<TForm36>(dm, interaction, *form37, *form47);
-    form54 = std::make_unique<TForm54>(dm, interaction);
-    form53 = std::make_unique<TForm53>(dm, interaction);
-    form51 = std::make_unique<TForm51>(dm, interaction, *form54, *form53);
-    form50 = std::make_unique<TForm50>(dm, interaction, *form51);
-    form59 = std::make_unique<TForm59>(dm, interaction);
-    form61 = std::make_unique<TForm61>(dm, interaction, *form5, *form34);
-    form60 = std::make_unique<TForm60>(dm, interaction, *form61);
-    workerRecords = std::make_unique<WorkerRecords>(dm, interaction);
-    reports = std::make_unique<ReportsScreen>(dm, interaction, *workerRecords);
-    timeSheet = std::make_unique<TimeSheetScreen>(dm, interaction);
+    later(form2, dm, interaction);
+    later(form7, dm, interaction);
+    form3.setMake([this, &dm, &interaction] {
+        return std::make_unique<TForm3>(dm, interaction, dm.inventory_items, form7.get());
+    });
+    later(form9, dm, interaction);
+    later(form8, dm, interaction, form9);
+    later(form10, dm, interaction, form8);
+    later(form303, dm, interaction);
+    later(form33, dm, interaction, form3, form303, form10);
+    later(form4, dm, interaction, form33);
+    later(form5, dm, interaction, form2);
+    later(form11, dm, interaction, form5);
+    later(form14, dm, interaction);
+    later(form27, dm, interaction);
+    later(form26, dm, interaction, form27);
+    later(form29, dm, interaction);
+    later(form28, dm, interaction, form29);
+    later(form31, dm, interaction);
+    later(form30, dm, interaction, form31);
+    later(form32, dm, interaction);
+    later(form34, dm, interaction, form14);
+    later(form45, dm, interaction, form11);
+    later(form58, dm, interaction);
+    later(form35, dm, interaction, form58);
+    later(form43, dm, interaction, form5, form34);
+    later(form44, dm, interaction, form3);
+    later(form42, dm, interaction, form44);
+    later(form41, dm, interaction, form43, form42);
+    later(form55, dm, interaction, form45);
+    later(form48, dm, interaction);
+    later(form46, dm, interaction, form48);
+    later(form57, dm, interaction);
+    later(form47, dm, interaction, form57);
+    later(form40, dm, interaction, form3);
+    later(form39, dm, interaction);
+    later(form38, dm, interaction, form40);
+    later(form37, dm, interaction, form39, form38);
+    later(form36, dm, interaction, form37, form47);
+    later(form54, dm, interaction);
+    later(form53, dm, interaction);
+    later(form51, dm, interaction, form54, form53);
+    later(form50, dm, interaction, form51);
+    later(form59, dm, interaction);
+    later(form61, dm, interaction, form5, form34);
+    later(form60, dm, interaction, form61);
+    later(workerRecords, dm, interaction);
+    later(reports, dm, interaction, workerRecords);
+    later(timeSheet, dm, interaction);
     connectScreens(dm, interaction);
 }
 
@@ -113,40 +130,46 @@ Screens::Screens(TDataModule6& dm, Interaction& interaction)
 void Screens::connectScreens(TDataModule6& dm, Interaction& interaction)
 {
     // A kind's "…": the items of that kind, proposing it for new items.
-    form28->openItems = [this, &dm, &interaction](long long kind) {
-        Dataset& items = dm.inventory_items;
-        form3->prepareBrowse();
-        items.setFilter([kind](const Dataset& ds, int row) {
-            return ds.storedText(row, ds.columnIndex(QStringLiteral("id_nom"))).toLongLong() == kind;
-        });
-        form3->defaultKind = kind;
-        items.open();
-        interaction.showModal(*form3);
-        items.close();
-        items.setFilter({});
-    };
-    // The journal's "Наряд": the shift's piecework order, printed.
-    form45->printOrder = [this, &interaction] {
-        QTextDocument document;
-        pieceworkDocument(document, *form45->grid()->datasetModel(), form45->date(), form45->currentShift);
-        interaction.print(form45.get(), document, u"Наряд на сдельную работу"_qs, true);
-    };
-    // The journal's "Заявки": the production orders, where works can be cleared.
-    form45->openOrders = [this] { form55->open(true, form45->recordCommandsEnabled()); };
+    form28.whenMade([this, &dm, &interaction](TForm28& kinds) {
+        kinds.openItems = [this, &dm, &interaction](long long kind) {
+            Dataset& items = dm.inventory_items;
+            form3->prepareBrowse();
+            items.setFilter([kind](const Dataset& ds, int row) {
+                return ds.storedText(row, ds.columnIndex(QStringLiteral("id_nom"))).toLongLong() == kind;
+            });
+            form3->defaultKind = kind;
+            items.open();
+            interaction.showModal(*form3);
+            items.close();
+            items.setFilter({});
+        };
+    });
+    form45.whenMade([this, &interaction](TForm45& journal) {
+        // The journal's "Наряд": the shift's piecework order, printed.
+        journal.printOrder = [&journal, &interaction] {
+            QTextDocument document;
+            pieceworkDocument(document, *journal.grid()->datasetModel(), journal.date(), journal.currentShift);
+            interaction.print(&journal, document, u"Наряд на сдельную работу"_qs, true);
+        };
+        // The journal's "Заявки": the production orders, where works can be cleared.
+        journal.openOrders = [this, &journal] { form55->open(true, journal.recordCommandsEnabled()); };
+    });
     // An item's "…": the processes of that item.
-    form3->openProcesses = [this, &dm, &interaction](long long item, const QString& marka) {
-        Dataset& processes = dm.proc_tech;
-        processes.setFilter([item](const Dataset& ds, int row) {
-            return ds.storedText(row, ds.columnIndex(QStringLiteral("id_inventory_items"))).toLongLong() == item;
-        });
-        processes.open();
-        form4->setProduct(item, marka);
-        form4->Tag = 2;
-        interaction.showModal(*form4);
-        form4->Tag = 0;
-        processes.close();
-        processes.setFilter({});
-    };
+    form3.whenMade([this, &dm, &interaction](TForm3& items) {
+        items.openProcesses = [this, &dm, &interaction](long long item, const QString& marka) {
+            Dataset& processes = dm.proc_tech;
+            processes.setFilter([item](const Dataset& ds, int row) {
+                return ds.storedText(row, ds.columnIndex(QStringLiteral("id_inventory_items"))).toLongLong() == item;
+            });
+            processes.open();
+            form4->setProduct(item, marka);
+            form4->Tag = 2;
+            interaction.showModal(*form4);
+            form4->Tag = 0;
+            processes.close();
+            processes.setFilter({});
+        };
+    });
 }
 
 Screens::~Screens() = default;

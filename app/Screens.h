@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -55,63 +56,93 @@ class ReportsScreen;
 class TimeSheetScreen;
 class WorkerRecords;
 
-// Every working screen of the program, created once, hidden, and reused each
-// time it is opened.
+// A screen made the first time it is used, so that the program comes up without
+// building every screen of every subsystem first.
+template <class T>
+class Lazy {
+public:
+    void setMake(std::function<std::unique_ptr<T>()> make) { m_make = std::move(make); }
+    // What is done to the screen as soon as it is made (the screens it opens).
+    void whenMade(std::function<void(T&)> connect) { m_connect = std::move(connect); }
+    T* get() const
+    {
+        if (!m_made) {
+            m_made = m_make();
+            if (m_connect)
+                m_connect(*m_made);
+        }
+        return m_made.get();
+    }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+
+private:
+    std::function<std::unique_ptr<T>()> m_make;
+    std::function<void(T&)> m_connect;
+    mutable std::unique_ptr<T> m_made;
+};
+
+// Every working screen of the program, created once when first used, hidden,
+// and reused each time it is opened.
 struct Screens {
     Screens(TDataModule6& dm, Interaction& interaction);
     ~Screens();
 
-    // Every screen, for what is true of them all.
+    // Every screen (all of them made), for what is true of them all.
     std::vector<QDialog*> all() const;
 
-    std::unique_ptr<TForm2> form2;
-    std::unique_ptr<TForm3> form3;
-    std::unique_ptr<TForm4> form4;
-    std::unique_ptr<TForm5> form5;
-    std::unique_ptr<TForm7> form7;
-    std::unique_ptr<TForm8> form8;
-    std::unique_ptr<TForm9> form9;
-    std::unique_ptr<TForm10> form10;
-    std::unique_ptr<TForm11> form11;
-    std::unique_ptr<TForm14> form14;
-    std::unique_ptr<TForm26> form26;
-    std::unique_ptr<TForm27> form27;
-    std::unique_ptr<TForm28> form28;
-    std::unique_ptr<TForm29> form29;
-    std::unique_ptr<TForm30> form30;
-    std::unique_ptr<TForm31> form31;
-    std::unique_ptr<TForm32> form32;
-    std::unique_ptr<TForm34> form34;
-    std::unique_ptr<TForm33> form33;
-    std::unique_ptr<TForm35> form35;
-    std::unique_ptr<TForm36> form36;
-    std::unique_ptr<TForm37> form37;
-    std::unique_ptr<TForm38> form38;
-    std::unique_ptr<TForm39> form39;
-    std::unique_ptr<TForm40> form40;
-    std::unique_ptr<TForm41> form41;
-    std::unique_ptr<TForm42> form42;
-    std::unique_ptr<TForm43> form43;
-    std::unique_ptr<TForm44> form44;
-    std::unique_ptr<TForm45> form45;
-    std::unique_ptr<TForm46> form46;
-    std::unique_ptr<TForm47> form47;
-    std::unique_ptr<TForm48> form48;
-    std::unique_ptr<TForm50> form50;
-    std::unique_ptr<TForm51> form51;
-    std::unique_ptr<TForm53> form53;
-    std::unique_ptr<TForm54> form54;
-    std::unique_ptr<TForm55> form55;
-    std::unique_ptr<TForm57> form57;
-    std::unique_ptr<TForm59> form59;
-    std::unique_ptr<TForm60> form60;
-    std::unique_ptr<TForm61> form61;
-    std::unique_ptr<TForm58> form58;
-    std::unique_ptr<TForm303> form303;
-    std::unique_ptr<WorkerRecords> workerRecords;
-    std::unique_ptr<ReportsScreen> reports;
-    std::unique_ptr<TimeSheetScreen> timeSheet;
+    Lazy<TForm2> form2;
+    Lazy<TForm3> form3;
+    Lazy<TForm4> form4;
+    Lazy<TForm5> form5;
+    Lazy<TForm7> form7;
+    Lazy<TForm8> form8;
+    Lazy<TForm9> form9;
+    Lazy<TForm10> form10;
+    Lazy<TForm11> form11;
+    Lazy<TForm14> form14;
+    Lazy<TForm26> form26;
+    Lazy<TForm27> form27;
+    Lazy<TForm28> form28;
+    Lazy<TForm29> form29;
+    Lazy<TForm30> form30;
+    Lazy<TForm31> form31;
+    Lazy<TForm32> form32;
+    Lazy<TForm34> form34;
+    Lazy<TForm33> form33;
+    Lazy<TForm35> form35;
+    Lazy<TForm36> form36;
+    Lazy<TForm37> form37;
+    Lazy<TForm38> form38;
+    Lazy<TForm39> form39;
+    Lazy<TForm40> form40;
+    Lazy<TForm41> form41;
+    Lazy<TForm42> form42;
+    Lazy<TForm43> form43;
+    Lazy<TForm44> form44;
+    Lazy<TForm45> form45;
+    Lazy<TForm46> form46;
+    Lazy<TForm47> form47;
+    Lazy<TForm48> form48;
+    Lazy<TForm50> form50;
+    Lazy<TForm51> form51;
+    Lazy<TForm53> form53;
+    Lazy<TForm54> form54;
+    Lazy<TForm55> form55;
+    Lazy<TForm57> form57;
+    Lazy<TForm59> form59;
+    Lazy<TForm60> form60;
+    Lazy<TForm61> form61;
+    Lazy<TForm58> form58;
+    Lazy<TForm303> form303;
+    Lazy<WorkerRecords> workerRecords;
+    Lazy<ReportsScreen> reports;
+    Lazy<TimeSheetScreen> timeSheet;
 
 private:
+    // `screen` made with the data module, the interaction and `others` (screens,
+    // made first, or anything else), when it is first used.
+    template <class T, class... Others>
+    void later(Lazy<T>& screen, TDataModule6& dm, Interaction& interaction, Others&... others);
     void connectScreens(TDataModule6& dm, Interaction& interaction);
 };

@@ -151,9 +151,11 @@ LoadRun::Outcome LoadRun::run(const QString& connectionString) const
     admin.open(connectionString);
 
     // Rows to work on: some already in work, and new ones waiting to be taken.
-    // The warehouses hold reserves for the first operations' material.
-    admin.exec(u"update stk_stocks.stock set reserve = count / 2 where reserve = 0 and count > 0"_qs);
-    shared.inWork = ids(admin, u"select id from mnf_app.app_spec where state = 2 and done < cnt order by id desc limit 300"_qs);
+    // The warehouses hold enough material, and reserves of it, for the run.
+    admin.exec(QString::fromLatin1(StockForTheRun));
+    shared.inWork = ids(admin, u"select id from mnf_app.app_spec a where state = 2 and done < cnt and exists (select 1 "
+                               "from mnf_proc_tech.tp_operation t where t.app_spec_id = a.id and t.cnt > t.done) "
+                               "order by id desc limit 300"_qs);
     shared.waiting = ids(admin, u"insert into mnf_app.app_spec (id_app_doc, id_ii, cnt, done, id_ral, id_gds, price, "
                                 "cost_price, state, accept, accept_stock, id_proc_tech) select id_app_doc, id_ii, 20, 0, 0, "
                                 "id_gds, 100, 50, 1, false, 0, id_proc_tech from mnf_app.app_spec where state = 3 "

@@ -10,6 +10,12 @@
 // into work and opens the journal in a loop, through the program's own
 // operations, until its time or its count runs out.  Afterwards the database is
 // checked for anything lost or doubled.
+// Tops the bench database's stock up so that rows can be taken into work and
+// first operations recorded, however many runs came before.
+inline constexpr char StockForTheRun[] =
+    "update stk_stocks.stock set reserve = greatest(reserve, 500), count = greatest(reserve, 500) + 1000 "
+    "where count - reserve < 1000 or reserve < 500";
+
 struct LoadRun {
     int workstations = 30;
     int seconds = 180;

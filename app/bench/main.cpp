@@ -291,7 +291,7 @@ void record(const Server& server, const QString& database)
     TDataModule6 dm;
     dm.ADO_DB.open(server.odbc(database, u"127.0.0.1"_qs, counter.port()));
     dm.Delim = QStringLiteral(".");
-    dm.ADO_DB.exec(u"update stk_stocks.stock set reserve = count / 2 where reserve = 0 and count > 0"_qs);
+    dm.ADO_DB.exec(QString::fromLatin1(StockForTheRun));
     std::vector<double> times;
     std::vector<long> trips;
     for (int i = 0; i < 30; ++i) {
