@@ -68,6 +68,8 @@ void workstation(const QString& connectionString, Shared& shared, int seed, int 
     };
 
     for (int i = 0; i < iterations && QDateTime::currentMSecsSinceEpoch() < deadline; ++i) {
+        // A clerk's pause between two actions, short: the run is many clerks' day in minutes.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20 + random() % 60));
         // Mostly records; a row taken into work now and then while rows wait; the journal.
         int action = int(random() % 10);
         if (action >= 6 && action < 8) {

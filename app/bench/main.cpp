@@ -431,7 +431,7 @@ int main(int argc, char* argv[])
                    .arg(program / bare, 0, 'f', 2);
 
         LoadRun load;
-        out << QStringLiteral("\nLoad run: %1 workstations, up to %2 s or %3 actions each ...\n")
+        out << QStringLiteral("\nLoad run: %1 workstations, up to %2 s or %3 actions each, 20–80 ms apart ...\n")
                    .arg(load.workstations)
                    .arg(load.seconds)
                    .arg(load.iterations);

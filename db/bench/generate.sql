@@ -41,11 +41,12 @@ SELECT 1 + o % 7, 1, round((5 + (pt.id + o) % 40)::numeric, 2), pt.id_inventory_
 CREATE TEMP TABLE procs AS
 SELECT id, id_inventory_items, id_gds, row_number() OVER (ORDER BY id) AS n FROM mnf_proc_tech.proc_tech WHERE id > 3;
 
--- Orders over the years, five rows each; all but the last weeks' finished.  A row
+-- Orders spread evenly over the years, five rows each; all but the last weeks' finished.  A row
 -- in work counts the pieces of its current operation, none made yet.
 INSERT INTO mnf_app.app_doc (d_date, id_jur_person, id_person, d_mnf, d_out)
-SELECT now() - (:years * 365 * (15000 - g) / 15000.0) * interval '1 day', 2 + g % 300, 2,
-       current_date, current_date FROM generate_series(1, 15000 * :years / 5) g;
+SELECT now() - (:years * 365 * (n - g) / n::numeric) * interval '1 day', 2 + g % 300, 2,
+       current_date, current_date
+  FROM (SELECT 15000 * :years / 5 AS n) volume, generate_series(1, 15000 * :years / 5) g;
 
 INSERT INTO mnf_app.app_spec (id_app_doc, id_ii, cnt, done, id_ral, id_gds, price, cost_price, state, accept, accept_stock, id_proc_tech)
 SELECT ad.id, pt.id_inventory_items, 4, CASE WHEN ad.d_date > now() - interval '30 days' THEN 0 ELSE 4 END, 0, pt.id_gds, 100, 50,
