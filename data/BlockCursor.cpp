@@ -159,10 +159,12 @@ bool BlockCursor::bindColumns()
         return true;
 
     m_blockRows = int(std::clamp<size_t>(BlockBytes / rowBytes, 16, 1024));
-    // The driver knows how many rows the result has: no block is larger.
+    // The driver holds the whole result and knows how many rows it has: no block
+    // is larger, so that a short list does not allocate a megabyte.
     SQLLEN total = 0;
-    if (SQL_SUCCEEDED(SQLRowCount(m_stmt, &total)) && total > 0)
-        m_blockRows = std::min<int>(m_blockRows, int(std::min<SQLLEN>(total, 1024)));
+    if (SQL_SUCCEEDED(SQLGetDiagField(SQL_HANDLE_STMT, m_stmt, 0, SQL_DIAG_CURSOR_ROW_COUNT, &total, 0, nullptr))
+        && total >= 0)
+        m_blockRows = std::min<int>(m_blockRows, int(std::max<SQLLEN>(total, 1)));
     if (!SQL_SUCCEEDED(SQLSetStmtAttr(m_stmt, SQL_ATTR_ROW_ARRAY_SIZE, SQLPOINTER(SQLULEN(m_blockRows)), 0))
         || !SQL_SUCCEEDED(SQLSetStmtAttr(m_stmt, SQL_ATTR_ROWS_FETCHED_PTR, &m_fetched, 0))) {
         fail("Unable to set the block size");
