@@ -50,14 +50,33 @@ struct Shared {
         std::lock_guard lock(mutex);
         return from.empty() ? 0 : from[random() % from.size()];
     }
+
+    // A workstation records mostly its own brigade's rows (a share of the rows in
+    // work), and now and then any row, where it meets the other workstations.
+    long long pickRecorded(int workstation, int workstations, std::mt19937& random)
+    {
+        std::lock_guard lock(mutex);
+        if (inWork.empty())
+            return 0;
+        const size_t any = random() % inWork.size();
+        if (random() % 5 == 0)
+            return inWork[any];
+        for (size_t i = 0; i < inWork.size(); ++i) {
+            const size_t k = (any + i) % inWork.size();
+            if (inWork[k] % workstations == workstation)
+                return inWork[k];
+        }
+        return inWork[any];
+    }
 };
 
-void workstation(const QString& connectionString, Shared& shared, int seed, int iterations, qint64 deadline)
+void workstation(const QString& connectionString, Shared& shared, int number, int workstations, int iterations,
+                 qint64 deadline)
 {
     TDataModule6 dm;
     dm.ADO_DB.open(connectionString);
     dm.Delim = QStringLiteral(".");
-    std::mt19937 random(seed);
+    std::mt19937 random(1000 + number);
     QElapsedTimer clock;
     clock.start();
     const QDate today = QDate::currentDate();
@@ -79,7 +98,7 @@ void workstation(const QString& connectionString, Shared& shared, int seed, int 
         }
         try {
             if (action < 6) {
-                const long long row = shared.pick(shared.inWork, random);
+                const long long row = shared.pickRecorded(number, workstations, random);
                 QSqlQuery current = dm.ADO_DB.exec(
                     u"select as1.id_ii, as1.id_app_doc, t.operation_id, t.tp_id, o.price from mnf_app.app_spec as1 "
                     "join mnf_proc_tech.tp_operation t on t.app_spec_id = as1.id join mnf_operation.operation o on "
@@ -175,7 +194,7 @@ LoadRun::Outcome LoadRun::run(const QString& connectionString) const
     for (int w = 0; w < workstations; ++w)
         threads.emplace_back([&, w] {
             try {
-                workstation(connectionString, shared, 1000 + w, iterations, deadline);
+                workstation(connectionString, shared, w, workstations, iterations, deadline);
             } catch (const DbError& e) {
                 std::lock_guard lock(shared.mutex);
                 shared.outcome.problems << u"workstation could not start: "_qs + e.message();

@@ -263,26 +263,34 @@ void screens(const Server& server, const QString& database)
     PQfinish(pq);
 }
 
-// The journal of a busy day opened (four shifts) and refreshed.
-std::pair<double, double> journal(const Server& server, const QString& database)
+// The journal of a busy day opened (four shifts) and refreshed, at one year of
+// history and at five, the two measured in turn so that both see the same machine.
+struct JournalTimes {
+    double open = 0, refresh = 0;
+};
+
+std::pair<JournalTimes, JournalTimes> journal(const Server& server, const QString& oneYear, const QString& fiveYears)
 {
-    TDataModule6 dm;
-    dm.ADO_DB.open(server.odbc(database));
+    TDataModule6 one, five;
+    one.ADO_DB.open(server.odbc(oneYear));
+    five.ADO_DB.open(server.odbc(fiveYears));
     const QDate busy = QDate::currentDate().addDays(-45);
-    std::vector<double> open, refresh;
-    for (int run = 0; run < 7; ++run) {
-        open.push_back(timed([&] {
-            for (int shift = 1; shift <= 4; ++shift) {
-                Dataset& ds = dm.smenaDataset(shift);
-                ds.close();
-                ds.setParam(u"data"_qs, busy);
-                ds.setParam(u"ok"_qs, u"ta"_qs);
-                ds.open();
-            }
-        }));
-        refresh.push_back(timed([&] { dm.Smena1.reopen(); }));
-    }
-    return {median(open), median(refresh)};
+    std::vector<double> open[2], refresh[2];
+    for (int run = 0; run < 15; ++run)
+        for (int k = 0; k < 2; ++k) {
+            TDataModule6& dm = k == 0 ? one : five;
+            open[k].push_back(timed([&] {
+                for (int shift = 1; shift <= 4; ++shift) {
+                    Dataset& ds = dm.smenaDataset(shift);
+                    ds.close();
+                    ds.setParam(u"data"_qs, busy);
+                    ds.setParam(u"ok"_qs, u"ta"_qs);
+                    ds.open();
+                }
+            }));
+            refresh[k].push_back(timed([&] { dm.Smena1.reopen(); }));
+        }
+    return {{median(open[0]), median(refresh[0])}, {median(open[1]), median(refresh[1])}};
 }
 
 void record(const Server& server, const QString& database)
@@ -405,8 +413,8 @@ int main(int argc, char* argv[])
     try {
         screens(server, fiveYears);
 
-        const auto [open1, refresh1] = journal(server, oneYear);
-        const auto [open5, refresh5] = journal(server, fiveYears);
+        const auto [atOne, atFive] = journal(server, oneYear, fiveYears);
+        const double open1 = atOne.open, refresh1 = atOne.refresh, open5 = atFive.open, refresh5 = atFive.refresh;
         out << QStringLiteral("\nJournal, a busy day: open (4 shifts) %1 ms at one year, %2 ms at five (%3×); "
                               "refresh %4 ms and %5 ms (%6×)\n")
                    .arg(open1, 0, 'f', 1)
