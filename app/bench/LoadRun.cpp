@@ -120,7 +120,7 @@ void workstation(const QString& connectionString, Shared& shared, int number, in
                 r.orderRow = row;
                 r.quantity = 1;
                 r.hours = 1;
-                r.date = today;
+                r.date = today.addDays(-int(random() % 30));   // the month's shifts, entered late or not
                 r.shift = 1 + int(random() % 3);
                 QElapsedTimer t;
                 t.start();
@@ -223,12 +223,11 @@ LoadRun::Outcome LoadRun::run(const QString& connectionString) const
          u"select (select count(*) from mnf_app.app_spec where id in (%1) and done > cnt) + (select count(*) from "
          "mnf_proc_tech.tp_operation where app_spec_id in (%1) and done > cnt)"_qs.arg(rows)},
         {u"every day cell = its records' hours"_qs,
-         u"select count(*) from (select w_id, smena, sum(time) as hours from accounts_dep.smena where data = "
-         "'%1' group by w_id, smena) s left join accounts_dep.h_tabel h on h.w_id = s.w_id and h.smena = s.smena "
-         "and h.month = %2 and h.year = %3 where coalesce(h.d%4, 0) <> s.hours"_qs.arg(today.toString(Qt::ISODate))
-             .arg(today.month())
-             .arg(today.year())
-             .arg(today.day())},
+         u"select count(*) from (select w_id, smena, data, sum(time) as hours from accounts_dep.smena where data "
+         ">= '%1' group by w_id, smena, data) s left join accounts_dep.h_tabel h on h.w_id = s.w_id and h.smena = "
+         "s.smena and h.month = extract(month from s.data) and h.year = extract(year from s.data) where "
+         "coalesce((to_jsonb(h) ->> ('d' || extract(day from s.data)::int))::int, 0) <> s.hours"_qs.arg(
+             today.addDays(-30).toString(Qt::ISODate))},
         {u"no stock below zero"_qs, u"select count(*) from stk_stocks.stock where count < 0 or reserve < 0"_qs},
     };
     for (const auto& [what, statement] : checks) {
