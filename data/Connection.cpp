@@ -196,6 +196,9 @@ void Connection::read(const QString& statement, const std::function<void(odbc::B
         if (cursor->execute(statement))
             return true;
         error = cursor->error();
+        // Its statement handle goes now: the connection may be opened anew before
+        // the next attempt, and the old one takes its statements with it.
+        cursor.reset();
         return false;
     });
     consume(*cursor);
