@@ -11,7 +11,9 @@
 //   - start-up to the login window against a bare Qt program that connects once
 //     and shows a dialog;
 //   - a load run of 30 workstations.
-// Usage: vizodi_erp_bench DB_5Y DB_1Y DB_200K, with the server in PGHOST,
+// "Запись" and the load run write into DB_WRITES, a copy of DB_5Y made afresh
+// for each run, so that every run reads the same data.
+// Usage: vizodi_erp_bench DB_5Y DB_1Y DB_200K DB_WRITES, with the server in PGHOST,
 // PGPORT, PGUSER and PGPASSWORD and the start-up data source in ODBCINI.
 // vizodi_erp_bench --bare-startup is the bare program.
 
@@ -44,8 +46,12 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -265,32 +271,83 @@ void screens(const Server& server, const QString& database)
 
 // The journal of a busy day opened (four shifts) and refreshed, at one year of
 // history and at five, the two measured in turn so that both see the same machine.
+// The two days show the same work: of the last months' days in each database, the
+// pair whose shifts show the same numbers of rows.
 struct JournalTimes {
+    QDate day;
+    int rows = 0;
     double open = 0, refresh = 0;
 };
+
+namespace {
+
+using ShiftRows = std::array<int, 4>;
+
+ShiftRows openShifts(TDataModule6& dm, QDate day)
+{
+    ShiftRows rows{};
+    for (int shift = 1; shift <= 4; ++shift) {
+        Dataset& ds = dm.smenaDataset(shift);
+        ds.close();
+        ds.setParam(u"data"_qs, day);
+        ds.setParam(u"ok"_qs, u"ta"_qs);
+        ds.open();
+        rows[size_t(shift - 1)] = ds.rowCount();
+    }
+    return rows;
+}
+
+std::vector<std::pair<QDate, ShiftRows>> recentDays(TDataModule6& dm)
+{
+    std::vector<std::pair<QDate, ShiftRows>> days;
+    for (int back = 20; back <= 90; ++back) {
+        const QDate day = QDate::currentDate().addDays(-back);
+        days.emplace_back(day, openShifts(dm, day));
+    }
+    return days;
+}
+
+int difference(const ShiftRows& a, const ShiftRows& b)
+{
+    // The first shift is the one refreshed: it weighs most.
+    int d = 10 * std::abs(a[0] - b[0]);
+    for (size_t s = 1; s < a.size(); ++s)
+        d += std::abs(a[s] - b[s]);
+    return d;
+}
+
+} // namespace
 
 std::pair<JournalTimes, JournalTimes> journal(const Server& server, const QString& oneYear, const QString& fiveYears)
 {
     TDataModule6 one, five;
     one.ADO_DB.open(server.odbc(oneYear));
     five.ADO_DB.open(server.odbc(fiveYears));
-    const QDate busy = QDate::currentDate().addDays(-45);
+    JournalTimes t[2];
+    int best = std::numeric_limits<int>::max();
+    const auto daysAtFive = recentDays(five);
+    for (const auto& [dayAtOne, rowsAtOne] : recentDays(one))
+        for (const auto& [dayAtFive, rowsAtFive] : daysAtFive)
+            if (const int d = difference(rowsAtOne, rowsAtFive); d < best) {
+                best = d;
+                t[0].day = dayAtOne;
+                t[1].day = dayAtFive;
+            }
     std::vector<double> open[2], refresh[2];
-    for (int run = 0; run < 15; ++run)
+    for (int run = 0; run < 25; ++run)
         for (int k = 0; k < 2; ++k) {
             TDataModule6& dm = k == 0 ? one : five;
             open[k].push_back(timed([&] {
-                for (int shift = 1; shift <= 4; ++shift) {
-                    Dataset& ds = dm.smenaDataset(shift);
-                    ds.close();
-                    ds.setParam(u"data"_qs, busy);
-                    ds.setParam(u"ok"_qs, u"ta"_qs);
-                    ds.open();
-                }
+                const ShiftRows rows = openShifts(dm, t[k].day);
+                t[k].rows = std::accumulate(rows.begin(), rows.end(), 0);
             }));
             refresh[k].push_back(timed([&] { dm.Smena1.reopen(); }));
         }
-    return {{median(open[0]), median(refresh[0])}, {median(open[1]), median(refresh[1])}};
+    for (int k = 0; k < 2; ++k) {
+        t[k].open = median(open[k]);
+        t[k].refresh = median(refresh[k]);
+    }
+    return {t[0], t[1]};
 }
 
 void record(const Server& server, const QString& database)
@@ -403,28 +460,29 @@ int main(int argc, char* argv[])
         return bareStartup(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc < 4) {
-        QTextStream(stderr) << "usage: vizodi_erp_bench DB_5Y DB_1Y DB_200K" << Qt::endl;
+    if (argc < 5) {
+        QTextStream(stderr) << "usage: vizodi_erp_bench DB_5Y DB_1Y DB_200K DB_WRITES" << Qt::endl;
         return 2;
     }
     const QString fiveYears = QString::fromLocal8Bit(argv[1]), oneYear = QString::fromLocal8Bit(argv[2]),
-                  large = QString::fromLocal8Bit(argv[3]);
+                  large = QString::fromLocal8Bit(argv[3]), writes = QString::fromLocal8Bit(argv[4]);
     const Server server;
     try {
         screens(server, fiveYears);
 
         const auto [atOne, atFive] = journal(server, oneYear, fiveYears);
-        const double open1 = atOne.open, refresh1 = atOne.refresh, open5 = atFive.open, refresh5 = atFive.refresh;
-        out << QStringLiteral("\nJournal, a busy day: open (4 shifts) %1 ms at one year, %2 ms at five (%3×); "
-                              "refresh %4 ms and %5 ms (%6×)\n")
-                   .arg(open1, 0, 'f', 1)
-                   .arg(open5, 0, 'f', 1)
-                   .arg(open5 / open1, 0, 'f', 2)
-                   .arg(refresh1, 0, 'f', 1)
-                   .arg(refresh5, 0, 'f', 1)
-                   .arg(refresh5 / refresh1, 0, 'f', 2);
+        out << QStringLiteral("\nJournal, a busy day (%1 rows at one year, %2 at five): open (4 shifts) %3 ms at one "
+                              "year, %4 ms at five (%5×); refresh %6 ms and %7 ms (%8×)\n")
+                   .arg(atOne.rows)
+                   .arg(atFive.rows)
+                   .arg(atOne.open, 0, 'f', 1)
+                   .arg(atFive.open, 0, 'f', 1)
+                   .arg(atFive.open / atOne.open, 0, 'f', 2)
+                   .arg(atOne.refresh, 0, 'f', 1)
+                   .arg(atFive.refresh, 0, 'f', 1)
+                   .arg(atFive.refresh / atOne.refresh, 0, 'f', 2);
 
-        record(server, fiveYears);
+        record(server, writes);
 
         out << '\n';
         memory(server, large);
@@ -444,7 +502,7 @@ int main(int argc, char* argv[])
                    .arg(load.seconds)
                    .arg(load.iterations);
         out.flush();
-        const LoadRun::Outcome o = load.run(server.odbc(fiveYears));
+        const LoadRun::Outcome o = load.run(server.odbc(writes));
         out << QStringLiteral("%1 s: %2 records (%3 per second), %4 rows taken into work, %5 journals opened; "
                               "%6 refusals (finished or taken meanwhile), %7 lock timeouts, %8 deadlocks, %9 other "
                               "errors\n")

@@ -2,7 +2,7 @@
 -- Run on a database made by create-database (with the demo data or without):
 --   psql -v items=20000 -v years=5 -f db/bench/generate.sql
 -- Volumes at five years and 20,000 items: 3,000 processes of ten operations,
--- 15,000 orders of five rows, about 313,000 work records, 50,000 stock rows.
+-- 15,000 orders of five rows, about 316,000 work records, 60,000 stock rows.
 SET client_min_messages = warning;
 BEGIN;
 
@@ -81,4 +81,6 @@ SELECT count(accounts_dep.h_tabel_refresh(w_id, smena, data))
   FROM (SELECT DISTINCT w_id, smena, data FROM accounts_dep.smena WHERE data > current_date - 62) s;
 
 COMMIT;
-ANALYZE;
+-- As a loaded database is before use: rows marked visible, statistics fresh,
+-- so that the first measurements do not pay for that work.
+VACUUM ANALYZE;
