@@ -271,8 +271,8 @@ void screens(const Server& server, const QString& database)
 
 // The journal of a busy day opened (four shifts) and refreshed, at one year of
 // history and at five, the two measured in turn so that both see the same machine.
-// The two days show the same work: of the last months' days in each database, the
-// pair whose shifts show the same numbers of rows.
+// The two days show the same work: of the last months' busy days in each database,
+// the pair whose shifts show the same numbers of rows.
 struct JournalTimes {
     QDate day;
     int rows = 0;
@@ -297,13 +297,22 @@ ShiftRows openShifts(TDataModule6& dm, QDate day)
     return rows;
 }
 
-std::vector<std::pair<QDate, ShiftRows>> recentDays(TDataModule6& dm)
+int total(const ShiftRows& rows)
+{
+    return std::accumulate(rows.begin(), rows.end(), 0);
+}
+
+// The busy days of the last months: at least half the work of the busiest.
+std::vector<std::pair<QDate, ShiftRows>> busyDays(TDataModule6& dm)
 {
     std::vector<std::pair<QDate, ShiftRows>> days;
+    int busiest = 0;
     for (int back = 20; back <= 90; ++back) {
         const QDate day = QDate::currentDate().addDays(-back);
         days.emplace_back(day, openShifts(dm, day));
+        busiest = std::max(busiest, total(days.back().second));
     }
+    std::erase_if(days, [&](const auto& d) { return 2 * total(d.second) < busiest; });
     return days;
 }
 
@@ -325,8 +334,8 @@ std::pair<JournalTimes, JournalTimes> journal(const Server& server, const QStrin
     five.ADO_DB.open(server.odbc(fiveYears));
     JournalTimes t[2];
     int best = std::numeric_limits<int>::max();
-    const auto daysAtFive = recentDays(five);
-    for (const auto& [dayAtOne, rowsAtOne] : recentDays(one))
+    const auto daysAtFive = busyDays(five);
+    for (const auto& [dayAtOne, rowsAtOne] : busyDays(one))
         for (const auto& [dayAtFive, rowsAtFive] : daysAtFive)
             if (const int d = difference(rowsAtOne, rowsAtFive); d < best) {
                 best = d;
@@ -339,7 +348,7 @@ std::pair<JournalTimes, JournalTimes> journal(const Server& server, const QStrin
             TDataModule6& dm = k == 0 ? one : five;
             open[k].push_back(timed([&] {
                 const ShiftRows rows = openShifts(dm, t[k].day);
-                t[k].rows = std::accumulate(rows.begin(), rows.end(), 0);
+                t[k].rows = total(rows);
             }));
             refresh[k].push_back(timed([&] { dm.Smena1.reopen(); }));
         }
