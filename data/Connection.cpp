@@ -112,6 +112,17 @@ bool Connection::alive() const
     return probe.exec(QStringLiteral("select 1"));
 }
 
+void Connection::reopen(bool inTransaction)
+{
+    try {
+        open(m_connectionString);
+    } catch (const DbError&) {
+        throw DbError(QString::fromUtf8(ConnectionDown));
+    }
+    if (inTransaction && !database().transaction())
+        throw failure(database().lastError());
+}
+
 void Connection::close()
 {
     QSqlDatabase db = database();
@@ -140,13 +151,7 @@ void Connection::run(const QString& statement, const std::function<bool(QSqlErro
     // the transaction reached the database, so it starts again on a new one.
     if (m_depth > 0 && first && !alive()) {
         const int depth = m_depth;
-        try {
-            open(m_connectionString);
-        } catch (const DbError&) {
-            throw DbError(QString::fromUtf8(ConnectionDown));
-        }
-        if (!database().transaction())
-            throw failure(database().lastError());
+        reopen(true);
         m_depth = depth;
         if (!attempt(lastError))
             throw failure(lastError);
@@ -156,11 +161,7 @@ void Connection::run(const QString& statement, const std::function<bool(QSqlErro
     // the network dropped): the connection is opened anew for this action and the
     // next, and a statement that only reads runs again.
     if (m_depth == 0 && !alive()) {
-        try {
-            open(m_connectionString);
-        } catch (const DbError&) {
-            throw DbError(QString::fromUtf8(ConnectionDown));
-        }
+        reopen();
         if (!onlyReads(statement))
             throw DbError(QString::fromUtf8(ConnectionRestored));
         if (!attempt(lastError))
@@ -219,13 +220,7 @@ void Connection::begin()
     if (alive())
         throw error;
     // Nothing is written yet: the connection can be opened anew and the transaction begun.
-    try {
-        open(m_connectionString);
-    } catch (const DbError&) {
-        throw DbError(QString::fromUtf8(ConnectionDown));
-    }
-    if (!database().transaction())
-        throw failure(database().lastError());
+    reopen(true);
 }
 
 void Connection::commit()

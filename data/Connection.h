@@ -57,6 +57,9 @@ public:
 
 private:
     bool alive() const;
+    // Opens the lost connection anew (ConnectionDown when the server cannot be
+    // reached), and begins a transaction on it when asked.
+    void reopen(bool inTransaction = false);
     // Makes one attempt at `statement` and, when the connection turns out to be
     // lost, the second one exec() describes.  An attempt returns false and fills
     // the error when the statement failed.
