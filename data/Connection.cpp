@@ -137,7 +137,7 @@ bool Connection::isOpen() const
     return database().isOpen();
 }
 
-void Connection::run(const QString& statement, const std::function<bool(QSqlError&)>& attempt)
+void Connection::run(const QString& statement, const std::function<bool(QSqlError&)>& attempt, bool mayRepeat)
 {
     if (!database().isOpen())
         throw DbError(QStringLiteral("Подключение к БД отсутствует"));
@@ -162,7 +162,7 @@ void Connection::run(const QString& statement, const std::function<bool(QSqlErro
     // next, and a statement that only reads runs again.
     if (m_depth == 0 && !alive()) {
         reopen();
-        if (!onlyReads(statement))
+        if (!mayRepeat)
             throw DbError(QString::fromUtf8(ConnectionRestored));
         if (!attempt(lastError))
             throw failure(lastError);
@@ -172,6 +172,11 @@ void Connection::run(const QString& statement, const std::function<bool(QSqlErro
 }
 
 QSqlQuery Connection::exec(const QString& statement)
+{
+    return execute(statement, onlyReads(statement));
+}
+
+QSqlQuery Connection::execute(const QString& statement, bool mayRepeat)
 {
     QSqlQuery result;
     run(statement, [&](QSqlError& error) {
@@ -183,8 +188,18 @@ QSqlQuery Connection::exec(const QString& statement)
         }
         result = std::move(query);
         return true;
-    });
+    }, mayRepeat);
     return result;
+}
+
+QSqlQuery Connection::call(const QString& statement, const sql::Params& params)
+{
+    return execute(sql::bind(statement, params), false);
+}
+
+QVariant firstValue(QSqlQuery&& result)
+{
+    return result.next() ? result.value(0) : QVariant();
 }
 
 void Connection::read(const QString& statement, const std::function<void(odbc::BlockCursor&)>& consume)
@@ -201,7 +216,7 @@ void Connection::read(const QString& statement, const std::function<void(odbc::B
         // the next attempt, and the old one takes its statements with it.
         cursor.reset();
         return false;
-    });
+    }, onlyReads(statement));
     consume(*cursor);
     if (cursor->error().isValid())
         throw failure(cursor->error());

@@ -39,6 +39,13 @@ public:
     // lower case), so that a value can never change the statement's shape.
     QSqlQuery exec(const QString& statement, const sql::Params& params);
 
+    // Calls one routine of the books (`select schema.routine(:a, ...)`) and
+    // returns its result.  A routine writes, so it is never sent twice: when the
+    // connection is lost on the way, the person is told to check and repeat
+    // (ConnectionRestored).  Its refusal throws DbError with the routine's
+    // message.
+    QSqlQuery call(const QString& statement, const sql::Params& params);
+
     // Runs a statement that returns rows and hands its result to `consume`, which
     // reads it block by block; the same errors and the same reconnection as exec().
     void read(const QString& statement, const std::function<void(odbc::BlockCursor&)>& consume);
@@ -61,9 +68,11 @@ private:
     // reached), and begins a transaction on it when asked.
     void reopen(bool inTransaction = false);
     // Makes one attempt at `statement` and, when the connection turns out to be
-    // lost, the second one exec() describes.  An attempt returns false and fills
-    // the error when the statement failed.
-    void run(const QString& statement, const std::function<bool(QSqlError&)>& attempt);
+    // lost, the second one exec() describes (outside a transaction, only when
+    // `mayRepeat`).  An attempt returns false and fills the error when the
+    // statement failed.
+    void run(const QString& statement, const std::function<bool(QSqlError&)>& attempt, bool mayRepeat);
+    QSqlQuery execute(const QString& statement, bool mayRepeat);
     int m_lockTimeoutMs = 5000;
     friend class Transaction;
     QString m_name;
@@ -72,6 +81,9 @@ private:
     bool m_failed = false;   // an inner scope gave up: the outer one must roll back
     bool m_fresh = false;    // a transaction has begun and sent nothing yet
 };
+
+// The first value of a result's first row; null when it has no row.
+QVariant firstValue(QSqlQuery&& result);
 
 // An exact number of a result, as the server wrote it; 0 for NULL.
 Decimal decimalOf(const QSqlQuery& query, int column);

@@ -1,17 +1,27 @@
--- Views, triggers and routines the client calls by name.
+-- Views, triggers and routines the client calls by name.  Every statement can
+-- run again: update-database brings an existing database up to date with it.
 
 SET client_min_messages = warning;
 
+-- What a work record earns: the good pieces at the piece price, to the kopeck.
+-- The journal, the reports, finished goods and the brigade's shares all count
+-- with this one figure.  Plain SQL, so that the planner inlines it.
+CREATE OR REPLACE FUNCTION accounts_dep.earnings(p_pieces numeric, p_rejects numeric, p_price numeric)
+RETURNS numeric
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT round((p_pieces - p_rejects) * p_price, 2)
+$$;
+
 -- Departments by id and name, for showing a department's parent.  Department 0
 -- ("no parent") is an ordinary row of the table and so a row of the view.
-CREATE VIEW cmn_department.v_department AS
+CREATE OR REPLACE VIEW cmn_department.v_department AS
     SELECT d.id, d.s_caption FROM cmn_department.department d;
 
 -- The process each order row is made by, and so its material: the one chosen
 -- when the row was entered; for a row entered without one, the item's process
 -- of the row's material, else the item's first process.  A row whose item has
 -- no process has no row here.
-CREATE VIEW mnf_app.app_spec_process AS
+CREATE OR REPLACE VIEW mnf_app.app_spec_process AS
     SELECT as1.id AS id_app_spec, pt.id AS id_proc_tech, pt.id_gds
       FROM mnf_app.app_spec as1
       JOIN LATERAL (SELECT p.id, p.id_gds
@@ -22,7 +32,7 @@ CREATE VIEW mnf_app.app_spec_process AS
 
 -- Items point to their kind with 0 for "none", so the refusal to delete a kind
 -- that items still use cannot be a foreign key.
-CREATE FUNCTION cmn_inventory_items.nomenclature_refuse_delete() RETURNS trigger
+CREATE OR REPLACE FUNCTION cmn_inventory_items.nomenclature_refuse_delete() RETURNS trigger
 LANGUAGE plpgsql AS $$
 BEGIN
     IF EXISTS (SELECT 1 FROM cmn_inventory_items.inventory_items WHERE id_nom = OLD.id) THEN
@@ -32,7 +42,7 @@ BEGIN
     RETURN OLD;
 END $$;
 
-CREATE TRIGGER nomenclature_refuse_delete
+CREATE OR REPLACE TRIGGER nomenclature_refuse_delete
     BEFORE DELETE ON cmn_inventory_items.nomenclature
     FOR EACH ROW EXECUTE FUNCTION cmn_inventory_items.nomenclature_refuse_delete();
 
@@ -40,7 +50,7 @@ CREATE TRIGGER nomenclature_refuse_delete
 -- for the firm itself as the customer of orders made to stock (counterparty 1):
 -- the program cannot work without them.  Arguments: the placeholder's id and
 -- the column holding its name.
-CREATE FUNCTION refuse_delete_placeholder() RETURNS trigger
+CREATE OR REPLACE FUNCTION refuse_delete_placeholder() RETURNS trigger
 LANGUAGE plpgsql AS $$
 BEGIN
     IF OLD.id = TG_ARGV[0]::bigint THEN
@@ -50,17 +60,17 @@ BEGIN
     RETURN OLD;
 END $$;
 
-CREATE TRIGGER department_placeholder BEFORE DELETE ON cmn_department.department
+CREATE OR REPLACE TRIGGER department_placeholder BEFORE DELETE ON cmn_department.department
     FOR EACH ROW EXECUTE FUNCTION refuse_delete_placeholder('0', 's_caption');
-CREATE TRIGGER jur_person_placeholder BEFORE DELETE ON cmn_contractor.jur_person
+CREATE OR REPLACE TRIGGER jur_person_placeholder BEFORE DELETE ON cmn_contractor.jur_person
     FOR EACH ROW EXECUTE FUNCTION refuse_delete_placeholder('1', 's_caption');
-CREATE TRIGGER inventory_items_placeholder BEFORE DELETE ON cmn_inventory_items.inventory_items
+CREATE OR REPLACE TRIGGER inventory_items_placeholder BEFORE DELETE ON cmn_inventory_items.inventory_items
     FOR EACH ROW EXECUTE FUNCTION refuse_delete_placeholder('0', 'marka');
 
 -- Brings a worker's time-sheet cell for one shift and date in line with his work
 -- records: the cell holds the sum of the hours of those records.  Runs in the
 -- caller's transaction; call it after the records are written.
-CREATE FUNCTION accounts_dep.h_tabel_refresh(p_w_id integer, p_smena integer, p_data date)
+CREATE OR REPLACE FUNCTION accounts_dep.h_tabel_refresh(p_w_id integer, p_smena integer, p_data date)
 RETURNS void
 LANGUAGE plpgsql AS $$
 DECLARE
@@ -89,7 +99,7 @@ END $$;
 -- up exactly to the record; any fraction of a piece stays with share 1.  With
 -- equal weights the first members take one piece more.  Earnings are (pieces −
 -- rejects) × the record's price.  Nothing is written.
-CREATE FUNCTION accounts_dep.brigade_shares(p_id integer, p_rule text DEFAULT 'equal')
+CREATE OR REPLACE FUNCTION accounts_dep.brigade_shares(p_id integer, p_rule text DEFAULT 'equal')
 RETURNS TABLE (n integer, id_person integer, s_caption varchar, kol_vo numeric, brak integer, hours integer,
                ktu numeric, summa numeric)
 LANGUAGE plpgsql STABLE AS $$
@@ -146,7 +156,7 @@ BEGIN
                (r.b0 + (CASE WHEN r.b_rank <= r.b_rest THEN 1 ELSE 0 END))::integer AS brak
           FROM ranked r)
     SELECT sh.n, sh.id_person, p.s_caption, sh.kol_vo, sh.brak, sh.hours, sh.ktu,
-           round((sh.kol_vo - sh.brak) * rec.cena, 2)
+           accounts_dep.earnings(sh.kol_vo, sh.brak, rec.cena)
       FROM shared sh JOIN cmn_contractor.person p ON p.id = sh.id_person
      ORDER BY sh.n;
 END $$;
@@ -158,7 +168,7 @@ END $$;
 -- emptied.  Refused for a record accepted into finished goods, or when the
 -- weights add up to nothing.  Returns the number of shares (0: no brigade
 -- list, and the record stays as it is).
-CREATE FUNCTION accounts_dep.divide_between_person(p_id integer, p_rule text DEFAULT 'equal') RETURNS integer
+CREATE OR REPLACE FUNCTION accounts_dep.divide_between_person(p_id integer, p_rule text DEFAULT 'equal') RETURNS integer
 LANGUAGE plpgsql AS $$
 DECLARE
     rec    accounts_dep.smena%ROWTYPE;

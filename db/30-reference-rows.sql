@@ -7,13 +7,15 @@ SET client_min_messages = warning;
 -- "(нет)" reads right wherever the placeholder shows: as a parent department,
 -- as an order row's paint, as the empty choice of a list.
 INSERT INTO cmn_department.department (id, s_caption, s_description, id_parent, type, s_type)
-VALUES (0, '(нет)', NULL, 0, -1, NULL);
+VALUES (0, '(нет)', NULL, 0, -1, NULL)
+ON CONFLICT (id) DO NOTHING;
 
 INSERT INTO cmn_inventory_items.ii_type (id, s_caption) VALUES
     (0, 'Сырье и материалы'),
     (1, 'Готовая продукция'),
     (2, 'Заготовки'),
-    (3, 'Краска');
+    (3, 'Краска')
+ON CONFLICT (id) DO NOTHING;
 
 INSERT INTO cmn_msm.msm (id, s_code, s_caption, s_identification, n_round) VALUES
     (1, '166', 'Килограмм', 'кг', 3),
@@ -21,17 +23,21 @@ INSERT INTO cmn_msm.msm (id, s_code, s_caption, s_identification, n_round) VALUE
     (3, '112', 'Литр', 'л', 3),
     (4, '796', 'Штука', 'шт', 0),
     (5, '055', 'Квадратный метр', 'м2', 3),
-    (6, '168', 'Тонна', 'т', 3);
+    (6, '168', 'Тонна', 'т', 3)
+ON CONFLICT (id) DO NOTHING;
 
 INSERT INTO mnf_operation.operation_state (id, s_caption) VALUES
     (0, 'Готовая продукция'),
-    (1, 'Заготовки');
+    (1, 'Заготовки')
+ON CONFLICT (id) DO NOTHING;
 
 INSERT INTO cmn_inventory_items.inventory_items (id, marka, id_nom, id_type, id_msm)
-VALUES (0, '(нет)', 0, 0, 4);
+VALUES (0, '(нет)', 0, 0, 4)
+ON CONFLICT (id) DO NOTHING;
 
 INSERT INTO cmn_contractor.jur_person (id, s_caption, s_full_caption)
-VALUES (1, 'Склад', 'Собственное производство (на склад)');
-SELECT setval('cmn_contractor.jur_person_id_seq', 1);
+VALUES (1, 'Склад', 'Собственное производство (на склад)')
+ON CONFLICT (id) DO NOTHING;
+SELECT setval('cmn_contractor.jur_person_id_seq', greatest(1, (SELECT max(id) FROM cmn_contractor.jur_person)));
 
-INSERT INTO ver (d, t, delim) VALUES (0, 0, '.');
+INSERT INTO ver (d, t, delim) SELECT 0, 0, '.' WHERE NOT EXISTS (SELECT 1 FROM ver);

@@ -42,10 +42,10 @@ GRANT TRUNCATE ON ALL TABLES IN SCHEMA mnf_app, stk_stocks, stk_purchase TO erp_
 GRANT TRUNCATE ON mnf_proc_tech.tp_operation, accounts_dep.smena, accounts_dep.h_tabel, accounts_dep.person_temp
     TO erp_admin;
 
-CREATE OR REPLACE FUNCTION erp_restricted(p_groups text) RETURNS boolean
-LANGUAGE sql STABLE AS $$
-    SELECT NOT (SELECT r.rolsuper FROM pg_roles r WHERE r.rolname = session_user)
-       AND EXISTS (SELECT 1 FROM pg_roles g
+CREATE OR REPLACE FUNCTION public.erp_restricted(p_groups text) RETURNS boolean
+LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
+    SELECT NOT (SELECT r.rolsuper FROM pg_catalog.pg_roles r WHERE r.rolname = session_user)
+       AND EXISTS (SELECT 1 FROM pg_catalog.pg_roles g
                     WHERE g.rolname = ANY (string_to_array(p_groups, ','))
                       AND pg_has_role(session_user, g.oid, 'MEMBER'));
 $$;
@@ -54,10 +54,10 @@ $$;
 -- the message in the second.  A third argument names the one column that a
 -- screen allowed to them may still change (the cost price a receipt sets, the
 -- mark a finished-goods receipt puts on work records).
-CREATE OR REPLACE FUNCTION erp_refuse_write() RETURNS trigger
-LANGUAGE plpgsql AS $$
+CREATE OR REPLACE FUNCTION public.erp_refuse_write() RETURNS trigger
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
 BEGIN
-    IF erp_restricted(TG_ARGV[0]) THEN
+    IF public.erp_restricted(TG_ARGV[0]) THEN
         IF TG_OP = 'UPDATE' AND TG_NARGS > 2
            AND (to_jsonb(NEW) - TG_ARGV[2]) = (to_jsonb(OLD) - TG_ARGV[2]) THEN
             RETURN NEW;
@@ -88,7 +88,7 @@ BEGIN
     LOOP
         EXECUTE format('DROP TRIGGER IF EXISTS erp_account_rules ON %s', t.tab);
         EXECUTE format('CREATE TRIGGER erp_account_rules BEFORE INSERT OR UPDATE OR DELETE ON %s '
-                       'FOR EACH ROW EXECUTE FUNCTION erp_refuse_write(%L, %L%s)',
+                       'FOR EACH ROW EXECUTE FUNCTION public.erp_refuse_write(%L, %L%s)',
                        t.tab, t.groups,
                        CASE WHEN t.groups = 'erp_no_reference'
                             THEN 'Ваша учетная запись не может изменять справочники'

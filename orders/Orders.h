@@ -12,9 +12,10 @@ class TDataModule6;
 // where another workstation may be doing the same at the same moment.  Each
 // function is one transaction, and each check is made again by the database in
 // the write itself, so that what another workstation did a moment earlier is
-// seen.  A refusal throws InputError with the message the person reads, before
-// anything is written; a database error throws DbError and leaves everything as
-// it was.
+// seen.  What moves stock or a row's state is a routine of the database
+// (db/35-books.sql), called once.  A refusal throws InputError (checked here)
+// or DbError (checked by the database) with the message the person reads; either
+// way nothing is written.
 
 inline constexpr char OrderHasRowsInWork[] = "У ордера есть принятые строки спецификации!\nУдаление невозможно.";
 inline constexpr char OrderGone[] = "Заявка удалена другим пользователем!";
@@ -49,20 +50,21 @@ void addOrderRow(TDataModule6& dm, const NewOrderRow& row);
 // Deletes a row that is not in work.
 void deleteOrderRow(TDataModule6& dm, long long row);
 
-// Takes a row into work: the free stock (held less reserved) of the row's
-// material and paint must cover its need; the need is reserved on the stock row
-// of each that has the most free stock, issue lines without a warehouse are
-// written, and the row goes to state 1 with the process it is made by.
+// Takes a row into work (mnf_app.take_into_work): one warehouse must hold the
+// row's material need free (held less reserved), and one its paint need; each
+// is reserved there, issue lines without an issuing warehouse are written, and
+// the row goes to state 1 with the process it is made by.
 void takeIntoWork(TDataModule6& dm, long long row);
 
 // The same on a list's current row, which the list shows again afterwards.
 void takeCurrentRowIntoWork(TDataModule6& dm, Dataset& rows);
 
 // Deletes the work records of a row that has them (state 2 or 3) and whose
-// goods are not in the warehouse yet: the material they took goes back to the
-// stock rows it came from (still reserved for the row), the progress counters
-// start again, the row is back in state 2, and the time sheet follows the
-// records that remain.  Returns false when the row had nothing to clear.
+// goods are not in the warehouse yet (mnf_app.clear_works): the material they
+// took goes back to the stock rows it came from (still reserved for the row),
+// the progress counters start again, the row is back in state 2 without a
+// finished-goods mark, and the time sheet follows the records that remain.
+// Returns false when the row had nothing to clear.
 bool clearWorks(TDataModule6& dm, long long row);
 
 // An empty order "to stock": the firm itself as the customer, the account's

@@ -18,7 +18,7 @@ long long recordWork(TDataModule6& dm, const NewWorkRecord& r)
     // One call: the server checks the row and its operation under locks, takes
     // the material, writes the record, the time sheet and the progress, all in
     // one statement's transaction (or the caller's).
-    QSqlQuery written = dm.ADO_DB.exec(
+    QSqlQuery written = dm.ADO_DB.call(
         u"select id, refusal from accounts_dep.record_work(:worker, :item, :operation, :price, :quantity, "
         ":rejects, :day, :shift, :hours, :order, :row, :process)"_qs,
         {{u"worker"_qs, r.worker},

@@ -10,7 +10,7 @@ namespace report_sql {
 
 namespace {
 
-const QString Earnings = QStringLiteral("round((s.kol_vo - s.brak) * s.cena, 2)");
+const QString Earnings = QStringLiteral("accounts_dep.earnings(s.kol_vo, s.brak, s.cena)");
 
 } // namespace
 
@@ -32,18 +32,19 @@ QString byProduct()
         .arg(Earnings);
 }
 
+// Each order row with the pieces it has finished (what current production
+// shows) and the labour and material of the period.
 QString byOrder()
 {
-    return u"select as1.id_app_doc, as1.id, ii.marka, as1.cnt, coalesce(last.done, 0) as made, case when "
+    return u"select as1.id_app_doc, as1.id, ii.marka, as1.cnt, as1.done as made, case when "
            "as1.accept_stock = 2 then 'На складе' when as1.state = 3 then 'Готова' when as1.state = 2 then "
            "'В производстве' when as1.state = 1 then 'В резерве' else 'Новая' end as s_state, (select "
-           "coalesce(sum(%1), 0) from accounts_dep.smena s where s.id_doc_item = as1.id) as job, "
-           "coalesce(as1.gds_price, 0) as gds from mnf_app.app_spec as1 join mnf_app.app_doc ad on ad.id = "
-           "as1.id_app_doc join cmn_inventory_items.inventory_items ii on ii.id = as1.id_ii left join lateral (select "
-           "t.done from mnf_proc_tech.tp_operation t where t.app_spec_id = as1.id order by t.orderby desc limit 1) last "
-           "on true where ad.d_date::date between :date_from and :date_to or exists (select 1 from accounts_dep.smena "
-           "s where s.id_doc_item = as1.id and s.data between :date_from and :date_to) order by as1.id_app_doc desc, "
-           "as1.id"_qs
+           "coalesce(sum(%1), 0) from accounts_dep.smena s where s.id_doc_item = as1.id and s.data between "
+           ":date_from and :date_to) as job, coalesce(as1.gds_price, 0) as gds from mnf_app.app_spec as1 join "
+           "mnf_app.app_doc ad on ad.id = as1.id_app_doc join cmn_inventory_items.inventory_items ii on ii.id = "
+           "as1.id_ii where ad.d_date::date between :date_from and :date_to or exists (select 1 from "
+           "accounts_dep.smena s where s.id_doc_item = as1.id and s.data between :date_from and :date_to) order by "
+           "as1.id_app_doc desc, as1.id"_qs
         .arg(Earnings);
 }
 

@@ -13,16 +13,19 @@
 
 namespace {
 
-// Finished rows not yet in the warehouse, with what their work records pay.
+// Finished rows not yet in the warehouse, with what their work records pay;
+// "+" marks a row for this receipt, "№ N" for another one.
 std::unique_ptr<Dataset> candidates(TDataModule6& dm)
 {
     return std::make_unique<Dataset>(
         dm.ADO_DB, u"app_spec_in"_qs,
-        u"select as2.*, ii.marka, ii2.marka as ral_s_caption, (select sum(round((s.kol_vo - s.brak) * s.cena, 2)) "
-        "from accounts_dep.smena s where s.id_doc_item=as2.id)::t_money as job_price_s, (as2.job_price + "
-        "as2.gds_price)::t_money as one_price, case when as2.accept_stock=1 then '+' else '-' end as plus from "
-        "mnf_app.app_spec as2, cmn_inventory_items.inventory_items ii, cmn_inventory_items.inventory_items ii2 where "
-        "as2.state = 3 and ii.id=as2.id_ii and accept_stock<>2 and ii2.id = as2.id_ral order by ii.marka, id_app_doc"_qs);
+        u"select as2.*, ii.marka, ii2.marka as ral_s_caption, l.labour::t_money as job_price_s, (l.labour + "
+        "coalesce(as2.gds_price, 0))::t_money as one_price, case when as2.accept_stock = 0 then '-' when "
+        "as2.id_stock_in = :receipt then '+' else '№ ' || as2.id_stock_in end as plus from mnf_app.app_spec as2 "
+        "cross join lateral (select coalesce(sum(accounts_dep.earnings(s.kol_vo, s.brak, s.cena)), 0) as labour from "
+        "accounts_dep.smena s where s.id_doc_item = as2.id) l, cmn_inventory_items.inventory_items ii, "
+        "cmn_inventory_items.inventory_items ii2 where as2.state = 3 and ii.id=as2.id_ii and accept_stock<>2 and "
+        "ii2.id = as2.id_ral order by ii.marka, id_app_doc"_qs);
 }
 
 std::vector<GridColumn> candidateColumns()
@@ -97,6 +100,7 @@ void TForm53::prepare(const Dataset& receipts)
     for (QPushButton* button : {m_mark, m_markAll, m_save})
         button->setVisible(!filled);
     dataset().close();
+    dataset().setParam(u"receipt"_qs, m_receipt);
     if (!filled)
         dataset().open();
 }
@@ -114,7 +118,7 @@ void TForm53::activateRow()
     if (!dataset().isOpen() || dataset().isEmpty())
         return;
     keepingRow([this] {
-        toggleFinishedGoodsMark(m_dm, dataset().integer(u"id"_qs));
+        setFinishedGoodsMark(m_dm, m_receipt, dataset().integer(u"id"_qs), dataset().text(u"plus"_qs) == u"-"_qs);
         dataset().reopen();
     });
 }
@@ -122,7 +126,7 @@ void TForm53::activateRow()
 void TForm53::markAll()
 {
     keepingRow([this] {
-        markAllFinishedGoods(m_dm);
+        markAllFinishedGoods(m_dm, m_receipt);
         dataset().reopen();
     });
 }

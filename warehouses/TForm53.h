@@ -9,9 +9,10 @@ class QPushButton;
 class TDataModule6;
 
 // One finished-goods receipt.  While it is empty it offers the finished order
-// rows: "Принять" (or a double click) marks a row or takes the mark off,
-// "Принять все" marks every one, "Сохранить" posts the marked rows into the
-// receipt.  A receipt with lines is only viewed.
+// rows: "Принять" (or a double click) marks a row for this receipt or takes the
+// mark off, "Принять все" marks every row no receipt has marked, "Сохранить"
+// posts the rows marked for this receipt.  A row marked for another receipt
+// shows that receipt's number.  A receipt with lines is only viewed.
 class TForm53 : public GridScreen {
     Q_OBJECT
 public:

@@ -13,13 +13,15 @@
 
 TForm57::TForm57(TDataModule6& dm, Interaction& interaction)
     : m_dm(dm), m_interaction(interaction),
-      // Each warehouse with what it holds free of other rows' reserves.
+      // Each warehouse with what it holds free of other rows' reserves: the
+      // line's own reserve counts as free where it sits.
       stk_id(dm.ADO_DB, u"stk_id"_qs,
-             u"SELECT d.id, d.s_caption, s.count - s.reserve as cnt, s.id_ii, ii.marka as ii_s_caption, "
-             "m.s_identification as msm_s_caption, format('%s - %s - %s %s'::text,d.s_caption, ii.marka, "
-             "s.count - s.reserve, m.s_identification) AS s_full_caption FROM cmn_department.department d, "
-             "cmn_inventory_items.inventory_items ii, cmn_msm.msm m, stk_stocks.stock s where s.id_ii = ii.id and "
-             "m.id = ii.id_msm and d.id = s.id_stock and ii.id=:id_ii"_qs)
+             u"SELECT d.id, d.s_caption, f.cnt, s.id_ii, ii.marka as ii_s_caption, m.s_identification as "
+             "msm_s_caption, format('%s - %s - %s %s'::text,d.s_caption, ii.marka, f.cnt, m.s_identification) AS "
+             "s_full_caption FROM cmn_department.department d, cmn_inventory_items.inventory_items ii, cmn_msm.msm m, "
+             "stk_stocks.stock s cross join lateral (select s.count - s.reserve + coalesce((select so.cnt_gds from "
+             "stk_stocks.spec_out so where so.id = :id_line and so.id_reserve = s.id), 0) as cnt) f where s.id_ii = "
+             "ii.id and m.id = ii.id_msm and d.id = s.id_stock and ii.id=:id_ii"_qs)
 {
     setupScreen(*this, u"TForm57"_qs, u"Выбор склада отгрузки (57)"_qs);
     m_warehouse = new LookupCombo(stk_id, u"id"_qs, u"s_full_caption"_qs, this);
@@ -47,6 +49,7 @@ void TForm57::prepareFor(long long line, long long item)
     m_line = line;
     stk_id.close();
     stk_id.setParam(u"id_ii"_qs, item);
+    stk_id.setParam(u"id_line"_qs, line);
     m_warehouse->setKey(std::nullopt);
     m_warehouse->load();
 }

@@ -9,12 +9,12 @@
 class TDataModule6;
 
 // The warehouses' operations: receipts of raw materials into stock, issuing
-// order rows to production, and posting finished goods.  Each function is one
-// transaction, and each check is made again by the database in the write
-// itself, so that two workstations doing the same thing at once never double
-// anything: the second is told.  A refusal throws InputError with the message
-// the person reads; a database error throws DbError; either way nothing is
-// written.
+// order rows to production, and posting finished goods.  What moves stock,
+// reserves, a row's state or finished goods is one routine of the database
+// (db/35-books.sql), called once, so that two workstations doing the same thing
+// at once never double anything: the second is told.  A refusal throws
+// InputError (checked here first) or DbError (checked by the database) with the
+// message the person reads; either way nothing is written.
 
 inline constexpr char ReceiptHasAcceptedLines[] = "У ордера есть принятые строки спецификации!\nУдаление невозможно.";
 inline constexpr char ReceiptGone[] = "Ордер удален другим пользователем!";
@@ -25,10 +25,11 @@ inline constexpr char NothingToAverage[] =
 inline constexpr char NotEnoughInWarehouse[] = "Недостаточно ТМЦ на складе!";
 inline constexpr char NoMaterialWarehouse[] = "Необходимо указать склад отгрузки ТМЦ!";
 inline constexpr char NoPaintWarehouse[] = "Необходимо указать склад отгрузки для краски!";
-inline constexpr char NoOperations[] = "Нет опреаций!";
+inline constexpr char NoOperations[] = "Нет операций!";
 inline constexpr char AlreadyIssued[] = "ТМЦ по этой позиции уже отпущены!";
 inline constexpr char AlreadyInFinishedGoods[] = "Позиция уже принята на склад готовой продукции!";
 inline constexpr char ReceiptAlreadyFilled[] = "Приход уже заполнен!";
+inline constexpr char RawGoodsWarehouseOnly[] = "Сырье и материалы принимаются только на склад сырья!";
 
 // A receipt order's header.  For raw materials the supplier is a counterparty;
 // for finished goods it is the producing department and the document is "0".
@@ -64,8 +65,9 @@ void deleteReceiptLine(TDataModule6& dm, long long line);
 bool acceptReceiptLine(TDataModule6& dm, long long line);
 
 // Chooses the warehouse an issue line is issued from: its free stock (held less
-// reserved for other lines) must cover the line, and the line's reserve moves
-// there.
+// reserved for other lines, the line's own reserve counting as its own) must
+// cover the line, and the line's reserve moves there.  An issued line keeps its
+// warehouse.
 void chooseIssuingWarehouse(TDataModule6& dm, long long line, long long warehouse);
 
 // Issues the order row of a material line: every line of the row is issued, the
@@ -74,14 +76,15 @@ void chooseIssuingWarehouse(TDataModule6& dm, long long line, long long warehous
 // False, and nothing done, for a paint line.
 bool issueRow(TDataModule6& dm, long long line);
 
-// Marks a finished row for a finished-goods receipt, storing its labour cost
-// (what its work records pay), or takes the mark off again.
-void toggleFinishedGoodsMark(TDataModule6& dm, long long row);
-// Marks every finished row not yet marked, each with its labour cost.
-void markAllFinishedGoods(TDataModule6& dm);
+// Marks a finished row for a finished-goods receipt ("+"), or takes the mark
+// off.  A row marked for another receipt is refused with that receipt's number.
+void setFinishedGoodsMark(TDataModule6& dm, long long receipt, long long row, bool marked);
+// Marks for the receipt every finished row no receipt has marked; returns how many.
+int markAllFinishedGoods(TDataModule6& dm, long long receipt);
 
-// Posts every marked row into the receipt: the receipt's warehouse stock grows,
-// the item's unit costs (total, materials, labour) are averaged by quantity over
-// all its stock, the row is in the warehouse and its work records are settled.
-// Returns the number of rows posted.
+// Posts the rows marked for the receipt: the receipt's warehouse stock grows,
+// each row's labour is what its work records earn now, the item's unit costs
+// (total, materials, labour) are averaged by quantity over all its stock, the
+// row is in the warehouse and its work records are settled.  Returns the number
+// of rows posted.
 int postFinishedGoods(TDataModule6& dm, long long receipt);

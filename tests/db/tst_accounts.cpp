@@ -202,8 +202,10 @@ void TestAccounts::aLostConnectionIsOpenedAgain()
     dropConnections();
     QCOMPARE(outcome([&] { startOrderToStock(*dm, 9, 2); }), QString::fromUtf8(ConnectionRestored));
     QCOMPARE(outcome([&] { startOrderToStock(*dm, 9, 2); }), u"done"_qs);
+    // Nor is a routine of the books, whose reply may have been lost after it wrote.
     dropConnections();
-    QCOMPARE(outcome([&] { takeIntoWork(*dm, 3); }), u"done"_qs);   // a transaction begins on a new connection
+    QCOMPARE(outcome([&] { takeIntoWork(*dm, 3); }), QString::fromUtf8(ConnectionRestored));
+    QCOMPARE(outcome([&] { takeIntoWork(*dm, 3); }), u"done"_qs);
     QCOMPARE(db->scalar(u"select count(*) from mnf_app.app_doc"_qs).toInt(), 4);
 }
 

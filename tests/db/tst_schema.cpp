@@ -135,7 +135,8 @@ void TestSchema::defaultsTheProgramLeavesOut()
         insert into mnf_app.app_doc (id_jur_person, id_person) values (1, 1);
         insert into mnf_app.app_spec (id_app_doc, id_ii, cnt, id_ral, id_gds) values (1, 1, 5, 0, 1);
         insert into stk_stocks.stock (id_stock, id_ii, count) values (0, 1, 10);
-        insert into stk_stocks.stock_in (id_jur_pers, date_in, id_department) values (1, current_date, 0);
+        insert into cmn_department.department (s_caption, type) values ('Склад сырья', 2);
+        insert into stk_stocks.stock_in (id_jur_pers, date_in, id_department) values (1, current_date, 1);
         insert into stk_stocks.spec_in (id_stock_in, id_gds, id_msm, cnt_gds, price) values (1, 1, 1, 3, 2.5);)"_qs);
 
     dm->workers.open();   // a person added without b_employee is a worker at once
@@ -232,7 +233,16 @@ void TestSchema::writesTheDatabaseRefuses_data()
            "accounts_dep.h_tabel limit 1";
     QTest::newRow("a second stock row of one warehouse and item")
         << "insert into stk_stocks.stock (id_stock, id_ii) values (4, 1)";
-
+    // Numbers a firm never has; NaN sorts above every number and so above every bound.
+    QTest::newRow("an order row of 10^20 pieces") << "update mnf_app.app_spec set cnt = 99999999999999999999 where id = 3";
+    QTest::newRow("a receipt line of nothing") << "update stk_stocks.spec_in set cnt_gds = 0 where id = 6";
+    QTest::newRow("a stock price of NaN") << "update stk_stocks.stock set price = 'NaN' where id = 2";
+    QTest::newRow("a piece price of NaN") << "update mnf_operation.operation set price = 'NaN' where id = 1";
+    QTest::newRow("a work record of NaN pieces") << "update accounts_dep.smena set kol_vo = 'NaN' where id = 1";
+    QTest::newRow("a mass of Infinity") << "update cmn_inventory_items.inventory_items set massa = 'Infinity' where id = 7";
+    QTest::newRow("a reserve of -Infinity") << "update stk_stocks.stock set reserve = '-Infinity' where id = 2";
+    QTest::newRow("a reserve above the stock row") << "update stk_stocks.stock set reserve = count + 1 where id = 2";
+    QTest::newRow("a mark for no receipt") << "update mnf_app.app_spec set accept_stock = 1 where id = 4";
 }
 
 void TestSchema::writesTheDatabaseRefuses()

@@ -4,6 +4,7 @@
 // paint RAL 9005; each post takes 2.0 of "Труба профильная 40х20х2" (stock row
 // 2, 800 held) and 0.12 of its paint (stock row 5, 28 held).
 
+#include "Bounds.h"
 #include "DataModule6.h"
 #include "Errors.h"
 #include "Orders.h"
@@ -96,10 +97,17 @@ void TestOrders::takingIntoWorkComparesTheNeedWithFreeStock_data()
     QTest::newRow("one less") << "update stk_stocks.stock set count = 99, reserve = 0 where id = 2" << refused;
     QTest::newRow("enough held, but reserved") << "update stk_stocks.stock set count = 150, reserve = 51 where id = 2"
                                                << refused;
-    QTest::newRow("spread over two warehouses") << "update stk_stocks.stock set count = 60 where id = 2; insert into "
-                                                   "stk_stocks.stock (id_stock, id_ii, count, reserve, price) values "
-                                                   "(5, 2, 40, 0, 120)"
-                                                << "done";
+    // No single warehouse can issue the row: it is not taken, and the refusal
+    // says what each holds.
+    QTest::newRow("only in total over two warehouses")
+        << "update stk_stocks.stock set count = 60 where id = 2; insert into stk_stocks.stock (id_stock, id_ii, count, "
+           "reserve, price) values (5, 2, 40, 0, 120)"
+        << refused + u" Ни на одном складе нет свободных 100 «Труба профильная 40х20х2»: Склад сырья — 60, "
+                     "Склад заготовок — 40."_qs;
+    QTest::newRow("in one of two warehouses") << "update stk_stocks.stock set count = 60 where id = 2; insert into "
+                                                 "stk_stocks.stock (id_stock, id_ii, count, reserve, price) values "
+                                                 "(5, 2, 100, 0, 120)"
+                                              << "done";
     QTest::newRow("paint reserved by others") << "update stk_stocks.stock set count = 7, reserve = 2 where id = 5" << refused;
     QTest::newRow("no paint consumption") << "update cmn_inventory_items.inventory_items set ral_cons = 0 where id = 8"
                                           << QString::fromUtf8(NoPaintNeed);
@@ -188,6 +196,9 @@ void TestOrders::writesCarryTheirOwnChecks()
     QCOMPARE(outcome([&] { addOrderRow(*dm, twice); }), QString::fromUtf8(ItemAlreadyInOrder));
     QCOMPARE(outcome([&] { addOrderRow(*dm, fraction); }), QString::fromUtf8(WholePiecesOnly));
     QCOMPARE(outcome([&] { addOrderRow(*dm, gone); }), QString::fromUtf8(OrderGone));
+    NewOrderRow huge = row;
+    huge.quantity = *Decimal::parse(u"99999999999999999999");
+    QCOMPARE(outcome([&] { addOrderRow(*dm, huge); }), QString::fromUtf8(TooManyPieces));
     QCOMPARE(outcome([&] { addOrderRow(*dm, row); }), u"done"_qs);
     QCOMPARE(text(u"select cnt || ' ' || id_proc_tech from mnf_app.app_spec where id_app_doc = 2 and id_ii = 9"_qs),
              u"5 3"_qs);

@@ -43,7 +43,7 @@ void TestSupply::requirementCountsWhatIsStillToBeTaken()
     // Row 4 finished; sheet also in a second warehouse; angle short; tube 0.4 short.
     program->db.exec(u"update mnf_app.app_spec set state = 3 where id = 4; "
                      "insert into stk_stocks.stock (id_stock, id_ii, count) values (5, 1, 30); "
-                     "update stk_stocks.stock set count = 50 where id_ii = 3; "
+                     "update stk_stocks.stock set count = 50, reserve = 50 where id_ii = 3; "
                      "update stk_stocks.stock set count = 99.6 where id_ii = 2"_qs);
     QStringList lines;
     program->person.screens[u"TForm59"_qs] = [&](QDialog& screen) {

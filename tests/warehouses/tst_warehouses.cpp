@@ -28,6 +28,10 @@ private slots:
     void receiptsAverageByQuantity();
     void aLineIsTakenIntoStockOnce();
     void finishedRowsArePostedOnce();
+    void marksBelongToTheirReceipt();
+    void clearedRowsArePostedAtTheirNewLabour();
+    void materialAndPaintLeaveTheIssuingWarehouseOnly();
+    void rawMaterialsGoIntoRawMaterialWarehousesOnly();
     void issuingWarehouseMustHoldTheLineFree_data();
     void issuingWarehouseMustHoldTheLineFree();
     void issuingChecksWarehousesAndIssuesOnce();
@@ -41,6 +45,11 @@ private:
     long long issueLine(long long row, long long item)
     {
         return number(u"select id from stk_stocks.spec_out where id_app_spec = %1 and id_gds = %2"_qs.arg(row).arg(item));
+    }
+    long long finishedGoodsReceipt()
+    {
+        addReceipt(*dm, {0, QDate::currentDate(), u"0"_qs, 2, 6});
+        return number(u"select max(id) from stk_stocks.stock_in"_qs);
     }
     void addRawWarehouse() { db->exec(u"insert into cmn_department.department (id, s_caption, type) values (8, 'Склад сырья №2', 2)"_qs); }
 
@@ -100,7 +109,7 @@ void TestWarehouses::lifeOfAnOrderRow()
     // Into the finished-goods warehouse.
     addReceipt(*dm, {0, today, u"0"_qs, 2, 6});
     const long long goods = number(u"select max(id) from stk_stocks.stock_in"_qs);
-    toggleFinishedGoodsMark(*dm, 3);
+    setFinishedGoodsMark(*dm, goods, 3, true);
     QCOMPARE(postFinishedGoods(*dm, goods), 1);
 
     // Tube: received 1000, 2.0 × 50 cut; nothing reserved any more.  Paint taken once.
@@ -169,23 +178,62 @@ void TestWarehouses::aLineIsTakenIntoStockOnce()
 
 void TestWarehouses::finishedRowsArePostedOnce()
 {
-    // Row 4 (40 brackets) finished; two receipts, posted from two workstations at once.
+    // Row 4 (40 brackets) finished and marked for a receipt that two
+    // workstations post at once.
     db->exec(u"update mnf_app.app_spec set state = 3, done = 40 where id = 4"_qs);
-    toggleFinishedGoodsMark(*dm, 4);
-    QCOMPARE(text(u"select accept_stock || ' ' || job_price from mnf_app.app_spec where id = 4"_qs),
-             u"1 622.5000"_qs);   // what the records pay: 40 cut at 12.5, and (10 − 0) + (5 − 1) bent at 8.75
-    addReceipt(*dm, {0, QDate::currentDate(), u"0"_qs, 2, 6});
-    addReceipt(*dm, {0, QDate::currentDate(), u"0"_qs, 2, 6});
-    const long long second = number(u"select max(id) from stk_stocks.stock_in"_qs);
-    const QString other = whileHeld(*dm, *db, [&] { QCOMPARE(postFinishedGoods(*dm, second - 1), 1); },
-                                    [&](TDataModule6& workstation) {
-                                        if (postFinishedGoods(workstation, second) != 0)
-                                            throw InputError(u"posted twice"_qs);
-                                    });
-    QCOMPARE(other, u"done"_qs);
+    const long long receipt = finishedGoodsReceipt();
+    setFinishedGoodsMark(*dm, receipt, 4, true);
+    const QString other = whileHeld(*dm, *db, [&] { QCOMPARE(postFinishedGoods(*dm, receipt), 1); },
+                                    [&](TDataModule6& workstation) { postFinishedGoods(workstation, receipt); });
+    QCOMPARE(other, QString::fromUtf8(ReceiptAlreadyFilled));
     QCOMPARE(text(u"select count from stk_stocks.stock where id_stock = 6 and id_ii = 7"_qs), u"40"_qs);
-    QCOMPARE(number(u"select count(*) from stk_stocks.spec_in where id_app_spec = 4"_qs), 1);
-    QCOMPARE(outcome([&] { toggleFinishedGoodsMark(*dm, 4); }), QString::fromUtf8(AlreadyInFinishedGoods));
+    // Labour is what the records pay when posted: 40 cut at 12.5, and (10 − 0) +
+    // (5 − 1) bent at 8.75; with the material, the line's cost.
+    QCOMPARE(text(u"select cnt_gds || ' ' || price from stk_stocks.spec_in where id_app_spec = 4"_qs),
+             u"40 6802.5000"_qs);
+    QCOMPARE(text(u"select accept_stock || ' ' || job_price || ' ' || id_stock_in from mnf_app.app_spec where id = 4"_qs),
+             u"2 622.5000 %1"_qs.arg(receipt));
+    QCOMPARE(outcome([&] { setFinishedGoodsMark(*dm, finishedGoodsReceipt(), 4, false); }),
+             QString::fromUtf8(AlreadyInFinishedGoods));
+}
+
+void TestWarehouses::marksBelongToTheirReceipt()
+{
+    // Two storekeepers fill two receipts: brackets (row 4) into one, frames
+    // (row 2) into the other.
+    db->exec(u"update mnf_app.app_spec set state = 3, done = cnt where id in (2, 4)"_qs);
+    const long long mine = finishedGoodsReceipt(), theirs = finishedGoodsReceipt();
+    setFinishedGoodsMark(*dm, theirs, 2, true);
+    QCOMPARE(markAllFinishedGoods(*dm, mine), 1);   // the frames are marked already
+    QCOMPARE(outcome([&] { setFinishedGoodsMark(*dm, mine, 2, false); }),
+             u"Позиция отмечена для прихода № %1!"_qs.arg(theirs));
+    QCOMPARE(postFinishedGoods(*dm, mine), 1);
+    QCOMPARE(text(u"select string_agg(id || ':' || accept_stock || ':' || id_stock_in, ' ' order by id) from "
+                  "mnf_app.app_spec where id in (2, 4)"_qs),
+             u"2:1:%1 4:2:%2"_qs.arg(theirs).arg(mine));
+    QCOMPARE(number(u"select count(*) from stk_stocks.spec_in where id_stock_in = %1"_qs.arg(mine)), 1);
+}
+
+void TestWarehouses::clearedRowsArePostedAtTheirNewLabour()
+{
+    // Row 4 finished and marked; its works are cleared and done again at other
+    // piece prices.
+    db->exec(u"update mnf_app.app_spec set state = 3, done = 40 where id = 4; "
+             "update mnf_proc_tech.tp_operation set done = cnt where app_spec_id = 4"_qs);
+    const long long receipt = finishedGoodsReceipt();
+    setFinishedGoodsMark(*dm, receipt, 4, true);
+    QVERIFY(clearWorks(*dm, 4));
+    QCOMPARE(text(u"select accept_stock || ' ' || coalesce(id_stock_in::text, '-') from mnf_app.app_spec where id = 4"_qs),
+             u"0 -"_qs);
+    for (auto [operation, price] : {std::pair{1, 20}, std::pair{2, 10}, std::pair{3, 5}})
+        recordWork(*dm, {.worker = 3, .item = 7, .operation = operation, .process = 1, .order = 3, .orderRow = 4,
+                         .price = price, .quantity = 40, .rejects = 0, .hours = 1, .date = QDate::currentDate(),
+                         .shift = 1});
+    setFinishedGoodsMark(*dm, receipt, 4, true);
+    QCOMPARE(postFinishedGoods(*dm, receipt), 1);
+    // 40 × (20 + 10 + 5) of labour and the 6180 of material.
+    QCOMPARE(text(u"select job_price from mnf_app.app_spec where id = 4"_qs), u"1400.0000"_qs);
+    QCOMPARE(text(u"select price from stk_stocks.spec_in where id_app_spec = 4"_qs), u"7580.0000"_qs);
 }
 
 void TestWarehouses::issuingWarehouseMustHoldTheLineFree_data()
@@ -224,6 +272,7 @@ void TestWarehouses::issuingChecksWarehousesAndIssuesOnce()
     const QString other = whileHeld(*dm, *db, [&] { QVERIFY(issueRow(*dm, line)); },
                                     [&](TDataModule6& second) { issueRow(second, line); });
     QCOMPARE(other, QString::fromUtf8(AlreadyIssued));
+    QCOMPARE(outcome([&] { chooseIssuingWarehouse(*dm, line, 4); }), QString::fromUtf8(AlreadyIssued));
     QCOMPARE(number(u"select count(*) from mnf_proc_tech.tp_operation where app_spec_id = 2"_qs), 3);
     QCOMPARE(text(u"select state || ' ' || gds_price from mnf_app.app_spec where id = 2"_qs), u"2 17640.0000"_qs);
 
@@ -262,16 +311,54 @@ void TestWarehouses::theFirstOperationIsTheLowestNumbered()
 
 void TestWarehouses::recordingNeverTakesStockBelowZero()
 {
-    db->exec(u"update stk_stocks.stock set count = 10 where id = 1"_qs);
+    const auto cut = [&] {
+        recordWork(*dm, {.worker = 3, .item = 7, .operation = 1, .process = 1, .order = 1, .orderRow = 1, .price = 12,
+                         .quantity = 10, .rejects = 0, .hours = 1, .date = QDate::currentDate(), .shift = 1});
+    };
     const QString rows = text(u"select count(*) from accounts_dep.smena"_qs);
+    // Too little held; then held, but reserved for less than the cut takes.
+    for (const QString& stock : {u"count = 10, reserve = 10"_qs, u"count = 1000, reserve = 10"_qs}) {
+        db->exec(u"update stk_stocks.stock set %1 where id = 1"_qs.arg(stock));
+        QCOMPARE(outcome(cut), QString::fromUtf8(NotEnoughMaterial));
+        QCOMPARE(text(u"select 'count = ' || count || ', reserve = ' || reserve from stk_stocks.stock where id = 1"_qs),
+                 stock);
+        QCOMPARE(text(u"select count(*) from accounts_dep.smena"_qs), rows);
+    }
+}
+
+void TestWarehouses::materialAndPaintLeaveTheIssuingWarehouseOnly()
+{
+    // Tube and paint in both raw-material warehouses, most of each in the first;
+    // row 3 is issued from the second.
+    addRawWarehouse();
+    db->exec(u"insert into stk_stocks.stock (id_stock, id_ii, count, price) values (8, 2, 300, 120), (8, 5, 10, 510)"_qs);
+    takeIntoWork(*dm, 3);
+    chooseIssuingWarehouse(*dm, issueLine(3, 2), 8);
+    chooseIssuingWarehouse(*dm, issueLine(3, 5), 8);
+    QVERIFY(issueRow(*dm, issueLine(3, 2)));
+    recordWork(*dm, {.worker = 3, .item = 8, .operation = 4, .process = 2, .order = 2, .orderRow = 3, .price = 10,
+                     .quantity = 50, .rejects = 0, .hours = 8, .date = QDate::currentDate(), .shift = 1});
+    // 100 of tube and 6 of paint, both from warehouse 8.
+    QCOMPARE(text(u"select string_agg(id_stock || ' ' || id_ii || ': ' || count || ' / ' || reserve, ', ' order by "
+                  "id_ii, id_stock) from stk_stocks.stock where id_ii in (2, 5)"_qs),
+             u"4 2: 800 / 0, 8 2: 200 / 0, 4 5: 28 / 0, 8 5: 4 / 0"_qs);
+}
+
+void TestWarehouses::rawMaterialsGoIntoRawMaterialWarehousesOnly()
+{
+    // A raw-material receipt made out to the finished-goods warehouse 6.
+    db->exec(u"insert into stk_stocks.stock_in (id, id_jur_pers, id_accomp_doc, date_in, id_department) "
+             "values (9, 3, '55', current_date, 6)"_qs);
+    const QString refused = QString::fromUtf8(RawGoodsWarehouseOnly);
+    QCOMPARE(outcome([&] { addReceiptLine(*dm, {9, 3, 2, 10, 200}); }), refused);
     QCOMPARE(outcome([&] {
-                 recordWork(*dm, {.worker = 3, .item = 7, .operation = 1, .process = 1, .order = 1, .orderRow = 1,
-                                  .price = 12, .quantity = 10, .rejects = 0, .hours = 1, .date = QDate::currentDate(),
-                                  .shift = 1});
+                 db->exec(u"insert into stk_stocks.spec_in (id_stock_in, id_gds, id_msm, cnt_gds, price) "
+                          "values (9, 3, 2, 10, 200)"_qs);
              }),
-             QString::fromUtf8(NotEnoughMaterial));
-    QCOMPARE(text(u"select count || ' / ' || reserve from stk_stocks.stock where id = 1"_qs), u"10 / 72"_qs);
-    QCOMPARE(text(u"select count(*) from accounts_dep.smena"_qs), rows);
+             refused);
+    // Nor can a receipt with raw lines move into a production warehouse.
+    QCOMPARE(outcome([&] { db->exec(u"update stk_stocks.stock_in set id_department = 5 where id = 1"_qs); }), refused);
+    QCOMPARE(number(u"select count(*) from stk_stocks.spec_in where id_stock_in = 9"_qs), 0);
 }
 
 QTEST_GUILESS_MAIN(TestWarehouses)

@@ -141,7 +141,7 @@ void TestWarehouseScreens::chooseWarehousesAndIssue()
 
             program->person.screens[u"TForm57"_qs] = [&](QDialog& dialog) {
                 QCOMPARE(child<QComboBox>(dialog, u"warehouse"_qs).itemText(0),
-                         u"Склад сырья - Уголок 50х50х5 - 516 м"_qs);
+                         u"Склад сырья - Уголок 50х50х5 - 600 м"_qs);   // the line's own 84 counted
                 click(dialog, u"choose"_qs);   // nothing chosen: the first listed
             };
             emit child<DbGrid>(requirement, u"grid"_qs).ellipsisClicked(lines.currentRow());

@@ -1,0 +1,98 @@
+-- What each release changed in the tables, applied once per database in the
+-- order of its version.  public.schema_version lists the versions a database
+-- has; a database made before the list existed is version 1 (the tables of
+-- 10-schema.sql).  Each step runs in the transaction of this script's run, so
+-- a step is applied whole or not at all, and running the script again applies
+-- nothing twice.
+
+SET client_min_messages = warning;
+
+BEGIN;
+
+CREATE TABLE IF NOT EXISTS public.schema_version (
+    version     integer PRIMARY KEY,
+    applied_at  timestamptz NOT NULL DEFAULT now(),
+    description text NOT NULL
+);
+-- Two administrators upgrading at once: the second waits and then finds the
+-- steps applied.
+LOCK TABLE public.schema_version IN EXCLUSIVE MODE;
+INSERT INTO public.schema_version (version, description)
+SELECT 1, 'Таблицы первого выпуска'
+ WHERE NOT EXISTS (SELECT 1 FROM public.schema_version);
+
+-- Adds a CHECK constraint unless the table has it.  Rows written before the
+-- rule existed and breaking it do not stop the upgrade: the rule then holds
+-- for every new or changed row, and the old rows are named in a warning.
+CREATE OR REPLACE FUNCTION pg_temp.add_check(p_table text, p_name text, p_rule text) RETURNS void
+LANGUAGE plpgsql AS $$
+BEGIN
+    IF EXISTS (SELECT 1 FROM pg_catalog.pg_constraint WHERE conname = p_name AND conrelid = p_table::regclass) THEN
+        RETURN;
+    END IF;
+    EXECUTE format('ALTER TABLE %s ADD CONSTRAINT %I CHECK (%s) NOT VALID', p_table, p_name, p_rule);
+    BEGIN
+        EXECUTE format('ALTER TABLE %s VALIDATE CONSTRAINT %I', p_table, p_name);
+    EXCEPTION WHEN check_violation THEN
+        RAISE WARNING 'В таблице % есть строки, нарушающие правило % (%): правило действует для новых и измененных строк',
+            p_table, p_name, p_rule;
+    END;
+END $$;
+
+-- Version 2: the books are kept by the database's routines (35-books.sql).
+--  * Every number has bounds a firm never reaches; NaN and ±Infinity are
+--    outside every bound (NaN sorts above every number):
+--      pieces of an order row, a counter or a work record  ≤ 1 000 000
+--      quantities in stock and in documents               ≤ 1 000 000 000
+--      unit prices and costs                               ≤ 1 000 000 000
+--      sums of a row or a line                             ≤ 1 000 000 000 000
+--      mass, width, thickness, paint per piece             ≤ 1 000 000
+--  * A reserve never exceeds the stock row it sits on; a receipt line brings
+--    more than nothing.
+--  * A finished-goods mark belongs to one receipt (id_stock_in); marks made
+--    before, for no receipt, are taken off.
+DO $$
+DECLARE
+    c record;
+BEGIN
+    IF EXISTS (SELECT 1 FROM public.schema_version WHERE version = 2) THEN
+        RETURN;
+    END IF;
+    FOR c IN SELECT * FROM (VALUES
+            ('mnf_app.app_spec', 'cnt', 0, 1e6), ('mnf_app.app_spec', 'done', 0, 1e6),
+            ('mnf_app.app_spec', 'price', 0, 1e9), ('mnf_app.app_spec', 'cost_price', 0, 1e9),
+            ('mnf_app.app_spec', 'job_price', 0, 1e12), ('mnf_app.app_spec', 'gds_price', 0, 1e12),
+            ('mnf_proc_tech.tp_operation', 'cnt', 0, 1e6), ('mnf_proc_tech.tp_operation', 'done', 0, 1e6),
+            ('accounts_dep.smena', 'kol_vo', 0, 1e6), ('accounts_dep.smena', 'brak', 0, 1e6),
+            ('accounts_dep.smena', 'cena', 0, 1e9), ('accounts_dep.smena', 'prize', 0, 1000),
+            ('accounts_dep.smena', 'f_gds_qty_use', 0, 1e9), ('accounts_dep.smena', 'coef', -1e6, 1e6),
+            ('accounts_dep.person_temp', 'ktu', 0, 100),
+            ('stk_stocks.stock', 'count', 0, 1e9), ('stk_stocks.stock', 'reserve', 0, 1e9),
+            ('stk_stocks.stock', 'price', 0, 1e9), ('stk_stocks.stock', 'job_price', 0, 1e9),
+            ('stk_stocks.stock', 'gds_price', 0, 1e9),
+            ('stk_stocks.spec_in', 'cnt_gds', 0, 1e9), ('stk_stocks.spec_in', 'price', 0, 1e12),
+            ('stk_stocks.spec_in', 'nds', 0, 1e12),
+            ('stk_stocks.spec_out', 'cnt_gds', 0, 1e9), ('stk_stocks.spec_out', 'price', 0, 1e9),
+            ('mnf_operation.operation', 'price', 0, 1e9),
+            ('cmn_inventory_items.inventory_items', 'cost_price', 0, 1e9),
+            ('cmn_inventory_items.inventory_items', 'massa', 0, 1e6),
+            ('cmn_inventory_items.inventory_items', 'width', 0, 1e6),
+            ('cmn_inventory_items.inventory_items', 'thick', 0, 1e6),
+            ('cmn_inventory_items.inventory_items', 'ral_cons', 0, 1e6)) AS v(tab, col, low, high)
+    LOOP
+        PERFORM pg_temp.add_check(c.tab, format('%s_%s_bounds', split_part(c.tab, '.', 2), c.col),
+                                  format('%I BETWEEN %s AND %s', c.col, c.low, c.high));
+    END LOOP;
+    PERFORM pg_temp.add_check('stk_stocks.stock', 'stock_reserve_within_count', 'reserve <= count');
+    PERFORM pg_temp.add_check('stk_stocks.spec_in', 'spec_in_cnt_gds_above_zero', 'cnt_gds > 0');
+
+    UPDATE mnf_app.app_spec SET accept_stock = 0 WHERE accept_stock = 1 AND id_stock_in IS NULL;
+    PERFORM pg_temp.add_check('mnf_app.app_spec', 'app_spec_accept_stock_states', 'accept_stock IN (0, 1, 2)');
+    PERFORM pg_temp.add_check('mnf_app.app_spec', 'app_spec_mark_names_its_receipt',
+                              'accept_stock <> 1 OR id_stock_in IS NOT NULL');
+
+    INSERT INTO public.schema_version (version, description)
+    VALUES (2, 'Учет ведут процедуры базы: границы чисел, резерв в пределах остатка, отметки ГП по приходам');
+END $$;
+
+COMMIT;
