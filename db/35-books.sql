@@ -18,7 +18,10 @@
 --   7. work records          accounts_dep.smena
 --   8. time-sheet cells      an advisory lock per worker, shift and day, then accounts_dep.h_tabel
 -- A routine that creates a stock row holds its item (5) first, so two cannot
--- create the same one.
+-- create the same one.  Rows are held FOR NO KEY UPDATE (or FOR SHARE) where
+-- no key changes: another writer's foreign-key check (FOR KEY SHARE, say on
+-- the item of a new issue line while it holds the item's stock rows) never
+-- waits for them, which would close a circle outside the order above.
 
 SET client_min_messages = warning;
 
@@ -89,7 +92,7 @@ DECLARE
     h stk_stocks.stock_in;
 BEGIN
     IF p_exclusive THEN
-        SELECT * INTO h FROM stk_stocks.stock_in WHERE id = p_receipt FOR UPDATE;
+        SELECT * INTO h FROM stk_stocks.stock_in WHERE id = p_receipt FOR NO KEY UPDATE;
     ELSE
         SELECT * INTO h FROM stk_stocks.stock_in WHERE id = p_receipt FOR SHARE;
     END IF;
@@ -139,7 +142,7 @@ BEGIN
         RETURN false;
     END IF;
     h := stk_stocks.hold_receipt(l.id_stock_in);
-    SELECT * INTO l FROM stk_stocks.spec_in WHERE id = p_line FOR UPDATE;
+    SELECT * INTO l FROM stk_stocks.spec_in WHERE id = p_line FOR NO KEY UPDATE;
     IF NOT FOUND OR l.accept THEN
         RETURN false;   -- another workstation took it in meanwhile
     END IF;
@@ -147,10 +150,10 @@ BEGIN
         PERFORM public.erp_refuse('Сырье и материалы принимаются только на склад сырья!');
     END IF;
 
-    PERFORM 1 FROM cmn_inventory_items.inventory_items WHERE id = l.id_gds FOR UPDATE;
+    PERFORM 1 FROM cmn_inventory_items.inventory_items WHERE id = l.id_gds FOR NO KEY UPDATE;
     INSERT INTO stk_stocks.stock (id_stock, id_ii) VALUES (h.id_department, l.id_gds)
         ON CONFLICT (id_stock, id_ii) DO NOTHING;
-    PERFORM 1 FROM stk_stocks.stock WHERE id_ii = l.id_gds ORDER BY id FOR UPDATE;
+    PERFORM 1 FROM stk_stocks.stock WHERE id_ii = l.id_gds ORDER BY id FOR NO KEY UPDATE;
 
     SELECT coalesce(sum(count), 0) + l.cnt_gds, coalesce(sum(price * count), 0) + l.price * l.cnt_gds
       INTO held, value
@@ -203,7 +206,7 @@ BEGIN
         PERFORM public.erp_refuse('Позиция уже в работе!');
     END IF;
 
-    PERFORM 1 FROM stk_stocks.stock WHERE id_ii IN (r.material, r.paint) ORDER BY id FOR UPDATE;
+    PERFORM 1 FROM stk_stocks.stock WHERE id_ii IN (r.material, r.paint) ORDER BY id FOR NO KEY UPDATE;
     FOR need IN SELECT * FROM (VALUES (r.material, r.material_need, 'material'),
                                       (r.paint, r.paint_need, 'paint')) AS v(item, quantity, kind)
                  WHERE v.kind = 'material' OR r.paint <> 0
@@ -263,14 +266,14 @@ DECLARE
 BEGIN
     PERFORM 1 FROM mnf_app.app_spec
      WHERE id = (SELECT id_app_spec FROM stk_stocks.spec_out WHERE id = p_line) FOR NO KEY UPDATE;
-    SELECT * INTO l FROM stk_stocks.spec_out WHERE id = p_line FOR UPDATE;
+    SELECT * INTO l FROM stk_stocks.spec_out WHERE id = p_line FOR NO KEY UPDATE;
     IF NOT FOUND THEN
         RETURN;
     END IF;
     IF l.accept THEN
         PERFORM public.erp_refuse('ТМЦ по этой позиции уже отпущены!');
     END IF;
-    PERFORM 1 FROM stk_stocks.stock WHERE id_ii = l.id_gds ORDER BY id FOR UPDATE;
+    PERFORM 1 FROM stk_stocks.stock WHERE id_ii = l.id_gds ORDER BY id FOR NO KEY UPDATE;
     SELECT * INTO target FROM stk_stocks.stock WHERE id_ii = l.id_gds AND id_stock = p_warehouse;
     IF NOT FOUND
        OR l.cnt_gds > target.count - target.reserve + (CASE WHEN target.id = l.id_reserve THEN l.cnt_gds ELSE 0 END) THEN
@@ -305,7 +308,7 @@ BEGIN
     IF r.id IS NULL OR item IS NULL OR (r.id_ral <> 0 AND item = r.id_ral) THEN
         RETURN false;   -- the row is issued from its material line
     END IF;
-    PERFORM 1 FROM stk_stocks.spec_out WHERE id_app_spec = r.id ORDER BY id FOR UPDATE;
+    PERFORM 1 FROM stk_stocks.spec_out WHERE id_app_spec = r.id ORDER BY id FOR NO KEY UPDATE;
     SELECT * INTO material FROM stk_stocks.spec_out WHERE id_app_spec = r.id AND id_gds = item ORDER BY id LIMIT 1;
     IF r.id_ral <> 0 THEN
         SELECT * INTO paint FROM stk_stocks.spec_out WHERE id_app_spec = r.id AND id_gds = r.id_ral ORDER BY id LIMIT 1;
@@ -331,7 +334,7 @@ BEGIN
      ORDER BY o.orderby, o.id;
 
     IF paint.id IS NOT NULL THEN
-        PERFORM 1 FROM stk_stocks.stock WHERE id_ii = paint.id_gds ORDER BY id FOR UPDATE;
+        PERFORM 1 FROM stk_stocks.stock WHERE id_ii = paint.id_gds ORDER BY id FOR NO KEY UPDATE;
         UPDATE stk_stocks.stock SET count = count - paint.cnt_gds, reserve = reserve - paint.cnt_gds
          WHERE id_stock = paint.id_stock_out AND id_ii = paint.id_gds
            AND count >= paint.cnt_gds AND reserve >= paint.cnt_gds;
@@ -370,7 +373,7 @@ BEGIN
 
     PERFORM 1 FROM stk_stocks.stock
      WHERE id IN (SELECT id_cons_use FROM accounts_dep.smena WHERE id_doc_item = p_row)
-     ORDER BY id FOR UPDATE;
+     ORDER BY id FOR NO KEY UPDATE;
     UPDATE stk_stocks.stock s SET count = s.count + g.qty, reserve = s.reserve + g.qty
       FROM (SELECT id_cons_use, sum(f_gds_qty_use) AS qty FROM accounts_dep.smena
              WHERE id_doc_item = p_row AND id_cons_use <> 0 GROUP BY id_cons_use) g
@@ -463,13 +466,13 @@ BEGIN
      WHERE state = 3 AND accept_stock = 1 AND id_stock_in = p_receipt ORDER BY id FOR NO KEY UPDATE;
     PERFORM 1 FROM cmn_inventory_items.inventory_items
      WHERE id IN (SELECT id_ii FROM mnf_app.app_spec WHERE accept_stock = 1 AND id_stock_in = p_receipt)
-     ORDER BY id FOR UPDATE;
+     ORDER BY id FOR NO KEY UPDATE;
     INSERT INTO stk_stocks.stock (id_stock, id_ii)
     SELECT DISTINCT h.id_department, id_ii FROM mnf_app.app_spec WHERE accept_stock = 1 AND id_stock_in = p_receipt
         ON CONFLICT (id_stock, id_ii) DO NOTHING;
     PERFORM 1 FROM stk_stocks.stock
      WHERE id_ii IN (SELECT id_ii FROM mnf_app.app_spec WHERE accept_stock = 1 AND id_stock_in = p_receipt)
-     ORDER BY id FOR UPDATE;
+     ORDER BY id FOR NO KEY UPDATE;
 
     FOR r IN SELECT id, id_ii, done, coalesce(gds_price, 0) AS goods FROM mnf_app.app_spec
               WHERE state = 3 AND accept_stock = 1 AND id_stock_in = p_receipt ORDER BY id
@@ -535,7 +538,7 @@ DECLARE
 BEGIN
     -- The row's remaining pieces, under a lock held to the end: two workstations
     -- cannot together record more than the row needs.
-    SELECT cnt - done INTO row_left FROM mnf_app.app_spec WHERE app_spec.id = p_row AND state = 2 FOR UPDATE;
+    SELECT cnt - done INTO row_left FROM mnf_app.app_spec WHERE app_spec.id = p_row AND state = 2 FOR NO KEY UPDATE;
     IF NOT FOUND OR row_left < p_quantity THEN
         refusal := 'quantity';
         RETURN;
@@ -578,7 +581,7 @@ BEGIN
                                 WHERE o.id_app_spec = p_row AND o.id_gds = source AND o.accept AND o.id_stock_out <> 0))
          ORDER BY so.id IS NULL, s.reserve DESC, s.id
          LIMIT 1
-           FOR UPDATE OF s;
+           FOR NO KEY UPDATE OF s;
         IF FOUND THEN
             IF NOT enough THEN
                 refusal := 'material';
