@@ -3,6 +3,7 @@
 // rejects.
 
 #include "DemoProgram.h"
+#include "Reports.h"
 #include "ReportsScreen.h"
 #include "TForm45.h"
 #include "TimeSheetScreen.h"
@@ -25,6 +26,7 @@ private slots:
 
     void totalsAreTheJournals_data();
     void totalsAreTheJournals();
+    void orderProgressIsTheJournalsAndCurrentProduction();
     void timeSheetHoldsTheRecordedHours();
     void anyGridToASpreadsheet();
     void printedFormsHaveTheirPages();
@@ -109,6 +111,33 @@ void TestReports::totalsAreTheJournals()
     QCOMPARE(seen, totals.arg(shown(u"kol_vo"_qs, sums[0]), shown(u"brak"_qs, sums[1]),
                               report == 0 ? shown(u"hours"_qs, hours) : shown(u"good"_qs, good),
                               shown(u"summa"_qs, sums[2])));
+}
+
+void TestReports::orderProgressIsTheJournalsAndCurrentProduction()
+{
+    Dataset rows(program->dm.ADO_DB, u"rows"_qs, report_sql::byOrder());
+    const auto build = [&](int daysBack) {
+        rows.close();
+        rows.setParam(u"date_from"_qs, QDate::currentDate().addDays(-daysBack));
+        rows.setParam(u"date_to"_qs, QDate::currentDate());
+        rows.open();
+    };
+    build(2);
+    Decimal labour;
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        rows.setCurrentRow(row);
+        labour = labour + rows.decimal(u"job"_qs);
+    }
+    QCOMPARE(labour.toFixed(2), journalSums().section(u' ', 2));
+    // Today alone: row 1's labour is today's cut, (6 − 2) × 12.5, not its
+    // yesterday's records too.
+    build(0);
+    QVERIFY(rows.locate(u"id"_qs, 1));
+    QCOMPARE(rows.decimal(u"job"_qs), Decimal(50));
+    // Made: what current production shows for the row, 15 bent brackets of 40,
+    // not the last operation's counter.
+    QVERIFY(rows.locate(u"id"_qs, 4));
+    QCOMPARE(rows.decimal(u"made"_qs), Decimal(15));
 }
 
 void TestReports::timeSheetHoldsTheRecordedHours()
