@@ -43,7 +43,7 @@ DbError failure(const QSqlError& error)
 {
     const QString words = wordsOf(error);
     const QString plain = plainWords(words);
-    return DbError(plain, plain == words ? QString() : words);
+    return DbError(plain, plain == words ? QString() : words, error.nativeErrorCode());
 }
 
 // A statement that only reads can run again after the connection was opened anew.

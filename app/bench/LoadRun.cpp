@@ -5,6 +5,7 @@
 #include "Errors.h"
 #include "Orders.h"
 #include "Recording.h"
+#include "Warehouses.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -37,6 +38,17 @@ QString idList(const std::vector<long long>& values)
     for (long long v : values)
         parts << QString::number(v);
     return parts.join(u',');
+}
+
+// A routine of the books said no in the person's words: another workstation
+// got there first.
+bool refused(const QString& message)
+{
+    for (const char* refusal : {NotEnoughStock, AlreadyInWork, NotEnoughInWarehouse, AlreadyIssued,
+                                AlreadyInFinishedGoods, ReceiptAlreadyFilled, NoOperations})
+        if (message.startsWith(QString::fromUtf8(refusal)))
+            return true;
+    return false;
 }
 
 // What the workstations share: the rows they work on, and the tally.
@@ -89,15 +101,16 @@ void workstation(const QString& connectionString, Shared& shared, int number, in
     for (int i = 0; i < iterations && QDateTime::currentMSecsSinceEpoch() < deadline; ++i) {
         // A clerk's pause between two actions, short: the run is many clerks' day in minutes.
         std::this_thread::sleep_for(std::chrono::milliseconds(20 + random() % 60));
-        // Mostly records; a row taken into work now and then while rows wait; the journal.
-        int action = int(random() % 10);
-        if (action >= 6 && action < 8) {
+        // Mostly records; a row taken into work now and then while rows wait; the
+        // journal; seldom the storekeeper's receipts and postings and a cleared row.
+        int action = int(random() % 40);
+        if (action >= 24 && action < 32) {
             std::lock_guard lock(shared.mutex);
             if (shared.waiting.empty())
                 action = 0;
         }
         try {
-            if (action < 6) {
+            if (action < 24) {
                 const long long row = shared.pickRecorded(number, workstations, random);
                 QSqlQuery current = dm.ADO_DB.exec(
                     u"select as1.id_ii, as1.id_app_doc, t.operation_id, t.tp_id, o.price from mnf_app.app_spec as1 "
@@ -129,13 +142,68 @@ void workstation(const QString& connectionString, Shared& shared, int number, in
                 std::lock_guard lock(shared.mutex);
                 ++shared.outcome.records;
                 shared.outcome.recordMs.push_back(ms);
-            } else if (action < 8) {
+            } else if (action < 32) {
+                // Taken into work, and issued at once from the warehouse holding its reserve.
                 const long long row = shared.pick(shared.waiting, random);
                 takeIntoWork(dm, row);
+                {
+                    std::lock_guard lock(shared.mutex);
+                    ++shared.outcome.taken;
+                    std::erase(shared.waiting, row);
+                }
+                QSqlQuery lines = dm.ADO_DB.exec(u"select l.id, s.id_stock from stk_stocks.spec_out l join "
+                                                 "stk_stocks.stock s on s.id = l.id_reserve where l.id_app_spec = :row "
+                                                 "order by l.id"_qs,
+                                                 {{u"row"_qs, row}});
+                long long first = 0;
+                while (lines.next()) {
+                    first = first ? first : lines.value(0).toLongLong();
+                    chooseIssuingWarehouse(dm, lines.value(0).toLongLong(), lines.value(1).toLongLong());
+                }
+                if (first && issueRow(dm, first)) {
+                    std::lock_guard lock(shared.mutex);
+                    shared.inWork.push_back(row);
+                }
+            } else if (action == 32) {
+                // A delivery of one of the materials in use, taken into stock.
+                QSqlQuery delivery = dm.ADO_DB.exec(
+                    u"select h.id, s.id_ii from stk_stocks.stock_in h join cmn_department.department d on d.id = "
+                    "h.id_department and d.type = 2 join stk_stocks.stock s on s.id_stock = h.id_department order by "
+                    "h.id desc, s.id offset :skip limit 1"_qs,
+                    {{u"skip"_qs, int(random() % 50)}});
+                if (delivery.next()) {
+                    addReceiptLine(dm, {delivery.value(0).toLongLong(), delivery.value(1).toLongLong(), 4, 100, 50});
+                    if (acceptReceiptLine(dm, scalar(dm.ADO_DB, u"select max(id) from stk_stocks.spec_in where "
+                                                                 "id_stock_in = %1"_qs.arg(delivery.value(0).toLongLong()))))
+                    {
+                        std::lock_guard lock(shared.mutex);
+                        ++shared.outcome.received;
+                    }
+                }
+            } else if (action == 33) {
+                // The finished rows into a new finished-goods receipt.
+                addReceipt(dm, {0, today, u"0"_qs, 2, scalar(dm.ADO_DB, u"select min(id) from "
+                                                                         "cmn_department.department where type = 0"_qs)});
+                const long long receipt = scalar(dm.ADO_DB, u"select max(id) from stk_stocks.stock_in"_qs);
+                markAllFinishedGoods(dm, receipt);
+                const int posted = postFinishedGoods(dm, receipt);
                 std::lock_guard lock(shared.mutex);
-                ++shared.outcome.taken;
-                shared.inWork.push_back(row);
-                std::erase(shared.waiting, row);
+                shared.outcome.posted += posted;
+            } else if (action == 34 && random() % 4 == 0) {
+                // One of the brigade's rows cleared, its records counted under the row's lock.
+                const long long row = shared.pickRecorded(number, workstations, random);
+                const long long records = dm.atomically([&] {
+                    dm.ADO_DB.exec(u"select id from mnf_app.app_spec where id = :row for no key update"_qs,
+                                   {{u"row"_qs, row}});
+                    const long long n = scalar(dm.ADO_DB, u"select count(*) from accounts_dep.smena where "
+                                                          "id_doc_item = %1"_qs.arg(row));
+                    return clearWorks(dm, row) ? n : -1;
+                });
+                if (records >= 0) {
+                    std::lock_guard lock(shared.mutex);
+                    ++shared.outcome.cleared;
+                    shared.outcome.clearedRecords += records;
+                }
             } else {
                 dm.Smena1.close();
                 dm.Smena1.setParam(u"data"_qs, today);
@@ -149,7 +217,11 @@ void workstation(const QString& connectionString, Shared& shared, int number, in
             ++shared.outcome.refusals;   // finished meanwhile, already in work: the screens' own messages
             ++shared.outcome.refusalsByMessage[e.message()];
         } catch (const DbError& e) {
-            if (e.message() == QString::fromUtf8(LockTimedOut)) {
+            if (refused(e.message())) {
+                std::lock_guard lock(shared.mutex);
+                ++shared.outcome.refusals;
+                ++shared.outcome.refusalsByMessage[e.message()];
+            } else if (e.message() == QString::fromUtf8(LockTimedOut)) {
                 std::lock_guard lock(shared.mutex);
                 ++shared.outcome.lockTimeouts;
             } else {
@@ -186,6 +258,7 @@ LoadRun::Outcome LoadRun::run(const QString& connectionString) const
     const long long deadlocksBefore =
         scalar(admin, u"select deadlocks from pg_stat_database where datname = current_database()"_qs);
     const long long recordsBefore = scalar(admin, u"select count(*) from accounts_dep.smena"_qs);
+    const long long receiptsBefore = scalar(admin, u"select coalesce(max(id), 0) from stk_stocks.stock_in"_qs);
 
     QElapsedTimer clock;
     clock.start();
@@ -214,7 +287,9 @@ LoadRun::Outcome LoadRun::run(const QString& connectionString) const
     const QDate today = QDate::currentDate();
     const std::pair<QString, QString> checks[] = {
         {u"records written = records counted by the workstations"_qs,
-         u"select count(*) - %1 - %2 from accounts_dep.smena"_qs.arg(recordsBefore).arg(outcome.records)},
+         u"select count(*) - %1 - %2 + %3 from accounts_dep.smena"_qs.arg(recordsBefore)
+             .arg(outcome.records)
+             .arg(outcome.clearedRecords)},
         {u"every operation's progress = its records"_qs,
          u"select count(*) from mnf_proc_tech.tp_operation t where t.app_spec_id in (%1) and t.done <> "
          "coalesce((select sum(s.kol_vo) from accounts_dep.smena s where s.id_doc_item = t.app_spec_id and "
@@ -229,6 +304,14 @@ LoadRun::Outcome LoadRun::run(const QString& connectionString) const
          "coalesce((to_jsonb(h) ->> ('d' || extract(day from s.data)::int))::int, 0) <> s.hours"_qs.arg(
              today.addDays(-30).toString(Qt::ISODate))},
         {u"no stock below zero"_qs, u"select count(*) from stk_stocks.stock where count < 0 or reserve < 0"_qs},
+        {u"every reserve within its row"_qs, u"select count(*) from stk_stocks.stock where reserve > count"_qs},
+        {u"no row posted twice or into two receipts"_qs,
+         u"select count(*) from (select id_app_spec from stk_stocks.spec_in where id_app_spec is not null group by "
+         "id_app_spec having count(*) > 1) twice"_qs},
+        {u"labour posted = the records' labour"_qs,
+         u"select count(*) from mnf_app.app_spec a join stk_stocks.spec_in l on l.id_app_spec = a.id where "
+         "l.d_datetime is null and l.id_stock_in > %1 and a.job_price <> (select coalesce(sum(accounts_dep.earnings("
+         "s.kol_vo, s.brak, s.cena)), 0) from accounts_dep.smena s where s.id_doc_item = a.id)"_qs.arg(receiptsBefore)},
     };
     for (const auto& [what, statement] : checks) {
         const long long wrong = scalar(admin, statement);

@@ -7,9 +7,11 @@
 #include <vector>
 
 // Many workstations on one server at once: each records work, takes order rows
-// into work and opens the journal in a loop, through the program's own
-// operations, until its time or its count runs out.  Afterwards the database is
-// checked for anything lost or doubled.
+// into work and issues them, opens the journal, and now and then takes a
+// receipt line into stock, posts finished rows into a finished-goods receipt or
+// clears a row's works, in a loop, through the program's own operations, until
+// its time or its count runs out.  Afterwards the database is checked for
+// anything lost or doubled.
 // Tops the bench database's stock up so that rows can be taken into work and
 // first operations recorded, however many runs came before.
 inline constexpr char StockForTheRun[] =
@@ -23,6 +25,7 @@ struct LoadRun {
 
     struct Outcome {
         long records = 0, refusals = 0, taken = 0, journals = 0, lockTimeouts = 0, otherErrors = 0;
+        long received = 0, posted = 0, cleared = 0, clearedRecords = 0;
         long deadlocks = 0;               // the server's own count during the run
         double seconds = 0;
         std::vector<double> recordMs;     // each successful "Запись"

@@ -512,7 +512,8 @@ int main(int argc, char* argv[])
                    .arg(load.iterations);
         out.flush();
         const LoadRun::Outcome o = load.run(server.odbc(writes));
-        out << QStringLiteral("%1 s: %2 records (%3 per second), %4 rows taken into work, %5 journals opened; "
+        out << QStringLiteral("%1 s: %2 records (%3 per second), %4 rows taken into work, %5 journals opened, "
+                              "%10 receipt lines taken into stock, %11 rows posted, %12 rows cleared; "
                               "%6 refusals (finished or taken meanwhile), %7 lock timeouts, %8 deadlocks, %9 other "
                               "errors\n")
                    .arg(o.seconds, 0, 'f', 0)
@@ -523,7 +524,10 @@ int main(int argc, char* argv[])
                    .arg(o.refusals)
                    .arg(o.lockTimeouts)
                    .arg(o.deadlocks)
-                   .arg(o.otherErrors);
+                   .arg(o.otherErrors)
+                   .arg(o.received)
+                   .arg(o.posted)
+                   .arg(o.cleared);
         out << QStringLiteral("\"Запись\" under load: median %1 ms, 99th percentile %2 ms (%3×)\n")
                    .arg(median(o.recordMs), 0, 'f', 1)
                    .arg(percentile(o.recordMs, 0.99), 0, 'f', 1)
