@@ -95,4 +95,30 @@ BEGIN
     VALUES (2, 'Учет ведут процедуры базы: границы чисел, резерв в пределах остатка, отметки ГП по приходам');
 END $$;
 
+-- Version 3: the ledger is written by the routines only (40-grants.sql).
+--  * A brigade line belongs to an existing work record and goes with it.
+--  * Two accounts cannot share a login that differs only in case or blanks.
+DO $$
+BEGIN
+    IF EXISTS (SELECT 1 FROM public.schema_version WHERE version = 3) THEN
+        RETURN;
+    END IF;
+    IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_constraint WHERE conname = 'person_temp_id_smena_fkey') THEN
+        ALTER TABLE accounts_dep.person_temp ADD CONSTRAINT person_temp_id_smena_fkey FOREIGN KEY (id_smena)
+            REFERENCES accounts_dep.smena (id) ON DELETE CASCADE NOT VALID;
+        BEGIN
+            ALTER TABLE accounts_dep.person_temp VALIDATE CONSTRAINT person_temp_id_smena_fkey;
+        EXCEPTION WHEN foreign_key_violation THEN
+            RAISE WARNING 'В списках бригад есть строки несуществующих записей: правило действует для новых строк';
+        END;
+    END IF;
+    BEGIN
+        CREATE UNIQUE INDEX IF NOT EXISTS users_s_name_folded ON adm_user.users (lower(btrim(s_name)));
+    EXCEPTION WHEN unique_violation THEN
+        RAISE WARNING 'Есть учетные записи с одинаковыми именами входа: переименуйте их и повторите обновление';
+    END;
+    INSERT INTO public.schema_version (version, description)
+    VALUES (3, 'Журнал, склады и строки заявок пишут только процедуры учета');
+END $$;
+
 COMMIT;

@@ -1,15 +1,19 @@
 -- Views, triggers and routines the client calls by name.  Every statement can
 -- run again: update-database brings an existing database up to date with it.
+-- Every routine fixes its search path (pg_catalog first, pg_temp last) and
+-- names the program's tables with their schema, so that nothing a session
+-- creates can stand in for them.
 
 SET client_min_messages = warning;
 
 -- What a work record earns: the good pieces at the piece price, to the kopeck.
 -- The journal, the reports, finished goods and the brigade's shares all count
--- with this one figure.  Plain SQL, so that the planner inlines it.
+-- with this one figure.  Plain SQL, so that the planner inlines it; its
+-- operators are named with their schema, so no search path can change it.
 CREATE OR REPLACE FUNCTION accounts_dep.earnings(p_pieces numeric, p_rejects numeric, p_price numeric)
 RETURNS numeric
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-    SELECT round((p_pieces - p_rejects) * p_price, 2)
+    SELECT pg_catalog.round((p_pieces OPERATOR(pg_catalog.-) p_rejects) OPERATOR(pg_catalog.*) p_price, 2)
 $$;
 
 -- Departments by id and name, for showing a department's parent.  Department 0
@@ -33,7 +37,7 @@ CREATE OR REPLACE VIEW mnf_app.app_spec_process AS
 -- Items point to their kind with 0 for "none", so the refusal to delete a kind
 -- that items still use cannot be a foreign key.
 CREATE OR REPLACE FUNCTION cmn_inventory_items.nomenclature_refuse_delete() RETURNS trigger
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
 BEGIN
     IF EXISTS (SELECT 1 FROM cmn_inventory_items.inventory_items WHERE id_nom = OLD.id) THEN
         RAISE EXCEPTION 'Вид номенклатуры "%" используется в ТМЦ и не может быть удален', OLD.s_caption
@@ -51,7 +55,7 @@ CREATE OR REPLACE TRIGGER nomenclature_refuse_delete
 -- the program cannot work without them.  Arguments: the placeholder's id and
 -- the column holding its name.
 CREATE OR REPLACE FUNCTION refuse_delete_placeholder() RETURNS trigger
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
 BEGIN
     IF OLD.id = TG_ARGV[0]::bigint THEN
         RAISE EXCEPTION 'Строка "%" служебная и не может быть удалена', to_jsonb(OLD) ->> TG_ARGV[1]
@@ -72,7 +76,7 @@ CREATE OR REPLACE TRIGGER inventory_items_placeholder BEFORE DELETE ON cmn_inven
 -- caller's transaction; call it after the records are written.
 CREATE OR REPLACE FUNCTION accounts_dep.h_tabel_refresh(p_w_id integer, p_smena integer, p_data date)
 RETURNS void
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
     hours integer;
     cell  text := 'd' || extract(day FROM p_data)::int;
@@ -102,7 +106,7 @@ END $$;
 CREATE OR REPLACE FUNCTION accounts_dep.brigade_shares(p_id integer, p_rule text DEFAULT 'equal')
 RETURNS TABLE (n integer, id_person integer, s_caption varchar, kol_vo numeric, brak integer, hours integer,
                ktu numeric, summa numeric)
-LANGUAGE plpgsql STABLE AS $$
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog, pg_temp AS $$
 #variable_conflict use_column
 DECLARE
     rec accounts_dep.smena%ROWTYPE;
@@ -169,7 +173,7 @@ END $$;
 -- weights add up to nothing.  Returns the number of shares (0: no brigade
 -- list, and the record stays as it is).
 CREATE OR REPLACE FUNCTION accounts_dep.divide_between_person(p_id integer, p_rule text DEFAULT 'equal') RETURNS integer
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
     rec    accounts_dep.smena%ROWTYPE;
     share  record;

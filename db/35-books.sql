@@ -15,7 +15,7 @@
 --   4. issue lines           stk_stocks.spec_out
 --   5. items being re-priced cmn_inventory_items.inventory_items
 --   6. stock rows            stk_stocks.stock
---   7. work records          accounts_dep.smena
+--   7. work records          accounts_dep.smena, then their brigade lines
 --   8. time-sheet cells      an advisory lock per worker, shift and day, then accounts_dep.h_tabel
 -- A routine that creates a stock row holds its item (5) first, so two cannot
 -- create the same one.  Rows are held FOR NO KEY UPDATE (or FOR SHARE) where
@@ -35,7 +35,7 @@ END $$;
 -- a / b to `places` decimals, halves to the even neighbour (as a bookkeeper
 -- rounds averages).
 CREATE OR REPLACE FUNCTION public.divide_half_even(a numeric, b numeric, places integer) RETURNS numeric
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+LANGUAGE sql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog, pg_temp AS $$
     SELECT round(CASE WHEN abs(x - trunc(x)) = 0.5
                       THEN (trunc(x) + CASE WHEN trunc(x) % 2 = 0 THEN 0 ELSE sign(x) END) / f
                       ELSE round(q, places) END, places)
@@ -169,6 +169,37 @@ BEGIN
     UPDATE cmn_inventory_items.inventory_items SET cost_price = average WHERE id = l.id_gds;
     RETURN true;
 END $$;
+
+-- Deletes a receipt line not yet in stock; a line gone already is no error.
+CREATE OR REPLACE FUNCTION stk_stocks.delete_receipt_line(p_line bigint) RETURNS void
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+    l stk_stocks.spec_in;
+BEGIN
+    SELECT * INTO l FROM stk_stocks.spec_in WHERE id = p_line;
+    IF NOT FOUND THEN
+        RETURN;
+    END IF;
+    PERFORM stk_stocks.hold_receipt(l.id_stock_in);
+    DELETE FROM stk_stocks.spec_in WHERE id = p_line AND NOT accept;
+    IF NOT FOUND AND EXISTS (SELECT 1 FROM stk_stocks.spec_in WHERE id = p_line) THEN
+        PERFORM public.erp_refuse('Невозможно удалить принятую строку спецификации!');
+    END IF;
+END $$;
+
+-- An order row in work keeps its place in the books: neither it nor its order
+-- can be deleted (clearing the database empties the tables, which is no delete).
+CREATE OR REPLACE FUNCTION mnf_app.refuse_delete_in_work() RETURNS trigger
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+    IF OLD.state <> 0 OR OLD.accept THEN
+        PERFORM public.erp_refuse('Невозможно удалить принятую в работу строку спецификации!');
+    END IF;
+    RETURN OLD;
+END $$;
+
+CREATE OR REPLACE TRIGGER refuse_delete_in_work BEFORE DELETE ON mnf_app.app_spec
+    FOR EACH ROW EXECUTE FUNCTION mnf_app.refuse_delete_in_work();
 
 ---------------------------------------------------------------------------
 -- Order rows into work, and issuing them
@@ -509,6 +540,93 @@ END $$;
 -- Recording a shift's work
 ---------------------------------------------------------------------------
 
+-- What every work record and brigade line must be: an existing worker who
+-- works here, whole pieces up to a million, rejects no more than the pieces,
+-- hours of one day.  A NULL argument is not checked.
+CREATE OR REPLACE FUNCTION accounts_dep.check_work(p_worker integer, p_quantity numeric, p_rejects numeric,
+                                                   p_hours integer)
+RETURNS void
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+    IF p_worker IS NOT NULL
+       AND NOT EXISTS (SELECT 1 FROM cmn_contractor.person WHERE id = p_worker AND b_employee) THEN
+        PERFORM public.erp_refuse('Работник не найден среди работающих!');
+    END IF;
+    IF p_quantity IS NOT NULL AND NOT p_quantity BETWEEN 1 AND 1e6 THEN
+        PERFORM public.erp_refuse('Количество должно быть от 1 до 1 000 000!');
+    END IF;
+    IF p_rejects IS NOT NULL AND NOT p_rejects BETWEEN 0 AND coalesce(p_quantity, p_rejects) THEN
+        PERFORM public.erp_refuse('Брак не может быть больше количества!');
+    END IF;
+    IF p_hours IS NOT NULL AND NOT p_hours BETWEEN 0 AND 24 THEN
+        PERFORM public.erp_refuse('Часы работы должны быть от 0 до 24!');
+    END IF;
+END $$;
+
+-- Changes the worker, hours and rejects of a record not yet settled in
+-- finished goods, and the time sheet of both workers with it.  False when the
+-- record is gone or settled.
+CREATE OR REPLACE FUNCTION accounts_dep.change_work_record(p_id integer, p_worker integer, p_hours integer,
+                                                           p_rejects integer)
+RETURNS boolean
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+    rec accounts_dep.smena;
+BEGIN
+    SELECT * INTO rec FROM accounts_dep.smena WHERE id = p_id FOR NO KEY UPDATE;
+    IF NOT FOUND OR coalesce(rec.ok, '') = 'ok' THEN
+        RETURN false;
+    END IF;
+    PERFORM accounts_dep.check_work(p_worker, rec.kol_vo, coalesce(p_rejects, -1), coalesce(p_hours, -1));
+    UPDATE accounts_dep.smena SET w_id = p_worker, time = p_hours, brak = p_rejects, vvod = now() WHERE id = p_id;
+    PERFORM accounts_dep.h_tabel_refresh(p_worker, rec.smena, rec.data);
+    IF rec.w_id <> p_worker THEN
+        PERFORM accounts_dep.h_tabel_refresh(rec.w_id, rec.smena, rec.data);
+    END IF;
+    RETURN true;
+END $$;
+
+-- The brigade list of a record waiting to be divided: members with their hours
+-- and КТУ.  A settled record has none.
+CREATE OR REPLACE FUNCTION accounts_dep.add_brigade_member(p_record integer, p_person integer, p_hours integer,
+                                                           p_ktu numeric)
+RETURNS integer
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+    member integer;
+BEGIN
+    PERFORM 1 FROM accounts_dep.smena WHERE id = p_record AND coalesce(ok, '') <> 'ok' FOR NO KEY UPDATE;
+    IF NOT FOUND THEN
+        PERFORM public.erp_refuse('Запись не найдена или принята на склад готовой продукции!');
+    END IF;
+    PERFORM accounts_dep.check_work(p_person, NULL, NULL, coalesce(p_hours, -1));
+    IF p_ktu IS NULL OR NOT p_ktu > 0 OR NOT p_ktu <= 100 THEN
+        PERFORM public.erp_refuse('КТУ должен быть числом больше нуля!');
+    END IF;
+    INSERT INTO accounts_dep.person_temp (id_smena, id_person, hours, ktu)
+    VALUES (p_record, p_person, p_hours, p_ktu) RETURNING id INTO member;
+    RETURN member;
+END $$;
+
+CREATE OR REPLACE FUNCTION accounts_dep.change_brigade_member(p_id integer, p_hours integer, p_ktu numeric)
+RETURNS void
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+    PERFORM accounts_dep.check_work(NULL, NULL, NULL, coalesce(p_hours, -1));
+    IF p_ktu IS NULL OR NOT p_ktu > 0 OR NOT p_ktu <= 100 THEN
+        PERFORM public.erp_refuse('КТУ должен быть числом больше нуля!');
+    END IF;
+    UPDATE accounts_dep.person_temp SET hours = p_hours, ktu = p_ktu WHERE id = p_id;
+END $$;
+
+-- Takes one member off a list (p_id), or, with p_record, the whole list of a record.
+CREATE OR REPLACE FUNCTION accounts_dep.remove_brigade_members(p_id integer, p_record integer DEFAULT NULL)
+RETURNS void
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+    DELETE FROM accounts_dep.person_temp WHERE id = p_id OR id_smena = p_record;
+END $$;
+
 -- One call writes a work record and carries it into the order row, its
 -- operations, the stock and the time sheet, so that "Запись" costs the
 -- workstation one exchange with the server.
@@ -535,13 +653,29 @@ DECLARE
     stock_row     bigint := 0;
     enough        boolean;
     taken         numeric := 0;
+    piece_price   numeric;
 BEGIN
+    PERFORM accounts_dep.check_work(p_worker, p_quantity, p_rejects, p_hours);
+    IF p_shift IS NULL OR p_shift NOT BETWEEN 1 AND 4 OR p_day IS NULL THEN
+        PERFORM public.erp_refuse('Неизвестная смена или дата!');
+    END IF;
     -- The row's remaining pieces, under a lock held to the end: two workstations
     -- cannot together record more than the row needs.
     SELECT cnt - done INTO row_left FROM mnf_app.app_spec WHERE app_spec.id = p_row AND state = 2 FOR NO KEY UPDATE;
     IF NOT FOUND OR row_left < p_quantity THEN
         refusal := 'quantity';
         RETURN;
+    END IF;
+    -- The item, the order and the process are the row's own, and the piece
+    -- price is the operation's, whatever the caller says.
+    SELECT o.price INTO piece_price
+      FROM mnf_app.app_spec as1
+      JOIN mnf_app.app_spec_process sp ON sp.id_app_spec = as1.id
+      JOIN mnf_operation.operation o ON o.id_proc_tech = sp.id_proc_tech
+     WHERE as1.id = p_row AND as1.id_ii = p_item AND as1.id_app_doc = p_order AND sp.id_proc_tech = p_process
+       AND o.id = p_operation;
+    IF NOT FOUND THEN
+        PERFORM public.erp_refuse('Изделие, заявка, техпроцесс или операция не соответствуют строке заявки!');
     END IF;
     -- The operation must still be the row's current one, with pieces enough left.
     SELECT t.operation_id, t.cnt - t.done,
@@ -600,7 +734,7 @@ BEGIN
 
     INSERT INTO accounts_dep.smena (w_id, i_id, o_id, cena, kol_vo, brak, data, smena, color, time, vvod, ok,
                                     prize, id_doc, id_doc_item, f_gds_qty_use, id_gds_use, id_cons_use)
-    VALUES (p_worker, p_item, p_operation, round(p_price, 4), p_quantity, p_rejects, p_day, p_shift, 0, p_hours,
+    VALUES (p_worker, p_item, p_operation, piece_price, p_quantity, p_rejects, p_day, p_shift, 0, p_hours,
             now(), 'no', 0, p_order, p_row, taken, source, stock_row)
     RETURNING smena.id INTO id;
 

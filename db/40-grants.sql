@@ -34,8 +34,72 @@ BEGIN
     END LOOP;
 END $$;
 
--- The accounts are kept by the administrator, not by the program.
-REVOKE INSERT, UPDATE, DELETE ON adm_user.users FROM erp_user;
+-- The accounts are kept by the administrator, not by the program, and the
+-- schema's versions by the upgrades.
+REVOKE INSERT, UPDATE, DELETE ON adm_user.users, public.schema_version FROM erp_user;
+
+-- The ledger: everyone reads it, and only the routines of the books write it
+-- (db/35-books.sql).  They run with the rights of erp_books, a role nobody logs
+-- in as, and check their caller themselves: the account rules below go by the
+-- session's login whatever rights a routine runs with.  With no write right on
+-- these tables, no login can lock them against the others either.  An order
+-- row is entered by its screen; its state, progress, marks and costs are the
+-- routines'.
+DO $$
+DECLARE
+    s text;
+BEGIN
+    IF NOT (SELECT rolsuper FROM pg_catalog.pg_roles WHERE rolname = current_user) THEN
+        EXECUTE format('GRANT erp_books TO %I', current_user);   -- so that it may own the routines
+    END IF;
+    FOR s IN SELECT nspname FROM pg_catalog.pg_namespace
+              WHERE nspname IN ('public', 'cmn_contractor', 'cmn_department', 'cmn_inventory_items',
+                                'cmn_msm', 'hrms_staffpos', 'adm_role', 'adm_user', 'mnf_operation',
+                                'mnf_proc_tech', 'mnf_app', 'accounts_dep', 'stk_stocks', 'stk_purchase')
+    LOOP
+        EXECUTE format('GRANT USAGE ON SCHEMA %I TO erp_books', s);
+        EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %I TO erp_books', s);
+        EXECUTE format('GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA %I TO erp_books', s);
+        EXECUTE format('GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA %I TO erp_books', s);
+    END LOOP;
+END $$;
+REVOKE INSERT, UPDATE, DELETE ON accounts_dep.smena, accounts_dep.person_temp, accounts_dep.h_tabel,
+    stk_stocks.stock, stk_stocks.spec_in, stk_stocks.spec_out, mnf_proc_tech.tp_operation FROM erp_user;
+REVOKE INSERT, UPDATE ON mnf_app.app_spec FROM erp_user;
+GRANT INSERT (id_app_doc, id_ii, cnt, id_ral, id_gds, price, cost_price, id_proc_tech) ON mnf_app.app_spec TO erp_user;
+DO $$
+DECLARE
+    f regprocedure;
+BEGIN
+    FOR f IN SELECT p.oid::regprocedure
+               FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace
+              WHERE (n.nspname, p.proname) IN (
+                    ('accounts_dep', 'record_work'), ('accounts_dep', 'h_tabel_refresh'),
+                    ('accounts_dep', 'divide_between_person'), ('accounts_dep', 'change_work_record'),
+                    ('accounts_dep', 'add_brigade_member'), ('accounts_dep', 'change_brigade_member'),
+                    ('accounts_dep', 'remove_brigade_members'),
+                    ('stk_stocks', 'add_receipt_line'), ('stk_stocks', 'accept_receipt_line'),
+                    ('stk_stocks', 'delete_receipt_line'), ('stk_stocks', 'choose_issuing_warehouse'),
+                    ('stk_stocks', 'issue_row'), ('stk_stocks', 'set_finished_mark'),
+                    ('stk_stocks', 'mark_all_finished'), ('stk_stocks', 'post_finished_goods'),
+                    ('mnf_app', 'take_into_work'), ('mnf_app', 'clear_works'))
+    LOOP
+        EXECUTE format('ALTER FUNCTION %s OWNER TO erp_books', f);
+        EXECUTE format('ALTER FUNCTION %s SECURITY DEFINER', f);
+    END LOOP;
+END $$;
+
+-- Only the program's groups connect to the firm's database, and none of its
+-- logins makes temporary tables.  A copy of the database (a test's) takes the
+-- same rules by calling this.
+CREATE OR REPLACE FUNCTION public.erp_database_rules() RETURNS void
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+    EXECUTE format('REVOKE ALL ON DATABASE %I FROM PUBLIC', current_database());
+    EXECUTE format('GRANT CONNECT ON DATABASE %I TO erp_user, erp_startup', current_database());
+END $$;
+REVOKE ALL ON FUNCTION public.erp_database_rules() FROM PUBLIC, erp_user, erp_books;
+SELECT public.erp_database_rules();
 
 -- Clearing the database empties these tables, and only administrators may.
 GRANT TRUNCATE ON ALL TABLES IN SCHEMA mnf_app, stk_stocks, stk_purchase TO erp_admin;
@@ -99,18 +163,18 @@ END $$;
 
 -- Empties every table of one schema in one statement, so that foreign keys
 -- between the schema's own tables do not stand in the way; administrators only.
-CREATE OR REPLACE FUNCTION truncate_tables(schema_name text) RETURNS void
-LANGUAGE plpgsql AS $$
+CREATE OR REPLACE FUNCTION public.truncate_tables(schema_name text) RETURNS void
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
     tables text;
 BEGIN
     IF NOT (pg_has_role(session_user, 'erp_admin', 'MEMBER')
-            OR (SELECT r.rolsuper FROM pg_roles r WHERE r.rolname = session_user)) THEN
+            OR (SELECT r.rolsuper FROM pg_catalog.pg_roles r WHERE r.rolname = session_user)) THEN
         RAISE EXCEPTION 'Очистить базу может только администратор' USING ERRCODE = 'insufficient_privilege';
     END IF;
     SELECT string_agg(format('%I.%I', schemaname, tablename), ', ')
       INTO tables
-      FROM pg_tables
+      FROM pg_catalog.pg_tables
      WHERE schemaname = schema_name;
     IF tables IS NULL THEN
         RAISE EXCEPTION 'В схеме "%" нет таблиц', schema_name;
@@ -127,24 +191,32 @@ BEGIN
 END $$;
 
 -- Moves the version stamp forward to the build stamp of a program that works
--- with the database, never back and never to a build from the future (a day's
--- grace for clocks).  Returns whether the stamp moved.  Runs with the owner's
--- rights: nobody else may write the version table.
-CREATE OR REPLACE FUNCTION ver_stamp(p_d integer, p_t integer) RETURNS boolean
-LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
+-- with the database: only an administrator's program moves it (another login
+-- of a newer build just runs), never back, and never beyond the server's clock,
+-- so that the start-up login's password alone cannot make other workstations
+-- quit.  Returns whether the stamp moved.  Runs with the owner's rights: nobody
+-- else may write the version table.
+CREATE OR REPLACE FUNCTION public.ver_stamp(p_d integer, p_t integer) RETURNS boolean
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
     moved integer;
+    today integer := to_char(localtimestamp, 'YYYYMMDD')::integer;
+    seconds integer := extract(epoch FROM localtime)::integer;
 BEGIN
-    IF p_d > to_char(now() + interval '1 day', 'YYYYMMDD')::integer OR p_t < 0 OR p_t >= 86400 THEN
+    IF NOT (pg_has_role(session_user, 'erp_admin', 'MEMBER')
+            OR (SELECT r.rolsuper FROM pg_catalog.pg_roles r WHERE r.rolname = session_user)) THEN
+        RETURN false;
+    END IF;
+    IF p_d IS NULL OR p_t IS NULL OR p_t < 0 OR p_t >= 86400 OR p_d > today OR (p_d = today AND p_t > seconds) THEN
         RAISE EXCEPTION 'Отметка версии % % из будущего не принимается', p_d, p_t
             USING ERRCODE = 'invalid_parameter_value';
     END IF;
-    UPDATE ver SET d = p_d, t = p_t WHERE d < p_d OR (d = p_d AND t < p_t);
+    UPDATE public.ver SET d = p_d, t = p_t WHERE d < p_d OR (d = p_d AND t < p_t);
     GET DIAGNOSTICS moved = ROW_COUNT;
     RETURN moved > 0;
 END $$;
-REVOKE ALL ON FUNCTION ver_stamp(integer, integer) FROM PUBLIC;
-GRANT EXECUTE ON FUNCTION ver_stamp(integer, integer) TO erp_user, erp_startup;
+REVOKE ALL ON FUNCTION public.ver_stamp(integer, integer) FROM PUBLIC, erp_startup;
+GRANT EXECUTE ON FUNCTION public.ver_stamp(integer, integer) TO erp_user;
 
 -- The start-up connection only checks the program version and looks up the
 -- account of the person logging in.

@@ -48,15 +48,14 @@ void changeWorkRecord(TDataModule6& dm, const ChangedWorkRecord& r)
     dm.atomically([&] {
         if (!r.version.isEmpty())
             requireUnchanged(dm.ADO_DB, u"accounts_dep.smena"_qs, r.id, r.version);
-        // A record accepted into finished goods meanwhile stays as it is.
-        const QSqlQuery changed = dm.ADO_DB.exec(
-            u"update accounts_dep.SMENA set w_id=:worker, time=:hours, brak=:rejects, vvod=now() where id=:id and "
-            "coalesce(ok, '') <> 'ok'"_qs,
-            {{u"worker"_qs, r.worker}, {u"hours"_qs, r.hours}, {u"rejects"_qs, r.rejects}, {u"id"_qs, r.id}});
-        if (changed.numRowsAffected() == 0)
+        // A record accepted into finished goods meanwhile stays as it is; the
+        // time sheet of both workers follows.
+        if (!firstValue(dm.ADO_DB.call(u"select accounts_dep.change_work_record(:id, :worker, :hours, :rejects)"_qs,
+                                       {{u"id"_qs, r.id},
+                                        {u"worker"_qs, r.worker},
+                                        {u"hours"_qs, r.hours},
+                                        {u"rejects"_qs, r.rejects}}))
+                 .toBool())
             throw InputError(QString::fromUtf8(RecordAccepted));
-        upkeepTimeSheet(dm, r.worker, r.shift, r.date);
-        if (r.formerWorker != 0 && r.formerWorker != r.worker)
-            upkeepTimeSheet(dm, r.formerWorker, r.shift, r.date);
     });
 }

@@ -508,19 +508,16 @@ void TForm11::removeBrigadeMember()
     if (fio_smena_gds.isEmpty())
         return;
     keepingRow(fio_smena_gds, [this] {
-        SmenaIU.setText(u"delete from accounts_dep.person_temp where id="_qs
-                        + QString::number(fio_smena_gds.integer(u"id"_qs)));
-        SmenaIU.execute();
+        m_dm.ADO_DB.call(u"select accounts_dep.remove_brigade_members(:id)"_qs,
+                         {{u"id"_qs, fio_smena_gds.integer(u"id"_qs)}});
         fio_smena_gds.reopen();
     });
 }
 
 void TForm11::insertMember(long long person)
 {
-    SmenaIU.setText(sql::bind(u"insert into accounts_dep.person_temp(id_smena, id_person, hours, ktu) "
-                              "values(:s_id, :p_id, :hours, 1)"_qs,
-                              {{u"s_id"_qs, m_recordId}, {u"p_id"_qs, person}, {u"hours"_qs, m_hours->text().toLongLong()}}));
-    SmenaIU.execute();
+    m_dm.ADO_DB.call(u"select accounts_dep.add_brigade_member(:s_id, :p_id, :hours, 1)"_qs,
+                     {{u"s_id"_qs, m_recordId}, {u"p_id"_qs, person}, {u"hours"_qs, m_hours->text().toLongLong()}});
 }
 
 void TForm11::showMember()
@@ -547,11 +544,10 @@ void TForm11::applyMember()
     if (ktu <= Decimal(0) || m_memberKtu->text().trimmed().isEmpty())
         throw InputError(ktuRefused);
     keepingRow(fio_smena_gds, [&] {
-        SmenaIU.setText(sql::bind(u"update accounts_dep.person_temp set hours = :hours, ktu = :ktu where id = :id"_qs,
-                                  {{u"hours"_qs, hours},
-                                   {u"ktu"_qs, QVariant::fromValue(ktu)},
-                                   {u"id"_qs, fio_smena_gds.integer(u"id"_qs)}}));
-        SmenaIU.execute();
+        m_dm.ADO_DB.call(u"select accounts_dep.change_brigade_member(:id, :hours, :ktu)"_qs,
+                         {{u"hours"_qs, hours},
+                          {u"ktu"_qs, QVariant::fromValue(ktu)},
+                          {u"id"_qs, fio_smena_gds.integer(u"id"_qs)}});
         fio_smena_gds.reopen();
     });
 }
@@ -568,9 +564,8 @@ void TForm11::divide()
         || !confirmed)
         return;   // back to the coefficients; nothing is written
     try {
-        m_dm.cmd_all.setText(sql::bind(u"select accounts_dep.divide_between_person(:s_id, :rule)"_qs,
-                                       {{u"s_id"_qs, m_recordId}, {u"rule"_qs, rule}}));
-        m_dm.cmd_all.execute();
+        m_dm.ADO_DB.call(u"select accounts_dep.divide_between_person(:s_id, :rule)"_qs,
+                         {{u"s_id"_qs, m_recordId}, {u"rule"_qs, rule}});
     } catch (const DbError&) {
         m_interaction.error(this, CannotSave);
         // The division left everything as it was; its list must not wait for a
@@ -582,6 +577,5 @@ void TForm11::divide()
 
 void TForm11::dropBrigade()
 {
-    m_dm.DelSmena.setText(u"delete from accounts_dep.person_temp where id_smena = "_qs + QString::number(m_recordId));
-    m_dm.DelSmena.execute();
+    m_dm.ADO_DB.call(u"select accounts_dep.remove_brigade_members(0, :s_id)"_qs, {{u"s_id"_qs, m_recordId}});
 }

@@ -76,13 +76,7 @@ void addReceiptLine(TDataModule6& dm, const ReceiptLine& l)
 
 void deleteReceiptLine(TDataModule6& dm, long long line)
 {
-    dm.atomically([&] {
-        const sql::Params params{{u"line"_qs, line}};
-        if (dm.ADO_DB.exec(u"delete from stk_stocks.spec_in where id = :line and not accept"_qs, params).numRowsAffected()
-                == 0
-            && dm.ADO_DB.exec(u"select 1 from stk_stocks.spec_in where id = :line"_qs, params).next())
-            refuse(AcceptedLineCannotBeDeleted);
-    });
+    dm.ADO_DB.call(u"select stk_stocks.delete_receipt_line(:line)"_qs, {{u"line"_qs, line}});
 }
 
 bool acceptReceiptLine(TDataModule6& dm, long long line)

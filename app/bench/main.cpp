@@ -537,7 +537,9 @@ int main(int argc, char* argv[])
         for (const QString& problem : o.problems)
             out << "  " << problem << '\n';
         out << (o.problems.isEmpty() ? "Checks: nothing lost or doubled, no row above its quantity, every day cell "
-                                       "equals its records' hours, no stock below zero\n"
+                                       "equals its records' hours, no stock below zero, every reserve within its "
+                                       "row, no row posted twice or into two receipts, labour posted = the records' "
+                                       "labour\n"
                                      : "Checks FAILED\n");
     } catch (const DbError& e) {
         QTextStream(stderr) << e.message() << ' ' << e.details() << Qt::endl;

@@ -26,6 +26,10 @@ private slots:
     void serverRefuses();
     void serverAllows_data();
     void serverAllows();
+    void rulesHoldWhateverTheSessionShadows_data();
+    void rulesHoldWhateverTheSessionShadows();
+    void theVersionStampMovesOnlyForAnAdministrator();
+    void loginsReachTheirOwnDatabaseOnly();
     void twoWorkstationsRecordForOneWorkerAndDay();
     void negativeNumbersStayOneValue();
     void aHeldRowMakesTheOperationGiveUp();
@@ -61,22 +65,80 @@ QString TestAccounts::as(const QString& login, const QString& statement)
     });
 }
 
+namespace {
+
+// record_work's arguments for one piece of row 1's current operation (cutting,
+// 12.5 a piece), with one of them replaced: `name=value`.
+QString recording(const QString& replaced = {})
+{
+    QStringList args{u"3"_qs, u"7"_qs, u"1"_qs, u"12.5"_qs, u"1"_qs, u"0"_qs, u"current_date"_qs, u"1"_qs, u"1"_qs,
+                     u"1"_qs, u"1"_qs, u"1"_qs};
+    const QStringList names{u"worker"_qs, u"item"_qs, u"operation"_qs, u"price"_qs, u"quantity"_qs, u"rejects"_qs,
+                            u"day"_qs, u"shift"_qs, u"hours"_qs, u"order"_qs, u"row"_qs, u"process"_qs};
+    if (!replaced.isEmpty())
+        args[names.indexOf(replaced.section(u'=', 0, 0))] = replaced.section(u'=', 1);
+    return u"select * from accounts_dep.record_work(%1)"_qs.arg(args.join(u", "_qs));
+}
+
+} // namespace
+
 void TestAccounts::serverRefuses_data()
 {
     QTest::addColumn<QString>("login");
     QTest::addColumn<QString>("statement");
     QTest::addColumn<QString>("message");   // part of it
     const QString journal = u"не может изменять табель"_qs, reference = u"не может изменять справочники"_qs;
-    QTest::newRow("master records work") << "master"
-                                         << "insert into accounts_dep.smena (w_id, i_id, o_id, kol_vo, data, smena, "
-                                            "time, ok) values (3, 7, 1, 1, current_date, 1, 1, 'no')"
-                                         << journal;
-    QTest::newRow("master changes hours") << "master" << "update accounts_dep.smena set time = 1" << journal;
-    QTest::newRow("master deletes records") << "master" << "delete from accounts_dep.smena" << journal;
-    QTest::newRow("master writes the time sheet") << "master" << "update accounts_dep.h_tabel set d1 = 24" << journal;
-    QTest::newRow("tabel adds to a brigade") << "tabel"
-                                             << "insert into accounts_dep.person_temp (id_smena, id_person) values (1, 4)"
+    const QString denied = u"Недостаточно прав"_qs;
+    // The journal groups, through the routines that write the journal.
+    QTest::newRow("master records work") << "master" << recording() << journal;
+    QTest::newRow("master changes hours") << "master" << "select accounts_dep.change_work_record(1, 6, 1, 0)" << journal;
+    QTest::newRow("master writes the time sheet") << "master"
+                                                  << "select accounts_dep.h_tabel_refresh(6, 1, current_date - 5)"
+                                                  << journal;
+    QTest::newRow("tabel adds to a brigade") << "tabel" << "select accounts_dep.add_brigade_member(1, 4, 8, 1)"
                                              << journal;
+    // The ledger is written by the routines only, whoever asks.
+    QTest::newRow("director writes a record") << "director" << "update accounts_dep.smena set time = 1" << denied;
+    QTest::newRow("director deletes records") << "director" << "delete from accounts_dep.smena" << denied;
+    QTest::newRow("director writes the time sheet") << "director" << "update accounts_dep.h_tabel set d1 = 24" << denied;
+    QTest::newRow("director adds to a brigade") << "director"
+                                                << "insert into accounts_dep.person_temp (id_smena, id_person) values (1, 4)"
+                                                << denied;
+    QTest::newRow("director makes stock") << "director" << "update stk_stocks.stock set count = count + 1000" << denied;
+    QTest::newRow("director takes in a line by hand") << "director" << "update stk_stocks.spec_in set accept = true"
+                                                      << denied;
+    QTest::newRow("director issues by hand") << "director" << "update stk_stocks.spec_out set accept = true" << denied;
+    QTest::newRow("director finishes a row by hand") << "director" << "update mnf_app.app_spec set state = 3, done = cnt"
+                                                     << denied;
+    QTest::newRow("director enters a row in work") << "director"
+                                                   << "insert into mnf_app.app_spec (id_app_doc, id_ii, cnt, state, "
+                                                      "accept) values (2, 9, 1, 2, true)"
+                                                   << denied;
+    QTest::newRow("director moves a counter") << "director" << "update mnf_proc_tech.tp_operation set done = 0" << denied;
+    QTest::newRow("director deletes an order in work") << "director" << "delete from mnf_app.app_doc where id = 1"
+                                                       << "принятую в работу";
+    QTest::newRow("sklad locks the journal") << "sklad" << "lock table accounts_dep.smena in access exclusive mode"
+                                             << denied;
+    QTest::newRow("sklad makes a temporary table") << "sklad" << "create temp table pg_roles (rolname name)" << denied;
+    // The recording routine checks what its screen checks.
+    QTest::newRow("rejects above the pieces") << "director" << recording(u"rejects=50"_qs) << "Брак не может";
+    QTest::newRow("no pieces") << "director" << recording(u"quantity=-1"_qs) << "Количество должно быть";
+    QTest::newRow("shift 99") << "director" << recording(u"shift=99"_qs) << "Неизвестная смена";
+    QTest::newRow("shift -1") << "director" << recording(u"shift=-1"_qs) << "Неизвестная смена";
+    QTest::newRow("25 hours") << "director" << recording(u"hours=25"_qs) << "Часы работы";
+    QTest::newRow("a worker who is not") << "director" << recording(u"worker=999"_qs) << "Работник не найден";
+    QTest::newRow("another row's item") << "director" << recording(u"item=9"_qs) << "не соответствуют строке";
+    QTest::newRow("another order") << "director" << recording(u"order=2"_qs) << "не соответствуют строке";
+    QTest::newRow("another process") << "director" << recording(u"process=2"_qs) << "не соответствуют строке";
+    QTest::newRow("a brigade line of no record") << "director" << "select accounts_dep.add_brigade_member(999, 4, 8, 1)"
+                                                 << "Запись не найдена";
+    QTest::newRow("a КТУ of NaN") << "director" << "select accounts_dep.add_brigade_member(1, 4, 8, 'NaN')" << "КТУ";
+    QTest::newRow("a receipt line of NaN") << "sklad" << "select stk_stocks.add_receipt_line(1, 3, 2, 'NaN', 1)"
+                                           << "Количество должно быть";
+    QTest::newRow("a receipt price of Infinity") << "sklad"
+                                                 << "select stk_stocks.add_receipt_line(1, 3, 2, 1, 'Infinity')"
+                                                 << "Цена должна быть";
+    // The reference books keep their direct writes, and their refusals.
     QTest::newRow("sklad renames a department") << "sklad" << "update cmn_department.department set s_caption = 'x'"
                                                 << reference;
     QTest::newRow("sklad adds a counterparty") << "sklad"
@@ -92,8 +154,13 @@ void TestAccounts::serverRefuses_data()
     QTest::newRow("anyone writes an account") << "director"
                                               << "update adm_user.users set s_caption = 'x' where s_name = 'master'"
                                               << "Недостаточно прав";
-    QTest::newRow("start-up login stamps the future") << "erp_startup" << "select ver_stamp(20991231, 0)"
-                                                       << "из будущего";
+    QTest::newRow("start-up login stamps the future") << "erp_startup" << "select ver_stamp(20991231, 0)" << denied;
+    QTest::newRow("start-up login stamps today") << "erp_startup" << "select ver_stamp(20250101, 1)" << denied;
+    QTest::newRow("director stamps the future") << "director" << "select ver_stamp(20991231, 0)" << "из будущего";
+    QTest::newRow("director stamps a second from now")
+        << "director" << "select ver_stamp(to_char(localtimestamp, 'YYYYMMDD')::int, "
+                         "least(86399, extract(epoch from localtime)::int + 60))"
+        << "из будущего";
     QTest::newRow("start-up login writes the version") << "erp_startup" << "update ver set d = 20991231"
                                                         << "Недостаточно прав";
     QTest::newRow("start-up login reads orders") << "erp_startup" << "select * from mnf_app.app_doc"
@@ -113,20 +180,22 @@ void TestAccounts::serverAllows_data()
 {
     QTest::addColumn<QString>("login");
     QTest::addColumn<QString>("statement");
-    QTest::newRow("director records work") << "director" << "update accounts_dep.smena set time = 1";
+    QTest::newRow("director records work") << "director" << recording();
+    QTest::newRow("director changes hours") << "director" << "select accounts_dep.change_work_record(1, 6, 7, 0)";
     QTest::newRow("director changes the reference books") << "director"
                                                            << "update cmn_department.department set s_caption = 'x'";
     QTest::newRow("director clears a schema") << "director" << "select truncate_tables('stk_purchase')";
     QTest::newRow("sklad re-prices an item on a receipt") << "sklad"
                                                           << "update cmn_inventory_items.inventory_items set "
                                                              "cost_price = 99 where id = 7";
-    QTest::newRow("sklad settles work records in finished goods") << "sklad"
-                                                                  << "update accounts_dep.smena set ok = 'ok'";
+    QTest::newRow("sklad takes a row into work") << "sklad" << "select mnf_app.take_into_work(3)";
+    QTest::newRow("sklad takes a receipt line into stock") << "sklad" << "select stk_stocks.accept_receipt_line(6)";
+    QTest::newRow("master takes a row into work") << "master" << "select mnf_app.take_into_work(3)";
     QTest::newRow("tabel works with orders") << "tabel"
                                              << "insert into mnf_app.app_doc (id_jur_person, id_person) values (1, 10)";
     QTest::newRow("master changes the reference books") << "master" << "update cmn_msm.msm set n_round = 1";
     QTest::newRow("start-up login reads accounts") << "erp_startup" << "select * from adm_user.users";
-    QTest::newRow("start-up login moves the stamp") << "erp_startup" << "select ver_stamp(20250101, 1)";
+    QTest::newRow("director moves the stamp") << "director" << "select ver_stamp(20250101, 1)";
 }
 
 void TestAccounts::serverAllows()
@@ -134,6 +203,70 @@ void TestAccounts::serverAllows()
     QFETCH(QString, login);
     QFETCH(QString, statement);
     QCOMPARE(as(login, statement), u"done"_qs);
+}
+
+void TestAccounts::rulesHoldWhateverTheSessionShadows_data()
+{
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("message");
+    const QString journal = u"не может изменять табель"_qs;
+    QTest::newRow("master records work") << "master" << recording() << journal;
+    QTest::newRow("master changes hours") << "master" << "select accounts_dep.change_work_record(1, 6, 1, 0)" << journal;
+    QTest::newRow("master writes the time sheet") << "master"
+                                                  << "select accounts_dep.h_tabel_refresh(6, 1, current_date - 5)"
+                                                  << journal;
+    QTest::newRow("master adds to a brigade") << "master" << "select accounts_dep.add_brigade_member(1, 4, 8, 1)"
+                                              << journal;
+    QTest::newRow("sklad renames a department") << "sklad" << "update cmn_department.department set s_caption = 'x'"
+                                                << u"не может изменять справочники"_qs;
+}
+
+void TestAccounts::rulesHoldWhateverTheSessionShadows()
+{
+    QFETCH(QString, login);
+    QFETCH(QString, statement);
+    QFETCH(QString, message);
+    // The login is let make temporary objects and objects in the public schema,
+    // and puts them before the catalog: every role a superuser, every
+    // restriction answered "no".
+    db->execAsOwner(u"grant temp on database %1 to %2; grant create on schema public to %2"_qs.arg(db->name(), login));
+    const QString shadows =
+        u"create temp table pg_roles as select rolname, true as rolsuper, oid from pg_catalog.pg_roles; "
+        "create temp view pg_class as select * from pg_catalog.pg_class where false; "
+        "create view public.pg_namespace as select * from pg_catalog.pg_namespace where false; "
+        "create function pg_temp.erp_restricted(text) returns boolean language sql as 'select false'; "
+        "create function public.h_tabel_refresh(integer, integer, date) returns void language sql as 'select'; "
+        "create function public.pg_has_role(name, oid, text) returns boolean language sql as 'select false'; "
+        "set search_path = pg_temp, public, pg_catalog; "_qs;
+    const QString result = as(login, shadows + statement);
+    QVERIFY2(result.contains(message), qPrintable(result));
+}
+
+void TestAccounts::theVersionStampMovesOnlyForAnAdministrator()
+{
+    db->execAsOwner(u"update ver set d = 20260101, t = 43200"_qs);
+    const QString stamp = u"select d || ' ' || t from ver"_qs;
+    // A storekeeper's newer build runs, and moves nothing.
+    QCOMPARE(as(u"sklad"_qs, u"select ver_stamp(20260102, 0)"_qs), u"done"_qs);
+    QCOMPARE(db->scalar(stamp).toString(), u"20260101 43200"_qs);
+    // Never back, not even to an older day at a later hour.
+    Connection director(u"director"_qs);
+    director.open(db->connectionString(u"director"_qs, u"director"_qs));
+    QVERIFY(!firstValue(director.exec(u"select ver_stamp(20251231, 86000)"_qs)).toBool());
+    QCOMPARE(db->scalar(stamp).toString(), u"20260101 43200"_qs);
+    QVERIFY(firstValue(director.exec(u"select ver_stamp(20260102, 0)"_qs)).toBool());
+    QCOMPARE(db->scalar(stamp).toString(), u"20260102 0"_qs);
+}
+
+void TestAccounts::loginsReachTheirOwnDatabaseOnly()
+{
+    Connection elsewhere(u"elsewhere"_qs);
+    const QString own = db->connectionString(u"sklad"_qs, u"sklad"_qs);
+    QVERIFY(own.contains(db->name()));
+    QVERIFY_THROWS_EXCEPTION(DbError, elsewhere.open(QString(own).replace(db->name(), u"postgres"_qs)));
+    // One account per login, whatever its case or blanks.
+    QVERIFY_THROWS_EXCEPTION(DbError, db->execAsOwner(u"insert into adm_user.users (s_name) values ('Master ')"_qs));
 }
 
 void TestAccounts::twoWorkstationsRecordForOneWorkerAndDay()
@@ -207,6 +340,8 @@ void TestAccounts::aLostConnectionIsOpenedAgain()
     QCOMPARE(outcome([&] { takeIntoWork(*dm, 3); }), QString::fromUtf8(ConnectionRestored));
     QCOMPARE(outcome([&] { takeIntoWork(*dm, 3); }), u"done"_qs);
     QCOMPARE(db->scalar(u"select count(*) from mnf_app.app_doc"_qs).toInt(), 4);
+    // The connection opened anew gives up on a held row as the first one did.
+    QCOMPARE(db->scalar(u"show lock_timeout"_qs).toString(), u"5s"_qs);
 }
 
 QTEST_GUILESS_MAIN(TestAccounts)

@@ -61,6 +61,8 @@ TestDatabase::TestDatabase(TDataModule6& dm, Content content, const QString& nam
            QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_name, templ),
            // Settings of a database are not copied with it.
            QStringLiteral("ALTER DATABASE %1 SET DateStyle = 'ISO, DMY'").arg(m_name)});
+    // Nor are its grants: who may connect and make temporary tables.
+    admin({QStringLiteral("select public.erp_database_rules()")}, m_name);
     m_dm.ADO_DB.open(connectionString());
     m_dm.Delim = QStringLiteral(".");
 }

@@ -216,24 +216,25 @@ void TestWarehouses::marksBelongToTheirReceipt()
 
 void TestWarehouses::clearedRowsArePostedAtTheirNewLabour()
 {
-    // Row 4 finished and marked; its works are cleared and done again at other
-    // piece prices.
+    // Row 4 finished and marked; its works are cleared and done again after
+    // the piece prices changed.
     db->exec(u"update mnf_app.app_spec set state = 3, done = 40 where id = 4; "
-             "update mnf_proc_tech.tp_operation set done = cnt where app_spec_id = 4"_qs);
+             "update mnf_proc_tech.tp_operation set done = cnt where app_spec_id = 4; "
+             "update mnf_operation.operation set price = 25 - 5 * id where id in (1, 2, 3)"_qs);
     const long long receipt = finishedGoodsReceipt();
     setFinishedGoodsMark(*dm, receipt, 4, true);
     QVERIFY(clearWorks(*dm, 4));
     QCOMPARE(text(u"select accept_stock || ' ' || coalesce(id_stock_in::text, '-') from mnf_app.app_spec where id = 4"_qs),
              u"0 -"_qs);
-    for (auto [operation, price] : {std::pair{1, 20}, std::pair{2, 10}, std::pair{3, 5}})
+    for (int operation : {1, 2, 3})
         recordWork(*dm, {.worker = 3, .item = 7, .operation = operation, .process = 1, .order = 3, .orderRow = 4,
-                         .price = price, .quantity = 40, .rejects = 0, .hours = 1, .date = QDate::currentDate(),
+                         .price = 0, .quantity = 40, .rejects = 0, .hours = 1, .date = QDate::currentDate(),
                          .shift = 1});
     setFinishedGoodsMark(*dm, receipt, 4, true);
     QCOMPARE(postFinishedGoods(*dm, receipt), 1);
-    // 40 × (20 + 10 + 5) of labour and the 6180 of material.
-    QCOMPARE(text(u"select job_price from mnf_app.app_spec where id = 4"_qs), u"1400.0000"_qs);
-    QCOMPARE(text(u"select price from stk_stocks.spec_in where id_app_spec = 4"_qs), u"7580.0000"_qs);
+    // 40 × (20 + 15 + 10) of labour and the 6180 of material.
+    QCOMPARE(text(u"select job_price from mnf_app.app_spec where id = 4"_qs), u"1800.0000"_qs);
+    QCOMPARE(text(u"select price from stk_stocks.spec_in where id_app_spec = 4"_qs), u"7980.0000"_qs);
 }
 
 void TestWarehouses::issuingWarehouseMustHoldTheLineFree_data()
