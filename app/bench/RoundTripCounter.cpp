@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <stdexcept>
 
 namespace {
@@ -30,19 +31,36 @@ int connectTo(const std::string& host, int port)
     return s;
 }
 
-bool pass(int from, int to)
+// What one read brought: empty when the other side is gone.
+std::string receive(int from)
 {
     char buffer[65536];
     const ssize_t n = read(from, buffer, sizeof buffer);
-    if (n <= 0)
-        return false;
-    for (ssize_t sent = 0; sent < n;) {
-        const ssize_t w = write(to, buffer + sent, size_t(n - sent));
+    return n > 0 ? std::string(buffer, size_t(n)) : std::string();
+}
+
+bool send(int to, const std::string& bytes)
+{
+    for (size_t sent = 0; sent < bytes.size();) {
+        const ssize_t w = write(to, bytes.data() + sent, bytes.size() - sent);
         if (w <= 0)
             return false;
-        sent += w;
+        sent += size_t(w);
     }
     return true;
+}
+
+// Whether the server's bytes, read from a message boundary, hold a
+// CommandComplete message ('C', then its length).
+bool completesACommand(const std::string& bytes)
+{
+    for (size_t at = 0; at + 5 <= bytes.size();) {
+        if (bytes[at] == 'C')
+            return true;
+        const auto b = [&](size_t i) { return uint32_t(uint8_t(bytes[at + 1 + i])); };
+        at += 1 + ((b(0) << 24) | (b(1) << 16) | (b(2) << 8) | b(3));
+    }
+    return false;
 }
 
 } // namespace
@@ -70,18 +88,33 @@ RoundTripCounter::~RoundTripCounter()
     m_thread.join();
 }
 
+void RoundTripCounter::loseReplyTo(const std::string& marker)
+{
+    std::lock_guard lock(m_mutex);
+    m_marker = marker;
+}
+
 void RoundTripCounter::relay()
 {
-    pollfd waiting{m_listener, POLLIN, 0};
-    while (!m_stop && poll(&waiting, 1, 100) == 0) {
+    while (!m_stop) {
+        pollfd waiting{m_listener, POLLIN, 0};
+        if (poll(&waiting, 1, 100) <= 0)
+            continue;
+        const int client = accept(m_listener, nullptr, nullptr);
+        const int server = client < 0 ? -1 : connectTo(m_host, m_serverPort);
+        if (client >= 0 && server >= 0)
+            serve(client, server);
+        if (client >= 0)
+            close(client);
+        if (server >= 0)
+            close(server);
     }
-    if (m_stop)
-        return;
-    const int client = accept(m_listener, nullptr, nullptr);
-    const int server = connectTo(m_host, m_serverPort);
-    if (client < 0 || server < 0)
-        return;
+}
+
+bool RoundTripCounter::serve(int client, int server)
+{
     bool serverSpokeLast = true;
+    bool losing = false;   // the marked statement went out: its answer is lost
     pollfd both[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
     while (!m_stop) {
         if (poll(both, 2, 100) <= 0)
@@ -90,15 +123,25 @@ void RoundTripCounter::relay()
             if (serverSpokeLast)
                 ++m_trips;
             serverSpokeLast = false;
-            if (!pass(client, server))
-                break;
+            const std::string bytes = receive(client);
+            {
+                std::lock_guard lock(m_mutex);
+                if (!m_marker.empty() && bytes.find(m_marker) != std::string::npos) {
+                    losing = true;
+                    m_marker.clear();
+                }
+            }
+            if (bytes.empty() || !send(server, bytes))
+                return false;
         }
         if (both[1].revents & (POLLIN | POLLHUP)) {
             serverSpokeLast = true;
-            if (!pass(server, client))
-                break;
+            const std::string bytes = receive(server);
+            if (losing && completesACommand(bytes))
+                return false;
+            if (bytes.empty() || !send(client, bytes))
+                return false;
         }
     }
-    close(client);
-    close(server);
+    return true;
 }

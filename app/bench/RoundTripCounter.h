@@ -1,12 +1,18 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <thread>
 
-// A TCP relay between one client and the database server that counts round
+// A TCP relay between a client and the database server that counts round
 // trips: each time the client speaks again after the server has answered.  The
-// program connects to 127.0.0.1:port() instead of the server.
+// program connects to 127.0.0.1:port() instead of the server; a connection
+// that ends is followed by the next one the client opens.
+//
+// It can also lose a reply: once the client has sent a statement containing
+// `marker`, the server's answer that completes it is not passed on, and the
+// connection is cut, as when the network drops after the server committed.
 class RoundTripCounter {
 public:
     RoundTripCounter(const std::string& serverHost, int serverPort);
@@ -16,9 +22,14 @@ public:
 
     int port() const { return m_port; }
     long roundTrips() const { return m_trips.load(); }
+    void loseReplyTo(const std::string& marker);
 
 private:
     void relay();
+    bool serve(int client, int server);
+
+    std::mutex m_mutex;
+    std::string m_marker;   // guarded by m_mutex
 
     std::string m_host;
     int m_serverPort;

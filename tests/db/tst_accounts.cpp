@@ -4,10 +4,12 @@
 // master (the journal for viewing only), tabel (the journal locked), and the
 // start-up login every workstation stores.
 
+#include "ConnectionStrings.h"
 #include "DataModule6.h"
 #include "Errors.h"
 #include "Orders.h"
 #include "Recording.h"
+#include "RoundTripCounter.h"
 #include "TestDatabase.h"
 #include "Workstations.h"
 
@@ -34,6 +36,7 @@ private slots:
     void negativeNumbersStayOneValue();
     void aHeldRowMakesTheOperationGiveUp();
     void aLostConnectionIsOpenedAgain();
+    void aWriteWhoseReplyIsLostIsNotSentAgain();
 
 private:
     // Runs `statement` as `login` in a transaction that is rolled back; the outcome.
@@ -342,6 +345,30 @@ void TestAccounts::aLostConnectionIsOpenedAgain()
     QCOMPARE(db->scalar(u"select count(*) from mnf_app.app_doc"_qs).toInt(), 4);
     // The connection opened anew gives up on a held row as the first one did.
     QCOMPARE(db->scalar(u"show lock_timeout"_qs).toString(), u"5s"_qs);
+}
+
+void TestAccounts::aWriteWhoseReplyIsLostIsNotSentAgain()
+{
+    // The network drops after the server committed a recording and before its
+    // answer arrived.  The program cannot know whether it was written, so it
+    // does not write again: the person is told to look and repeat.
+    RoundTripCounter relay(qEnvironmentVariable("PGHOST").toStdString(), qEnvironmentVariableIntValue("PGPORT"));
+    TDataModule6 workstation;
+    workstation.Delim = u"."_qs;
+    workstation.ADO_DB.open(odbc::driverConnectionString(u"127.0.0.1"_qs, db->name(), u"director"_qs, u"director"_qs,
+                                                         relay.port()));
+    const NewWorkRecord cut{.worker = 3, .item = 7, .operation = 1, .process = 1, .order = 1, .orderRow = 1,
+                            .price = 12.5, .quantity = 1, .rejects = 0, .hours = 1, .date = QDate::currentDate(),
+                            .shift = 1};
+    const QString records = u"select count(*) from accounts_dep.smena where id_doc_item = 1"_qs;
+    const int before = db->scalar(records).toInt();
+    relay.loseReplyTo("record_work");
+    QCOMPARE(outcome([&] { recordWork(workstation, cut); }), QString::fromUtf8(ConnectionRestored));
+    QCOMPARE(db->scalar(records).toInt(), before + 1);
+    QCOMPARE(db->scalar(u"select done from mnf_app.app_spec where id = 1"_qs).toInt(), 61);
+    // Repeated knowingly, on the connection opened anew.
+    QCOMPARE(outcome([&] { recordWork(workstation, cut); }), u"done"_qs);
+    QCOMPARE(db->scalar(records).toInt(), before + 2);
 }
 
 QTEST_GUILESS_MAIN(TestAccounts)
