@@ -1,7 +1,7 @@
 #include "LoginTarget.h"
 
 #include "ConnectionStrings.h"
-#include "DataModule6.h"
+#include "DataModule.h"
 
 LoginTarget LoginTarget::fromArguments(const QStringList& arguments)
 {
@@ -13,7 +13,7 @@ LoginTarget LoginTarget::fromArguments(const QStringList& arguments)
         target.server = arguments[0];
         target.database = arguments[1];
     } else {
-        target.dataSource = arguments.size() == 1 ? arguments[0] : QString::fromLatin1(TDataModule6::StartupDataSource);
+        target.dataSource = arguments.size() == 1 ? arguments[0] : QString::fromLatin1(DataModule::StartupDataSource);
     }
     target.serverForm = !target.server.isEmpty() && !target.database.isEmpty();
     return target;

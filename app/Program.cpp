@@ -3,14 +3,14 @@
 #include "Errors.h"
 #include "Interaction.h"
 #include "Screens.h"
-#include "TForm1.h"
-#include "TForm23.h"
+#include "MainWindow.h"
+#include "LoginWindow.h"
 
 Program::Program(Interaction& interaction, const QStringList& arguments) : m_interaction(interaction)
 {
-    mainWindow = std::make_unique<TForm1>(dm, interaction);
+    mainWindow = std::make_unique<MainWindow>(dm, interaction);
     screens = std::make_unique<Screens>(dm, interaction);
-    login = std::make_unique<TForm23>(dm, interaction, *mainWindow, *screens, arguments);
+    login = std::make_unique<LoginWindow>(dm, interaction, *mainWindow, *screens, arguments);
     mainWindow->setLoginWindow(login.get());
     mainWindow->setScreens(screens.get());
 }

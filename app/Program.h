@@ -1,14 +1,14 @@
 #pragma once
 
-#include "DataModule6.h"
+#include "DataModule.h"
 
 #include <QStringList>
 
 #include <memory>
 
 class Interaction;
-class TForm1;
-class TForm23;
+class MainWindow;
+class LoginWindow;
 struct Screens;
 
 // The whole program: the data module with its start-up connection, the main
@@ -23,10 +23,10 @@ public:
     // the program ends.
     bool start();
 
-    TDataModule6 dm;
-    std::unique_ptr<TForm1> mainWindow;
+    DataModule dm;
+    std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<Screens> screens;
-    std::unique_ptr<TForm23> login;
+    std::unique_ptr<LoginWindow> login;
 
 private:
     Interaction& m_interaction;

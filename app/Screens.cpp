@@ -2,52 +2,52 @@
 
 #include "DbGrid.h"
 
-#include "DataModule6.h"
+#include "DataModule.h"
 #include "Interaction.h"
-#include "TForm10.h"
-#include "TForm11.h"
-#include "TForm14.h"
-#include "TForm2.h"
-#include "TForm26.h"
-#include "TForm27.h"
-#include "TForm28.h"
-#include "TForm29.h"
-#include "TForm3.h"
-#include "TForm303.h"
-#include "TForm33.h"
-#include "TForm4.h"
-#include "TForm30.h"
-#include "TForm31.h"
-#include "TForm32.h"
-#include "TForm34.h"
-#include "TForm35.h"
-#include "TForm36.h"
-#include "TForm37.h"
-#include "TForm38.h"
-#include "TForm39.h"
-#include "TForm40.h"
-#include "TForm47.h"
-#include "TForm50.h"
-#include "TForm51.h"
-#include "TForm53.h"
-#include "TForm54.h"
-#include "TForm57.h"
-#include "TForm59.h"
-#include "TForm60.h"
-#include "TForm61.h"
-#include "TForm41.h"
-#include "TForm42.h"
-#include "TForm43.h"
-#include "TForm44.h"
-#include "TForm45.h"
-#include "TForm46.h"
-#include "TForm48.h"
-#include "TForm55.h"
-#include "TForm5.h"
-#include "TForm58.h"
-#include "TForm7.h"
-#include "TForm8.h"
-#include "TForm9.h"
+#include "OperationEditor.h"
+#include "WorkRecordEditor.h"
+#include "CounterpartyEditor.h"
+#include "WorkerEditor.h"
+#include "PositionsScreen.h"
+#include "PositionEditor.h"
+#include "NomenclatureKindsScreen.h"
+#include "NomenclatureKindEditor.h"
+#include "ItemsScreen.h"
+#include "ItemPicker.h"
+#include "ProcessCard.h"
+#include "ProcessesScreen.h"
+#include "DepartmentsScreen.h"
+#include "DepartmentEditor.h"
+#include "RolesScreen.h"
+#include "CounterpartiesScreen.h"
+#include "RoleAdministrationScreen.h"
+#include "RawStockScreen.h"
+#include "RawReceiptsScreen.h"
+#include "RawReceiptLinesScreen.h"
+#include "RawReceiptHeaderEditor.h"
+#include "NewReceiptLineEditor.h"
+#include "RequirementScreen.h"
+#include "FinishedGoodsStockScreen.h"
+#include "FinishedGoodsReceiptsScreen.h"
+#include "FinishedGoodsReceiptScreen.h"
+#include "NewFinishedGoodsReceiptEditor.h"
+#include "IssuingWarehouseDialog.h"
+#include "PurchaseRequirementScreen.h"
+#include "PurchaseRequestsScreen.h"
+#include "PurchaseRequestEditor.h"
+#include "CustomerOrdersScreen.h"
+#include "OrderRowsScreen.h"
+#include "OrderHeaderEditor.h"
+#include "NewOrderRowEditor.h"
+#include "ProductionJournal.h"
+#include "CurrentProductionScreen.h"
+#include "ProductReserveScreen.h"
+#include "ProductionOrdersScreen.h"
+#include "WorkersScreen.h"
+#include "RoleEditor.h"
+#include "ItemEditor.h"
+#include "OperationTypesScreen.h"
+#include "OperationTypeEditor.h"
 #include "ReportsScreen.h"
 #include "Reports.h"
 #include "TimeSheetScreen.h"
@@ -66,18 +66,18 @@ decltype(auto) made(X& x)
 } // namespace
 
 template <class T, class... Others>
-void Screens::later(Lazy<T>& screen, TDataModule6& dm, Interaction& interaction, Others&... others)
+void Screens::later(Lazy<T>& screen, DataModule& dm, Interaction& interaction, Others&... others)
 {
     screen.setMake([&dm, &interaction, &others...] { return std::make_unique<T>(dm, interaction, made(others)...); });
 }
 
 // Each screen is made when first used, after the screens it refers to.
-Screens::Screens(TDataModule6& dm, Interaction& interaction)
+Screens::Screens(DataModule& dm, Interaction& interaction)
 {
     later(form2, dm, interaction);
     later(form7, dm, interaction);
     form3.setMake([this, &dm, &interaction] {
-        return std::make_unique<TForm3>(dm, interaction, dm.inventory_items, form7.get());
+        return std::make_unique<ItemsScreen>(dm, interaction, dm.inventory_items, form7.get());
     });
     later(form9, dm, interaction);
     later(form8, dm, interaction, form9);
@@ -127,10 +127,10 @@ Screens::Screens(TDataModule6& dm, Interaction& interaction)
 }
 
 // Screens that open one another.
-void Screens::connectScreens(TDataModule6& dm, Interaction& interaction)
+void Screens::connectScreens(DataModule& dm, Interaction& interaction)
 {
     // A kind's "…": the items of that kind, proposing it for new items.
-    form28.whenMade([this, &dm, &interaction](TForm28& kinds) {
+    form28.whenMade([this, &dm, &interaction](NomenclatureKindsScreen& kinds) {
         kinds.openItems = [this, &dm, &interaction](long long kind) {
             Dataset& items = dm.inventory_items;
             form3->prepareBrowse();
@@ -144,7 +144,7 @@ void Screens::connectScreens(TDataModule6& dm, Interaction& interaction)
             items.setFilter({});
         };
     });
-    form45.whenMade([this, &interaction](TForm45& journal) {
+    form45.whenMade([this, &interaction](ProductionJournal& journal) {
         // The journal's "Наряд": the shift's piecework order, printed.
         journal.printOrder = [&journal, &interaction] {
             QTextDocument document;
@@ -155,7 +155,7 @@ void Screens::connectScreens(TDataModule6& dm, Interaction& interaction)
         journal.openOrders = [this, &journal] { form55->open(true, journal.recordCommandsEnabled()); };
     });
     // An item's "…": the processes of that item.
-    form3.whenMade([this, &dm, &interaction](TForm3& items) {
+    form3.whenMade([this, &dm, &interaction](ItemsScreen& items) {
         items.openProcesses = [this, &dm, &interaction](long long item, const QString& marka) {
             Dataset& processes = dm.proc_tech;
             processes.setFilter([item](const Dataset& ds, int row) {

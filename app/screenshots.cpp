@@ -9,54 +9,54 @@
 #include "EditorScreen.h"
 #include "Program.h"
 #include "Screens.h"
-#include "TForm1.h"
-#include "TForm23.h"
-#include "TForm10.h"
-#include "TForm11.h"
-#include "TForm14.h"
-#include "TForm2.h"
-#include "TForm26.h"
-#include "TForm27.h"
-#include "TForm28.h"
-#include "TForm29.h"
-#include "TForm30.h"
-#include "TForm31.h"
-#include "TForm3.h"
-#include "TForm303.h"
-#include "TForm32.h"
-#include "TForm33.h"
-#include "TForm4.h"
-#include "TForm7.h"
-#include "TForm8.h"
-#include "TForm9.h"
-#include "TForm34.h"
-#include "TForm35.h"
-#include "TForm36.h"
-#include "TForm37.h"
-#include "TForm38.h"
-#include "TForm39.h"
-#include "TForm40.h"
-#include "TForm47.h"
-#include "TForm50.h"
-#include "TForm51.h"
-#include "TForm53.h"
-#include "TForm54.h"
-#include "TForm57.h"
-#include "TForm59.h"
-#include "TForm60.h"
-#include "TForm61.h"
+#include "MainWindow.h"
+#include "LoginWindow.h"
+#include "OperationEditor.h"
+#include "WorkRecordEditor.h"
+#include "CounterpartyEditor.h"
+#include "WorkerEditor.h"
+#include "PositionsScreen.h"
+#include "PositionEditor.h"
+#include "NomenclatureKindsScreen.h"
+#include "NomenclatureKindEditor.h"
+#include "DepartmentsScreen.h"
+#include "DepartmentEditor.h"
+#include "ItemsScreen.h"
+#include "ItemPicker.h"
+#include "RolesScreen.h"
+#include "ProcessCard.h"
+#include "ProcessesScreen.h"
+#include "ItemEditor.h"
+#include "OperationTypesScreen.h"
+#include "OperationTypeEditor.h"
+#include "CounterpartiesScreen.h"
+#include "RoleAdministrationScreen.h"
+#include "RawStockScreen.h"
+#include "RawReceiptsScreen.h"
+#include "RawReceiptLinesScreen.h"
+#include "RawReceiptHeaderEditor.h"
+#include "NewReceiptLineEditor.h"
+#include "RequirementScreen.h"
+#include "FinishedGoodsStockScreen.h"
+#include "FinishedGoodsReceiptsScreen.h"
+#include "FinishedGoodsReceiptScreen.h"
+#include "NewFinishedGoodsReceiptEditor.h"
+#include "IssuingWarehouseDialog.h"
+#include "PurchaseRequirementScreen.h"
+#include "PurchaseRequestsScreen.h"
+#include "PurchaseRequestEditor.h"
 #include "ReportsScreen.h"
 #include "TimeSheetScreen.h"
-#include "TForm41.h"
-#include "TForm42.h"
-#include "TForm43.h"
-#include "TForm44.h"
-#include "TForm45.h"
-#include "TForm46.h"
-#include "TForm48.h"
-#include "TForm55.h"
-#include "TForm5.h"
-#include "TForm58.h"
+#include "CustomerOrdersScreen.h"
+#include "OrderRowsScreen.h"
+#include "OrderHeaderEditor.h"
+#include "NewOrderRowEditor.h"
+#include "ProductionJournal.h"
+#include "CurrentProductionScreen.h"
+#include "ProductReserveScreen.h"
+#include "ProductionOrdersScreen.h"
+#include "WorkersScreen.h"
+#include "RoleEditor.h"
 
 #include "Translations.h"
 
@@ -95,24 +95,24 @@ int main(int argc, char* argv[])
 
     WidgetInteraction interaction;
     Program program(interaction, {});
-    TDataModule6& dm = program.dm;
+    DataModule& dm = program.dm;
     try {
         dm.openStartup();
         program.login->activate();
         bool ok = save(*program.login, folder);
 
         // The rest as the demo's unrestricted user sees it.
-        dm.ADO_DB.open(odbc::dataSourceConnectionString(QString::fromLatin1(TDataModule6::StartupDataSource),
+        dm.connection.open(odbc::dataSourceConnectionString(QString::fromLatin1(DataModule::StartupDataSource),
                                                         QStringLiteral("director"), QStringLiteral("director")));
         program.mainWindow->setWindowTitle(QStringLiteral("VIZODI.ERP (Data Source: vizodi_erp_dev)"));
         ok &= save(*program.mainWindow, folder);
 
         for (int shift = 1; shift <= 4; ++shift)
-            dm.smenaDataset(shift).setParam(QStringLiteral("OK"), QStringLiteral("ta"));
+            dm.journalShift(shift).setParam(QStringLiteral("OK"), QStringLiteral("ta"));
         ok &= save(*program.screens->form45, folder);   // showing it reads today's first shift
 
         // The work-record editor with the first product and order row chosen.
-        TForm11& editor = *program.screens->form11;
+        WorkRecordEditor& editor = *program.screens->form11;
         editor.prepareAdd(QDate::currentDate());
         for (const QString& lookup : {QStringLiteral("product"), QStringLiteral("row")}) {
             auto* combo = editor.findChild<QComboBox*>(lookup);

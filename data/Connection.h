@@ -96,7 +96,7 @@ inline constexpr char ConnectionDown[] = "Нет связи с сервером 
 
 // All of an operation's statements or none of them:
 //
-//     Transaction tx(dm.ADO_DB);
+//     Transaction tx(dm.connection);
 //     ... statements ...
 //     tx.commit();
 //

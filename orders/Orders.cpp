@@ -1,7 +1,7 @@
 #include "Orders.h"
 
 #include "Bounds.h"
-#include "DataModule6.h"
+#include "DataModule.h"
 #include "Errors.h"
 #include "Headers.h"
 #include "RowActions.h"
@@ -29,12 +29,12 @@ const GuardedHeader CustomerOrder{
     u"select count(as2.id) as cnt from mnf_app.app_spec as2  where as2.id_app_doc  = :id and as2.state !=0 "_qs,
     QString::fromUtf8(OrderHasRowsInWork)};
 
-void deleteOrder(TDataModule6& dm, long long order)
+void deleteOrder(DataModule& dm, long long order)
 {
-    deleteHeaderUnless(dm.ADO_DB, CustomerOrder, order);
+    deleteHeaderUnless(dm.connection, CustomerOrder, order);
 }
 
-void addOrderRow(TDataModule6& dm, const NewOrderRow& r)
+void addOrderRow(DataModule& dm, const NewOrderRow& r)
 {
     if (!r.quantity.isWhole() || r.quantity <= Decimal(0))
         refuse(WholePiecesOnly);
@@ -45,14 +45,14 @@ void addOrderRow(TDataModule6& dm, const NewOrderRow& r)
     dm.atomically([&] {
         // Rows are added to one order one at a time, so that the same item cannot
         // be added twice from two workstations.
-        if (!dm.ADO_DB.exec(u"select id from mnf_app.app_doc where id = :order for update"_qs, {{u"order"_qs, r.order}})
+        if (!dm.connection.exec(u"select id from mnf_app.app_doc where id = :order for update"_qs, {{u"order"_qs, r.order}})
                  .next())
             refuse(OrderGone);
-        if (dm.ADO_DB.exec(u"select 1 from mnf_app.app_spec where id_app_doc = :order and id_ii = :item"_qs,
+        if (dm.connection.exec(u"select 1 from mnf_app.app_spec where id_app_doc = :order and id_ii = :item"_qs,
                            {{u"order"_qs, r.order}, {u"item"_qs, r.item}})
                 .next())
             refuse(ItemAlreadyInOrder);
-        dm.ADO_DB.exec(u"INSERT INTO mnf_app.app_spec(id_ii, cnt, id_app_doc, id_ral, id_gds, price, cost_price, "
+        dm.connection.exec(u"INSERT INTO mnf_app.app_spec(id_ii, cnt, id_app_doc, id_ral, id_gds, price, cost_price, "
                        "id_proc_tech)VALUES(:item, :quantity, :order, :paint, :material, :price, :cost, :process)"_qs,
                        {{u"item"_qs, r.item},
                         {u"quantity"_qs, value(r.quantity)},
@@ -65,23 +65,23 @@ void addOrderRow(TDataModule6& dm, const NewOrderRow& r)
     });
 }
 
-void deleteOrderRow(TDataModule6& dm, long long row)
+void deleteOrderRow(DataModule& dm, long long row)
 {
     dm.atomically([&] {
         const QSqlQuery deleted =
-            dm.ADO_DB.exec(u"delete from  mnf_app.app_spec where id = :row and state = 0"_qs, {{u"row"_qs, row}});
+            dm.connection.exec(u"delete from  mnf_app.app_spec where id = :row and state = 0"_qs, {{u"row"_qs, row}});
         if (deleted.numRowsAffected() == 0
-            && dm.ADO_DB.exec(u"select 1 from mnf_app.app_spec where id = :row"_qs, {{u"row"_qs, row}}).next())
+            && dm.connection.exec(u"select 1 from mnf_app.app_spec where id = :row"_qs, {{u"row"_qs, row}}).next())
             refuse(RowInWorkCannotBeDeleted);
     });
 }
 
-void takeIntoWork(TDataModule6& dm, long long row)
+void takeIntoWork(DataModule& dm, long long row)
 {
-    dm.ADO_DB.call(u"select mnf_app.take_into_work(:row)"_qs, {{u"row"_qs, row}});
+    dm.connection.call(u"select mnf_app.take_into_work(:row)"_qs, {{u"row"_qs, row}});
 }
 
-void takeCurrentRowIntoWork(TDataModule6& dm, Dataset& rows)
+void takeCurrentRowIntoWork(DataModule& dm, Dataset& rows)
 {
     if (rows.isEmpty())
         return;
@@ -91,14 +91,14 @@ void takeCurrentRowIntoWork(TDataModule6& dm, Dataset& rows)
     });
 }
 
-bool clearWorks(TDataModule6& dm, long long row)
+bool clearWorks(DataModule& dm, long long row)
 {
-    return firstValue(dm.ADO_DB.call(u"select mnf_app.clear_works(:row)"_qs, {{u"row"_qs, row}})).toBool();
+    return firstValue(dm.connection.call(u"select mnf_app.clear_works(:row)"_qs, {{u"row"_qs, row}})).toBool();
 }
 
-void startOrderToStock(TDataModule6& dm, long long person, long long account)
+void startOrderToStock(DataModule& dm, long long person, long long account)
 {
-    dm.ADO_DB.exec(u"INSERT INTO mnf_app.app_doc(id_jur_person, id_person, d_mnf, d_out, m_id)"
+    dm.connection.exec(u"INSERT INTO mnf_app.app_doc(id_jur_person, id_person, d_mnf, d_out, m_id)"
                    "VALUES(1, :person, :today, :today, :account)"_qs,
                    {{u"person"_qs, person}, {u"today"_qs, QDate::currentDate()}, {u"account"_qs, account}});
 }

@@ -6,7 +6,7 @@
 #include <QString>
 
 class Dataset;
-class TDataModule6;
+class DataModule;
 
 // Customer orders and their rows, where more than one statement is written or
 // where another workstation may be doing the same at the same moment.  Each
@@ -31,7 +31,7 @@ inline constexpr char NoProcess[] = "Техпроцесс не найден!";
 
 // A customer order is deleted with its rows, unless one of its rows is in work.
 extern const GuardedHeader CustomerOrder;
-void deleteOrder(TDataModule6& dm, long long order);
+void deleteOrder(DataModule& dm, long long order);
 
 struct NewOrderRow {
     long long order = 0;
@@ -45,19 +45,19 @@ struct NewOrderRow {
 };
 
 // Adds a row to an order, unless the order already has a row of that item.
-void addOrderRow(TDataModule6& dm, const NewOrderRow& row);
+void addOrderRow(DataModule& dm, const NewOrderRow& row);
 
 // Deletes a row that is not in work.
-void deleteOrderRow(TDataModule6& dm, long long row);
+void deleteOrderRow(DataModule& dm, long long row);
 
 // Takes a row into work (mnf_app.take_into_work): one warehouse must hold the
 // row's material need free (held less reserved), and one its paint need; each
 // is reserved there, issue lines without an issuing warehouse are written, and
 // the row goes to state 1 with the process it is made by.
-void takeIntoWork(TDataModule6& dm, long long row);
+void takeIntoWork(DataModule& dm, long long row);
 
 // The same on a list's current row, which the list shows again afterwards.
-void takeCurrentRowIntoWork(TDataModule6& dm, Dataset& rows);
+void takeCurrentRowIntoWork(DataModule& dm, Dataset& rows);
 
 // Deletes the work records of a row that has them (state 2 or 3) and whose
 // goods are not in the warehouse yet (mnf_app.clear_works): the material they
@@ -65,8 +65,8 @@ void takeCurrentRowIntoWork(TDataModule6& dm, Dataset& rows);
 // the progress counters start again, the row is back in state 2 without a
 // finished-goods mark, and the time sheet follows the records that remain.
 // Returns false when the row had nothing to clear.
-bool clearWorks(TDataModule6& dm, long long row);
+bool clearWorks(DataModule& dm, long long row);
 
 // An empty order "to stock": the firm itself as the customer, the account's
 // person as executor, produced and shipped today.
-void startOrderToStock(TDataModule6& dm, long long person, long long account);
+void startOrderToStock(DataModule& dm, long long person, long long account);

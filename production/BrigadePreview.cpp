@@ -1,6 +1,6 @@
 #include "BrigadePreview.h"
 
-#include "DataModule6.h"
+#include "DataModule.h"
 #include "DbGrid.h"
 #include "ScreenSetup.h"
 
@@ -9,9 +9,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-BrigadePreview::BrigadePreview(TDataModule6& dm, QWidget* parent)
+BrigadePreview::BrigadePreview(DataModule& dm, QWidget* parent)
     : QDialog(parent),
-      m_shares(dm.ADO_DB, u"brigade_shares"_qs, u"select * from accounts_dep.brigade_shares(:s_id, :rule)"_qs)
+      m_shares(dm.connection, u"brigade_shares"_qs, u"select * from accounts_dep.brigade_shares(:s_id, :rule)"_qs)
 {
     setupScreen(*this, u"BrigadePreview"_qs, u"Деление работы бригады"_qs);
     const auto right = Qt::AlignRight | Qt::AlignVCenter;

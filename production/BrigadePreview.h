@@ -6,7 +6,7 @@
 
 class DbGrid;
 class QLabel;
-class TDataModule6;
+class DataModule;
 
 // The shares of a brigade's record before they are written: each member's
 // pieces, rejects, hours and earnings, and their totals, which are the
@@ -15,7 +15,7 @@ class TDataModule6;
 class BrigadePreview : public QDialog {
     Q_OBJECT
 public:
-    explicit BrigadePreview(TDataModule6& dm, QWidget* parent = nullptr);
+    explicit BrigadePreview(DataModule& dm, QWidget* parent = nullptr);
 
     // Reads the shares of the record by the rule ('equal', 'ktu', 'hours_ktu').
     void prepare(long long record, const QString& rule);

@@ -1,24 +1,23 @@
 #include "Recording.h"
 
-#include "DataModule6.h"
+#include "DataModule.h"
 #include "Errors.h"
 #include "RowVersion.h"
 
 #include <QSqlQuery>
 
-void upkeepTimeSheet(TDataModule6& dm, long long worker, int shift, const QDate& date)
+void upkeepTimeSheet(DataModule& dm, long long worker, int shift, const QDate& date)
 {
-    dm.H_Tabel_ins.setText(sql::bind(u"select accounts_dep.h_tabel_refresh(:worker, :shift, :day)"_qs,
-                                     {{u"worker"_qs, worker}, {u"shift"_qs, shift}, {u"day"_qs, date}}));
-    dm.H_Tabel_ins.execute();
+    dm.connection.call(u"select accounts_dep.h_tabel_refresh(:worker, :shift, :day)"_qs,
+                   {{u"worker"_qs, worker}, {u"shift"_qs, shift}, {u"day"_qs, date}});
 }
 
-long long recordWork(TDataModule6& dm, const NewWorkRecord& r)
+long long recordWork(DataModule& dm, const NewWorkRecord& r)
 {
     // One call: the server checks the row and its operation under locks, takes
     // the material, writes the record, the time sheet and the progress, all in
     // one statement's transaction (or the caller's).
-    QSqlQuery written = dm.ADO_DB.call(
+    QSqlQuery written = dm.connection.call(
         u"select id, refusal from accounts_dep.record_work(:worker, :item, :operation, :price, :quantity, "
         ":rejects, :day, :shift, :hours, :order, :row, :process)"_qs,
         {{u"worker"_qs, r.worker},
@@ -43,14 +42,14 @@ long long recordWork(TDataModule6& dm, const NewWorkRecord& r)
     return written.value(0).toLongLong();
 }
 
-void changeWorkRecord(TDataModule6& dm, const ChangedWorkRecord& r)
+void changeWorkRecord(DataModule& dm, const ChangedWorkRecord& r)
 {
     dm.atomically([&] {
         if (!r.version.isEmpty())
-            requireUnchanged(dm.ADO_DB, u"accounts_dep.smena"_qs, r.id, r.version);
+            requireUnchanged(dm.connection, u"accounts_dep.smena"_qs, r.id, r.version);
         // A record accepted into finished goods meanwhile stays as it is; the
         // time sheet of both workers follows.
-        if (!firstValue(dm.ADO_DB.call(u"select accounts_dep.change_work_record(:id, :worker, :hours, :rejects)"_qs,
+        if (!firstValue(dm.connection.call(u"select accounts_dep.change_work_record(:id, :worker, :hours, :rejects)"_qs,
                                        {{u"id"_qs, r.id},
                                         {u"worker"_qs, r.worker},
                                         {u"hours"_qs, r.hours},

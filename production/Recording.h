@@ -4,7 +4,7 @@
 
 #include <QDate>
 
-class TDataModule6;
+class DataModule;
 
 // Writing a work record and carrying it into the orders, the operations, the
 // stock and the time sheet.  Each function is one transaction: all of it is
@@ -31,7 +31,7 @@ struct NewWorkRecord {
 // Inserts the record and returns its id.  The order row is locked while its
 // remaining quantity is checked, so two workstations cannot together record
 // more pieces than it needs.
-long long recordWork(TDataModule6& dm, const NewWorkRecord& record);
+long long recordWork(DataModule& dm, const NewWorkRecord& record);
 
 struct ChangedWorkRecord {
     long long id = 0;
@@ -48,11 +48,11 @@ struct ChangedWorkRecord {
 // sheet of the worker (and of the former worker) in line.  Refused when the
 // record was accepted into finished goods (RecordAccepted) or, with a version,
 // changed by someone else since it was read (ChangedElsewhere).
-void changeWorkRecord(TDataModule6& dm, const ChangedWorkRecord& record);
+void changeWorkRecord(DataModule& dm, const ChangedWorkRecord& record);
 
 // The worker's cell of that shift and date holds the sum of the hours of his
 // records of that shift and date.
-void upkeepTimeSheet(TDataModule6& dm, long long worker, int shift, const QDate& date);
+void upkeepTimeSheet(DataModule& dm, long long worker, int shift, const QDate& date);
 
 inline constexpr char QuantityAboveLimit[] = "Количество изделий не может быть больше требуемого!";
 inline constexpr char NotEnoughMaterial[] = "На складе не хватает материала для этой записи!";

@@ -1,6 +1,6 @@
 #include "ReportsScreen.h"
 
-#include "DataModule6.h"
+#include "DataModule.h"
 #include "DbGrid.h"
 #include "Interaction.h"
 #include "Reports.h"
@@ -39,11 +39,11 @@ const QStringList Names = {u"Заработок по работникам"_qs, u
 
 } // namespace
 
-ReportsScreen::ReportsScreen(TDataModule6& dm, Interaction& interaction, WorkerRecords& records)
-    : GridScreen(std::make_unique<Dataset>(dm.ADO_DB, u"by_worker"_qs, report_sql::byWorker()), interaction,
+ReportsScreen::ReportsScreen(DataModule& dm, Interaction& interaction, WorkerRecords& records)
+    : GridScreen(std::make_unique<Dataset>(dm.connection, u"by_worker"_qs, report_sql::byWorker()), interaction,
                  u"Reports"_qs, u"Сводные отчеты"_qs, workerColumns()),
-      m_records(records), m_byProduct(dm.ADO_DB, u"by_product"_qs, report_sql::byProduct()),
-      m_byOrder(dm.ADO_DB, u"by_order"_qs, report_sql::byOrder())
+      m_records(records), m_byProduct(dm.connection, u"by_product"_qs, report_sql::byProduct()),
+      m_byOrder(dm.connection, u"by_order"_qs, report_sql::byOrder())
 {
     m_models[0] = grid()->datasetModel();
     m_models[1] = new DatasetModel(m_byProduct, productColumns());

@@ -8,7 +8,7 @@
 class QComboBox;
 class QDateEdit;
 class QLabel;
-class TDataModule6;
+class DataModule;
 class WorkerRecords;
 
 // "Сводные отчеты": for a period (this month unless chosen), earnings by
@@ -18,7 +18,7 @@ class WorkerRecords;
 class ReportsScreen : public GridScreen {
     Q_OBJECT
 public:
-    ReportsScreen(TDataModule6& dm, Interaction& interaction, WorkerRecords& records);
+    ReportsScreen(DataModule& dm, Interaction& interaction, WorkerRecords& records);
 
     enum class Report { ByWorker, ByProduct, ByOrder };
     // Reads the report chosen for the period chosen.

@@ -1,6 +1,6 @@
 #include "TimeSheetScreen.h"
 
-#include "DataModule6.h"
+#include "DataModule.h"
 #include "DbGrid.h"
 #include "Interaction.h"
 #include "Reports.h"
@@ -27,8 +27,8 @@ std::vector<GridColumn> sheetColumns()
 
 } // namespace
 
-TimeSheetScreen::TimeSheetScreen(TDataModule6& dm, Interaction& interaction)
-    : GridScreen(std::make_unique<Dataset>(dm.ADO_DB, u"time_sheet"_qs, report_sql::timeSheet()), interaction,
+TimeSheetScreen::TimeSheetScreen(DataModule& dm, Interaction& interaction)
+    : GridScreen(std::make_unique<Dataset>(dm.connection, u"time_sheet"_qs, report_sql::timeSheet()), interaction,
                  u"TimeSheet"_qs, u"Табель по времени"_qs, sheetColumns())
 {
     auto* top = new QWidget(this);

@@ -4,7 +4,7 @@
 
 class QComboBox;
 class QDateEdit;
-class TDataModule6;
+class DataModule;
 
 // "Табель по времени": a shift's monthly time sheet, workers by days 1–31 with
 // weekends marked, the hours of each day and of the month; printable as the
@@ -12,7 +12,7 @@ class TDataModule6;
 class TimeSheetScreen : public GridScreen {
     Q_OBJECT
 public:
-    TimeSheetScreen(TDataModule6& dm, Interaction& interaction);
+    TimeSheetScreen(DataModule& dm, Interaction& interaction);
 
     void open();
     void showMonth(int month, int year, int shift);

@@ -1,11 +1,11 @@
 #include "WorkerRecords.h"
 
-#include "DataModule6.h"
+#include "DataModule.h"
 #include "Interaction.h"
 #include "Reports.h"
 
-WorkerRecords::WorkerRecords(TDataModule6& dm, Interaction& interaction)
-    : GridScreen(std::make_unique<Dataset>(dm.ADO_DB, u"worker_records"_qs, report_sql::workerRecords()), interaction,
+WorkerRecords::WorkerRecords(DataModule& dm, Interaction& interaction)
+    : GridScreen(std::make_unique<Dataset>(dm.connection, u"worker_records"_qs, report_sql::workerRecords()), interaction,
                  u"WorkerRecords"_qs, u"Записи работника"_qs,
                  {{u"data"_qs, u"Дата"_qs, Qt::AlignCenter},
                   {u"smena"_qs, u"Смена"_qs, Qt::AlignCenter},

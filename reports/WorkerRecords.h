@@ -2,13 +2,13 @@
 
 #include "GridScreen.h"
 
-class TDataModule6;
+class DataModule;
 
 // The work records of one worker in a period, brigade shares included.
 class WorkerRecords : public GridScreen {
     Q_OBJECT
 public:
-    WorkerRecords(TDataModule6& dm, Interaction& interaction);
+    WorkerRecords(DataModule& dm, Interaction& interaction);
 
     void open(long long worker, const QString& name, const QDate& from, const QDate& to);
 };

@@ -1,7 +1,7 @@
 #include "Warehouses.h"
 
 #include "Bounds.h"
-#include "DataModule6.h"
+#include "DataModule.h"
 #include "Errors.h"
 #include "Headers.h"
 
@@ -29,9 +29,9 @@ const GuardedHeader ReceiptOrder{
     u"select count(si.id) as cnt from stk_stocks.spec_in si where si.id_stock_in = :id and si.accept=true"_qs,
     QString::fromUtf8(ReceiptHasAcceptedLines)};
 
-void addReceipt(TDataModule6& dm, const ReceiptHeader& h)
+void addReceipt(DataModule& dm, const ReceiptHeader& h)
 {
-    dm.ADO_DB.exec(u"INSERT INTO stk_stocks.stock_in (date_in, id_accomp_doc, id_jur_pers, id_department)"
+    dm.connection.exec(u"INSERT INTO stk_stocks.stock_in (date_in, id_accomp_doc, id_jur_pers, id_department)"
                    "VALUES(:date, :document, :supplier, :warehouse)"_qs,
                    {{u"date"_qs, h.date},
                     {u"document"_qs, h.document},
@@ -39,18 +39,18 @@ void addReceipt(TDataModule6& dm, const ReceiptHeader& h)
                     {u"warehouse"_qs, h.warehouse}});
 }
 
-void changeReceipt(TDataModule6& dm, const ReceiptHeader& h)
+void changeReceipt(DataModule& dm, const ReceiptHeader& h)
 {
     dm.atomically([&] {
-        QSqlQuery q = dm.ADO_DB.exec(u"select id_department from stk_stocks.stock_in where id = :id for update"_qs,
+        QSqlQuery q = dm.connection.exec(u"select id_department from stk_stocks.stock_in where id = :id for update"_qs,
                                      {{u"id"_qs, h.id}});
         if (!q.next())
             refuse(ReceiptGone);
         if (q.value(0).toLongLong() != h.warehouse
-            && dm.ADO_DB.exec(u"select 1 from stk_stocks.spec_in where id_stock_in = :id and accept"_qs, {{u"id"_qs, h.id}})
+            && dm.connection.exec(u"select 1 from stk_stocks.spec_in where id_stock_in = :id and accept"_qs, {{u"id"_qs, h.id}})
                    .next())
             refuse(WarehouseFixed);
-        dm.ADO_DB.exec(u"UPDATE stk_stocks.stock_in SET id_jur_pers=:supplier, id_accomp_doc=:document, date_in=:date, "
+        dm.connection.exec(u"UPDATE stk_stocks.stock_in SET id_jur_pers=:supplier, id_accomp_doc=:document, date_in=:date, "
                        "id_department=:warehouse where id=:id"_qs,
                        {{u"supplier"_qs, h.supplier},
                         {u"document"_qs, h.document},
@@ -60,13 +60,13 @@ void changeReceipt(TDataModule6& dm, const ReceiptHeader& h)
     });
 }
 
-void addReceiptLine(TDataModule6& dm, const ReceiptLine& l)
+void addReceiptLine(DataModule& dm, const ReceiptLine& l)
 {
     if (!(l.quantity > Decimal(0)) || l.quantity > bounds::Quantity)
         refuse(QuantityOutOfBounds);
     if (!bounds::within(l.price, 0, bounds::UnitPrice))
         refuse(PriceOutOfBounds);
-    dm.ADO_DB.call(u"select stk_stocks.add_receipt_line(:receipt, :item, :unit, :quantity, :price)"_qs,
+    dm.connection.call(u"select stk_stocks.add_receipt_line(:receipt, :item, :unit, :quantity, :price)"_qs,
                    {{u"receipt"_qs, l.receipt},
                     {u"item"_qs, l.item},
                     {u"unit"_qs, l.unit},
@@ -74,41 +74,41 @@ void addReceiptLine(TDataModule6& dm, const ReceiptLine& l)
                     {u"price"_qs, value(l.price)}});
 }
 
-void deleteReceiptLine(TDataModule6& dm, long long line)
+void deleteReceiptLine(DataModule& dm, long long line)
 {
-    dm.ADO_DB.call(u"select stk_stocks.delete_receipt_line(:line)"_qs, {{u"line"_qs, line}});
+    dm.connection.call(u"select stk_stocks.delete_receipt_line(:line)"_qs, {{u"line"_qs, line}});
 }
 
-bool acceptReceiptLine(TDataModule6& dm, long long line)
+bool acceptReceiptLine(DataModule& dm, long long line)
 {
-    return firstValue(dm.ADO_DB.call(u"select stk_stocks.accept_receipt_line(:line)"_qs, {{u"line"_qs, line}})).toBool();
+    return firstValue(dm.connection.call(u"select stk_stocks.accept_receipt_line(:line)"_qs, {{u"line"_qs, line}})).toBool();
 }
 
-void chooseIssuingWarehouse(TDataModule6& dm, long long line, long long warehouse)
+void chooseIssuingWarehouse(DataModule& dm, long long line, long long warehouse)
 {
-    dm.ADO_DB.call(u"select stk_stocks.choose_issuing_warehouse(:line, :warehouse)"_qs,
+    dm.connection.call(u"select stk_stocks.choose_issuing_warehouse(:line, :warehouse)"_qs,
                    {{u"line"_qs, line}, {u"warehouse"_qs, warehouse}});
 }
 
-bool issueRow(TDataModule6& dm, long long line)
+bool issueRow(DataModule& dm, long long line)
 {
-    return firstValue(dm.ADO_DB.call(u"select stk_stocks.issue_row(:line)"_qs, {{u"line"_qs, line}})).toBool();
+    return firstValue(dm.connection.call(u"select stk_stocks.issue_row(:line)"_qs, {{u"line"_qs, line}})).toBool();
 }
 
-void setFinishedGoodsMark(TDataModule6& dm, long long receipt, long long row, bool marked)
+void setFinishedGoodsMark(DataModule& dm, long long receipt, long long row, bool marked)
 {
-    dm.ADO_DB.call(u"select stk_stocks.set_finished_mark(:receipt, :row, :marked)"_qs,
+    dm.connection.call(u"select stk_stocks.set_finished_mark(:receipt, :row, :marked)"_qs,
                    {{u"receipt"_qs, receipt}, {u"row"_qs, row}, {u"marked"_qs, marked}});
 }
 
-int markAllFinishedGoods(TDataModule6& dm, long long receipt)
+int markAllFinishedGoods(DataModule& dm, long long receipt)
 {
-    return firstValue(dm.ADO_DB.call(u"select stk_stocks.mark_all_finished(:receipt)"_qs, {{u"receipt"_qs, receipt}}))
+    return firstValue(dm.connection.call(u"select stk_stocks.mark_all_finished(:receipt)"_qs, {{u"receipt"_qs, receipt}}))
         .toInt();
 }
 
-int postFinishedGoods(TDataModule6& dm, long long receipt)
+int postFinishedGoods(DataModule& dm, long long receipt)
 {
-    return firstValue(dm.ADO_DB.call(u"select stk_stocks.post_finished_goods(:receipt)"_qs, {{u"receipt"_qs, receipt}}))
+    return firstValue(dm.connection.call(u"select stk_stocks.post_finished_goods(:receipt)"_qs, {{u"receipt"_qs, receipt}}))
         .toInt();
 }

@@ -6,7 +6,7 @@
 #include <QDate>
 #include <QString>
 
-class TDataModule6;
+class DataModule;
 
 // The warehouses' operations: receipts of raw materials into stock, issuing
 // order rows to production, and posting finished goods.  What moves stock,
@@ -44,9 +44,9 @@ struct ReceiptHeader {
 // A receipt order is deleted with its lines, unless one of them is in stock.
 extern const GuardedHeader ReceiptOrder;
 
-void addReceipt(TDataModule6& dm, const ReceiptHeader& header);
+void addReceipt(DataModule& dm, const ReceiptHeader& header);
 // The warehouse of a receipt with lines in stock stays as it is.
-void changeReceipt(TDataModule6& dm, const ReceiptHeader& header);
+void changeReceipt(DataModule& dm, const ReceiptHeader& header);
 
 struct ReceiptLine {
     long long receipt = 0;
@@ -55,36 +55,36 @@ struct ReceiptLine {
     Decimal quantity;
     Decimal price;
 };
-void addReceiptLine(TDataModule6& dm, const ReceiptLine& line);
-void deleteReceiptLine(TDataModule6& dm, long long line);
+void addReceiptLine(DataModule& dm, const ReceiptLine& line);
+void deleteReceiptLine(DataModule& dm, long long line);
 
 // Takes a receipt line into its warehouse's stock once: the item is priced at
 // the average of what all warehouses hold and what arrived, weighted by
 // quantity, in every warehouse and as its cost price.  False when the line was
 // in stock already.
-bool acceptReceiptLine(TDataModule6& dm, long long line);
+bool acceptReceiptLine(DataModule& dm, long long line);
 
 // Chooses the warehouse an issue line is issued from: its free stock (held less
 // reserved for other lines, the line's own reserve counting as its own) must
 // cover the line, and the line's reserve moves there.  An issued line keeps its
 // warehouse.
-void chooseIssuingWarehouse(TDataModule6& dm, long long line, long long warehouse);
+void chooseIssuingWarehouse(DataModule& dm, long long line, long long warehouse);
 
 // Issues the order row of a material line: every line of the row is issued, the
 // paint leaves its issuing warehouse, the progress counters of the row's process
 // are made, the row's material cost is stored and the row goes to state 2.
 // False, and nothing done, for a paint line.
-bool issueRow(TDataModule6& dm, long long line);
+bool issueRow(DataModule& dm, long long line);
 
 // Marks a finished row for a finished-goods receipt ("+"), or takes the mark
 // off.  A row marked for another receipt is refused with that receipt's number.
-void setFinishedGoodsMark(TDataModule6& dm, long long receipt, long long row, bool marked);
+void setFinishedGoodsMark(DataModule& dm, long long receipt, long long row, bool marked);
 // Marks for the receipt every finished row no receipt has marked; returns how many.
-int markAllFinishedGoods(TDataModule6& dm, long long receipt);
+int markAllFinishedGoods(DataModule& dm, long long receipt);
 
 // Posts the rows marked for the receipt: the receipt's warehouse stock grows,
 // each row's labour is what its work records earn now, the item's unit costs
 // (total, materials, labour) are averaged by quantity over all its stock, the
 // row is in the warehouse and its work records are settled.  Returns the number
 // of rows posted.
-int postFinishedGoods(TDataModule6& dm, long long receipt);
+int postFinishedGoods(DataModule& dm, long long receipt);

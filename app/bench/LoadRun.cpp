@@ -1,7 +1,7 @@
 #include "LoadRun.h"
 
 #include "Connection.h"
-#include "DataModule6.h"
+#include "DataModule.h"
 #include "Errors.h"
 #include "Orders.h"
 #include "Recording.h"
@@ -85,8 +85,8 @@ struct Shared {
 void workstation(const QString& connectionString, Shared& shared, int number, int workstations, int iterations,
                  qint64 deadline)
 {
-    TDataModule6 dm;
-    dm.ADO_DB.open(connectionString);
+    DataModule dm;
+    dm.connection.open(connectionString);
     dm.Delim = QStringLiteral(".");
     std::mt19937 random(1000 + number);
     QElapsedTimer clock;
@@ -112,7 +112,7 @@ void workstation(const QString& connectionString, Shared& shared, int number, in
         try {
             if (action < 24) {
                 const long long row = shared.pickRecorded(number, workstations, random);
-                QSqlQuery current = dm.ADO_DB.exec(
+                QSqlQuery current = dm.connection.exec(
                     u"select as1.id_ii, as1.id_app_doc, t.operation_id, t.tp_id, o.price from mnf_app.app_spec as1 "
                     "join mnf_proc_tech.tp_operation t on t.app_spec_id = as1.id join mnf_operation.operation o on "
                     "o.id = t.operation_id where as1.id = :row and as1.state = 2 and t.cnt > t.done order by "
@@ -151,7 +151,7 @@ void workstation(const QString& connectionString, Shared& shared, int number, in
                     ++shared.outcome.taken;
                     std::erase(shared.waiting, row);
                 }
-                QSqlQuery lines = dm.ADO_DB.exec(u"select l.id, s.id_stock from stk_stocks.spec_out l join "
+                QSqlQuery lines = dm.connection.exec(u"select l.id, s.id_stock from stk_stocks.spec_out l join "
                                                  "stk_stocks.stock s on s.id = l.id_reserve where l.id_app_spec = :row "
                                                  "order by l.id"_qs,
                                                  {{u"row"_qs, row}});
@@ -166,14 +166,14 @@ void workstation(const QString& connectionString, Shared& shared, int number, in
                 }
             } else if (action == 32) {
                 // A delivery of one of the materials in use, taken into stock.
-                QSqlQuery delivery = dm.ADO_DB.exec(
+                QSqlQuery delivery = dm.connection.exec(
                     u"select h.id, s.id_ii from stk_stocks.stock_in h join cmn_department.department d on d.id = "
                     "h.id_department and d.type = 2 join stk_stocks.stock s on s.id_stock = h.id_department order by "
                     "h.id desc, s.id offset :skip limit 1"_qs,
                     {{u"skip"_qs, int(random() % 50)}});
                 if (delivery.next()) {
                     addReceiptLine(dm, {delivery.value(0).toLongLong(), delivery.value(1).toLongLong(), 4, 100, 50});
-                    if (acceptReceiptLine(dm, scalar(dm.ADO_DB, u"select max(id) from stk_stocks.spec_in where "
+                    if (acceptReceiptLine(dm, scalar(dm.connection, u"select max(id) from stk_stocks.spec_in where "
                                                                  "id_stock_in = %1"_qs.arg(delivery.value(0).toLongLong()))))
                     {
                         std::lock_guard lock(shared.mutex);
@@ -182,9 +182,9 @@ void workstation(const QString& connectionString, Shared& shared, int number, in
                 }
             } else if (action == 33) {
                 // The finished rows into a new finished-goods receipt.
-                addReceipt(dm, {0, today, u"0"_qs, 2, scalar(dm.ADO_DB, u"select min(id) from "
+                addReceipt(dm, {0, today, u"0"_qs, 2, scalar(dm.connection, u"select min(id) from "
                                                                          "cmn_department.department where type = 0"_qs)});
-                const long long receipt = scalar(dm.ADO_DB, u"select max(id) from stk_stocks.stock_in"_qs);
+                const long long receipt = scalar(dm.connection, u"select max(id) from stk_stocks.stock_in"_qs);
                 markAllFinishedGoods(dm, receipt);
                 const int posted = postFinishedGoods(dm, receipt);
                 std::lock_guard lock(shared.mutex);
@@ -193,9 +193,9 @@ void workstation(const QString& connectionString, Shared& shared, int number, in
                 // One of the brigade's rows cleared, its records counted under the row's lock.
                 const long long row = shared.pickRecorded(number, workstations, random);
                 const long long records = dm.atomically([&] {
-                    dm.ADO_DB.exec(u"select id from mnf_app.app_spec where id = :row for no key update"_qs,
+                    dm.connection.exec(u"select id from mnf_app.app_spec where id = :row for no key update"_qs,
                                    {{u"row"_qs, row}});
-                    const long long n = scalar(dm.ADO_DB, u"select count(*) from accounts_dep.smena where "
+                    const long long n = scalar(dm.connection, u"select count(*) from accounts_dep.smena where "
                                                           "id_doc_item = %1"_qs.arg(row));
                     return clearWorks(dm, row) ? n : -1;
                 });
@@ -205,10 +205,10 @@ void workstation(const QString& connectionString, Shared& shared, int number, in
                     shared.outcome.clearedRecords += records;
                 }
             } else {
-                dm.Smena1.close();
-                dm.Smena1.setParam(u"data"_qs, today);
-                dm.Smena1.setParam(u"ok"_qs, u"ta"_qs);
-                dm.Smena1.open();
+                dm.journalShift1.close();
+                dm.journalShift1.setParam(u"data"_qs, today);
+                dm.journalShift1.setParam(u"ok"_qs, u"ta"_qs);
+                dm.journalShift1.open();
                 std::lock_guard lock(shared.mutex);
                 ++shared.outcome.journals;
             }

@@ -18,7 +18,7 @@
 // vizodi_erp_bench --bare-startup is the bare program.
 
 #include "ConnectionStrings.h"
-#include "DataModule6.h"
+#include "DataModule.h"
 #include "Errors.h"
 #include "GridScreen.h"
 #include "Interaction.h"
@@ -26,10 +26,10 @@
 #include "Recording.h"
 #include "RoundTripCounter.h"
 #include "Screens.h"
-#include "TForm46.h"
-#include "TForm50.h"
-#include "TForm55.h"
-#include "TForm59.h"
+#include "CurrentProductionScreen.h"
+#include "FinishedGoodsStockScreen.h"
+#include "ProductionOrdersScreen.h"
+#include "PurchaseRequirementScreen.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -186,9 +186,9 @@ long long scalarOf(PGconn* pq, const char* statement)
 void screens(const Server& server, const QString& database)
 {
     WidgetInteraction interaction;
-    TDataModule6 dm;
+    DataModule dm;
     Screens all(dm, interaction);
-    dm.ADO_DB.open(server.odbc(database));
+    dm.connection.open(server.odbc(database));
     dm.Delim = QStringLiteral(".");
     PGconn* pq = server.libpq(database);
 
@@ -198,8 +198,8 @@ void screens(const Server& server, const QString& database)
     dm.operation.setParam(u"id_proc_tech"_qs, process);
     dm.app_spec.setParam(u"ii_id"_qs, product);
     for (int shift = 1; shift <= 4; ++shift) {
-        dm.smenaDataset(shift).setParam(u"data"_qs, busy);
-        dm.smenaDataset(shift).setParam(u"ok"_qs, u"ta"_qs);
+        dm.journalShift(shift).setParam(u"data"_qs, busy);
+        dm.journalShift(shift).setParam(u"ok"_qs, u"ta"_qs);
     }
 
     out << QStringLiteral("%1 %2 %3 %4 %5\n")
@@ -213,8 +213,8 @@ void screens(const Server& server, const QString& database)
         {u"Персонал"_qs, &dm.workers},
         {u"Техпроцессы"_qs, &dm.proc_tech},
         {u"Карточка техпроцесса"_qs, &dm.operation},
-        {u"Журнал, смена 1"_qs, &dm.Smena1},
-        {u"Журнал, смена 2"_qs, &dm.Smena2},
+        {u"Журнал, смена 1"_qs, &dm.journalShift1},
+        {u"Журнал, смена 2"_qs, &dm.journalShift2},
         {u"Заявки (ордера)"_qs, &dm.app_doc},
         {u"Строки заявок изделия (резерв)"_qs, &dm.app_spec},
         {u"Заявки в производство"_qs, &all.form55->dataset()},
@@ -283,11 +283,11 @@ namespace {
 
 using ShiftRows = std::array<int, 4>;
 
-ShiftRows openShifts(TDataModule6& dm, QDate day)
+ShiftRows openShifts(DataModule& dm, QDate day)
 {
     ShiftRows rows{};
     for (int shift = 1; shift <= 4; ++shift) {
-        Dataset& ds = dm.smenaDataset(shift);
+        Dataset& ds = dm.journalShift(shift);
         ds.close();
         ds.setParam(u"data"_qs, day);
         ds.setParam(u"ok"_qs, u"ta"_qs);
@@ -303,7 +303,7 @@ int total(const ShiftRows& rows)
 }
 
 // The busy days of the last months: at least half the work of the busiest.
-std::vector<std::pair<QDate, ShiftRows>> busyDays(TDataModule6& dm)
+std::vector<std::pair<QDate, ShiftRows>> busyDays(DataModule& dm)
 {
     std::vector<std::pair<QDate, ShiftRows>> days;
     int busiest = 0;
@@ -329,9 +329,9 @@ int difference(const ShiftRows& a, const ShiftRows& b)
 
 std::pair<JournalTimes, JournalTimes> journal(const Server& server, const QString& oneYear, const QString& fiveYears)
 {
-    TDataModule6 one, five;
-    one.ADO_DB.open(server.odbc(oneYear));
-    five.ADO_DB.open(server.odbc(fiveYears));
+    DataModule one, five;
+    one.connection.open(server.odbc(oneYear));
+    five.connection.open(server.odbc(fiveYears));
     JournalTimes t[2];
     int best = std::numeric_limits<int>::max();
     const auto daysAtFive = busyDays(five);
@@ -345,12 +345,12 @@ std::pair<JournalTimes, JournalTimes> journal(const Server& server, const QStrin
     std::vector<double> open[2], refresh[2];
     for (int run = 0; run < 25; ++run)
         for (int k = 0; k < 2; ++k) {
-            TDataModule6& dm = k == 0 ? one : five;
+            DataModule& dm = k == 0 ? one : five;
             open[k].push_back(timed([&] {
                 const ShiftRows rows = openShifts(dm, t[k].day);
                 t[k].rows = total(rows);
             }));
-            refresh[k].push_back(timed([&] { dm.Smena1.reopen(); }));
+            refresh[k].push_back(timed([&] { dm.journalShift1.reopen(); }));
         }
     for (int k = 0; k < 2; ++k) {
         t[k].open = median(open[k]);
@@ -362,14 +362,14 @@ std::pair<JournalTimes, JournalTimes> journal(const Server& server, const QStrin
 void record(const Server& server, const QString& database)
 {
     RoundTripCounter counter(server.host.toStdString(), server.port);
-    TDataModule6 dm;
-    dm.ADO_DB.open(server.odbc(database, u"127.0.0.1"_qs, counter.port()));
+    DataModule dm;
+    dm.connection.open(server.odbc(database, u"127.0.0.1"_qs, counter.port()));
     dm.Delim = QStringLiteral(".");
-    dm.ADO_DB.exec(QString::fromLatin1(StockForTheRun));
+    dm.connection.exec(QString::fromLatin1(StockForTheRun));
     std::vector<double> times;
     std::vector<long> trips;
     for (int i = 0; i < 30; ++i) {
-        QSqlQuery current = dm.ADO_DB.exec(
+        QSqlQuery current = dm.connection.exec(
             u"select as1.id, as1.id_ii, as1.id_app_doc, t.operation_id, t.tp_id, o.price from mnf_app.app_spec as1 "
             "join mnf_proc_tech.tp_operation t on t.app_spec_id = as1.id join mnf_operation.operation o on o.id = "
             "t.operation_id where as1.state = 2 and t.cnt > t.done order by as1.id, t.orderby limit 1"_qs);
@@ -404,8 +404,8 @@ void record(const Server& server, const QString& database)
 
 void memory(const Server& server, const QString& database)
 {
-    TDataModule6 dm;
-    dm.ADO_DB.open(server.odbc(database));
+    DataModule dm;
+    dm.connection.open(server.odbc(database));
     PGconn* pq = server.libpq(database);
     int rows = 0;
     compareOpen(dm.inventory_items, pq, u"ТМЦ, 200,000 items"_qs, &rows);
@@ -452,7 +452,7 @@ int bareStartup(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QSqlDatabase db = QSqlDatabase::addDatabase(u"QODBC"_qs);
-    db.setDatabaseName(QString::fromLatin1(TDataModule6::StartupDataSource));
+    db.setDatabaseName(QString::fromLatin1(DataModule::StartupDataSource));
     if (!db.open())
         return 1;
     QDialog dialog;

@@ -1,15 +1,15 @@
 // The shell: version check, login and account rules, main menu, database clear.
 
 #include "BuildStamp.h"
-#include "DataModule6.h"
+#include "DataModule.h"
 #include "Errors.h"
 #include "LoginTarget.h"
 #include "Program.h"
 #include "ScriptedInteraction.h"
 #include "Screens.h"
-#include "TForm1.h"
-#include "TForm23.h"
-#include "TForm45.h"
+#include "MainWindow.h"
+#include "LoginWindow.h"
+#include "ProductionJournal.h"
 #include "TestDatabase.h"
 #include "Widgets.h"
 
@@ -241,14 +241,14 @@ void TestShell::loginShowsTheMainWindow()
 
     QCOMPARE(person.shown, std::vector<QString>{u"TForm1"_qs});
     QCOMPARE(caption, u"VIZODI.ERP (Data Source: vz_login_test)"_qs);
-    const TForm45& journal = *program->screens->form45;
+    const ProductionJournal& journal = *program->screens->form45;
     QCOMPARE(journal.currentLogin, u"director"_qs);
     QCOMPARE(journal.currentPassword, u"director"_qs);
     QCOMPARE(journal.currentAccountId, 1);
     QCOMPARE(journal.currentPersonId, 1);
     QCOMPARE(journal.currentShift, 1);
     for (int shift = 1; shift <= 4; ++shift)
-        QCOMPARE(program->dm.smenaDataset(shift).param(u"ok"_qs).toString(), u"ta"_qs);
+        QCOMPARE(program->dm.journalShift(shift).param(u"ok"_qs).toString(), u"ta"_qs);
     QCOMPARE(db->scalar(u"select session_user"_qs).toString(), u"director"_qs);
     QCOMPARE(person.quits, std::vector<int>{0});   // closing the main window ends the program
     QVERIFY(person.messages.empty());
@@ -308,14 +308,14 @@ void TestShell::accountRules()
     logIn(login, login);
     QCOMPARE(person.shown, std::vector<QString>{u"TForm1"_qs});
 
-    const TForm1& main = *program->mainWindow;
+    const MainWindow& main = *program->mainWindow;
     for (const QString& entry : {u"Справочники"_qs, u"Табель по времени"_qs, u"Отчеты"_qs})
         QVERIFY2(main.topCommand(entry)->isEnabled() == reference, qPrintable(entry));
     for (const QString& entry : {u"Снабжение"_qs, u"Склады"_qs, u"Производство"_qs, u"Маркетинг"_qs, u"База"_qs, u"Выход"_qs})
         QVERIFY(main.topCommand(entry)->isEnabled());
     QVERIFY(main.command(u"База"_qs, u"Очистить базу"_qs)->isEnabled());
 
-    TForm45& journal = *program->screens->form45;
+    ProductionJournal& journal = *program->screens->form45;
     for (const QString& name : {u"add"_qs, u"edit"_qs, u"remove"_qs, u"accept"_qs})
         QCOMPARE(journal.findChild<QWidget*>(name)->isEnabled(), records);
     for (const QString& name : {u"shift1"_qs, u"shift2"_qs, u"shift3"_qs, u"shift4"_qs, u"date"_qs, u"dayOff"_qs,
@@ -327,7 +327,7 @@ void TestShell::accountRules()
 void TestShell::mainMenuHasEveryEntry()
 {
     startProgram({});
-    const TForm1& main = *program->mainWindow;
+    const MainWindow& main = *program->mainWindow;
     QCOMPARE(main.windowTitle(), u"VIZODI.ERP"_qs);
     const auto entries = [&](const QString& title) {
         QStringList items;
@@ -363,7 +363,7 @@ void TestShell::mainMenuHasEveryEntry()
     QCOMPARE(person.shown, std::vector<QString>{u"TForm45"_qs});
 }
 
-using Member = Dataset TDataModule6::*;
+using Member = Dataset DataModule::*;
 Q_DECLARE_METATYPE(Member)
 
 void TestShell::menuOpensEachScreenOnItsDataset_data()
@@ -372,13 +372,13 @@ void TestShell::menuOpensEachScreenOnItsDataset_data()
     QTest::addColumn<QString>("screen");
     QTest::addColumn<Member>("dataset");
     QTest::addColumn<int>("rows");
-    QTest::newRow("departments") << "Подразделения" << "TForm30" << &TDataModule6::department << 8;
-    QTest::newRow("workers") << "Персонал" << "TForm5" << &TDataModule6::workers << 12;
-    QTest::newRow("positions") << "Должности" << "TForm26" << &TDataModule6::staffpos << 8;
-    QTest::newRow("roles") << "Роли" << "TForm32" << &TDataModule6::role << 6;
-    QTest::newRow("counterparties") << "Контрагенты" << "TForm34" << &TDataModule6::jur_person << 5;
-    QTest::newRow("kinds") << "Вид номенклатуры" << "TForm28" << &TDataModule6::nomenclature << 5;
-    QTest::newRow("role administration") << "Администрарование" << "TForm35" << &TDataModule6::role << 6;
+    QTest::newRow("departments") << "Подразделения" << "TForm30" << &DataModule::department << 8;
+    QTest::newRow("workers") << "Персонал" << "TForm5" << &DataModule::workers << 12;
+    QTest::newRow("positions") << "Должности" << "TForm26" << &DataModule::staffpos << 8;
+    QTest::newRow("roles") << "Роли" << "TForm32" << &DataModule::role << 6;
+    QTest::newRow("counterparties") << "Контрагенты" << "TForm34" << &DataModule::jur_person << 5;
+    QTest::newRow("kinds") << "Вид номенклатуры" << "TForm28" << &DataModule::nomenclature << 5;
+    QTest::newRow("role administration") << "Администрарование" << "TForm35" << &DataModule::role << 6;
 }
 
 void TestShell::menuOpensEachScreenOnItsDataset()
@@ -405,7 +405,7 @@ void TestShell::menuOpensEachScreenOnItsDataset()
 void TestShell::everyVisibleMenuEntryOpensItsScreen()
 {
     startProgram({});
-    TDataModule6& dm = program->dm;
+    DataModule& dm = program->dm;
     const std::vector<Dataset*> shared = {&dm.workers,   &dm.department, &dm.staffpos, &dm.nomenclature, &dm.role,
                                           &dm.jur_person, &dm.inventory_items, &dm.proc_tech, &dm.operation_type,
                                           &dm.stock,      &dm.stock_in,   &dm.spec_out, &dm.app_doc,      &dm.app_spec};
@@ -434,7 +434,7 @@ void TestShell::everyVisibleMenuEntryOpensItsScreen()
 void TestShell::escapeAndExitCloseTheMainWindow()
 {
     startProgram({});
-    TForm1& main = *program->mainWindow;
+    MainWindow& main = *program->mainWindow;
     main.show();
     QTest::keyClick(&main, Qt::Key_Escape);
     QVERIFY(!main.isVisible());

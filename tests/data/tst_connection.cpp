@@ -2,7 +2,7 @@
 
 #include "Connection.h"
 #include "ConnectionStrings.h"
-#include "DataModule6.h"
+#include "DataModule.h"
 #include "Errors.h"
 #include "SqlText.h"
 #include "TestDatabase.h"
@@ -28,13 +28,13 @@ private slots:
 private:
     int count(const QString& table);
 
-    std::unique_ptr<TDataModule6> dm;
+    std::unique_ptr<DataModule> dm;
     std::unique_ptr<TestDatabase> db;
 };
 
 void TestConnection::init()
 {
-    dm = std::make_unique<TDataModule6>();
+    dm = std::make_unique<DataModule>();
     db = std::make_unique<TestDatabase>(*dm);
     db->exec(u"create table notes (id serial primary key, body text not null, amount numeric(15,4))"_qs);
 }
@@ -63,10 +63,10 @@ void TestConnection::typedTextRoundTrip_data()
 void TestConnection::typedTextRoundTrip()
 {
     QFETCH(QString, typed);
-    dm->cmd_all.setText(u"insert into notes(body) values("_qs + sql::quote(typed) + u')');
-    dm->cmd_all.execute();
+    dm->command.setText(u"insert into notes(body) values("_qs + sql::quote(typed) + u')');
+    dm->command.execute();
 
-    Dataset ds(dm->ADO_DB, u"notes"_qs, u"select body from notes where body = :typed"_qs);
+    Dataset ds(dm->connection, u"notes"_qs, u"select body from notes where body = :typed"_qs);
     ds.setParam(u"typed"_qs, typed);
     ds.open();
     QCOMPARE(ds.rowCount(), 1);
@@ -78,22 +78,22 @@ void TestConnection::failedStatementRollsBackTheWholeOperation()
 {
     try {
         dm->atomically([&] {
-            dm->cmd_all.setText(u"insert into notes(body, amount) values('first', 1.5)"_qs);
-            dm->cmd_all.execute();
-            dm->cmd_all.setText(u"insert into notes(body) values(null)"_qs);   // refused: body is required
-            dm->cmd_all.execute();
+            dm->command.setText(u"insert into notes(body, amount) values('first', 1.5)"_qs);
+            dm->command.execute();
+            dm->command.setText(u"insert into notes(body) values(null)"_qs);   // refused: body is required
+            dm->command.execute();
         });
         QFAIL("the failing statement did not throw");
     } catch (const DbError& e) {
         QVERIFY2(e.message().contains(u"null value"_qs), qPrintable(e.message()));
     }
     QCOMPARE(count(u"notes"_qs), 0);
-    QVERIFY(!dm->ADO_DB.inTransaction());
+    QVERIFY(!dm->connection.inTransaction());
 
     // The connection is usable again, and a whole operation is kept.
     dm->atomically([&] {
-        dm->cmd_all.setText(u"insert into notes(body, amount) values('kept', 29486.6910)"_qs);
-        dm->cmd_all.execute();
+        dm->command.setText(u"insert into notes(body, amount) values('kept', 29486.6910)"_qs);
+        dm->command.execute();
     });
     QCOMPARE(db->scalar(u"select amount::text from notes"_qs).toString(), u"29486.6910"_qs);
 }
@@ -102,8 +102,8 @@ void TestConnection::innerTransactionJoinsOuter()
 {
     auto addNote = [&](const QString& body) {
         dm->atomically([&] {
-            dm->cmd_all.setText(u"insert into notes(body) values("_qs + sql::quote(body) + u')');
-            dm->cmd_all.execute();
+            dm->command.setText(u"insert into notes(body) values("_qs + sql::quote(body) + u')');
+            dm->command.execute();
         });
     };
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, dm->atomically([&] {
@@ -131,9 +131,9 @@ void TestConnection::committedWorkIsSeenByAnotherWorkstation()
     Connection other(u"other_workstation"_qs);
     other.open(db->connectionString());
     {
-        Transaction tx(dm->ADO_DB);
-        dm->cmd_all.setText(u"insert into notes(body) values('pending')"_qs);
-        dm->cmd_all.execute();
+        Transaction tx(dm->connection);
+        dm->command.setText(u"insert into notes(body) values('pending')"_qs);
+        dm->command.execute();
         QSqlQuery q = other.exec(u"select count(*) from notes"_qs);
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), 0);

@@ -3,7 +3,7 @@
 // manager keeps what it read of the data-source file for the whole process, so
 // a missing data source is tried in a program of its own, tst_startup.)
 
-#include "DataModule6.h"
+#include "DataModule.h"
 #include "Errors.h"
 #include "TestDatabase.h"
 
@@ -22,38 +22,38 @@ private slots:
     void startupConnectionUsesTheDataSource();
 };
 
-using Member = Dataset TDataModule6::*;
+using Member = Dataset DataModule::*;
 Q_DECLARE_METATYPE(Member)
 
 void TestDataModule::sharedDatasetsOpen_data()
 {
     QTest::addColumn<Member>("dataset");
     QTest::addColumn<int>("rows");
-    QTest::newRow("workers") << &TDataModule6::workers << 12;
-    QTest::newRow("operation") << &TDataModule6::operation << 4;
-    QTest::newRow("operation_type") << &TDataModule6::operation_type << 7;
-    QTest::newRow("department") << &TDataModule6::department << 8;
-    QTest::newRow("staffpos") << &TDataModule6::staffpos << 8;
-    QTest::newRow("nomenclature") << &TDataModule6::nomenclature << 5;
-    QTest::newRow("role") << &TDataModule6::role << 6;
-    QTest::newRow("jur_person") << &TDataModule6::jur_person << 5;
-    QTest::newRow("inventory_items") << &TDataModule6::inventory_items << 10;
-    QTest::newRow("proc_tech") << &TDataModule6::proc_tech << 3;
-    QTest::newRow("msm") << &TDataModule6::msm << 6;
-    QTest::newRow("stock") << &TDataModule6::stock << 5;
-    QTest::newRow("stock_in") << &TDataModule6::stock_in << 2;
-    QTest::newRow("spec_out") << &TDataModule6::spec_out << 5;
-    QTest::newRow("app_doc") << &TDataModule6::app_doc << 3;
-    QTest::newRow("app_spec") << &TDataModule6::app_spec << 2;
-    QTest::newRow("user") << &TDataModule6::user << 1;
-    QTest::newRow("ver") << &TDataModule6::ver << 1;
+    QTest::newRow("workers") << &DataModule::workers << 12;
+    QTest::newRow("operation") << &DataModule::operation << 4;
+    QTest::newRow("operation_type") << &DataModule::operation_type << 7;
+    QTest::newRow("department") << &DataModule::department << 8;
+    QTest::newRow("staffpos") << &DataModule::staffpos << 8;
+    QTest::newRow("nomenclature") << &DataModule::nomenclature << 5;
+    QTest::newRow("role") << &DataModule::role << 6;
+    QTest::newRow("jur_person") << &DataModule::jur_person << 5;
+    QTest::newRow("inventory_items") << &DataModule::inventory_items << 10;
+    QTest::newRow("proc_tech") << &DataModule::proc_tech << 3;
+    QTest::newRow("msm") << &DataModule::msm << 6;
+    QTest::newRow("stock") << &DataModule::stock << 5;
+    QTest::newRow("stock_in") << &DataModule::stock_in << 2;
+    QTest::newRow("spec_out") << &DataModule::spec_out << 5;
+    QTest::newRow("app_doc") << &DataModule::app_doc << 3;
+    QTest::newRow("app_spec") << &DataModule::app_spec << 2;
+    QTest::newRow("user") << &DataModule::user << 1;
+    QTest::newRow("ver") << &DataModule::ver << 1;
 }
 
 void TestDataModule::sharedDatasetsOpen()
 {
     QFETCH(Member, dataset);
     QFETCH(int, rows);
-    TDataModule6 dm;
+    DataModule dm;
     TestDatabase db(dm, TestDatabase::Content::Demo);
     Dataset& ds = dm.*dataset;
     ds.setParam(u"id_proc_tech"_qs, 2);
@@ -65,7 +65,7 @@ void TestDataModule::sharedDatasetsOpen()
 
 void TestDataModule::shiftDatasetsListOneShiftOfOneDate()
 {
-    TDataModule6 dm;
+    DataModule dm;
     TestDatabase db(dm, TestDatabase::Content::Demo);
     // A record without a mark, one marked "ta", and one whose order row is of
     // another item are never listed.
@@ -75,26 +75,26 @@ void TestDataModule::shiftDatasetsListOneShiftOfOneDate()
             "(6, 8, 2, 8.75, 1, 0, current_date, 1, 1, 'no', 3, 4, 1), "
             "(6, 7, 2, 8.75, 3, 1, current_date, 4, 2, 'no', 3, 4, 1)"_qs);
     for (int shift = 1; shift <= 4; ++shift) {
-        Dataset& ds = dm.smenaDataset(shift);
+        Dataset& ds = dm.journalShift(shift);
         ds.setParam(u"data"_qs, QDate::currentDate());
         ds.setParam(u"OK"_qs, u"ta"_qs);
         ds.open();
     }
-    QCOMPARE(dm.Smena1.rowCount(), 1);
-    QCOMPARE(dm.Smena1.text(u"fio"_qs), u"Кузнецов Дмитрий Андреевич"_qs);
-    QCOMPARE(dm.Smena1.text(u"vid_oper"_qs), u"Гибка"_qs);
-    QCOMPARE(dm.Smena1.text(u"s_caption_color"_qs), u"RAL 9005 Черный"_qs);
-    QCOMPARE(dm.Smena2.rowCount(), 1);
-    QCOMPARE(dm.Smena3.rowCount(), 0);
-    QCOMPARE(dm.Smena4.rowCount(), 1);
-    QCOMPARE(dm.Smena4.decimal(u"summa"_qs).toString(), u"17.5"_qs);
-    QCOMPARE(dm.Smena4.integer(u"id_1"_qs), 2);   // the operation's id beside the record's
-    QCOMPARE(&dm.smenaDataset(7), &dm.Smena1);
+    QCOMPARE(dm.journalShift1.rowCount(), 1);
+    QCOMPARE(dm.journalShift1.text(u"fio"_qs), u"Кузнецов Дмитрий Андреевич"_qs);
+    QCOMPARE(dm.journalShift1.text(u"vid_oper"_qs), u"Гибка"_qs);
+    QCOMPARE(dm.journalShift1.text(u"s_caption_color"_qs), u"RAL 9005 Черный"_qs);
+    QCOMPARE(dm.journalShift2.rowCount(), 1);
+    QCOMPARE(dm.journalShift3.rowCount(), 0);
+    QCOMPARE(dm.journalShift4.rowCount(), 1);
+    QCOMPARE(dm.journalShift4.decimal(u"summa"_qs).toString(), u"17.5"_qs);
+    QCOMPARE(dm.journalShift4.integer(u"id_1"_qs), 2);   // the operation's id beside the record's
+    QCOMPARE(&dm.journalShift(7), &dm.journalShift1);
 }
 
 void TestDataModule::numbersUseTheDatabaseSeparator()
 {
-    TDataModule6 dm;
+    DataModule dm;
     QCOMPARE(dm.NormalizeNumber(u"12,5"_qs), u"12.5"_qs);   // no separator read yet: a point
     dm.Delim = u","_qs;
     QCOMPARE(dm.NormalizeNumber(u"12.5"_qs), u"12,5"_qs);
@@ -106,7 +106,7 @@ void TestDataModule::numbersUseTheDatabaseSeparator()
 
 void TestDataModule::startupConnectionUsesTheDataSource()
 {
-    TDataModule6 dm;
+    DataModule dm;
     TestDatabase db(dm, TestDatabase::Content::Demo);
     QTemporaryDir dir;
     QFile ini(dir.filePath(u"odbc.ini"_qs));
@@ -119,7 +119,7 @@ void TestDataModule::startupConnectionUsesTheDataSource()
     ini.close();
     qputenv("ODBCINI", ini.fileName().toLocal8Bit());
 
-    TDataModule6 startup;
+    DataModule startup;
     startup.openStartup();
     startup.ver.open();
     QCOMPARE(startup.ver.text(u"delim"_qs), u"."_qs);

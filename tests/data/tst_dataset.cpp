@@ -1,6 +1,6 @@
 // The in-memory result every list of the program works on.
 
-#include "DataModule6.h"
+#include "DataModule.h"
 #include "Dataset.h"
 #include "Errors.h"
 #include "TestDatabase.h"
@@ -30,14 +30,14 @@ private slots:
 private:
     QStringList column(Dataset& ds, const QString& field);
 
-    std::unique_ptr<TDataModule6> dm;
+    std::unique_ptr<DataModule> dm;
     std::unique_ptr<TestDatabase> db;
     std::unique_ptr<Dataset> goods;
 };
 
 void TestDataset::init()
 {
-    dm = std::make_unique<TDataModule6>();
+    dm = std::make_unique<DataModule>();
     db = std::make_unique<TestDatabase>(*dm);
     db->exec(uR"(
         create table goods (id integer, name varchar(50), qty numeric, price numeric(15,4),
@@ -49,7 +49,7 @@ void TestDataset::init()
           (4, 'ёж',      12345678901234567890.1234, 2, '2024-03-12', null,   false, 4),
           (5, 'Ель',     2,    7,      '2022-07-01', null,                 true,  5),
           (6, 'O''Neil', 3,    7,      '2022-07-01', null,                 false, 6);)"_qs);
-    goods = std::make_unique<Dataset>(dm->ADO_DB, u"goods"_qs, u"select * from goods order by id"_qs);
+    goods = std::make_unique<Dataset>(dm->connection, u"goods"_qs, u"select * from goods order by id"_qs);
     goods->open();
 }
 
@@ -179,7 +179,7 @@ void TestDataset::locatesByKey()
 
 void TestDataset::bindsNamedParameters()
 {
-    Dataset ds(dm->ADO_DB, u"by_name"_qs,
+    Dataset ds(dm->connection, u"by_name"_qs,
                u"select id, price::t_money as p, ':skip' as lit from goods where name = :Name or made = :DAY order by id"_qs);
     ds.setParam(u"name"_qs, u"O'Neil"_qs);
     ds.setParam(u"day"_qs, QDate(2024, 1, 5));
@@ -187,14 +187,14 @@ void TestDataset::bindsNamedParameters()
     QCOMPARE(column(ds, u"id"_qs), QStringList({u"2"_qs, u"6"_qs}));
     QCOMPARE(ds.text(u"lit"_qs), u":skip"_qs);
 
-    Dataset missing(dm->ADO_DB, u"missing"_qs, u"select * from goods where id = :id"_qs);
+    Dataset missing(dm->connection, u"missing"_qs, u"select * from goods where id = :id"_qs);
     QVERIFY_THROWS_EXCEPTION(DbError, missing.open());
     QVERIFY(!missing.isOpen());
 }
 
 void TestDataset::namesRepeatedColumns()
 {
-    Dataset ds(dm->ADO_DB, u"twice"_qs, u"select g.id, g.name, h.id from goods g, goods h where h.id = g.id + 1 order by 1"_qs);
+    Dataset ds(dm->connection, u"twice"_qs, u"select g.id, g.name, h.id from goods g, goods h where h.id = g.id + 1 order by 1"_qs);
     ds.open();
     QCOMPARE(ds.columnName(2), u"id_1"_qs);
     QCOMPARE(ds.integer(u"id"_qs), 1);
@@ -222,10 +222,10 @@ void TestDataset::readsInBlocksWhatValueByValueReads()
                n / 8.0
         from generate_series(1, 3000) n;)"_qs);
     const QString statement = u"select * from odd order by id"_qs;
-    Dataset ds(dm->ADO_DB, u"odd"_qs, statement);
+    Dataset ds(dm->connection, u"odd"_qs, statement);
     ds.open();
 
-    QSqlQuery query = dm->ADO_DB.exec(statement);
+    QSqlQuery query = dm->connection.exec(statement);
     int row = 0;
     int longTexts = 0;
     while (query.next()) {

@@ -1,6 +1,6 @@
 // The start-up connection when the data source does not exist.
 
-#include "DataModule6.h"
+#include "DataModule.h"
 #include "Errors.h"
 
 #include <QTemporaryDir>
@@ -16,7 +16,7 @@ void TestStartup::startupConnectionFailureSaysWhy()
 {
     QTemporaryDir dir;
     qputenv("ODBCINI", dir.filePath(u"none.ini"_qs).toLocal8Bit());
-    TDataModule6 dm;
+    DataModule dm;
     try {
         dm.openStartup();
         QFAIL("a missing data source was opened");
@@ -24,7 +24,7 @@ void TestStartup::startupConnectionFailureSaysWhy()
         QVERIFY2(e.message().startsWith(u"Источник данных ODBC не найден"_qs), qPrintable(e.message()));
         QVERIFY2(e.details().contains(u"not found"_qs, Qt::CaseInsensitive), qPrintable(e.details()));
     }
-    QVERIFY(!dm.ADO_DB.isOpen());
+    QVERIFY(!dm.connection.isOpen());
     qunsetenv("ODBCINI");
 }
 

@@ -1,7 +1,7 @@
 // The lists' statements as they are now return exactly the rows of the
 // statements they replaced, on the demo data and on a generated history.
 
-#include "DataModule6.h"
+#include "DataModule.h"
 #include "SharedStatements.h"
 #include "TestDatabase.h"
 
@@ -34,13 +34,13 @@ private:
     void compare(const QString& original, const QString& rewritten);
     void compareAll();
 
-    std::unique_ptr<TDataModule6> dm;
+    std::unique_ptr<DataModule> dm;
     std::unique_ptr<TestDatabase> db;
 };
 
 void TestStatements::init()
 {
-    dm = std::make_unique<TDataModule6>();
+    dm = std::make_unique<DataModule>();
     db = std::make_unique<TestDatabase>(*dm, TestDatabase::Content::Demo);
 }
 

@@ -5,7 +5,7 @@
 // start-up login every workstation stores.
 
 #include "ConnectionStrings.h"
-#include "DataModule6.h"
+#include "DataModule.h"
 #include "Errors.h"
 #include "Orders.h"
 #include "Recording.h"
@@ -42,13 +42,13 @@ private:
     // Runs `statement` as `login` in a transaction that is rolled back; the outcome.
     QString as(const QString& login, const QString& statement);
 
-    std::unique_ptr<TDataModule6> dm;
+    std::unique_ptr<DataModule> dm;
     std::unique_ptr<TestDatabase> db;
 };
 
 void TestAccounts::init()
 {
-    dm = std::make_unique<TDataModule6>();
+    dm = std::make_unique<DataModule>();
     db = std::make_unique<TestDatabase>(*dm, TestDatabase::Content::Demo);
 }
 
@@ -281,7 +281,7 @@ void TestAccounts::twoWorkstationsRecordForOneWorkerAndDay()
     NewWorkRecord there{.worker = 3, .item = 7, .operation = 2, .process = 1, .order = 3, .orderRow = 4, .price = 8,
                         .quantity = 1, .rejects = 0, .hours = 3, .date = today, .shift = 2};
     const QString other = whileHeld(*dm, *db, [&] { recordWork(*dm, here); },
-                                    [&](TDataModule6& second) { recordWork(second, there); });
+                                    [&](DataModule& second) { recordWork(second, there); });
     QCOMPARE(other, u"done"_qs);
     QCOMPARE(db->scalar(u"select d%1 from accounts_dep.h_tabel where w_id = 3 and smena = 2 and month = %2 and year = %3"_qs
                             .arg(today.day())
@@ -294,7 +294,7 @@ void TestAccounts::twoWorkstationsRecordForOneWorkerAndDay()
 void TestAccounts::negativeNumbersStayOneValue()
 {
     // A negative amount after a minus is one value, not the start of a comment.
-    QSqlQuery q = dm->ADO_DB.exec(u"select 5 - :v, 2 * :v -- :v"_qs, {{u"v"_qs, QVariant::fromValue(*Decimal::parse(u"-1.8"))}});
+    QSqlQuery q = dm->connection.exec(u"select 5 - :v, 2 * :v -- :v"_qs, {{u"v"_qs, QVariant::fromValue(*Decimal::parse(u"-1.8"))}});
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toString(), u"6.8"_qs);
     QCOMPARE(q.value(1).toString(), u"-3.6"_qs);
@@ -313,13 +313,13 @@ void TestAccounts::aHeldRowMakesTheOperationGiveUp()
     Transaction held(other);
     other.exec(u"select id from mnf_app.app_spec where id = 3 for update"_qs);
 
-    dm->ADO_DB.setLockTimeout(1000);
+    dm->connection.setLockTimeout(1000);
     QElapsedTimer waited;
     waited.start();
     QCOMPARE(outcome([&] { takeIntoWork(*dm, 3); }), QString::fromUtf8(LockTimedOut));
     QVERIFY(waited.elapsed() < 4000);
     QCOMPARE(db->scalar(u"select count(*) from stk_stocks.spec_out where id_app_spec = 3"_qs).toInt(), 0);
-    QVERIFY(!dm->ADO_DB.inTransaction());
+    QVERIFY(!dm->connection.inTransaction());
 }
 
 void TestAccounts::aLostConnectionIsOpenedAgain()
@@ -330,7 +330,7 @@ void TestAccounts::aLostConnectionIsOpenedAgain()
     };
     dropConnections();
     // Reading just works again.
-    Dataset orders(dm->ADO_DB, u"orders"_qs, u"select id from mnf_app.app_doc order by id"_qs);
+    Dataset orders(dm->connection, u"orders"_qs, u"select id from mnf_app.app_doc order by id"_qs);
     orders.open();
     QCOMPARE(orders.rowCount(), 3);
 
@@ -353,9 +353,9 @@ void TestAccounts::aWriteWhoseReplyIsLostIsNotSentAgain()
     // answer arrived.  The program cannot know whether it was written, so it
     // does not write again: the person is told to look and repeat.
     RoundTripCounter relay(qEnvironmentVariable("PGHOST").toStdString(), qEnvironmentVariableIntValue("PGPORT"));
-    TDataModule6 workstation;
+    DataModule workstation;
     workstation.Delim = u"."_qs;
-    workstation.ADO_DB.open(odbc::driverConnectionString(u"127.0.0.1"_qs, db->name(), u"director"_qs, u"director"_qs,
+    workstation.connection.open(odbc::driverConnectionString(u"127.0.0.1"_qs, db->name(), u"director"_qs, u"director"_qs,
                                                          relay.port()));
     const NewWorkRecord cut{.worker = 3, .item = 7, .operation = 1, .process = 1, .order = 1, .orderRow = 1,
                             .price = 12.5, .quantity = 1, .rejects = 0, .hours = 1, .date = QDate::currentDate(),

@@ -11,7 +11,7 @@
 // raw-material warehouses and row 2 (20 frames, 4.2 of angle each) issued from
 // the first, so that its first operation (8) can be recorded.
 
-#include "DataModule6.h"
+#include "DataModule.h"
 #include "Errors.h"
 #include "Orders.h"
 #include "Recording.h"
@@ -29,11 +29,11 @@
 
 namespace {
 
-using Operation = std::function<void(TDataModule6&, int)>;
+using Operation = std::function<void(DataModule&, int)>;
 
-long long number(TDataModule6& ws, const QString& query)
+long long number(DataModule& ws, const QString& query)
 {
-    QSqlQuery q = ws.ADO_DB.exec(query);
+    QSqlQuery q = ws.connection.exec(query);
     return q.next() ? q.value(0).toLongLong() : 0;
 }
 
@@ -42,33 +42,33 @@ const std::map<QString, Operation>& operations()
 {
     static const std::map<QString, Operation> all{
         {u"take"_qs,
-         [](TDataModule6& ws, int) {
+         [](DataModule& ws, int) {
              const long long row = number(ws, u"insert into mnf_app.app_spec (id_app_doc, id_ii, cnt, id_ral, id_gds, "
                                                "price, cost_price, id_proc_tech) values (1, 9, 1, 0, 3, 1800, 1150, 3) "
                                                "returning id"_qs);
              takeIntoWork(ws, row);
          }},
         {u"choose"_qs,
-         [](TDataModule6& ws, int i) {
+         [](DataModule& ws, int i) {
              const long long line =
                  number(ws, u"select max(id) from stk_stocks.spec_out where id_gds = 3 and not accept"_qs);
              if (line != 0)
                  chooseIssuingWarehouse(ws, line, i % 2 == 0 ? 8 : 4);
          }},
         {u"accept"_qs,
-         [](TDataModule6& ws, int i) {
+         [](DataModule& ws, int i) {
              addReceiptLine(ws, {1, 3, 2, 10, 200 + i});
              acceptReceiptLine(ws, number(ws, u"select max(id) from stk_stocks.spec_in where id_stock_in = 1"_qs));
          }},
         {u"record"_qs,
-         [](TDataModule6& ws, int) {
+         [](DataModule& ws, int) {
              recordWork(ws, {.worker = 3, .item = 9, .operation = 8, .process = 3, .order = 1, .orderRow = 2,
                              .price = 14, .quantity = 1, .rejects = 0, .hours = 1, .date = QDate::currentDate(),
                              .shift = 1});
          }},
-        {u"clear"_qs, [](TDataModule6& ws, int) { clearWorks(ws, 2); }},
+        {u"clear"_qs, [](DataModule& ws, int) { clearWorks(ws, 2); }},
         {u"post"_qs,
-         [](TDataModule6& ws, int) {
+         [](DataModule& ws, int) {
              addReceipt(ws, {0, QDate::currentDate(), u"0"_qs, 2, 6});
              const long long receipt = number(ws, u"select max(id) from stk_stocks.stock_in"_qs);
              markAllFinishedGoods(ws, receipt);
@@ -115,13 +115,13 @@ private:
                     "cmn_inventory_items.inventory_items ii where ii.id between 1 and 5) b"_qs);
     }
 
-    std::unique_ptr<TDataModule6> dm;
+    std::unique_ptr<DataModule> dm;
     std::unique_ptr<TestDatabase> db;
 };
 
 void TestBooks::init()
 {
-    dm = std::make_unique<TDataModule6>();
+    dm = std::make_unique<DataModule>();
     db = std::make_unique<TestDatabase>(*dm, TestDatabase::Content::Demo);
     db->exec(u"insert into cmn_department.department (id, s_caption, type) values (8, 'Склад сырья №2', 2); "
              "insert into stk_stocks.stock (id_stock, id_ii, count, price) values (8, 3, 500, 210); "
@@ -158,9 +158,9 @@ void TestBooks::twoWorkstationsAtOnce()
     std::atomic<int> ready = 0;
     QStringList outcomes[2];
     const auto work = [&](int side, const Operation& operation) {
-        TDataModule6 workstation;
+        DataModule workstation;
         workstation.Delim = QStringLiteral(".");
-        workstation.ADO_DB.open(db->connectionString());
+        workstation.connection.open(db->connectionString());
         ++ready;
         while (ready < 2)
             std::this_thread::yield();

@@ -1,6 +1,6 @@
 // The server routines: emptying a schema, and sharing a work record among a brigade.
 
-#include "DataModule6.h"
+#include "DataModule.h"
 #include "Errors.h"
 #include "SqlText.h"
 #include "TestDatabase.h"
@@ -29,13 +29,13 @@ private:
     void addToBrigade(int record, const QList<int>& people);
     QString recordsOf();
 
-    std::unique_ptr<TDataModule6> dm;
+    std::unique_ptr<DataModule> dm;
     std::unique_ptr<TestDatabase> db;
 };
 
 void TestRoutines::init()
 {
-    dm = std::make_unique<TDataModule6>();
+    dm = std::make_unique<DataModule>();
     db = std::make_unique<TestDatabase>(*dm, TestDatabase::Content::Demo);
 }
 
@@ -81,8 +81,8 @@ void TestRoutines::truncateTablesEmptiesOneSchema()
     QVERIFY(db->scalar(u"select count(*) from stk_stocks.stock"_qs).toInt() > 0);
     QVERIFY(db->scalar(u"select count(*) from accounts_dep.smena"_qs).toInt() > 0);
 
-    dm->cmd_all.setText(u"SELECT truncate_tables('no_such_schema');"_qs);
-    QVERIFY_THROWS_EXCEPTION(DbError, dm->cmd_all.execute());
+    dm->command.setText(u"SELECT truncate_tables('no_such_schema');"_qs);
+    QVERIFY_THROWS_EXCEPTION(DbError, dm->command.execute());
 }
 
 void TestRoutines::divideSharesWithoutLoss_data()
@@ -203,11 +203,11 @@ void TestRoutines::divideRefusesOrChangesNothing()
     const QString brigadeBefore =
         db->scalar(u"select count(*) from accounts_dep.person_temp where id_smena = %1"_qs.arg(record)).toString();
 
-    dm->cmd_all.setText(u"select accounts_dep.divide_between_person(%1, 'hours_ktu')"_qs.arg(record));
+    dm->command.setText(u"select accounts_dep.divide_between_person(%1, 'hours_ktu')"_qs.arg(record));
     if (refused)
-        QVERIFY_THROWS_EXCEPTION(DbError, dm->cmd_all.execute());
+        QVERIFY_THROWS_EXCEPTION(DbError, dm->command.execute());
     else
-        dm->cmd_all.execute();
+        dm->command.execute();
 
     QCOMPARE(recordsOf(), before);
     QCOMPARE(db->scalar(u"select count(*) from accounts_dep.person_temp where id_smena = %1"_qs.arg(record)).toString(),

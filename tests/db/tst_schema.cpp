@@ -1,7 +1,7 @@
 // What the program relies on in the database: tables and columns, defaults,
 // placeholder rows, deletion rules, and how dates typed as text are read.
 
-#include "DataModule6.h"
+#include "DataModule.h"
 #include "Errors.h"
 #include "TestDatabase.h"
 
@@ -27,13 +27,13 @@ private slots:
     void writesTheDatabaseRefuses();
 
 private:
-    std::unique_ptr<TDataModule6> dm;
+    std::unique_ptr<DataModule> dm;
     std::unique_ptr<TestDatabase> db;
 };
 
 void TestSchema::init()
 {
-    dm = std::make_unique<TDataModule6>();
+    dm = std::make_unique<DataModule>();
     db = std::make_unique<TestDatabase>(*dm, QTest::currentTestFunction() == QByteArray("writesTheDatabaseRefuses")
                                                       || QTest::currentTestFunction() == QByteArray("deletingAHeaderDeletesItsLines")
                                                   ? TestDatabase::Content::Demo
@@ -95,7 +95,7 @@ void TestSchema::columnsExist()
     QFETCH(QString, table);
     QFETCH(QString, columns);
     const QStringList parts = table.split(u'.');
-    Dataset ds(dm->ADO_DB, u"columns"_qs,
+    Dataset ds(dm->connection, u"columns"_qs,
                u"select column_name from information_schema.columns where table_schema = :s and table_name = :t"_qs);
     ds.setParam(u"s"_qs, parts[0]);
     ds.setParam(u"t"_qs, parts[1]);
@@ -109,7 +109,7 @@ void TestSchema::columnsExist()
 
 void TestSchema::castTypesAcceptTheirValues()
 {
-    Dataset ds(dm->ADO_DB, u"casts"_qs,
+    Dataset ds(dm->connection, u"casts"_qs,
                u"select 15::t_id as id, '12345.6789'::t_money as money, 0.000015::t_float as qty, 'A-1'::t_code as code, "
                "'12.03.2024 08:30:15'::t_datetime as stamp, '12.03.2024'::t_date as day, 1::t_boolean as yes, "
                "'7'::t_integer as whole, now()::t_datetime as now"_qs);
@@ -248,8 +248,8 @@ void TestSchema::writesTheDatabaseRefuses_data()
 void TestSchema::writesTheDatabaseRefuses()
 {
     QFETCH(QString, statement);
-    dm->cmd_all.setText(statement);
-    QVERIFY_THROWS_EXCEPTION(DbError, dm->cmd_all.execute());
+    dm->command.setText(statement);
+    QVERIFY_THROWS_EXCEPTION(DbError, dm->command.execute());
 }
 
 QTEST_GUILESS_MAIN(TestSchema)

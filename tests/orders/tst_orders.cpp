@@ -5,7 +5,7 @@
 // 2, 800 held) and 0.12 of its paint (stock row 5, 28 held).
 
 #include "Bounds.h"
-#include "DataModule6.h"
+#include "DataModule.h"
 #include "Errors.h"
 #include "Orders.h"
 #include "Recording.h"
@@ -36,16 +36,16 @@ private slots:
     void clearingWorksLeavesRowsWithoutWorks();
 
 private:
-    QString whileHeld(const std::function<void()>& first, const std::function<void(TDataModule6&)>& action);
+    QString whileHeld(const std::function<void()>& first, const std::function<void(DataModule&)>& action);
     QString text(const QString& query) { return db->scalar(query).toString(); }
 
-    std::unique_ptr<TDataModule6> dm;
+    std::unique_ptr<DataModule> dm;
     std::unique_ptr<TestDatabase> db;
 };
 
 void TestOrders::init()
 {
-    dm = std::make_unique<TDataModule6>();
+    dm = std::make_unique<DataModule>();
     db = std::make_unique<TestDatabase>(*dm, TestDatabase::Content::Demo);
 }
 
@@ -55,7 +55,7 @@ void TestOrders::cleanup()
     dm.reset();
 }
 
-QString TestOrders::whileHeld(const std::function<void()>& first, const std::function<void(TDataModule6&)>& action)
+QString TestOrders::whileHeld(const std::function<void()>& first, const std::function<void(DataModule&)>& action)
 {
     return ::whileHeld(*dm, *db, first, action);
 }
@@ -66,7 +66,7 @@ void TestOrders::stockIsThePlainSumOfTheRowsOwnMaterial()
     // the post from angle: the row keeps the process it was entered with.
     db->exec(u"insert into stk_stocks.stock (id_stock, id_ii, count, reserve, price) values (5, 2, 800, 0, 120);"
              "insert into mnf_proc_tech.proc_tech (s_caption, id_inventory_items, id_gds) values ('Стойка из уголка', 8, 3)"_qs);
-    Dataset rows(dm->ADO_DB, u"rows"_qs, orderRows(QString()));
+    Dataset rows(dm->connection, u"rows"_qs, orderRows(QString()));
     rows.open();
     QCOMPARE(rows.rowCount(), 4);
     QVERIFY(rows.locate(u"id"_qs, 3));
@@ -81,7 +81,7 @@ void TestOrders::stockIsThePlainSumOfTheRowsOwnMaterial()
 void TestOrders::rowsAreListedWhileTheStockIsEmpty()
 {
     db->exec(u"delete from stk_stocks.stock"_qs);
-    Dataset rows(dm->ADO_DB, u"rows"_qs, orderRows(QString()));
+    Dataset rows(dm->connection, u"rows"_qs, orderRows(QString()));
     rows.open();
     QCOMPARE(rows.rowCount(), 4);
     QVERIFY(rows.isNull(u"stk_gds"_qs));
@@ -148,7 +148,7 @@ void TestOrders::theNeedIsReservedOnceOnTheRowWithMostFreeStock()
 
 void TestOrders::twoWorkstationsTakeTheSameRow()
 {
-    const QString other = whileHeld([&] { takeIntoWork(*dm, 3); }, [](TDataModule6& second) { takeIntoWork(second, 3); });
+    const QString other = whileHeld([&] { takeIntoWork(*dm, 3); }, [](DataModule& second) { takeIntoWork(second, 3); });
     QCOMPARE(other, QString::fromUtf8(AlreadyInWork));
     QCOMPARE(text(u"select count(*) from stk_stocks.spec_out where id_app_spec = 3"_qs), u"2"_qs);
     QCOMPARE(text(u"select reserve from stk_stocks.stock where id = 2"_qs), u"100"_qs);
@@ -160,7 +160,7 @@ void TestOrders::twoRowsRaceForTheLastStock()
     db->exec(u"update stk_stocks.stock set count = 150 where id = 2;"
              "insert into mnf_app.app_spec (id, id_app_doc, id_ii, cnt, id_ral, id_gds, price, cost_price) "
              "values (5, 1, 8, 50, 5, 2, 690, 420)"_qs);
-    const QString other = whileHeld([&] { takeIntoWork(*dm, 3); }, [](TDataModule6& second) { takeIntoWork(second, 5); });
+    const QString other = whileHeld([&] { takeIntoWork(*dm, 3); }, [](DataModule& second) { takeIntoWork(second, 5); });
     QCOMPARE(other, QString::fromUtf8(NotEnoughStock));
     QCOMPARE(text(u"select string_agg(id || ':' || state, ',' order by id) from mnf_app.app_spec where id in (3, 5)"_qs),
              u"3:1,5:0"_qs);
@@ -170,7 +170,7 @@ void TestOrders::twoRowsRaceForTheLastStock()
 void TestOrders::deletingAnOrderWhoseRowGoesIntoWorkMeanwhile()
 {
     // The order list showed order 2 with no row in work; meanwhile its row is taken.
-    const QString other = whileHeld([&] { takeIntoWork(*dm, 3); }, [](TDataModule6& second) { deleteOrder(second, 2); });
+    const QString other = whileHeld([&] { takeIntoWork(*dm, 3); }, [](DataModule& second) { deleteOrder(second, 2); });
     QCOMPARE(other, QString::fromUtf8(OrderHasRowsInWork));
     QCOMPARE(text(u"select count(*) from mnf_app.app_spec where id_app_doc = 2"_qs), u"1"_qs);
 
@@ -178,7 +178,7 @@ void TestOrders::deletingAnOrderWhoseRowGoesIntoWorkMeanwhile()
     db->exec(u"insert into mnf_app.app_doc (id, id_jur_person, id_person, d_mnf, d_out) values (4, 2, 2, current_date, "
              "current_date); insert into mnf_app.app_spec (id, id_app_doc, id_ii, cnt, id_ral, id_gds, price, cost_price) "
              "values (6, 4, 9, 10, 0, 3, 1800, 1150)"_qs);
-    const QString late = whileHeld([&] { deleteOrder(*dm, 4); }, [](TDataModule6& second) { takeIntoWork(second, 6); });
+    const QString late = whileHeld([&] { deleteOrder(*dm, 4); }, [](DataModule& second) { takeIntoWork(second, 6); });
     QCOMPARE(late, QString::fromUtf8(RowGone));
     QCOMPARE(text(u"select count(*) from stk_stocks.spec_out where id_app_spec = 6"_qs), u"0"_qs);
 }

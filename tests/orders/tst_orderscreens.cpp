@@ -1,16 +1,16 @@
 // The order screens as the person uses them from the main menu and the
 // production journal, on the demo data.
 
-#include "DataModule6.h"
+#include "DataModule.h"
 #include "DbGrid.h"
 #include "Orders.h"
 #include "ScriptedInteraction.h"
 #include "Screens.h"
-#include "TForm1.h"
-#include "TForm3.h"
-#include "TForm45.h"
-#include "TForm46.h"
-#include "TForm55.h"
+#include "MainWindow.h"
+#include "ItemsScreen.h"
+#include "ProductionJournal.h"
+#include "CurrentProductionScreen.h"
+#include "ProductionOrdersScreen.h"
 #include "DemoProgram.h"
 #include "Widgets.h"
 
@@ -253,7 +253,7 @@ void TestOrderScreens::reserveFromCurrentProduction()
 void TestOrderScreens::clearWorksFromTheJournal()
 {
     for (int shift = 1; shift <= 4; ++shift)
-        program->dm.smenaDataset(shift).setParam(u"OK"_qs, u"ta"_qs);
+        program->dm.journalShift(shift).setParam(u"OK"_qs, u"ta"_qs);
     program->person.screens[u"TForm45"_qs] = [&](QDialog& journal) {
         program->person.screens[u"TForm55"_qs] = [&](QDialog& screen) {
             QVERIFY(child<QPushButton>(screen, u"clearWorks"_qs).isVisible());
@@ -263,9 +263,9 @@ void TestOrderScreens::clearWorksFromTheJournal()
             QCOMPARE(text(u"select count(*) from accounts_dep.smena where id_doc_item = 4"_qs), u"3"_qs);
             click(screen, u"clearWorks"_qs);
         };
-        QCOMPARE(program->dm.Smena1.rowCount(), 1);
+        QCOMPARE(program->dm.journalShift1.rowCount(), 1);
         click(journal, u"orders"_qs);
-        QCOMPARE(program->dm.Smena1.rowCount(), 0);   // read again: today's record of row 4 is gone
+        QCOMPARE(program->dm.journalShift1.rowCount(), 0);   // read again: today's record of row 4 is gone
     };
     menu(u"Производство"_qs, u"Табель"_qs);
     QCOMPARE(text(u"select count(*) from accounts_dep.smena where id_doc_item = 4"_qs), u"0"_qs);

@@ -1,11 +1,11 @@
 // The production journal and the work-record editor, as the person uses them.
 
-#include "DataModule6.h"
+#include "DataModule.h"
 #include "DbGrid.h"
 #include "ScriptedInteraction.h"
 #include "Screens.h"
-#include "TForm11.h"
-#include "TForm45.h"
+#include "WorkRecordEditor.h"
+#include "ProductionJournal.h"
 #include "TestDatabase.h"
 #include "Widgets.h"
 
@@ -49,7 +49,7 @@ private:
     void pickWorker(const QString& name, const QString& button = u"pickWorker"_qs);
     QString cellOf(long long worker, int shift);
 
-    std::unique_ptr<TDataModule6> dm;
+    std::unique_ptr<DataModule> dm;
     std::unique_ptr<TestDatabase> db;
     ScriptedInteraction person;
     std::unique_ptr<Screens> screens;
@@ -57,11 +57,11 @@ private:
 
 void TestJournal::init()
 {
-    dm = std::make_unique<TDataModule6>();
+    dm = std::make_unique<DataModule>();
     db = std::make_unique<TestDatabase>(*dm, TestDatabase::Content::Demo);
     screens = std::make_unique<Screens>(*dm, person);
     for (int shift = 1; shift <= 4; ++shift)
-        dm->smenaDataset(shift).setParam(u"OK"_qs, u"ta"_qs);   // as the login leaves it
+        dm->journalShift(shift).setParam(u"OK"_qs, u"ta"_qs);   // as the login leaves it
 }
 
 void TestJournal::cleanup()
@@ -119,8 +119,8 @@ void TestJournal::openingReadsTodaysFirstShiftOnly()
              "id_doc_item, id_gds_use) values (6, 7, 2, 12.345, 3, 1, current_date, 4, 2, 'no', 3, 4, 1)"_qs);
     openJournal([&](QDialog& journal) {
         QCOMPARE(child<QDateEdit>(journal, u"date"_qs).date(), QDate::currentDate());
-        QCOMPARE(dm->Smena1.rowCount(), 1);
-        QVERIFY(!dm->Smena2.isOpen() && !dm->Smena4.isOpen());
+        QCOMPARE(dm->journalShift1.rowCount(), 1);
+        QVERIFY(!dm->journalShift2.isOpen() && !dm->journalShift4.isOpen());
         click(journal, u"shift4"_qs);
         QCOMPARE(screens->form45->currentShift, 4);
         QCOMPARE(child<DbGrid>(journal, u"grid"_qs).model()->rowCount(), 0);   // not read until "Обновить"
@@ -128,9 +128,9 @@ void TestJournal::openingReadsTodaysFirstShiftOnly()
         QVERIFY(!child<QPushButton>(journal, u"shift1"_qs).font().bold());
         click(journal, u"refresh"_qs);
         QCOMPARE(child<DbGrid>(journal, u"grid"_qs).model()->rowCount(), 1);
-        QCOMPARE(dm->Smena4.decimal(u"summa"_qs).toString(), u"24.69"_qs);   // (3 − 1) × 12.345
-        QCOMPARE(dm->Smena1.rowCount(), 1);                                   // overtime is not shift 1
-        QCOMPARE(dm->Smena2.rowCount(), 1);
+        QCOMPARE(dm->journalShift4.decimal(u"summa"_qs).toString(), u"24.69"_qs);   // (3 − 1) × 12.345
+        QCOMPARE(dm->journalShift1.rowCount(), 1);                                   // overtime is not shift 1
+        QCOMPARE(dm->journalShift2.rowCount(), 1);
     });
     // Next time: today again, the last shift still chosen.
     openJournal([&](QDialog&) { QCOMPARE(screens->form45->currentShift, 4); });
@@ -153,8 +153,8 @@ void TestJournal::dateChangeReadsEveryShift()
         child<QDateEdit>(journal, u"date"_qs).setDate(date);
         QCOMPARE(child<QCheckBox>(journal, u"dayOff"_qs).isChecked(), dayOff);
         for (int shift = 1; shift <= 4; ++shift) {
-            QVERIFY(dm->smenaDataset(shift).isOpen());
-            QCOMPARE(dm->smenaDataset(shift).param(u"data"_qs).toDate(), date);
+            QVERIFY(dm->journalShift(shift).isOpen());
+            QCOMPARE(dm->journalShift(shift).param(u"data"_qs).toDate(), date);
         }
     });
 }
@@ -163,7 +163,7 @@ void TestJournal::changeOpensNothingForAnAcceptedRecordOrAnEmptyShift()
 {
     db->exec(u"update accounts_dep.smena set ok = 'ok' where data = current_date and smena = 1"_qs);
     openJournal([&](QDialog& journal) {
-        QCOMPARE(dm->Smena1.rowCount(), 1);
+        QCOMPARE(dm->journalShift1.rowCount(), 1);
         click(journal, u"edit"_qs);
         click(journal, u"shift3"_qs);
         click(journal, u"edit"_qs);
@@ -215,7 +215,7 @@ void TestJournal::recordBrigadeAndDivide()
             recordId = screens->form11->recordId();
             QVERIFY(recordId > 0);
             QCOMPARE(child<QLabel>(editor, u"number"_qs).text(), QString::number(recordId));
-            QCOMPARE(dm->Smena1.integer(u"id"_qs), recordId);   // the journal stands on it
+            QCOMPARE(dm->journalShift1.integer(u"id"_qs), recordId);   // the journal stands on it
             QVERIFY(!child<QGroupBox>(editor, u"group"_qs).isEnabled());
             QVERIFY(!child<QPushButton>(editor, u"record"_qs).isEnabled());
             QVERIFY(child<QPushButton>(editor, u"brigadeAdd"_qs).isEnabled());
@@ -318,7 +318,7 @@ void TestJournal::recordRefusesBadInput()
 void TestJournal::changeWorkerRejectsAndHours()
 {
     openJournal([&](QDialog& journal) {
-        QCOMPARE(dm->Smena1.text(u"fio"_qs), u"Кузнецов Дмитрий Андреевич"_qs);
+        QCOMPARE(dm->journalShift1.text(u"fio"_qs), u"Кузнецов Дмитрий Андреевич"_qs);
         person.screens[u"TForm11"_qs] = [&](QDialog& editor) {
             QCOMPARE(editor.windowTitle(), u"Изменение данных о позиции (11)"_qs);
             QVERIFY(!child<QComboBox>(editor, u"product"_qs).isEnabled());
@@ -354,7 +354,7 @@ void TestJournal::changeCanHandTheRecordToTheLastRecordedWorker()
             click(editor, u"exit"_qs);
         };
         click(journal, u"add"_qs);
-        QCOMPARE(dm->Smena1.text(u"fio"_qs), u"Кузнецов Дмитрий Андреевич"_qs);
+        QCOMPARE(dm->journalShift1.text(u"fio"_qs), u"Кузнецов Дмитрий Андреевич"_qs);
         person.screens[u"TForm11"_qs] = [&](QDialog& editor) {
             pickWorker(u"Сидоров Алексей Петрович"_qs);
             QCOMPARE(child<QLineEdit>(editor, u"workerName"_qs).text(), u"Сидоров Алексей Петрович"_qs);
@@ -424,7 +424,7 @@ void TestJournal::recordOfAnotherDateShowsItsNumber()
             QCOMPARE(db->scalar(u"select data from accounts_dep.smena where id = %1"_qs.arg(id)).toDate(),
                      QDate::currentDate().addDays(-3));
             QCOMPARE(child<QLabel>(editor, u"number"_qs).text(), QString::number(id));
-            QVERIFY(dm->Smena1.integer(u"id"_qs) != id);   // not in today's journal
+            QVERIFY(dm->journalShift1.integer(u"id"_qs) != id);   // not in today's journal
         };
         click(journal, u"add"_qs);
     });

@@ -4,7 +4,7 @@
 // first operation (60 of 100 done), row 4 at the second (15 of 40); the
 // bracket's material "Лист 2 мм Ст3" (1.8 per bracket) lies in one warehouse.
 
-#include "DataModule6.h"
+#include "DataModule.h"
 #include "Errors.h"
 #include "Recording.h"
 #include "TestDatabase.h"
@@ -33,13 +33,13 @@ private:
     NewWorkRecord atRow(long long row, int orderby, long long quantity, long long worker = 3);
     QString state(long long row);
 
-    std::unique_ptr<TDataModule6> dm;
+    std::unique_ptr<DataModule> dm;
     std::unique_ptr<TestDatabase> db;
 };
 
 void TestRecording::init()
 {
-    dm = std::make_unique<TDataModule6>();
+    dm = std::make_unique<DataModule>();
     db = std::make_unique<TestDatabase>(*dm, TestDatabase::Content::Demo);
     dm->Delim = u"."_qs;
 }
@@ -193,7 +193,7 @@ void TestRecording::failureLeavesNothingWritten()
     QCOMPARE(state(1), before);
     QCOMPARE(db->scalar(u"select count(*) from accounts_dep.smena"_qs).toInt(), 5);
     QCOMPARE(db->scalar(u"select string_agg(h_tabel::text, ';') from accounts_dep.h_tabel"_qs).toString(), sheet);
-    QVERIFY(!dm->ADO_DB.inTransaction());
+    QVERIFY(!dm->connection.inTransaction());
 }
 
 void TestRecording::twoWorkstationsRaceForTheLastPieces()
@@ -203,11 +203,11 @@ void TestRecording::twoWorkstationsRaceForTheLastPieces()
     QString otherOutcome;
     std::thread other;
     {
-        Transaction tx(dm->ADO_DB);
+        Transaction tx(dm->connection);
         recordWork(*dm, atRow(1, 1, 30));
         other = std::thread([&, connection = db->connectionString()] {
-            TDataModule6 second;
-            second.ADO_DB.open(connection);
+            DataModule second;
+            second.connection.open(connection);
             try {
                 recordWork(second, atRow(1, 1, 30, 4));
                 otherOutcome = u"recorded"_qs;

@@ -1,9 +1,9 @@
 // The workers list and editor, and the ways other screens pick a worker.
 
-#include "DataModule6.h"
+#include "DataModule.h"
 #include "ScriptedInteraction.h"
-#include "TForm2.h"
-#include "TForm5.h"
+#include "WorkerEditor.h"
+#include "WorkersScreen.h"
 #include "TestDatabase.h"
 #include "Widgets.h"
 
@@ -29,19 +29,19 @@ private slots:
     void afterAPickTheMenuStillChangesWorkers();
 
 private:
-    std::unique_ptr<TDataModule6> dm;
+    std::unique_ptr<DataModule> dm;
     std::unique_ptr<TestDatabase> db;
     ScriptedInteraction person;
-    std::unique_ptr<TForm2> editor;
-    std::unique_ptr<TForm5> list;
+    std::unique_ptr<WorkerEditor> editor;
+    std::unique_ptr<WorkersScreen> list;
 };
 
 void TestWorkers::init()
 {
-    dm = std::make_unique<TDataModule6>();
+    dm = std::make_unique<DataModule>();
     db = std::make_unique<TestDatabase>(*dm, TestDatabase::Content::Demo);
-    editor = std::make_unique<TForm2>(*dm, person);
-    list = std::make_unique<TForm5>(*dm, person, *editor);
+    editor = std::make_unique<WorkerEditor>(*dm, person);
+    list = std::make_unique<WorkersScreen>(*dm, person, *editor);
     list->prepareBrowse();
     dm->workers.open();
 }
@@ -135,19 +135,19 @@ void TestWorkers::pickForTheWorkRecord_data()
 {
     QTest::addColumn<long long>("savedWorker");
     QTest::addColumn<QString>("search");
-    QTest::addColumn<int>("flag");
+    QTest::addColumn<bool>("handedBack");
     QTest::addColumn<QString>("target");   // worker name | worker | brigade pick
-    QTest::newRow("first pick names the worker") << 0LL << "Сидоров" << 1 << "Сидоров Алексей Петрович|3|3";
-    QTest::newRow("brigade member after the record") << 3LL << "Кузнецов" << 1 << "Прежний|4|4";
-    QTest::newRow("the record's own worker is not handed back") << 3LL << "Сидоров" << 0 << "Прежний|0|0";
-    QTest::newRow("empty list") << 0LL << "Ъ" << 0 << "Прежний|0|0";
+    QTest::newRow("first pick names the worker") << 0LL << "Сидоров" << true << "Сидоров Алексей Петрович|3|3";
+    QTest::newRow("brigade member after the record") << 3LL << "Кузнецов" << true << "Прежний|4|4";
+    QTest::newRow("the record's own worker is not handed back") << 3LL << "Сидоров" << false << "Прежний|0|0";
+    QTest::newRow("empty list") << 0LL << "Ъ" << false << "Прежний|0|0";
 }
 
 void TestWorkers::pickForTheWorkRecord()
 {
     QFETCH(long long, savedWorker);
     QFETCH(QString, search);
-    QFETCH(int, flag);
+    QFETCH(bool, handedBack);
     QFETCH(QString, target);
     WorkerPickTarget record{savedWorker, u"Прежний"_qs, 0, 0};
     list->preparePickForRecord(record, false);
@@ -156,7 +156,7 @@ void TestWorkers::pickForTheWorkRecord()
     QCOMPARE(child<QPushButton>(*list, u"second"_qs).text(), u"Выбрать"_qs);
     type(*list, u"search"_qs, search);
     click(*list, u"second"_qs);
-    QCOMPARE(list->pickFlag, flag);
+    QCOMPARE(list->handedBack, handedBack);
     QCOMPARE(u"%1|%2|%3"_qs.arg(record.workerName).arg(record.worker).arg(record.brigadePick), target);
     QVERIFY(!list->isVisible());
 }

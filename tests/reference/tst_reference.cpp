@@ -1,19 +1,19 @@
 // What each reference book writes: departments, positions, kinds, counterparties,
 // roles; and the counterparty picker.
 
-#include "DataModule6.h"
+#include "DataModule.h"
 #include "ScriptedInteraction.h"
-#include "TForm14.h"
-#include "TForm26.h"
-#include "TForm27.h"
-#include "TForm28.h"
-#include "TForm29.h"
-#include "TForm30.h"
-#include "TForm31.h"
-#include "TForm32.h"
-#include "TForm34.h"
-#include "TForm35.h"
-#include "TForm58.h"
+#include "CounterpartyEditor.h"
+#include "PositionsScreen.h"
+#include "PositionEditor.h"
+#include "NomenclatureKindsScreen.h"
+#include "NomenclatureKindEditor.h"
+#include "DepartmentsScreen.h"
+#include "DepartmentEditor.h"
+#include "RolesScreen.h"
+#include "CounterpartiesScreen.h"
+#include "RoleAdministrationScreen.h"
+#include "RoleEditor.h"
 #include "TestDatabase.h"
 #include "Widgets.h"
 
@@ -45,14 +45,14 @@ private slots:
 private:
     QString row(const QString& query) { return db->scalar(query).toString(); }
 
-    std::unique_ptr<TDataModule6> dm;
+    std::unique_ptr<DataModule> dm;
     std::unique_ptr<TestDatabase> db;
     ScriptedInteraction person;
 };
 
 void TestReference::init()
 {
-    dm = std::make_unique<TDataModule6>();
+    dm = std::make_unique<DataModule>();
     db = std::make_unique<TestDatabase>(*dm, TestDatabase::Content::Demo);
 }
 
@@ -83,8 +83,8 @@ void TestReference::addDepartment()
     QFETCH(QString, type);
     QFETCH(QString, parent);
     QFETCH(QString, stored);
-    TForm31 editor(*dm, person);
-    TForm30 list(*dm, person, editor);
+    DepartmentEditor editor(*dm, person);
+    DepartmentsScreen list(*dm, person, editor);
     dm->department.open();
     person.screens[u"TForm31"_qs] = [&](QDialog& screen) {
         QVERIFY2(!child<QCheckBox>(screen, u"warehouse"_qs).isChecked(), "a new department starts as no warehouse");
@@ -108,8 +108,8 @@ void TestReference::addDepartment()
 
 void TestReference::changeDepartmentShowsItsType()
 {
-    TForm31 editor(*dm, person);
-    TForm30 list(*dm, person, editor);
+    DepartmentEditor editor(*dm, person);
+    DepartmentsScreen list(*dm, person, editor);
     dm->department.open();
     QStringList seen;
     person.screens[u"TForm31"_qs] = [&](QDialog& screen) {
@@ -134,8 +134,8 @@ void TestReference::changeDepartmentShowsItsType()
 
 void TestReference::aSaveDoesNotOverwriteAnotherUsersChange()
 {
-    TForm31 editor(*dm, person);
-    TForm30 list(*dm, person, editor);
+    DepartmentEditor editor(*dm, person);
+    DepartmentsScreen list(*dm, person, editor);
     dm->department.open();
     person.screens[u"TForm31"_qs] = [&](QDialog& screen) {
         // Another workstation renames the department while it is open here.
@@ -157,10 +157,10 @@ void TestReference::aSaveDoesNotOverwriteAnotherUsersChange()
 
 void TestReference::positionAndKindWithoutDepartment()
 {
-    TForm27 positionEditor(*dm, person);
-    TForm26 positions(*dm, person, positionEditor);
-    TForm29 kindEditor(*dm, person);
-    TForm28 kinds(*dm, person, kindEditor);
+    PositionEditor positionEditor(*dm, person);
+    PositionsScreen positions(*dm, person, positionEditor);
+    NomenclatureKindEditor kindEditor(*dm, person);
+    NomenclatureKindsScreen kinds(*dm, person, kindEditor);
     dm->staffpos.open();
     dm->nomenclature.open();
     const auto addNamed = [&](const QString& editorName, const QString& name) {
@@ -192,8 +192,8 @@ void TestReference::positionAndKindWithoutDepartment()
 
 void TestReference::counterpartyKeepsTextAsTyped()
 {
-    TForm14 editor(*dm, person);
-    TForm34 list(*dm, person, editor);
+    CounterpartyEditor editor(*dm, person);
+    CounterpartiesScreen list(*dm, person, editor);
     list.prepareBrowse();
     dm->jur_person.open();
     person.screens[u"TForm14"_qs] = [](QDialog& screen) {
@@ -242,8 +242,8 @@ void TestReference::roleDates()
     QFETCH(QString, role);
     QFETCH(bool, active);
     QFETCH(QString, stored);
-    TForm58 editor(*dm, person);
-    TForm35 list(*dm, person, editor);
+    RoleEditor editor(*dm, person);
+    RoleAdministrationScreen list(*dm, person, editor);
     list.prepareBrowse();
     dm->role.open();
     const QString name = role.isEmpty() ? u"Контролер"_qs : role;
@@ -271,7 +271,7 @@ void TestReference::roleDates()
 
 void TestReference::rolesListOnlyLooks()
 {
-    TForm32 list(*dm, person);
+    RolesScreen list(*dm, person);
     dm->role.open();
     for (const QString& button : {u"add"_qs, u"second"_qs, u"delete"_qs})
         QVERIFY(child<QPushButton>(list, button).isHidden());
@@ -294,8 +294,8 @@ void TestReference::counterpartyPick()
     QFETCH(int, mode);
     QFETCH(QString, search);
     QFETCH(QString, handedBack);
-    TForm14 editor(*dm, person);
-    TForm34 list(*dm, person, editor);
+    CounterpartyEditor editor(*dm, person);
+    CounterpartiesScreen list(*dm, person, editor);
     dm->jur_person.open();
     QString got;
     list.preparePick(mode, [&](const Dataset& row) {

@@ -5,7 +5,7 @@
 #include "DemoProgram.h"
 #include "Reports.h"
 #include "ReportsScreen.h"
-#include "TForm45.h"
+#include "ProductionJournal.h"
 #include "TimeSheetScreen.h"
 #include "Widgets.h"
 
@@ -65,7 +65,7 @@ QString TestReports::journalSums()
     Decimal pieces, rejects, earnings;
     for (int back = 0; back <= 2; ++back)
         for (int shift = 1; shift <= 4; ++shift) {
-            Dataset& journal = program->dm.smenaDataset(shift);
+            Dataset& journal = program->dm.journalShift(shift);
             journal.close();
             journal.setParam(u"data"_qs, QDate::currentDate().addDays(-back));
             journal.setParam(u"OK"_qs, u"ta"_qs);
@@ -115,7 +115,7 @@ void TestReports::totalsAreTheJournals()
 
 void TestReports::orderProgressIsTheJournalsAndCurrentProduction()
 {
-    Dataset rows(program->dm.ADO_DB, u"rows"_qs, report_sql::byOrder());
+    Dataset rows(program->dm.connection, u"rows"_qs, report_sql::byOrder());
     const auto build = [&](int daysBack) {
         rows.close();
         rows.setParam(u"date_from"_qs, QDate::currentDate().addDays(-daysBack));
@@ -206,7 +206,7 @@ void TestReports::printedFormsHaveTheirPages()
     program->main.topCommand(u"Табель по времени"_qs)->trigger();
 
     for (int shift = 1; shift <= 4; ++shift)
-        program->dm.smenaDataset(shift).setParam(u"OK"_qs, u"ta"_qs);
+        program->dm.journalShift(shift).setParam(u"OK"_qs, u"ta"_qs);
     program->person.screens[u"TForm45"_qs] = [&](QDialog& journal) { click(journal, u"printOrder"_qs); };
     program->menu(u"Производство"_qs, u"Табель"_qs);
 

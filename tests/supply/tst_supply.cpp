@@ -5,7 +5,7 @@
 // angle (4.2 per frame) of row 2, reserved (20 frames).
 
 #include "DemoProgram.h"
-#include "TForm60.h"
+#include "PurchaseRequestsScreen.h"
 #include "Widgets.h"
 
 #include <QBrush>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DataModule6.h"
+#include "DataModule.h"
 #include "ScriptedInteraction.h"
 #include "Screens.h"
-#include "TForm1.h"
+#include "MainWindow.h"
 #include "TestDatabase.h"
 
 #include <QAction>
@@ -19,9 +19,9 @@ struct DemoProgram {
     // Chooses an entry of the main menu.
     void menu(const QString& top, const QString& item) { main.command(top, item)->trigger(); }
 
-    TDataModule6 dm;
+    DataModule dm;
     TestDatabase db;
     ScriptedInteraction person;
     Screens screens;
-    TForm1 main;
+    MainWindow main;
 };

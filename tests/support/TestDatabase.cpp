@@ -1,7 +1,7 @@
 #include "TestDatabase.h"
 
 #include "ConnectionStrings.h"
-#include "DataModule6.h"
+#include "DataModule.h"
 #include "Errors.h"
 
 #include <QCoreApplication>
@@ -50,7 +50,7 @@ void admin(const QStringList& statements, const QString& database = QStringLiter
 
 } // namespace
 
-TestDatabase::TestDatabase(TDataModule6& dm, Content content, const QString& name) : m_dm(dm), m_name(name)
+TestDatabase::TestDatabase(DataModule& dm, Content content, const QString& name) : m_dm(dm), m_name(name)
 {
     static std::atomic<int> counter{0};
     if (m_name.isEmpty())
@@ -63,13 +63,13 @@ TestDatabase::TestDatabase(TDataModule6& dm, Content content, const QString& nam
            QStringLiteral("ALTER DATABASE %1 SET DateStyle = 'ISO, DMY'").arg(m_name)});
     // Nor are its grants: who may connect and make temporary tables.
     admin({QStringLiteral("select public.erp_database_rules()")}, m_name);
-    m_dm.ADO_DB.open(connectionString());
+    m_dm.connection.open(connectionString());
     m_dm.Delim = QStringLiteral(".");
 }
 
 TestDatabase::~TestDatabase()
 {
-    m_dm.ADO_DB.close();
+    m_dm.connection.close();
     const QString owner = QStringLiteral("vz_test_admin_") + m_name;
     if (QSqlDatabase::contains(owner)) {
         QSqlDatabase::database(owner, false).close();
@@ -94,12 +94,12 @@ QString TestDatabase::connectionString(const QString& login, const QString& pass
 
 void TestDatabase::exec(const QString& statements)
 {
-    m_dm.ADO_DB.exec(statements);
+    m_dm.connection.exec(statements);
 }
 
 QVariant TestDatabase::scalar(const QString& query)
 {
-    QSqlQuery q = m_dm.ADO_DB.exec(query);
+    QSqlQuery q = m_dm.connection.exec(query);
     return q.next() ? q.value(0) : QVariant();
 }
 

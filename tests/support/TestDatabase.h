@@ -3,7 +3,7 @@
 #include <QString>
 #include <QVariant>
 
-class TDataModule6;
+class DataModule;
 
 // A fresh database for one test, cloned from a template that db/create-database
 // made, on the server the test command started (PGHOST, PGPORT, PGUSER and
@@ -16,7 +16,7 @@ public:
 
     // `name` fixes the database's name (for a data source that names it); by
     // default each database gets a name of its own.
-    explicit TestDatabase(TDataModule6& dm, Content content = Content::Empty, const QString& name = {});
+    explicit TestDatabase(DataModule& dm, Content content = Content::Empty, const QString& name = {});
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;
@@ -37,6 +37,6 @@ public:
     QVariant scalar(const QString& query);
 
 private:
-    TDataModule6& m_dm;
+    DataModule& m_dm;
     QString m_name;
 };

@@ -1,6 +1,6 @@
 #include "Workstations.h"
 
-#include "DataModule6.h"
+#include "DataModule.h"
 #include "Errors.h"
 #include "TestDatabase.h"
 
@@ -20,18 +20,18 @@ QString outcome(const std::function<void()>& operation)
     }
 }
 
-QString whileHeld(TDataModule6& dm, const TestDatabase& db, const std::function<void()>& first,
-                  const std::function<void(TDataModule6& second)>& second)
+QString whileHeld(DataModule& dm, const TestDatabase& db, const std::function<void()>& first,
+                  const std::function<void(DataModule& second)>& second)
 {
     QString result;
     std::thread other;
     {
-        Transaction tx(dm.ADO_DB);
+        Transaction tx(dm.connection);
         first();
         other = std::thread([&, connection = db.connectionString()] {
-            TDataModule6 workstation;
+            DataModule workstation;
             workstation.Delim = QStringLiteral(".");
-            workstation.ADO_DB.open(connection);
+            workstation.connection.open(connection);
             result = outcome([&] { second(workstation); });
         });
         QTest::qWait(500);   // the other one now waits for our locks

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-class TDataModule6;
+class DataModule;
 class TestDatabase;
 
 // What an operation ended with: "done", or the message it was refused with.
@@ -13,5 +13,5 @@ QString outcome(const std::function<void()>& operation);
 // Two workstations at once: this one runs `first` in a transaction and holds
 // it open while a second workstation runs `second` against the same database;
 // then this one commits.  Returns the second one's outcome.
-QString whileHeld(TDataModule6& dm, const TestDatabase& db, const std::function<void()>& first,
-                  const std::function<void(TDataModule6& second)>& second);
+QString whileHeld(DataModule& dm, const TestDatabase& db, const std::function<void()>& first,
+                  const std::function<void(DataModule& second)>& second);

@@ -1,14 +1,14 @@
 // Inventory items: the editor's values, the list's modes, sorting and picks.
 
-#include "DataModule6.h"
+#include "DataModule.h"
 #include "DatasetModel.h"
 #include "DbGrid.h"
 #include "NumberEdit.h"
 #include "ScriptedInteraction.h"
 #include "Screens.h"
-#include "TForm28.h"
-#include "TForm3.h"
-#include "TForm7.h"
+#include "NomenclatureKindsScreen.h"
+#include "ItemsScreen.h"
+#include "ItemEditor.h"
 #include "TestDatabase.h"
 #include "Widgets.h"
 
@@ -40,7 +40,7 @@ private:
     void showItems(const std::function<void(QDialog&)>& act);
     QString stored(const QString& marka);
 
-    std::unique_ptr<TDataModule6> dm;
+    std::unique_ptr<DataModule> dm;
     std::unique_ptr<TestDatabase> db;
     ScriptedInteraction person;
     std::unique_ptr<Screens> screens;
@@ -48,7 +48,7 @@ private:
 
 void TestItems::init()
 {
-    dm = std::make_unique<TDataModule6>();
+    dm = std::make_unique<DataModule>();
     db = std::make_unique<TestDatabase>(*dm, TestDatabase::Content::Demo);
     screens = std::make_unique<Screens>(*dm, person);
 }
@@ -234,7 +234,7 @@ void TestItems::picks()
     QFETCH(int, mode);
     QFETCH(QString, item);
     QFETCH(QString, handedBack);
-    TForm3& list = *screens->form3;
+    ItemsScreen& list = *screens->form3;
     QString got;
     list.preparePick(mode, [&](const Dataset& row) {
         got = QStringList{row.text(u"marka"_qs).trimmed(), row.text(u"id"_qs), row.text(u"id_msm"_qs),

@@ -1,14 +1,14 @@
 // Technological processes: the list, the card with its header and operations,
 // and the operation editor.
 
-#include "DataModule6.h"
+#include "DataModule.h"
 #include "ScriptedInteraction.h"
 #include "Screens.h"
 #include "DbGrid.h"
-#include "TForm3.h"
-#include "TForm303.h"
-#include "TForm33.h"
-#include "TForm4.h"
+#include "ItemsScreen.h"
+#include "ItemPicker.h"
+#include "ProcessCard.h"
+#include "ProcessesScreen.h"
 #include "TestDatabase.h"
 #include "Widgets.h"
 
@@ -41,7 +41,7 @@ private:
     void addOperation(QDialog& card, const QString& type, const QString& price);
     QString operationsOf(long long process);
 
-    std::unique_ptr<TDataModule6> dm;
+    std::unique_ptr<DataModule> dm;
     std::unique_ptr<TestDatabase> db;
     ScriptedInteraction person;
     std::unique_ptr<Screens> screens;
@@ -49,7 +49,7 @@ private:
 
 void TestProcesses::init()
 {
-    dm = std::make_unique<TDataModule6>();
+    dm = std::make_unique<DataModule>();
     db = std::make_unique<TestDatabase>(*dm, TestDatabase::Content::Demo);
     screens = std::make_unique<Screens>(*dm, person);
 }

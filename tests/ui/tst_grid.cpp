@@ -1,6 +1,6 @@
 // The grid over a dataset, and the seam through which the person is told of errors.
 
-#include "DataModule6.h"
+#include "DataModule.h"
 #include "DatasetModel.h"
 #include "DbGrid.h"
 #include "Errors.h"
@@ -30,7 +30,7 @@ private slots:
     void performShowsTheDatabasesMessage();
 
 private:
-    std::unique_ptr<TDataModule6> dm;
+    std::unique_ptr<DataModule> dm;
     std::unique_ptr<TestDatabase> db;
     std::unique_ptr<Dataset> items;
     std::vector<GridColumn> columns{{u"marka"_qs, u"Марка"_qs},
@@ -40,10 +40,10 @@ private:
 
 void TestGrid::init()
 {
-    dm = std::make_unique<TDataModule6>();
+    dm = std::make_unique<DataModule>();
     db = std::make_unique<TestDatabase>(*dm, TestDatabase::Content::Demo);
     items = std::make_unique<Dataset>(
-        dm->ADO_DB, u"items"_qs,
+        dm->connection, u"items"_qs,
         u"select id, marka, cost_price, case when id = 1 then date '2024-03-12' end as made, ral "
         "from cmn_inventory_items.inventory_items where id > 0 order by id"_qs);
     items->open();
@@ -157,12 +157,12 @@ void TestGrid::gridAndCurrentRowFollowEachOther()
 void TestGrid::performShowsTheDatabasesMessage()
 {
     ScriptedInteraction person;
-    QVERIFY(person.perform(nullptr, [&] { dm->cmd_all.setText(u"update cmn_department.department set s_description = 'ok' where id = 2"_qs), dm->cmd_all.execute(); }));
+    QVERIFY(person.perform(nullptr, [&] { dm->command.setText(u"update cmn_department.department set s_description = 'ok' where id = 2"_qs), dm->command.execute(); }));
     QVERIFY(person.messages.empty());
 
     QVERIFY(!person.perform(nullptr, [&] {
-        dm->cmd_all.setText(u"delete from cmn_department.department where id = 2"_qs);
-        dm->cmd_all.execute();
+        dm->command.setText(u"delete from cmn_department.department where id = 2"_qs);
+        dm->command.execute();
     }));
     QCOMPARE(person.messages.size(), size_t(1));
     QCOMPARE(person.messages[0].caption, u"Ошибка"_qs);

@@ -1,12 +1,12 @@
 // The list-and-editor pattern every reference book shares, through one of them
 // (the positions and their editor).
 
-#include "DataModule6.h"
+#include "DataModule.h"
 #include "DbGrid.h"
 #include "ScriptedInteraction.h"
 #include "SearchField.h"
-#include "TForm26.h"
-#include "TForm27.h"
+#include "PositionsScreen.h"
+#include "PositionEditor.h"
 #include "TestDatabase.h"
 #include "Widgets.h"
 
@@ -33,19 +33,19 @@ private slots:
 private:
     QStringList names();
 
-    std::unique_ptr<TDataModule6> dm;
+    std::unique_ptr<DataModule> dm;
     std::unique_ptr<TestDatabase> db;
     ScriptedInteraction person;
-    std::unique_ptr<TForm27> editor;
-    std::unique_ptr<TForm26> list;
+    std::unique_ptr<PositionEditor> editor;
+    std::unique_ptr<PositionsScreen> list;
 };
 
 void TestListScreen::init()
 {
-    dm = std::make_unique<TDataModule6>();
+    dm = std::make_unique<DataModule>();
     db = std::make_unique<TestDatabase>(*dm, TestDatabase::Content::Demo);
-    editor = std::make_unique<TForm27>(*dm, person);
-    list = std::make_unique<TForm26>(*dm, person, *editor);
+    editor = std::make_unique<PositionEditor>(*dm, person);
+    list = std::make_unique<PositionsScreen>(*dm, person, *editor);
     dm->staffpos.open();
 }
 

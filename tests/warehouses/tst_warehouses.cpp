@@ -5,7 +5,7 @@
 // row 3 is 50 posts "Стойка СТ-2000" (2.0 of tube and 0.12 of paint each, four
 // operations) in RAL 9005, not yet in work.
 
-#include "DataModule6.h"
+#include "DataModule.h"
 #include "Errors.h"
 #include "Orders.h"
 #include "Recording.h"
@@ -53,13 +53,13 @@ private:
     }
     void addRawWarehouse() { db->exec(u"insert into cmn_department.department (id, s_caption, type) values (8, 'Склад сырья №2', 2)"_qs); }
 
-    std::unique_ptr<TDataModule6> dm;
+    std::unique_ptr<DataModule> dm;
     std::unique_ptr<TestDatabase> db;
 };
 
 void TestWarehouses::init()
 {
-    dm = std::make_unique<TDataModule6>();
+    dm = std::make_unique<DataModule>();
     db = std::make_unique<TestDatabase>(*dm, TestDatabase::Content::Demo);
 }
 
@@ -166,7 +166,7 @@ void TestWarehouses::aLineIsTakenIntoStockOnce()
 {
     // The bolts of receipt 2 (5000 at 6.2), taken in from two workstations at once.
     const QString other = whileHeld(*dm, *db, [&] { QVERIFY(acceptReceiptLine(*dm, 6)); },
-                                    [](TDataModule6& second) {
+                                    [](DataModule& second) {
                                         if (acceptReceiptLine(second, 6))
                                             throw InputError(u"taken in twice"_qs);
                                     });
@@ -184,7 +184,7 @@ void TestWarehouses::finishedRowsArePostedOnce()
     const long long receipt = finishedGoodsReceipt();
     setFinishedGoodsMark(*dm, receipt, 4, true);
     const QString other = whileHeld(*dm, *db, [&] { QCOMPARE(postFinishedGoods(*dm, receipt), 1); },
-                                    [&](TDataModule6& workstation) { postFinishedGoods(workstation, receipt); });
+                                    [&](DataModule& workstation) { postFinishedGoods(workstation, receipt); });
     QCOMPARE(other, QString::fromUtf8(ReceiptAlreadyFilled));
     QCOMPARE(text(u"select count from stk_stocks.stock where id_stock = 6 and id_ii = 7"_qs), u"40"_qs);
     // Labour is what the records pay when posted: 40 cut at 12.5, and (10 − 0) +
@@ -271,7 +271,7 @@ void TestWarehouses::issuingChecksWarehousesAndIssuesOnce()
     QCOMPARE(outcome([&] { issueRow(*dm, line); }), QString::fromUtf8(NoMaterialWarehouse));
     chooseIssuingWarehouse(*dm, line, 4);
     const QString other = whileHeld(*dm, *db, [&] { QVERIFY(issueRow(*dm, line)); },
-                                    [&](TDataModule6& second) { issueRow(second, line); });
+                                    [&](DataModule& second) { issueRow(second, line); });
     QCOMPARE(other, QString::fromUtf8(AlreadyIssued));
     QCOMPARE(outcome([&] { chooseIssuingWarehouse(*dm, line, 4); }), QString::fromUtf8(AlreadyIssued));
     QCOMPARE(number(u"select count(*) from mnf_proc_tech.tp_operation where app_spec_id = 2"_qs), 3);
@@ -293,11 +293,11 @@ void TestWarehouses::receiptsWithLinesInStockKeepTheirWarehouse()
     QCOMPARE(outcome([&] { changeReceipt(*dm, header); }), u"done"_qs);
     QCOMPARE(text(u"select id_accomp_doc || ' ' || date_in from stk_stocks.stock_in where id = 1"_qs),
              u"1187 2026-11-20"_qs);
-    QCOMPARE(outcome([&] { deleteHeaderUnless(dm->ADO_DB, ReceiptOrder, 2); }),
+    QCOMPARE(outcome([&] { deleteHeaderUnless(dm->connection, ReceiptOrder, 2); }),
              QString::fromUtf8(ReceiptHasAcceptedLines));
     QCOMPARE(outcome([&] { deleteReceiptLine(*dm, 6); }), u"done"_qs);   // not in stock yet
     db->exec(u"insert into stk_stocks.stock_in (id, id_jur_pers, date_in, id_department) values (9, 3, current_date, 4)"_qs);
-    QCOMPARE(outcome([&] { deleteHeaderUnless(dm->ADO_DB, ReceiptOrder, 9); }), u"done"_qs);
+    QCOMPARE(outcome([&] { deleteHeaderUnless(dm->connection, ReceiptOrder, 9); }), u"done"_qs);
 }
 
 void TestWarehouses::theFirstOperationIsTheLowestNumbered()

@@ -1,0 +1,164 @@
+#include "LoginWindow.h"
+
+#include "AccountRules.h"
+#include "DataModule.h"
+#include "Errors.h"
+#include "Interaction.h"
+#include "ScreenSetup.h"
+#include "Screens.h"
+#include "Styles.h"
+#include "MainWindow.h"
+#include "ProductionJournal.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+LoginWindow::LoginWindow(DataModule& dm, Interaction& interaction, MainWindow& mainWindow, Screens& screens,
+                 const QStringList& arguments, QWidget* parent)
+    : QDialog(parent), m_dm(dm), m_interaction(interaction), m_main(mainWindow), m_screens(screens),
+      m_arguments(arguments)
+{
+    setupScreen(*this, QStringLiteral("TForm23"), QStringLiteral("Авторизация"));
+
+    m_topLine = new QLabel(this);
+    m_topLine->setObjectName(QStringLiteral("topLine"));
+    m_login = new QLineEdit(this);
+    m_login->setObjectName(QStringLiteral("login"));
+    m_password = new QLineEdit(this);
+    m_password->setObjectName(QStringLiteral("password"));
+    m_password->setEchoMode(QLineEdit::Password);
+    m_style = new QComboBox(this);
+    m_style->setObjectName(QStringLiteral("style"));
+    m_style->addItems(styles::names());
+    m_style->setCurrentIndex(-1);
+    m_style->setFocusPolicy(Qt::ClickFocus);   // Tab goes from the password to the buttons
+
+    auto* enter = new QPushButton(QStringLiteral("Вход"), this);
+    enter->setObjectName(QStringLiteral("enter"));
+    enter->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
+    cancel->setObjectName(QStringLiteral("cancel"));
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Логин"), m_login);
+    form->addRow(QStringLiteral("Пароль"), m_password);
+    form->addRow(QStringLiteral("Стиль"), m_style);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(enter);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_topLine);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    resize(380, 180);
+    fixBorder(*this);
+
+    m_shutdown = new QTimer(this);
+    m_shutdown->setObjectName(QStringLiteral("Timer1"));
+    m_shutdown->setInterval(5500);
+    m_shutdown->setSingleShot(true);
+    connect(m_shutdown, &QTimer::timeout, this, [this] { m_interaction.quit(1); });
+
+    connect(enter, &QPushButton::clicked, this, &LoginWindow::logIn);
+    connect(cancel, &QPushButton::clicked, this, &LoginWindow::reject);
+    connect(m_style, &QComboBox::textActivated, this, &LoginWindow::chooseStyle);
+}
+
+bool LoginWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate && !m_ending)
+        activate();
+    if (event->type() == QEvent::Show) {
+        // Where no window manager activates the window, showing it counts as its
+        // activation.
+        m_activated = false;
+        QTimer::singleShot(0, this, [this] {
+            if (!m_activated && !m_ending)
+                activate();
+        });
+    }
+    return QDialog::event(event);
+}
+
+void LoginWindow::activate()
+{
+    m_activated = true;
+    m_main.CheckProgramVersion();
+    m_topLine->setText(LoginTarget::fromArguments(m_arguments).topLine());
+    setWindowTitle(QStringLiteral("Авторизация (build: %1.%2)").arg(m_main.BuildDate).arg(m_main.BuildTime));
+    m_style->setCurrentIndex(m_style->findText(styles::current()));
+}
+
+void LoginWindow::armShutdown()
+{
+    m_shutdown->start();
+}
+
+void LoginWindow::chooseStyle(const QString& name)
+{
+    styles::apply(name);
+    styles::writeFile(styles::filePath(), name);
+}
+
+void LoginWindow::logIn()
+{
+    ProductionJournal& journal = *m_screens.form45;
+    journal.currentShift = 1;
+    journal.currentLogin = m_login->text().trimmed();
+    journal.currentPassword = m_password->text().trimmed();
+
+    const LoginTarget target = LoginTarget::fromArguments(m_arguments);
+    m_dm.connection.close();
+    m_main.setWindowTitle(target.mainCaption());
+    try {
+        m_dm.connection.open(target.connectionString(journal.currentLogin, journal.currentPassword));
+    } catch (const DbError& e) {
+        m_ending = true;
+        m_interaction.error(this, target.failureMessage() + u'\n' + e.message(), e.details());
+        m_interaction.quit(1);
+        return;
+    }
+
+    // The account is looked up on the person's own connection, so that the ids
+    // come from the database named on the command line.
+    const bool ready = m_interaction.perform(this, [&] {
+        Dataset& user = m_dm.user;
+        user.close();
+        user.setParam(QStringLiteral("s_name"), journal.currentLogin);
+        user.open();
+        journal.currentAccountId = user.isEmpty() ? 0 : user.integer(QStringLiteral("id"));
+        journal.currentPersonId = user.isEmpty() ? 0 : user.integer(QStringLiteral("id_person"));
+        user.close();
+
+        const AccountRules rules = AccountRules::ofSession(m_dm.connection);
+        m_main.applyAccountRules(rules);
+        journal.setRecordCommandsEnabled(!rules.journalView && !rules.journalLocked);
+        journal.setBrowsingEnabled(!rules.journalLocked);
+    });
+    if (!ready)
+        return;
+
+    for (int shift = 1; shift <= 4; ++shift)
+        m_dm.journalShift(shift).setParam(QStringLiteral("OK"), QStringLiteral("ta"));
+
+    m_ending = true;
+    hide();
+    m_interaction.showModal(m_main);
+    reject();
+}
+
+void LoginWindow::reject()
+{
+    // "Отмена", Esc, the close button, or the main window closed: the program ends.
+    m_ending = true;
+    QDialog::reject();
+    m_interaction.quit(0);
+}

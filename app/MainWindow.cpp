@@ -1,0 +1,277 @@
+#include "MainWindow.h"
+
+#include "AccountRules.h"
+#include "BuildStamp.h"
+#include "ClearDatabase.h"
+#include "DataModule.h"
+#include "Errors.h"
+#include "Interaction.h"
+#include "ScreenSetup.h"
+#include "Screens.h"
+#include "LoginWindow.h"
+#include "PositionsScreen.h"
+#include "ItemsScreen.h"
+#include "ProcessesScreen.h"
+#include "OperationTypesScreen.h"
+#include "NomenclatureKindsScreen.h"
+#include "DepartmentsScreen.h"
+#include "RolesScreen.h"
+#include "CounterpartiesScreen.h"
+#include "RoleAdministrationScreen.h"
+#include "RawStockScreen.h"
+#include "FinishedGoodsStockScreen.h"
+#include "CustomerOrdersScreen.h"
+#include "ProductionJournal.h"
+#include "CurrentProductionScreen.h"
+#include "ProductionOrdersScreen.h"
+#include "ReportsScreen.h"
+#include "PurchaseRequirementScreen.h"
+#include "TimeSheetScreen.h"
+#include "PurchaseRequestsScreen.h"
+#include "WorkersScreen.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSet>
+#include <QShortcut>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// The caption with "&" before its first letter that no other entry beside it
+// uses yet, so that Alt and that letter choose it.
+QString withAccelerator(const QString& caption, QSet<QChar>& used)
+{
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        const QChar letter = caption[i].toLower();
+        if (letter.isLetter() && !used.contains(letter)) {
+            used.insert(letter);
+            return caption.left(i) + u'&' + caption.mid(i);
+        }
+    }
+    return caption;
+}
+
+QString plain(QString caption)
+{
+    return caption.remove(u'&');
+}
+
+} // namespace
+
+MainWindow::MainWindow(DataModule& dm, Interaction& interaction, QWidget* parent)
+    : QDialog(parent), m_dm(dm), m_interaction(interaction)
+{
+    setupScreen(*this, QStringLiteral("TForm1"), QStringLiteral("VIZODI.ERP"));
+
+    m_menuBar = new QMenuBar(this);
+    m_menuBar->setNativeMenuBar(false);
+
+    QMenu* reference = addMenu(QStringLiteral("Справочники"));
+    addCommand(reference, QStringLiteral("Подразделения"),
+               [this] { showList(*m_screens->form30, m_dm.department); });
+    addCommand(reference, QStringLiteral("Персонал"), [this] {
+        m_screens->form5->prepareBrowse();
+        showList(*m_screens->form5, m_dm.workers);
+    });
+    addCommand(reference, QStringLiteral("Должности"), [this] { showList(*m_screens->form26, m_dm.staffpos); });
+    addCommand(reference, QStringLiteral("Роли"), [this] { showList(*m_screens->form32, m_dm.role); });
+    addCommand(reference, QStringLiteral("Контрагенты"), [this] {
+        m_screens->form34->prepareBrowse();
+        showList(*m_screens->form34, m_dm.jur_person);
+    });
+    reference->addSeparator();
+    addCommand(reference, QStringLiteral("Вид номенклатуры"),
+               [this] { showList(*m_screens->form28, m_dm.nomenclature); });
+    addCommand(reference, QStringLiteral("ТМЦ"), [this] {
+        m_screens->form3->prepareBrowse();   // the list opens its dataset itself
+        showScreen(*m_screens->form3);
+        m_dm.inventory_items.close();
+    });
+    addCommand(reference, QStringLiteral("Операции"), [this] {
+        m_screens->form8->prepareBrowse();
+        showList(*m_screens->form8, m_dm.operation_type);
+    });
+    addCommand(reference, QStringLiteral("Техпроцессы"), [this] {
+        m_screens->form4->prepareBrowse();
+        showList(*m_screens->form4, m_dm.proc_tech);
+    });
+    reference->addSeparator();
+    addCommand(reference, QStringLiteral("Администрарование"), [this] {
+        m_screens->form35->prepareBrowse();
+        showList(*m_screens->form35, m_dm.role);
+    });
+
+    QMenu* supply = addMenu(QStringLiteral("Снабжение"));
+    addCommand(supply, QStringLiteral("Потребность"), [this] { m_screens->form59->open(); });
+    addCommand(supply, QStringLiteral("Закупка"), [this] { m_screens->form60->open(); });
+
+    QMenu* warehouses = addMenu(QStringLiteral("Склады"));
+    addCommand(warehouses, QStringLiteral("Склад сырья и заготовок"), [this] { m_screens->form36->open(); });
+    addCommand(warehouses, QStringLiteral("Склад ГП и заготовок"), [this] { m_screens->form50->open(); });
+
+    QMenu* production = addMenu(QStringLiteral("Производство"));
+    addCommand(production, QStringLiteral("Номенклатура"), [this] { m_screens->form46->open(); });
+    addCommand(production, QStringLiteral("Заявки"), [this] { m_screens->form55->open(false); });
+    addCommand(production, QStringLiteral("Табель"), [this] { showScreen(*m_screens->form45); });
+
+    QMenu* marketing = addMenu(QStringLiteral("Маркетинг"));
+    addCommand(marketing, QStringLiteral("Заявки"), [this] {
+        m_screens->form41->open();   // the orders read afresh, newest first
+        showScreen(*m_screens->form41);
+        m_dm.app_doc.close();
+    });
+
+    // The reports; the account rules switch them with the reference books.
+    QAction* timeSheet =
+        m_menuBar->addAction(withAccelerator(QStringLiteral("Табель по времени"), m_usedLetters[m_menuBar]));
+    connect(timeSheet, &QAction::triggered, this,
+            [this] { m_interaction.perform(this, [this] { m_screens->timeSheet->open(); }); });
+    QMenu* reports = addMenu(QStringLiteral("Отчеты"));
+    addCommand(reports, QStringLiteral("Сводные отчеты"), [this] { m_screens->reports->open(); });
+
+    QMenu* base = addMenu(QStringLiteral("База"));
+    addCommand(base, QStringLiteral("Очистить базу"), [this] { clearDatabase(); });
+
+    QAction* exit = m_menuBar->addAction(withAccelerator(QStringLiteral("Выход"), m_usedLetters[m_menuBar]));
+    connect(exit, &QAction::triggered, this, &QDialog::reject);
+
+    auto* logo = new QLabel(this);
+    logo->setObjectName(QStringLiteral("Image1"));
+    logo->setAlignment(Qt::AlignCenter);
+    logo->setPixmap(applicationIcon().pixmap(96, 96));
+    auto* name = new QLabel(QStringLiteral("VIZODI.ERP"), this);
+    name->setAlignment(Qt::AlignCenter);
+    QFont font = name->font();
+    font.setPointSize(24);
+    font.setBold(true);
+    name->setFont(font);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setMenuBar(m_menuBar);
+    layout->addStretch();
+    layout->addWidget(logo);
+    layout->addWidget(name);
+    layout->addStretch();
+    resize(820, 520);
+    fixBorder(*this);
+
+    // Esc closes the main window, also when the menu had the keyboard last.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QDialog::reject);
+    m_versionTimer = new QTimer(this);
+    m_versionTimer->setObjectName(QStringLiteral("Timer1"));
+    m_versionTimer->setInterval(30000);
+    connect(m_versionTimer, &QTimer::timeout, this, &MainWindow::CheckProgramVersion);
+    m_versionTimer->start();
+}
+
+
+QMenu* MainWindow::addMenu(const QString& title)
+{
+    return m_menuBar->addMenu(withAccelerator(title, m_usedLetters[m_menuBar]));
+}
+
+QAction* MainWindow::addCommand(QMenu* menu, const QString& item, std::function<void()> run)
+{
+    QAction* action = menu->addAction(withAccelerator(item, m_usedLetters[menu]));
+    if (run)
+        connect(action, &QAction::triggered, this, [this, run] { m_interaction.perform(this, run); });
+    return action;
+}
+
+QMenu* MainWindow::menu(const QString& title) const
+{
+    QAction* action = topCommand(title);
+    return action ? action->menu() : nullptr;
+}
+
+QAction* MainWindow::topCommand(const QString& title) const
+{
+    for (QAction* action : m_menuBar->actions())
+        if (plain(action->text()) == title)
+            return action;
+    return nullptr;
+}
+
+QAction* MainWindow::command(const QString& menuTitle, const QString& item) const
+{
+    if (QMenu* m = menu(menuTitle))
+        for (QAction* action : m->actions())
+            if (plain(action->text()) == item)
+                return action;
+    return nullptr;
+}
+
+void MainWindow::showScreen(QDialog& screen)
+{
+    m_interaction.showModal(screen);
+}
+
+void MainWindow::showList(QDialog& screen, Dataset& dataset)
+{
+    dataset.open();
+    m_interaction.showModal(screen);
+    dataset.close();
+}
+
+void MainWindow::clearDatabase()
+{
+    // One click must not destroy the firm's records: "Нет" is the default answer.
+    if (!m_interaction.question(this,
+                                QStringLiteral("Очистить базу? Будут удалены все заявки и их строки, работы журнала и "
+                                               "бригады, табель, остатки складов, приходы, расходы и закупки. "
+                                               "Справочники и техпроцессы останутся. Отменить очистку нельзя."),
+                                QStringLiteral("Очистка базы")))
+        return;
+    ::clearDatabase(m_dm);
+}
+
+void MainWindow::applyAccountRules(const AccountRules& rules)
+{
+    for (const QString& entry : {QStringLiteral("Справочники"), QStringLiteral("Табель по времени"),
+                                 QStringLiteral("Отчеты")})
+        topCommand(entry)->setEnabled(!rules.noReference);
+}
+
+void MainWindow::CheckProgramVersion()
+{
+    const BuildStamp stamp = BuildStamp::ofThisProgram();
+    BuildDate = stamp.date;
+    BuildTime = stamp.time;
+    bool refused = false;
+    // A check that cannot reach the database waits for the next one: the person
+    // hears of a lost connection from what they do, not from a timer.
+    try {
+        Dataset& ver = m_dm.ver;
+        ver.close();
+        ver.open();
+        if (ver.isEmpty())
+            return;
+        ver.first();
+        // Numbers are written with "," or "."; anything else stored there is ignored.
+        if (const QString delim = ver.text(QStringLiteral("delim")); delim == u"," || delim == u".")
+            m_dm.Delim = delim;
+        const auto older = [&](long long d, long long t) { return d < BuildDate || (d == BuildDate && t < BuildTime); };
+        if (older(ver.integer(QStringLiteral("d")), ver.integer(QStringLiteral("t")))) {
+            // The database only ever moves the stamp forward, whatever another copy wrote meanwhile.
+            m_dm.connection.exec(QStringLiteral("select ver_stamp(:d, :t)"), {{QStringLiteral("d"), BuildDate},
+                                                                          {QStringLiteral("t"), BuildTime}});
+            ver.reopen();
+        }
+        const long long d = ver.integer(QStringLiteral("d"));
+        const long long t = ver.integer(QStringLiteral("t"));
+        ver.close();
+        refused = d > BuildDate || (d == BuildDate && t > BuildTime);
+    } catch (const DbError&) {
+        return;
+    }
+    if (!refused)
+        return;
+    if (m_login)
+        m_login->armShutdown();
+    m_interaction.error(this, QStringLiteral("Версия программы не соответсвует БД! Запустите программу через 5 мин."));
+    m_interaction.quit(1);
+}

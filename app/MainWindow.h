@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDialog>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+
+class Dataset;
+class Interaction;
+class QAction;
+class QMenu;
+class QMenuBar;
+class QTimer;
+class DataModule;
+class LoginWindow;
+struct AccountRules;
+struct Screens;
+
+// The main window: the firm's logo and the main menu from which every working
+// screen is opened.  It also checks every 30 seconds that no newer copy of the
+// program has worked with the database.
+class MainWindow : public QDialog {
+    Q_OBJECT
+public:
+    MainWindow(DataModule& dm, Interaction& interaction, QWidget* parent = nullptr);
+
+    void setLoginWindow(LoginWindow* login) { m_login = login; }
+    void setScreens(Screens* screens) { m_screens = screens; }
+
+    // This program's build stamp, filled by each version check.
+    int BuildDate = 0;
+    int BuildTime = 0;
+    // Refuses a copy older than one that has already worked with the database,
+    // and stamps the database with this copy when it is the newest.
+    void CheckProgramVersion();
+
+    QMenu* menu(const QString& title) const;                         // a top-level entry's menu
+    QAction* command(const QString& menu, const QString& item) const;   // an entry, by captions
+    QAction* topCommand(const QString& title) const;                 // a top-level entry itself
+
+    void applyAccountRules(const AccountRules& rules);
+
+private:
+    QMenu* addMenu(const QString& title);
+    QAction* addCommand(QMenu* menu, const QString& item, std::function<void()> run = {});
+    void showScreen(QDialog& screen);
+    // Opens the list's dataset, shows the list, closes the dataset.
+    void showList(QDialog& screen, Dataset& dataset);
+    void clearDatabase();
+
+    DataModule& m_dm;
+    Interaction& m_interaction;
+    LoginWindow* m_login = nullptr;
+    Screens* m_screens = nullptr;
+    QMenuBar* m_menuBar = nullptr;
+    QHash<QWidget*, QSet<QChar>> m_usedLetters;   // accelerator letters taken, per menu
+    QTimer* m_versionTimer = nullptr;
+};

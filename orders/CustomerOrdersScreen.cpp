@@ -1,0 +1,67 @@
+#include "CustomerOrdersScreen.h"
+
+#include "DataModule.h"
+#include "Interaction.h"
+#include "Orders.h"
+#include "RowActions.h"
+#include "SearchField.h"
+#include "OrderRowsScreen.h"
+#include "OrderHeaderEditor.h"
+
+namespace {
+
+std::vector<GridColumn> orderColumns()
+{
+    const auto center = Qt::Alignment(Qt::AlignCenter);
+    return {{u"id"_qs, u"№ заявки"_qs, center},
+            {u"s_person_caption"_qs, u"Исполнитель"_qs},
+            {u"s_jp_caption"_qs, u"Контрагент"_qs},
+            {u"d_mnf"_qs, u"Дата пр-ва"_qs, center},
+            {u"d_out"_qs, u"Дата отгруз."_qs, center},
+            {u"d_date"_qs, u"Дата заведения"_qs, center},
+            {QString(), QString()}};
+}
+
+} // namespace
+
+CustomerOrdersScreen::CustomerOrdersScreen(DataModule& dm, Interaction& interaction, OrderHeaderEditor& header, OrderRowsScreen& rows)
+    : ListScreen(dm.app_doc, dm.command, interaction,
+                 {.objectName = u"TForm41"_qs,
+                  .caption = u"Заявки в производство (41)"_qs,
+                  .columns = orderColumns(),
+                  .searchField = u"s_jp_caption"_qs,
+                  .ownDelete = true},
+                 &header),
+      m_dm(dm), m_rows(rows)
+{
+    searchField()->hide();
+    addBarStretch();
+    addRowButton(int(orderColumns().size()) - 1, [this] { openRows(); });
+    finishLayout(QSize(900, 480));
+}
+
+void CustomerOrdersScreen::open()
+{
+    prepareBrowse();
+    dataset().open();
+    dataset().setSort(u"d_date DESC, s_person_caption ASC"_qs);
+}
+
+void CustomerOrdersScreen::activateRow()
+{
+    openRows();
+}
+
+void CustomerOrdersScreen::openRows()
+{
+    if (dataset().isEmpty())
+        return;
+    m_rows.Tag = 1;
+    m_rows.openOrder(dataset().integer(u"id"_qs));
+}
+
+void CustomerOrdersScreen::deleteCurrent()
+{
+    deleteCurrentHeader(interaction(), this, m_dm.connection, dataset(), CustomerOrder,
+                        u"Удалить заявку (будут удалены все строки спецификации)?"_qs);
+}

@@ -1,0 +1,143 @@
+#include "NewOrderRowEditor.h"
+
+#include "DataModule.h"
+#include "Interaction.h"
+#include "LookupCombo.h"
+#include "NumberEdit.h"
+#include "Orders.h"
+#include "ScreenSetup.h"
+#include "ItemsScreen.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+// The items an order row may be for, once per process (and so per material).
+const QString PickableItems =
+    u"select ii.*, (CASE ii.ral WHEN true THEN 'Да' END) as s_ral, it.s_caption as s_type, n.s_caption as s_nom, "
+    "s_identification, (select count(pt.id) from  mnf_proc_tech.proc_tech pt where pt.id_inventory_items = ii.id) as "
+    "tp_cnt,pt2.id_gds, ii2.marka as s_caption_gds, pt2.id as id_proc_tech from cmn_inventory_items.inventory_items ii "
+    "left join cmn_inventory_items.ii_type it on ii.id_type = it.id left join cmn_inventory_items.nomenclature n on "
+    "ii.id_nom = n.id left join  cmn_msm.msm m on m.id = ii.id_msm left join mnf_proc_tech.proc_tech pt2 on "
+    "ii.id=pt2.id_inventory_items left join cmn_inventory_items.inventory_items ii2 on ii2.id=pt2.id_gds where "
+    "ii.id_type <> 0 order by ii.marka"_qs;
+
+} // namespace
+
+NewOrderRowEditor::NewOrderRowEditor(DataModule& dm, Interaction& interaction, ItemsScreen& items)
+    : EditorScreen(nullptr, interaction, u"TForm44"_qs, u"Ведение данных (44)"_qs, u"Заявка в производство № "_qs),
+      m_dm(dm), m_items(items),
+      ral(dm.connection, u"ral"_qs,
+          u"select ii.id, ii.marka as s_code from cmn_inventory_items.inventory_items ii where ii.id_type =3 order by "
+          "s_code"_qs),
+      cost_price(dm.connection, u"cost_price"_qs,
+                 u"select ii.cost_price from cmn_inventory_items.inventory_items ii where ii.id=:id_ii"_qs),
+      cnt_ii(dm.connection, u"cnt_ii"_qs,
+             u"SELECT count(*) as cnt FROM mnf_app.app_spec as1 where id_ii =:id_ii and as1.id_app_doc = :id_app_doc"_qs)
+{
+    m_item = addPicker(u"Изделие:"_qs, u"item"_qs, [this] { pickItem(); });
+    m_costPrice = new QLabel(this);
+    m_costPrice->setObjectName(u"costPrice"_qs);
+    addRow(u"Себестоимость:"_qs, m_costPrice);
+
+    m_quantity = addQuantity(u"Количество:"_qs, u"quantity"_qs, NumberEdit::Kind::Comma, m_unit);
+
+    m_paint = addLookup(u"RAL:"_qs, u"paint"_qs, ral, u"s_code"_qs);
+    m_price = new NumberEdit(NumberEdit::Kind::Comma, this);
+    m_price->setObjectName(u"price"_qs);
+    addRow(u"Цена:"_qs, m_price);
+    setRequired({m_item, m_quantity, m_price});
+    fixBorder(*this);
+}
+
+void NewOrderRowEditor::prepareFor(long long order)
+{
+    m_order = order;
+    prepareAdd();
+    setFrameTitle(u"Заявка в производство № "_qs + QString::number(order));
+}
+
+void NewOrderRowEditor::clear()
+{
+    m_item->clear();
+    m_quantity->clear();
+    m_price->clear();
+    m_unit->clear();
+    m_costPrice->clear();
+    m_paint->setKey(0);
+}
+
+void NewOrderRowEditor::done(int result)
+{
+    cost_price.close();
+    EditorScreen::done(result);
+}
+
+void NewOrderRowEditor::pickItem()
+{
+    m_items.pickFrom(
+        5, PickableItems,
+        [](const Dataset& ds, int stored) { return ds.storedText(stored, ds.columnIndex(u"tp_cnt"_qs)).toLongLong() > 0; },
+        [this](const Dataset& row) {
+            m_item->setText(row.text(u"marka"_qs).trimmed());
+            itemId = row.integer(u"id"_qs);
+            m_unit->setText(row.text(u"s_identification"_qs));
+            paintFlag = row.boolean(u"ral"_qs) ? 1 : 0;
+            materialId = row.integer(u"id_gds"_qs);
+            processId = row.integer(u"id_proc_tech"_qs);
+        });
+
+    cost_price.close();
+    cost_price.setParam(u"id_ii"_qs, itemId);
+    cost_price.open();
+    m_costPrice->setText(cost_price.isEmpty() ? QString() : cost_price.decimal(u"cost_price"_qs).toString(u','));
+}
+
+Decimal NewOrderRowEditor::costPrice() const
+{
+    return cost_price.isOpen() && !cost_price.isEmpty() ? cost_price.decimal(u"cost_price"_qs) : Decimal(0);
+}
+
+bool NewOrderRowEditor::confirm()
+{
+    const Decimal quantity = m_dm.number(m_quantity->text().trimmed());
+    if (!quantity.isWhole() || quantity <= Decimal(0)) {
+        interaction().error(this, QString::fromUtf8(WholePiecesOnly));
+        return false;
+    }
+    cnt_ii.close();
+    cnt_ii.setParam(u"id_ii"_qs, itemId);
+    cnt_ii.setParam(u"id_app_doc"_qs, m_order);
+    cnt_ii.open();
+    const bool present = cnt_ii.integer(u"cnt"_qs) != 0;
+    cnt_ii.close();
+    if (present) {
+        interaction().error(this, QString::fromUtf8(ItemAlreadyInOrder));
+        return false;
+    }
+    if (paintFlag != 0 && m_paint->key().value_or(0) <= 0) {
+        interaction().error(this, u"Необходимо указать RAL!"_qs);
+        return false;
+    }
+    const Decimal price = m_dm.number(m_price->text().trimmed());
+    if (price <= Decimal(0))
+        return false;
+    return price >= costPrice()
+           || interaction().question(this, u"Цена ниже себестоимости! Принять цену?"_qs, u"Запрос"_qs);
+}
+
+void NewOrderRowEditor::insert()
+{
+    NewOrderRow row;
+    row.order = m_order;
+    row.item = itemId;
+    row.paint = paintFlag != 0 ? m_paint->key().value_or(0) : 0;
+    row.material = materialId;
+    row.process = processId;
+    row.quantity = m_dm.number(m_quantity->text().trimmed());
+    row.price = m_dm.number(m_price->text().trimmed());
+    row.costPrice = costPrice();
+    addOrderRow(m_dm, row);
+}

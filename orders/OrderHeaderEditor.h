@@ -1,0 +1,40 @@
+#pragma once
+
+#include "EditorScreen.h"
+
+class QDateEdit;
+class QLineEdit;
+class DataModule;
+class CounterpartiesScreen;
+class WorkersScreen;
+
+// The header of a customer order: the counterparty, the executor and the dates
+// of production and shipment.  Tag 1 adds an order, 0 changes the list's
+// current one.  The dialog lives for the whole run and keeps the executor and
+// counterparty of its last use, so that several orders of one customer are
+// entered quickly.
+class OrderHeaderEditor : public EditorScreen {
+    Q_OBJECT
+public:
+    OrderHeaderEditor(DataModule& dm, Interaction& interaction, WorkersScreen& workers, CounterpartiesScreen& counterparties);
+
+    long long executorId = 0;
+    long long counterpartyId = 0;
+
+private:
+    void clear() override;
+    void fill(const Dataset& row) override;
+    bool confirm() override;
+    void insert() override;
+    void update() override;
+    void pickExecutor();
+    void pickCounterparty();
+
+    DataModule& m_dm;
+    WorkersScreen& m_workers;
+    CounterpartiesScreen& m_counterparties;
+    QLineEdit* m_counterparty = nullptr;
+    QLineEdit* m_executor = nullptr;
+    QDateEdit* m_made = nullptr;
+    QDateEdit* m_shipped = nullptr;
+};

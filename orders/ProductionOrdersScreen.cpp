@@ -1,0 +1,77 @@
+#include "ProductionOrdersScreen.h"
+
+#include "DataModule.h"
+#include "Interaction.h"
+#include "OrderRowColumns.h"
+#include "Orders.h"
+#include "ProductionJournal.h"
+
+#include <QPushButton>
+
+namespace {
+
+std::vector<GridColumn> rowColumns()
+{
+    const auto right = Qt::AlignRight | Qt::AlignVCenter;
+    std::vector<GridColumn> columns = {{u"ii_s_caption"_qs, u"Изделие"_qs}, {u"id_app_doc"_qs, u"Заявка"_qs, Qt::AlignCenter}};
+    for (GridColumn& column : progressAndPaintColumns())
+        columns.push_back(std::move(column));
+    columns.insert(columns.end(), {{u"gds_s_caption"_qs, u"ТМЦ"_qs},
+                                   {u"gds_need"_qs, u"Потреб. ТМЦ"_qs, right},
+                                   {u"stk_gds"_qs, u"Склад ТМЦ"_qs, right},
+                                   {u"yesno_stk"_qs, u"Принято"_qs, Qt::AlignCenter}});
+    return columns;
+}
+
+} // namespace
+
+ProductionOrdersScreen::ProductionOrdersScreen(DataModule& dm, Interaction& interaction, ProductionJournal& journal)
+    : GridScreen(std::make_unique<Dataset>(dm.connection, u"app_spec"_qs, orderRows(QString())), interaction, u"TForm55"_qs,
+                 u"Заявки в производство (55)"_qs, rowColumns()),
+      m_dm(dm), m_journal(journal)
+{
+    m_clearWorks = addBarButton(u"clearWorks"_qs, u"Очистить работы"_qs, [this] { clearWorks(); });
+    m_clearWorks->hide();
+    addBarStretch();
+    QPushButton* toStock = addBarButton(u"toStock"_qs, u"На склад"_qs, [this] { startOrderToStock(); });
+    toStock->setDefault(true);
+    finishLayout(QSize(1000, 560));
+}
+
+void ProductionOrdersScreen::open(bool fromJournal, bool mayClearWorks)
+{
+    m_clearWorks->setVisible(fromJournal);
+    m_clearWorks->setEnabled(mayClearWorks);
+    dataset().open();
+    interaction().showModal(*this);
+    dataset().close();
+    m_clearWorks->hide();
+}
+
+void ProductionOrdersScreen::activateRow()
+{
+    takeCurrentRowIntoWork(m_dm, dataset());
+}
+
+void ProductionOrdersScreen::startOrderToStock()
+{
+    if (m_journal.currentPersonId == 0) {
+        interaction().warning(this, u"Нет данных о работнике?"_qs, u"Внимание"_qs);
+        return;
+    }
+    ::startOrderToStock(m_dm, m_journal.currentPersonId, m_journal.currentAccountId);
+}
+
+void ProductionOrdersScreen::clearWorks()
+{
+    if (dataset().isEmpty() || dataset().integer(u"accept_stock"_qs) == 2)
+        return;
+    if (!interaction().question(this,
+                                u"Удалить все работы, записанные по этой позиции? Время в табеле будет пересчитано."_qs,
+                                u"Запрос"_qs))
+        return;
+    keepingRow([this] {
+        ::clearWorks(m_dm, dataset().integer(u"id"_qs));
+        dataset().reopen();
+    });
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "GridScreen.h"
+
+class QPushButton;
+class DataModule;
+class ProductionJournal;
+
+// The production orders: every order row with what it needs and what the
+// warehouses hold of its material and paint.  A double click takes a row into
+// work; "На склад" starts an empty order to stock for the logged-in person;
+// opened from the production journal, "Очистить работы" deletes a row's works.
+class ProductionOrdersScreen : public GridScreen {
+    Q_OBJECT
+public:
+    ProductionOrdersScreen(DataModule& dm, Interaction& interaction, ProductionJournal& journal);
+
+    // Shows the rows, read afresh; from the journal with "Очистить работы",
+    // enabled when the account may change the journal.
+    void open(bool fromJournal, bool mayClearWorks = true);
+
+private:
+    void activateRow() override;
+    void startOrderToStock();
+    void clearWorks();
+
+    DataModule& m_dm;
+    ProductionJournal& m_journal;
+    QPushButton* m_clearWorks = nullptr;
+};

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "BrigadePreview.h"
+#include "Command.h"
+#include "Dataset.h"
+#include "Decimal.h"
+#include "WorkersScreen.h"
+
+#include <QDialog>
+
+class DbGrid;
+class QComboBox;
+class Interaction;
+class LookupCombo;
+class NumberEdit;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class DataModule;
+
+// The work-record editor: one worker's output of one operation on one order
+// row in one shift.  In add mode (1) the person chooses the product, the order
+// row and the worker and records the pieces; the record can then be divided
+// among a brigade.  In edit mode (2) the worker, the rejects and the hours of
+// a record change.
+class WorkRecordEditor : public QDialog {
+    Q_OBJECT
+public:
+    WorkRecordEditor(DataModule& dm, Interaction& interaction, WorkersScreen& workers);
+
+    int Tag = 1;
+    int shift = 1;   // the journal's current shift
+
+    // Set up by the journal before it shows the editor.
+    void prepareAdd(const QDate& date);
+    void prepareEdit(const Dataset& record);
+    // After the journal has shown it for a change.
+    void afterEdit();
+
+    long long recordId() const { return m_recordId; }
+    const WorkerPickTarget& worker() const { return m_pick; }
+
+    // "Запись".
+    void record();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+
+private:
+    void chooseProduct();
+    void chooseRow();
+    void leaveQuantity();
+    void pickWorker();
+    void addBrigadeMember();
+    void removeBrigadeMember();
+    void divide();
+    void dropBrigade();   // the brigade list of the record goes
+    void insertMember(long long person);
+    void showMember();
+    void applyMember();
+    void setRecordGroupEnabled(bool enabled);
+    void setBrigadeEnabled(bool enabled);
+    void showOperation();
+    void insert(const Decimal& quantity);
+    void update();
+
+    DataModule& m_dm;
+    Interaction& m_interaction;
+    WorkersScreen& m_workers;
+
+    Dataset app_spec;
+    Dataset app_doc_by_gds;
+    Dataset tp_operation;
+    Dataset v_mnf_requisition;
+    Dataset v_mnf_requisition_item;
+    Dataset fio_smena_gds;
+    Command SmenaIU;
+
+    WorkerPickTarget m_pick;   // worker, saved worker, worker name, brigade pick
+    long long m_item = 0;
+    long long m_operation = 0;
+    long long m_recordId = 0;
+    long long m_order = 0;
+    long long m_orderRow = 0;
+    long long m_formerWorker = 0;
+    Decimal m_basePrice;
+    Decimal m_totalPrice;
+    Decimal m_quantityLimit;
+    QString m_recordOperation;   // edit mode: the record's operation
+    QString m_version;           // edit mode: the record as it was read
+
+    QGroupBox* m_group = nullptr;
+    LookupCombo* m_product = nullptr;
+    LookupCombo* m_row = nullptr;
+    QLineEdit* m_workerName = nullptr;
+    QToolButton* m_pickWorker = nullptr;
+    QLabel* m_operationCaption = nullptr;
+    NumberEdit* m_quantity = nullptr;
+    NumberEdit* m_hours = nullptr;
+    QDateEdit* m_date = nullptr;
+    NumberEdit* m_rejects = nullptr;
+    QLineEdit* m_basePriceField = nullptr;
+    QLineEdit* m_totalPriceField = nullptr;
+    QLineEdit* m_sum = nullptr;
+    QPushButton* m_record = nullptr;
+    QLabel* m_number = nullptr;
+    DbGrid* m_brigade = nullptr;
+    QPushButton* m_brigadeAdd = nullptr;
+    QPushButton* m_brigadeRemove = nullptr;
+    QPushButton* m_save = nullptr;
+    NumberEdit* m_memberHours = nullptr;
+    NumberEdit* m_memberKtu = nullptr;
+    QPushButton* m_applyMember = nullptr;
+    QComboBox* m_rule = nullptr;
+    BrigadePreview m_preview;
+};

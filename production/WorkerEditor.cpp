@@ -1,0 +1,72 @@
+#include "WorkerEditor.h"
+
+#include "DataModule.h"
+#include "LookupCombo.h"
+#include "ScreenSetup.h"
+#include "SqlText.h"
+
+#include <QLineEdit>
+
+WorkerEditor::WorkerEditor(DataModule& dm, Interaction& interaction, QWidget* parent)
+    : EditorScreen(nullptr, interaction, u"TForm2"_qs, u"Заведение данных нового работника"_qs, u"Данные о работнике"_qs,
+                   parent),
+      cmd_person(dm.connection, u"cmd_person"_qs),
+      m_positions(dm.connection, u"staffpos"_qs, u"select * from hrms_staffpos.staffpos order by s_caption"_qs),
+      m_departments(dm.connection, u"department"_qs, u"select * from cmn_department.department order by s_caption"_qs),
+      m_roles(dm.connection, u"roles"_qs, u"select * from adm_role.roles order by s_caption"_qs)
+{
+    m_surname = addText(u"Фамилия"_qs, u"surname"_qs);
+    m_firstName = addText(u"Имя"_qs, u"firstName"_qs);
+    m_patronymic = addText(u"Отчество"_qs, u"patronymic"_qs);
+    m_department = addLookup(u"Подразделение"_qs, u"department"_qs, m_departments);
+    m_position = addLookup(u"Должность"_qs, u"position"_qs, m_positions);
+    m_role = addLookup(u"Роль"_qs, u"role"_qs, m_roles);
+    setRequired({m_surname, m_firstName, m_patronymic, m_role, m_department, m_position});
+    setVersioned(dm.connection, u"cmn_contractor.person"_qs);
+    fixBorder(*this);
+}
+
+void WorkerEditor::clear()
+{
+    m_surname->clear();
+    m_firstName->clear();
+    m_patronymic->clear();
+}
+
+void WorkerEditor::fill(const Dataset& row)
+{
+    m_surname->setText(row.text(u"s_second_name"_qs).trimmed());
+    m_firstName->setText(row.text(u"s_first_name"_qs).trimmed());
+    m_patronymic->setText(row.text(u"s_third_name"_qs).trimmed());
+    m_role->setKey(row.integer(u"role_id"_qs));
+    m_department->setKey(row.integer(u"dep_id"_qs));
+    m_position->setKey(row.integer(u"staff_id"_qs));
+}
+
+QString WorkerEditor::fullName() const
+{
+    return m_surname->text().trimmed() + u' ' + m_firstName->text().trimmed() + u' ' + m_patronymic->text().trimmed();
+}
+
+void WorkerEditor::insert()
+{
+    cmd_person.setText(u"INSERT INTO cmn_contractor.person (s_caption, s_second_name, s_first_name, s_third_name, "
+                       "id_staffpos, id_department, id_role)VALUES("_qs
+                       + sql::quote(fullName()) + u", "_qs + sql::quote(m_surname->text().trimmed()) + u", "_qs
+                       + sql::quote(m_firstName->text().trimmed()) + u", "_qs + sql::quote(m_patronymic->text().trimmed())
+                       + u", "_qs + m_position->keyText() + u", "_qs + m_department->keyText() + u", "_qs
+                       + m_role->keyText() + u")"_qs);
+    cmd_person.execute();
+}
+
+void WorkerEditor::update()
+{
+    cmd_person.setText(u"UPDATE cmn_contractor.person SET s_caption="_qs + sql::quote(fullName())
+                       + u", s_second_name="_qs + sql::quote(m_surname->text().trimmed())
+                       + u", s_first_name="_qs + sql::quote(m_firstName->text().trimmed())
+                       + u", s_third_name="_qs + sql::quote(m_patronymic->text().trimmed())
+                       + u", id_staffpos="_qs + m_position->keyText() + u", id_department="_qs
+                       + m_department->keyText() + u", id_role="_qs + m_role->keyText()
+                       + u" where cmn_contractor.person.id="_qs + QString::number(id()));
+    cmd_person.execute();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Command.h"
+#include "Dataset.h"
+#include "EditorScreen.h"
+
+class LookupCombo;
+class QLineEdit;
+class DataModule;
+
+// The worker editor: a person's names, department, position and role.  The
+// workers list sets its caption and mode (1 new person, 2 change).
+class WorkerEditor : public EditorScreen {
+    Q_OBJECT
+public:
+    WorkerEditor(DataModule& dm, Interaction& interaction, QWidget* parent = nullptr);
+
+    Command cmd_person;
+
+private:
+    void clear() override;
+    void fill(const Dataset& row) override;
+    void insert() override;
+    void update() override;
+    QString fullName() const;
+
+    Dataset m_positions;
+    Dataset m_departments;
+    Dataset m_roles;
+    QLineEdit* m_surname = nullptr;
+    QLineEdit* m_firstName = nullptr;
+    QLineEdit* m_patronymic = nullptr;
+    LookupCombo* m_department = nullptr;
+    LookupCombo* m_position = nullptr;
+    LookupCombo* m_role = nullptr;
+};

@@ -1,0 +1,84 @@
+#include "WorkersScreen.h"
+
+#include "DataModule.h"
+#include "Interaction.h"
+#include "SearchField.h"
+#include "WorkerEditor.h"
+
+WorkersScreen::WorkersScreen(DataModule& dm, Interaction& interaction, WorkerEditor& editor)
+    : ListScreen(dm.workers, editor.cmd_person, interaction,
+                 {u"TForm5"_qs,
+                  u"Список рабочих (5)"_qs,
+                  {{u"s_caption"_qs, u"ФИО"_qs},
+                   {u"s_staffpos"_qs, u"Должность"_qs},
+                   {u"s_department"_qs, u"Подразделение"_qs},
+                   {u"s_role"_qs, u"Роль"_qs}},
+                  u"s_caption"_qs,
+                  u"delete from cmn_contractor.person where id ="_qs,
+                  u"Удалить работника?"_qs},
+                 &editor),
+      m_editor(editor)
+{
+}
+
+void WorkersScreen::preparePickForRecord(WorkerPickTarget& target, bool keepAdd)
+{
+    preparePick(11, {}, keepAdd);
+    m_recordTarget = &target;
+}
+
+void WorkersScreen::pickPerson(int tag, const std::function<void(long long id, const QString& name)>& picked)
+{
+    preparePick(tag, [&](const Dataset& row) { picked(row.integer(u"id"_qs), row.text(u"s_caption"_qs).trimmed()); });
+    dataset().open();
+    interaction().showModal(*this);
+    dataset().close();
+    endPick();
+}
+
+void WorkersScreen::showEvent(QShowEvent* event)
+{
+    ListScreen::showEvent(event);
+    handedBack = false;
+    if (searchField()->isVisible())
+        searchField()->setFocus();
+}
+
+void WorkersScreen::add()
+{
+    m_editor.setWindowTitle(u"Заведение данных нового работника"_qs);
+    ListScreen::add();
+    dataset().reopen();
+}
+
+void WorkersScreen::change()
+{
+    m_editor.setWindowTitle(u"Изменение данных работника"_qs);
+    m_editor.prepareChange(dataset());
+    m_editor.Tag = 2;
+    interaction().showModal(m_editor);
+    m_editor.closeLookups();
+    dataset().reopen();
+}
+
+void WorkersScreen::pick()
+{
+    if (Tag != 11) {
+        if (Tag == 43 || Tag == 61)
+            ListScreen::pick();
+        return;
+    }
+    handedBack = false;
+    if (!dataset().isEmpty() && m_recordTarget) {
+        WorkerPickTarget& target = *m_recordTarget;
+        const long long person = dataset().integer(u"id"_qs);
+        if (target.savedWorker == 0)
+            target.workerName = dataset().text(u"s_caption"_qs).trimmed();
+        if (person != target.savedWorker) {
+            target.worker = person;
+            target.brigadePick = person;
+            handedBack = true;
+        }
+    }
+    accept();
+}

@@ -1,0 +1,40 @@
+#include "CounterpartiesScreen.h"
+
+#include "DataModule.h"
+#include "Interaction.h"
+#include "CounterpartyEditor.h"
+
+#include <QPushButton>
+
+CounterpartiesScreen::CounterpartiesScreen(DataModule& dm, Interaction& interaction, CounterpartyEditor& editor)
+    : ListScreen(dm.jur_person, dm.command, interaction,
+                 {u"TForm34"_qs,
+                  u"Контрагенты"_qs,
+                  {{u"s_full_caption"_qs, u"Наименование"_qs}, {u"s_ogrn"_qs, u"ОГРН"_qs}, {u"s_inn"_qs, u"ИНН"_qs}},
+                  u"s_caption"_qs,
+                  u"delete from cmn_contractor.jur_person where id="_qs},
+                 &editor)
+{
+}
+
+void CounterpartiesScreen::prepareBrowse()
+{
+    ListScreen::prepareBrowse();
+    secondButton()->setText(u"Изменить"_qs);
+}
+
+void CounterpartiesScreen::pickCounterparty(int tag, const std::function<void(long long id, const QString& name)>& picked)
+{
+    preparePick(tag,
+                [&](const Dataset& row) { picked(row.integer(u"id"_qs), row.text(u"s_full_caption"_qs).trimmed()); });
+    dataset().open();
+    interaction().showModal(*this);
+    dataset().close();
+    endPick();
+}
+
+void CounterpartiesScreen::pick()
+{
+    if (Tag == 43 || Tag == 61)
+        ListScreen::pick();
+}

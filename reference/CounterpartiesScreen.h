@@ -1,0 +1,25 @@
+#pragma once
+
+#include "ListScreen.h"
+
+class DataModule;
+class CounterpartyEditor;
+
+// The counterparties: customers and suppliers.  Also the picker of the order
+// header (mode 43) and of the purchase request (mode 61), which take the id and
+// the full name.
+class CounterpartiesScreen : public ListScreen {
+    Q_OBJECT
+public:
+    CounterpartiesScreen(DataModule& dm, Interaction& interaction, CounterpartyEditor& editor);
+
+    // Browsing from the main menu: the second button changes the counterparty.
+    void prepareBrowse();
+
+    // Opens the counterparties for another screen (mode `tag`: 43 an order, 61 a
+    // purchase request) and hands it the chosen one's id and full name.
+    void pickCounterparty(int tag, const std::function<void(long long id, const QString& name)>& picked);
+
+private:
+    void pick() override;
+};

@@ -1,0 +1,56 @@
+#include "RoleAdministrationScreen.h"
+
+#include "DataModule.h"
+#include "Interaction.h"
+#include "SearchField.h"
+#include "RoleEditor.h"
+
+#include <QPushButton>
+
+RoleAdministrationScreen::RoleAdministrationScreen(DataModule& dm, Interaction& interaction, RoleEditor& editor)
+    : ListScreen(dm.role, dm.command, interaction,
+                 {u"TForm35"_qs,
+                  u"Роли"_qs,
+                  {{u"s_caption"_qs, u"Наименование"_qs},
+                   {u"s_name"_qs, u"Системное имя"_qs},
+                   {u"d_begin"_qs, u"Дата начала"_qs, Qt::AlignCenter},
+                   {u"d_end"_qs, u"Дата оконч."_qs, Qt::AlignCenter},
+                   {u"yesno"_qs, u"Активна"_qs, Qt::AlignCenter}}},
+                 &editor)
+{
+    searchField()->hide();
+}
+
+void RoleAdministrationScreen::prepareBrowse()
+{
+    ListScreen::prepareBrowse();
+    // Roles are not deleted: the button is there and does nothing.
+    deleteButton()->setVisible(true);
+    deleteButton()->setEnabled(false);
+    deleteButton()->setToolTip(u"Роли не удаляются: роль, которая больше не нужна, делают неактивной"_qs);
+}
+
+void RoleAdministrationScreen::showEvent(QShowEvent* event)
+{
+    ListScreen::showEvent(event);
+    if (!dataset().isOpen())
+        interaction().perform(this, [this] { dataset().open(); });
+}
+
+void RoleAdministrationScreen::done(int result)
+{
+    dataset().close();
+    ListScreen::done(result);
+}
+
+void RoleAdministrationScreen::add()
+{
+    ListScreen::add();
+    dataset().reopen();
+}
+
+void RoleAdministrationScreen::change()
+{
+    ListScreen::change();
+    dataset().reopen();
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "EditorScreen.h"
+
+class QDateEdit;
+class QLineEdit;
+class DataModule;
+class CounterpartiesScreen;
+class WorkersScreen;
+
+// A purchase request: the supplier, the responsible employee and the expected
+// delivery date.  Tag 1 adds a request, 0 changes the list's current one; the
+// supplier and the employee of the last use stay proposed.
+class PurchaseRequestEditor : public EditorScreen {
+    Q_OBJECT
+public:
+    PurchaseRequestEditor(DataModule& dm, Interaction& interaction, WorkersScreen& workers, CounterpartiesScreen& counterparties);
+
+    long long employeeId = 0;
+    long long supplierId = 0;
+
+private:
+    void clear() override;
+    void fill(const Dataset& row) override;
+    bool confirm() override;
+    void insert() override;
+    void update() override;
+
+    DataModule& m_dm;
+    QLineEdit* m_supplier = nullptr;
+    QDateEdit* m_delivery = nullptr;
+    QLineEdit* m_employee = nullptr;
+};

@@ -1,0 +1,33 @@
+#include "ItemPicker.h"
+
+#include "DataModule.h"
+
+#include <QPushButton>
+
+ItemPicker::ItemPicker(DataModule& dm, Interaction& interaction)
+    : ItemList(*new Dataset(dm.connection, u"inventory_items"_qs), dm.command, interaction,
+               {u"TForm303"_qs,
+                u"ТМЦ (3)"_qs,
+                {{u"marka"_qs, u"Наименование"_qs},
+                 {u"s_nom"_qs, u"Номенклатура"_qs},
+                 {u"s_identification"_qs, u"Ед. изм."_qs},
+                 {u"width"_qs, u"Длина"_qs},
+                 {u"thick"_qs, u"Толщина"_qs},
+                 {u"massa"_qs, u"Масса"_qs},
+                 {u"s_ral"_qs, u"Краска"_qs},
+                 {u"ral_cons"_qs, u"Расх. кр."_qs},
+                 {u"s_type"_qs, u"Тип ТМЦ"_qs}},
+                u"marka"_qs})
+{
+    dataset().setParent(this);   // the list's own dataset lives as long as the list
+    addButton()->hide();
+    deleteButton()->hide();
+}
+
+void ItemPicker::pick()
+{
+    keepingRow([this] {
+        if (Tag == 3)
+            ItemList::pick();
+    });
+}

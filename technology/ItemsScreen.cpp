@@ -1,0 +1,103 @@
+#include "ItemsScreen.h"
+
+#include "DataModule.h"
+#include "Interaction.h"
+#include "ItemEditor.h"
+
+#include <QPushButton>
+#include <QScopeGuard>
+
+namespace {
+
+std::vector<GridColumn> itemColumns()
+{
+    const auto center = Qt::Alignment(Qt::AlignCenter);
+    const auto right = Qt::AlignRight | Qt::AlignVCenter;
+    return {{u"marka"_qs, u"Наименование"_qs},
+            {u"s_nom"_qs, u"Вид номенклатуры"_qs},
+            {u"cost_price"_qs, u"Себес."_qs, right},
+            {u"s_identification"_qs, u"Ед. изм."_qs, center},
+            {u"width"_qs, u"Длина"_qs, right},
+            {u"thick"_qs, u"Толщина"_qs, right},
+            {u"massa"_qs, u"Масса"_qs, right},
+            {u"s_ral"_qs, u"Краска"_qs, center},
+            {u"ral_cons"_qs, u"Расх. кр."_qs, right},
+            {u"s_type"_qs, u"Тип ТМЦ"_qs},
+            {u"tp_cnt"_qs, u"ТП"_qs, center},
+            {QString(), QString()}};
+}
+
+} // namespace
+
+ItemsScreen::ItemsScreen(DataModule& dm, Interaction& interaction, Dataset& items, ItemEditor* editor)
+    : ItemList(items, dm.command, interaction,
+               {u"TForm3"_qs, u"ТМЦ (3)"_qs, itemColumns(), u"marka"_qs,
+                u"delete from cmn_inventory_items.inventory_items where id="_qs},
+               editor),
+      m_editor(editor),
+      pt_cnt(dm.connection, u"pt_cnt"_qs,
+             u"select count(*) as cnt from mnf_proc_tech.proc_tech pt where pt.id_inventory_items = :id_ii"_qs)
+{
+    finishLayout(QSize(1000, 560));
+    addRowButton(int(itemColumns().size()) - 1, [this] {
+        if (openProcesses)
+            openProcesses(dataset().integer(u"id"_qs), dataset().text(u"marka"_qs).trimmed());
+        activate();
+    });
+}
+
+void ItemsScreen::pickFrom(int tag, const QString& statement, Dataset::RowFilter filter, PickHandler handler)
+{
+    Dataset& items = dataset();
+    const QString saved = items.statement();
+    const auto restore = qScopeGuard([&] {
+        endPick();
+        secondButton()->setDefault(false);
+        items.setFilter({});
+        items.setStatement(saved);
+    });
+    preparePick(tag, std::move(handler));
+    items.setStatement(statement);
+    items.open();
+    items.setFilter(std::move(filter));
+    interaction().showModal(*this);
+}
+
+void ItemsScreen::done(int result)
+{
+    defaultKind.reset();
+    ItemList::done(result);
+}
+
+void ItemsScreen::add()
+{
+    if (!m_editor)
+        return;
+    keepingRow([this] {
+        m_editor->defaultKind = defaultKind;
+        ItemList::add();
+    });
+    activate();
+}
+
+void ItemsScreen::change()
+{
+    ItemList::change();
+    activate();
+}
+
+void ItemsScreen::pick()
+{
+    if (Tag == 5 && !dataset().isEmpty()) {
+        pt_cnt.close();
+        pt_cnt.setParam(u"id_ii"_qs, dataset().integer(u"id"_qs));
+        pt_cnt.open();
+        const long long processes = pt_cnt.integer(u"cnt"_qs);
+        pt_cnt.close();
+        if (processes == 0) {
+            interaction().error(this, u"Техпроцесс не найден!"_qs);
+            return;
+        }
+    }
+    keepingRow([this] { ItemList::pick(); });
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Dataset.h"
+#include "ItemList.h"
+
+#include <functional>
+#include <optional>
+
+class DataModule;
+class ItemEditor;
+
+// The inventory items: products, blanks, materials, paints.  From the main menu
+// (and for one kind, from the kinds of nomenclature) it adds, changes and
+// deletes items; the "…" of a row opens the item's processes.  Other screens
+// pick an item with it: 2 a process's product, 3 a process's source item,
+// 4 a receipt line's item, 5 an order row's item (only an item that has a
+// process).
+class ItemsScreen : public ItemList {
+    Q_OBJECT
+public:
+    // `editor` and the processes are left out for a further copy of the list
+    // that only picks.
+    ItemsScreen(DataModule& dm, Interaction& interaction, Dataset& items, ItemEditor* editor);
+
+    // The kind proposed for a new item; forgotten when the list closes.
+    std::optional<long long> defaultKind;
+    // Opens the processes of an item (id and name).
+    std::function<void(long long item, const QString& marka)> openProcesses;
+
+    // Picks for another screen (mode `tag`) from the items `statement` lists and
+    // `filter` keeps; the list's own statement is put back afterwards.
+    void pickFrom(int tag, const QString& statement, Dataset::RowFilter filter, PickHandler handler);
+
+protected:
+    void done(int result) override;
+
+private:
+    void add() override;
+    void change() override;
+    void pick() override;
+
+    ItemEditor* m_editor;
+    Dataset pt_cnt;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "EditorScreen.h"
+
+class QLineEdit;
+class DataModule;
+
+// The operation type editor: name and description.
+class OperationTypeEditor : public EditorScreen {
+    Q_OBJECT
+public:
+    OperationTypeEditor(DataModule& dm, Interaction& interaction, QWidget* parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void clear() override;
+    void fill(const Dataset& row) override;
+    void insert() override;
+    void update() override;
+
+    DataModule& m_dm;
+    QLineEdit* m_name = nullptr;
+    QLineEdit* m_description = nullptr;
+};

@@ -1,0 +1,28 @@
+#include "OperationTypesScreen.h"
+
+#include "DataModule.h"
+#include "SearchField.h"
+#include "OperationTypeEditor.h"
+
+OperationTypesScreen::OperationTypesScreen(DataModule& dm, Interaction& interaction, OperationTypeEditor& editor)
+    : ListScreen(dm.operation_type, dm.command, interaction,
+                 {u"TForm8"_qs,
+                  u"Операции"_qs,
+                  {{u"s_caption"_qs, u"Операции"_qs}, {u"s_description"_qs, u"Описание"_qs}},
+                  u"s_caption"_qs,
+                  u"delete from mnf_operation.operation_type where id="_qs},
+                 &editor)
+{
+}
+
+void OperationTypesScreen::showEvent(QShowEvent* event)
+{
+    ListScreen::showEvent(event);
+    searchField()->setFocus();
+}
+
+void OperationTypesScreen::pick()
+{
+    if (Tag == 1)
+        keepingRow([this] { ListScreen::pick(); });
+}

@@ -1,0 +1,340 @@
+#include "ProcessCard.h"
+
+#include "DataModule.h"
+#include "DbGrid.h"
+#include "Interaction.h"
+#include "RowActions.h"
+#include "ScreenSetup.h"
+#include "SqlText.h"
+#include "OperationEditor.h"
+#include "ItemsScreen.h"
+#include "ItemPicker.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The item pickers' queries: every item of the catalogue with what the lists
+// show, restricted by the type condition.
+QString itemsWhere(const QString& condition)
+{
+    return u"select ii.*, (CASE ii.ral WHEN true THEN 'Да' END) as s_ral, it.s_caption as s_type, n.s_caption as s_nom, "
+           "s_identification, (select count(pt.id) from  mnf_proc_tech.proc_tech pt where pt.id_inventory_items = ii.id) "
+           "as tp_cnt, pt2.id_gds, ii2.marka as s_caption_gds  from cmn_inventory_items.inventory_items ii left join "
+           "cmn_inventory_items.ii_type it on ii.id_type = it.id left join cmn_inventory_items.nomenclature n on "
+           "ii.id_nom = n.id left join  cmn_msm.msm m on m.id = ii.id_msm left join mnf_proc_tech.proc_tech pt2 on "
+           "ii.id=pt2.id_inventory_items left join cmn_inventory_items.inventory_items ii2 on ii2.id=pt2.id_gds where "_qs
+           + condition;
+}
+
+QLineEdit* pickedField(QWidget* parent, QGridLayout* layout, int row, const QString& label, const QString& name,
+                       const std::function<void()>& pick)
+{
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(name);
+    field->setReadOnly(true);
+    auto* ellipsis = new QToolButton(parent);
+    ellipsis->setObjectName(name + u"Pick"_qs);
+    ellipsis->setText(u"…"_qs);
+    QObject::connect(ellipsis, &QToolButton::clicked, parent, pick);
+    layout->addWidget(new QLabel(label, parent), row, 0);
+    layout->addWidget(field, row, 1);
+    layout->addWidget(ellipsis, row, 2);
+    return field;
+}
+
+} // namespace
+
+ProcessCard::ProcessCard(DataModule& dm, Interaction& interaction, ItemsScreen& items, ItemPicker& moreItems,
+                 OperationEditor& operationEditor)
+    : m_dm(dm), m_interaction(interaction), m_items(items), m_moreItems(moreItems), m_operationEditor(operationEditor),
+      full_price(dm.connection, u"full_price"_qs,
+                 u"select sum(o.price) as full_price from mnf_operation.operation o  where o.id_proc_tech = :id_pt"_qs)
+{
+    setupScreen(*this, u"TForm33"_qs, u"Список операций (33)"_qs);
+    m_frame = new QGroupBox(u"Техпроцесс № "_qs, this);
+    m_frame->setObjectName(u"frame"_qs);
+    auto* header = new QGridLayout(m_frame);
+    m_product = pickedField(m_frame, header, 0, u"Изделие:"_qs, u"product"_qs, m_interaction.command(this, &ProcessCard::pickProduct));
+    m_name = new QLineEdit(m_frame);
+    m_name->setObjectName(u"name"_qs);
+    m_name->setMaxLength(254);
+    header->addWidget(new QLabel(u"Наименование ТП:"_qs, m_frame), 1, 0);
+    header->addWidget(m_name, 1, 1, 1, 2);
+    m_source = pickedField(m_frame, header, 2, u"Исходный ТМЦ:"_qs, u"source"_qs, m_interaction.command(this, &ProcessCard::pickSource));
+    m_total = new QLabel(m_frame);
+    m_total->setObjectName(u"total"_qs);
+    auto* save = namedButton(m_frame, u"save"_qs, u"Сохранить"_qs);
+    header->addWidget(new QLabel(u"Итого:"_qs, m_frame), 3, 0);
+    header->addWidget(m_total, 3, 1);
+    header->addWidget(save, 3, 2);
+
+    m_grid = new DbGrid(this);
+    m_grid->setObjectName(u"grid"_qs);
+    m_grid->setDatasetModel(new DatasetModel(dm.operation, {{u"orderby"_qs, u"Номер п.п."_qs, Qt::AlignCenter},
+                                                           {u"s_type"_qs, u"Операция"_qs},
+                                                           {u"s_state"_qs, u"Результат"_qs},
+                                                           {u"price"_qs, u"Цена"_qs, Qt::AlignRight | Qt::AlignVCenter}}));
+
+    m_add = namedButton(this, u"add"_qs, u"Добавить"_qs);
+    m_add->setDefault(true);
+    m_change = namedButton(this, u"change"_qs, u"Изменить"_qs);
+    m_delete = namedButton(this, u"delete"_qs, u"Удалить"_qs);
+    m_saveAndExit = namedButton(this, u"saveAndExit"_qs, u"Сохранить и выйти"_qs);
+    auto* cancel = namedButton(this, u"cancel"_qs, u"Отмена"_qs);
+    auto* bottom = new QHBoxLayout;
+    for (QPushButton* b : {m_add, m_change, m_delete})
+        bottom->addWidget(b);
+    bottom->addStretch();
+    bottom->addWidget(m_saveAndExit);
+    bottom->addWidget(cancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_frame);
+    layout->addWidget(m_grid, 1);
+    layout->addLayout(bottom);
+    resize(720, 520);
+    fixBorder(*this);
+
+    connect(save, &QPushButton::clicked, this, m_interaction.command(this, &ProcessCard::saveHeader));
+    // The card closes only once the header is safely written (or had nothing to
+    // write); otherwise what was typed stays for a correction.
+    connect(m_saveAndExit, &QPushButton::clicked, this, [this] {
+        bool saved = false;
+        if (m_interaction.perform(this, [&] { saved = writeHeader(); }) && saved)
+            accept();
+    });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_add, &QPushButton::clicked, this, m_interaction.command(this, &ProcessCard::addOperation));
+    connect(m_change, &QPushButton::clicked, this, m_interaction.command(this, &ProcessCard::changeOperation));
+    connect(m_grid, &QAbstractItemView::doubleClicked, m_change, &QPushButton::click);
+    connect(m_delete, &QPushButton::clicked, this, m_interaction.command(this, &ProcessCard::deleteOperation));
+}
+
+ProcessCard::~ProcessCard() = default;
+
+void ProcessCard::setOperationsEnabled(bool enabled)
+{
+    for (QPushButton* b : {m_add, m_change, m_delete, m_saveAndExit})
+        b->setEnabled(enabled);
+}
+
+void ProcessCard::setProcess(long long id)
+{
+    m_processId = id;
+    m_frame->setTitle(id ? u"Техпроцесс № "_qs + QString::number(id) : u"Техпроцесс № "_qs);
+    full_price.close();
+    full_price.setParam(u"id_pt"_qs, id);
+    m_dm.operation.close();
+    m_dm.operation.setParam(u"id_proc_tech"_qs, id);
+    m_dm.operation.open();
+    refreshTotal();
+}
+
+void ProcessCard::refreshTotal()
+{
+    full_price.reopen();
+    m_total->setText(full_price.isNull(u"full_price"_qs) ? QString()
+                                                        : full_price.decimal(u"full_price"_qs).toString(u','));
+}
+
+void ProcessCard::startNew(long long product, const QString& marka)
+{
+    setProcess(0);
+    setOperationsEnabled(false);
+    m_materialId = 0;
+    m_productId = product;
+    m_product->setText(marka);
+    m_savedProduct = m_savedName = m_savedSource = marka;
+    m_name->clear();
+    m_source->clear();
+}
+
+void ProcessCard::prepareNew()
+{
+    Tag = 1;
+    m_reachedFromItemList = false;
+    startNew(0, QString());
+}
+
+void ProcessCard::prepareNewFor(long long product, const QString& marka)
+{
+    Tag = 11;
+    m_reachedFromItemList = true;
+    startNew(product, marka);
+}
+
+void ProcessCard::prepareExisting(const Dataset& process, bool reachedFromItemList)
+{
+    Tag = 0;
+    m_reachedFromItemList = reachedFromItemList;
+    m_productId = process.integer(u"id_inventory_items"_qs);
+    m_materialId = process.integer(u"id_gds"_qs);
+    setProcess(process.integer(u"id"_qs));
+    m_product->setText(process.text(u"s_ii"_qs).trimmed());
+    m_name->setText(process.text(u"s_caption"_qs).trimmed());
+    m_source->setText(process.text(u"s_gds"_qs).trimmed());
+    m_savedProduct = m_product->text();
+    m_savedName = m_name->text();
+    m_savedSource = m_source->text();
+    setOperationsEnabled(true);
+}
+
+void ProcessCard::closeDatasets()
+{
+    m_dm.operation.close();
+    full_price.close();
+}
+
+void ProcessCard::saveHeader()
+{
+    writeHeader();
+}
+
+bool ProcessCard::writeHeader()
+{
+    bool written = true;
+    keepingRow(m_dm.proc_tech, [&] {
+        const QString product = m_product->text(), name = m_name->text(), source = m_source->text();
+        if (product.isEmpty() && name.isEmpty() && source.isEmpty())
+            return;
+        const bool changed = product != m_savedProduct || name != m_savedName || source != m_savedSource
+                             || m_processId == 0;
+        if (!changed)
+            return;
+        written = false;
+        if (product.trimmed().isEmpty() || name.trimmed().isEmpty() || source.trimmed().isEmpty()) {
+            m_interaction.error(this, u"Все поля должны быть заполнены."_qs);
+            return;
+        }
+        if (!m_interaction.question(this, u"Сохранить изменения?"_qs, u"Сохраннение"_qs))
+            return;
+
+        const bool inserting = Tag == 1 || Tag == 11;
+        const long long id = m_dm.atomically([&] {
+            long long written = m_processId;
+            if (inserting) {
+                // The id of this very insert, whatever other workstations insert meanwhile.
+                QSqlQuery q = m_dm.connection.exec(u"insert into mnf_proc_tech.proc_tech(s_caption, id_inventory_items, "
+                                                "id_gds)VALUES("_qs
+                                                + sql::quote(name.trimmed()) + u" ,"_qs + QString::number(m_productId)
+                                                + u" ,"_qs + QString::number(m_materialId) + u") returning id"_qs);
+                q.next();
+                written = q.value(0).toLongLong();
+            } else {
+                m_dm.command.setText(u"UPDATE mnf_proc_tech.proc_tech SET s_caption="_qs + sql::quote(name.trimmed())
+                                     + u", id_inventory_items="_qs + QString::number(m_productId) + u", id_gds="_qs
+                                     + QString::number(m_materialId) + u" where id="_qs + QString::number(m_processId));
+                m_dm.command.execute();
+            }
+            m_dm.proc_tech.reopen();
+            return written;
+        });
+        // Only what reached the database counts as saved.
+        m_savedProduct = product;
+        m_savedName = name;
+        m_savedSource = source;
+        if (inserting) {
+            setProcess(id);
+            Tag = 0;
+        }
+        setOperationsEnabled(true);
+        written = true;
+    });
+    return written;
+}
+
+ItemsScreen& ProcessCard::itemListForPicking()
+{
+    if (!m_reachedFromItemList)
+        return m_items;
+    if (!m_furtherItems) {
+        m_furtherItems = std::make_unique<ItemsScreen>(m_dm, m_interaction, *new Dataset(m_dm.connection, u"inventory_items"_qs),
+                                                  nullptr);
+        m_furtherItems->dataset().setParent(m_furtherItems.get());
+    }
+    return *m_furtherItems;
+}
+
+void ProcessCard::pickFromItemList(int mode, const QString& statement, QLineEdit* field, long long& id)
+{
+    ItemsScreen& list = itemListForPicking();
+    Dataset& items = list.dataset();
+    list.preparePick(mode, [field, &id](const Dataset& row) {
+        field->setText(row.text(u"marka"_qs).trimmed());
+        id = row.integer(u"id"_qs);
+    });
+    const QString saved = items.statement();
+    items.setStatement(statement);
+    items.open();
+    m_interaction.showModal(list);
+    list.endPick();
+    items.close();
+    items.setStatement(saved);
+}
+
+void ProcessCard::pickProduct()
+{
+    if (Tag == 11)
+        return;   // the product of the item it was opened for
+    pickFromItemList(2, itemsWhere(u"ii.id_type <> 0"_qs), m_product, m_productId);
+}
+
+void ProcessCard::pickSource()
+{
+    if (Tag != 11) {
+        pickFromItemList(3, itemsWhere(u"ii.id_type <> -1"_qs), m_source, m_materialId);
+        return;
+    }
+    Dataset& items = m_moreItems.dataset();
+    m_moreItems.preparePick(3, [this](const Dataset& row) {
+        m_source->setText(row.text(u"marka"_qs).trimmed());
+        m_materialId = row.integer(u"id"_qs);
+    });
+    items.setStatement(itemsWhere(u"ii.id_type <> 1 and ii.id_type <> 3"_qs));
+    items.open();
+    m_interaction.showModal(m_moreItems);
+    items.close();
+}
+
+void ProcessCard::addOperation()
+{
+    m_operationEditor.Tag = 1;
+    if (m_productId == 0 || m_materialId == 0) {
+        m_interaction.error(this, u"Необходимо выбрать издение и материал."_qs);
+        return;
+    }
+    m_operationEditor.processId = m_processId;
+    m_operationEditor.productId = m_productId;
+    m_operationEditor.prepareNew();
+    m_interaction.showModal(m_operationEditor);
+    m_operationEditor.closeLookups();
+    refreshTotal();
+}
+
+void ProcessCard::changeOperation()
+{
+    if (m_dm.operation.isEmpty())
+        return;
+    keepingRow(m_dm.operation, [this] {
+        m_operationEditor.processId = m_processId;
+        m_operationEditor.productId = m_productId;
+        m_operationEditor.prepareChange(m_dm.operation);
+        m_interaction.showModal(m_operationEditor);
+        m_operationEditor.closeLookups();
+    });
+    refreshTotal();
+}
+
+void ProcessCard::deleteOperation()
+{
+    deleteCurrentRow(m_interaction, this, m_dm.operation, m_dm.command, u"delete from mnf_operation.operation where id="_qs);
+    refreshTotal();
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "Dataset.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class DbGrid;
+class Interaction;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class DataModule;
+class OperationEditor;
+class ItemsScreen;
+class ItemPicker;
+
+// The process card: the header of one process (product, name, source item), its
+// operations and their total.  Modes (Tag): 1 a new process, 11 a new process of
+// a given product, 0 an existing process.  Operations can be added once the
+// header is saved.
+class ProcessCard : public QDialog {
+    Q_OBJECT
+public:
+    ProcessCard(DataModule& dm, Interaction& interaction, ItemsScreen& items, ItemPicker& moreItems, OperationEditor& operationEditor);
+    ~ProcessCard() override;
+
+    int Tag = 1;
+    long long processId() const { return m_processId; }
+
+    // Prepared by the process list before it shows the card.
+    void prepareNew();
+    void prepareNewFor(long long product, const QString& marka);
+    // `reachedFromItemList`: the item list is open beneath, so the pickers use a
+    // further copy of it.
+    void prepareExisting(const Dataset& process, bool reachedFromItemList);
+    void closeDatasets();
+
+    // "Сохранить": writes the header when it changed and the person agrees.
+    void saveHeader();
+    // Writes the header; false when it was not written (a field empty, the question
+    // answered No).  A database error throws.
+    bool writeHeader();
+
+private:
+    void startNew(long long product, const QString& marka);
+    void setOperationsEnabled(bool enabled);
+    void setProcess(long long id);
+    void pickProduct();
+    void pickSource();
+    void pickFromItemList(int mode, const QString& statement, QLineEdit* field, long long& id);
+    ItemsScreen& itemListForPicking();
+    void addOperation();
+    void changeOperation();
+    void deleteOperation();
+    void refreshTotal();
+
+    DataModule& m_dm;
+    Interaction& m_interaction;
+    ItemsScreen& m_items;
+    ItemPicker& m_moreItems;
+    OperationEditor& m_operationEditor;
+    std::unique_ptr<ItemsScreen> m_furtherItems;   // made when first needed
+    Dataset full_price;
+
+    long long m_processId = 0;
+    long long m_productId = 0;
+    long long m_materialId = 0;
+    QString m_savedProduct;
+    QString m_savedName;
+    QString m_savedSource;
+    bool m_reachedFromItemList = false;
+
+    QGroupBox* m_frame = nullptr;
+    QLineEdit* m_product = nullptr;
+    QLineEdit* m_name = nullptr;
+    QLineEdit* m_source = nullptr;
+    QLabel* m_total = nullptr;
+    DbGrid* m_grid = nullptr;
+    QPushButton* m_add = nullptr;
+    QPushButton* m_change = nullptr;
+    QPushButton* m_delete = nullptr;
+    QPushButton* m_saveAndExit = nullptr;
+};

@@ -1,0 +1,67 @@
+#include "ProcessesScreen.h"
+
+#include "DataModule.h"
+#include "Interaction.h"
+#include "SearchField.h"
+#include "ProcessCard.h"
+
+ProcessesScreen::ProcessesScreen(DataModule& dm, Interaction& interaction, ProcessCard& card)
+    : ListScreen(dm.proc_tech, dm.command, interaction,
+                 {u"TForm4"_qs,
+                  u"Техпроцессы (4)"_qs,
+                  {{u"id"_qs, u"Номер"_qs, Qt::AlignRight | Qt::AlignVCenter},
+                   {u"s_ii"_qs, u"Изделие"_qs},
+                   {u"s_gds"_qs, u"Материал"_qs},
+                   {u"s_caption"_qs, u"Наименование"_qs},
+                   {u"full_price"_qs, u"Цена"_qs, Qt::AlignRight | Qt::AlignVCenter}},
+                  u"s_ii"_qs,
+                  u"delete from mnf_proc_tech.proc_tech where id="_qs,
+                  u"Удалить строку (будет удалена вся спецификация ТП)?"_qs,
+                  {{u"id"_qs, {u"id ASC"_qs, u"id DESC, s_ii ASC"_qs}},
+                   {u"s_ii"_qs, {u"s_ii ASC"_qs, u"s_ii DESC, id ASC"_qs}},
+                   {u"s_caption"_qs, {u"s_caption  ASC"_qs, u"s_caption DESC, s_ii, id ASC"_qs}},
+                   {u"full_price"_qs, {u"full_price, s_ii, id ASC"_qs, u"full_price DESC, s_ii, id ASC"_qs}}}}),
+      m_dm(dm), m_card(card)
+{
+}
+
+void ProcessesScreen::setProduct(long long id, const QString& marka)
+{
+    m_productId = id;
+    m_productMarka = marka;
+}
+
+void ProcessesScreen::showEvent(QShowEvent* event)
+{
+    ListScreen::showEvent(event);
+    afterCard();
+}
+
+// Each time the list comes back to the front: the search field takes the focus
+// and its text, if any, filters the list again.
+void ProcessesScreen::afterCard()
+{
+    searchField()->setFocus();
+    if (!searchField()->text().trimmed().isEmpty())
+        searchField()->reapply();
+}
+
+void ProcessesScreen::add()
+{
+    if (Tag == 2)
+        m_card.prepareNewFor(m_productId, m_productMarka);
+    else
+        m_card.prepareNew();
+    interaction().showModal(m_card);
+    m_card.closeDatasets();
+    afterCard();
+}
+
+void ProcessesScreen::change()
+{
+    m_card.prepareExisting(dataset(), Tag == 2);
+    interaction().showModal(m_card);
+    m_card.closeDatasets();
+    dataset().reopen();
+    afterCard();
+}

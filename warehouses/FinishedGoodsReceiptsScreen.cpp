@@ -1,0 +1,72 @@
+#include "FinishedGoodsReceiptsScreen.h"
+
+#include "DataModule.h"
+#include "Interaction.h"
+#include "RowActions.h"
+#include "FinishedGoodsReceiptScreen.h"
+#include "NewFinishedGoodsReceiptEditor.h"
+#include "Warehouses.h"
+
+#include <QPushButton>
+
+namespace {
+
+std::unique_ptr<Dataset> receipts(DataModule& dm)
+{
+    return std::make_unique<Dataset>(
+        dm.connection, u"stock_in"_qs,
+        u"select si.*, d.s_caption as dep_caption, d1.s_caption as jp_caption from stk_stocks.stock_in si, "
+        "cmn_department.department d, cmn_department.department d1 where si.id_department = d.id and si.id_jur_pers = "
+        "d1.id and (d.\"type\" =0 or d.\"type\" =1) order by si.id DESC"_qs);
+}
+
+std::vector<GridColumn> receiptColumns()
+{
+    const auto center = Qt::Alignment(Qt::AlignCenter);
+    return {{u"date_in"_qs, u"Дата"_qs, center},
+            {u"id"_qs, u"№ ордера"_qs, center},
+            {u"jp_caption"_qs, u"Подразделение"_qs},
+            {u"dep_caption"_qs, u"Склад"_qs},
+            {QString(), QString()}};
+}
+
+} // namespace
+
+FinishedGoodsReceiptsScreen::FinishedGoodsReceiptsScreen(DataModule& dm, Interaction& interaction, NewFinishedGoodsReceiptEditor& newReceipt, FinishedGoodsReceiptScreen& receipt)
+    : GridScreen(receipts(dm), interaction, u"TForm51"_qs, u"Приход ГП (51)"_qs, receiptColumns()), m_dm(dm),
+      m_newReceipt(newReceipt), m_receipt(receipt)
+{
+    QPushButton* add = addBarButton(u"add"_qs, u"Добавить"_qs, [this] { this->add(); });
+    add->setDefault(true);
+    addBarButton(u"delete"_qs, u"Удалить"_qs, [this] {
+        deleteCurrentHeader(this->interaction(), this, m_dm.connection, dataset(), ReceiptOrder, u"Удалить заявку?"_qs);
+    });
+    addBarStretch();
+    addRowButton(int(receiptColumns().size()) - 1, [this] { activateRow(); });
+    finishLayout(QSize(720, 480));
+}
+
+void FinishedGoodsReceiptsScreen::open()
+{
+    Tag = 0;
+    dataset().open();
+    interaction().showModal(*this);
+    dataset().close();
+}
+
+void FinishedGoodsReceiptsScreen::add()
+{
+    m_newReceipt.Tag = 1;
+    m_newReceipt.prepareAdd();
+    interaction().showModal(m_newReceipt);
+    m_newReceipt.closeLookups();
+    dataset().reopen();
+}
+
+void FinishedGoodsReceiptsScreen::activateRow()
+{
+    if (dataset().isEmpty())
+        return;
+    m_receipt.openReceipt(dataset());
+    keepingRow([this] { dataset().reopen(); });
+}

@@ -1,0 +1,79 @@
+#include "RawReceiptsScreen.h"
+
+#include "DataModule.h"
+#include "DbGrid.h"
+#include "Interaction.h"
+#include "RowActions.h"
+#include "SearchField.h"
+#include "RawReceiptLinesScreen.h"
+#include "RawReceiptHeaderEditor.h"
+#include "Warehouses.h"
+
+namespace {
+
+const QColor NotInStock(255, 238, 238);
+
+std::vector<GridColumn> receiptColumns()
+{
+    const auto center = Qt::Alignment(Qt::AlignCenter);
+    return {{u"date_in"_qs, u"Дата"_qs, center},
+            {u"id"_qs, u"№ ордера"_qs, center},
+            {u"id_accomp_doc"_qs, u"№ сопр. док-та"_qs, center},
+            {u"jp_caption"_qs, u"Контрагент"_qs},
+            {u"dep_caption"_qs, u"Склад"_qs},
+            {QString(), QString()}};
+}
+
+} // namespace
+
+RawReceiptsScreen::RawReceiptsScreen(DataModule& dm, Interaction& interaction, RawReceiptHeaderEditor& header, RawReceiptLinesScreen& lines)
+    : ListScreen(dm.stock_in, dm.command, interaction,
+                 {.objectName = u"TForm37"_qs,
+                  .caption = u"Приходные ордера (37)"_qs,
+                  .columns = receiptColumns(),
+                  .searchField = u"jp_caption"_qs,
+                  .titleSorts = {{u"date_in"_qs, {u"date_in, id ASC"_qs, u"date_in DESC, id ASC"_qs}},
+                                 {u"id"_qs, {u"id ASC"_qs, u"id DESC"_qs}},
+                                 {u"id_accomp_doc"_qs, {u"id_accomp_doc  ASC, date_in DESC"_qs, u"id_accomp_doc, date_in DESC"_qs}},
+                                 {u"jp_caption"_qs, {u"jp_caption ASC, date_in DESC"_qs, u"jp_caption, date_in DESC"_qs}},
+                                 {u"dep_caption"_qs, {u"dep_caption ASC, date_in DESC"_qs, u"dep_caption, date_in DESC"_qs}}},
+                  .ownDelete = true},
+                 &header),
+      m_dm(dm), m_lines(lines)
+{
+    searchField()->hide();
+    addBarStretch();
+    grid()->datasetModel()->setRowColor([](const Dataset& ds, int row) {
+        return ds.text(row, ds.columnIndex(u"cnt_accept"_qs)).toLongLong() > 0 ? NotInStock : QColor();
+    });
+    addRowButton(int(receiptColumns().size()) - 1, [this] { openLines(); });
+    finishLayout(QSize(820, 480));
+}
+
+void RawReceiptsScreen::open()
+{
+    prepareBrowse();
+    dataset().open();
+    dataset().setSort(u"date_in DESC"_qs);
+    interaction().showModal(*this);
+    dataset().close();
+}
+
+void RawReceiptsScreen::activateRow()
+{
+    openLines();
+}
+
+void RawReceiptsScreen::openLines()
+{
+    if (dataset().isEmpty())
+        return;
+    m_lines.Tag = 1;
+    m_lines.openReceipt(dataset().integer(u"id"_qs));
+}
+
+void RawReceiptsScreen::deleteCurrent()
+{
+    deleteCurrentHeader(interaction(), this, m_dm.connection, dataset(), ReceiptOrder,
+                        u"Удалить ордер (будут удалены все строки спецификации)?"_qs);
+}

@@ -1,0 +1,43 @@
+#include "RawStockScreen.h"
+
+#include "DataModule.h"
+#include "Interaction.h"
+#include "RawReceiptsScreen.h"
+#include "RequirementScreen.h"
+
+#include <QPushButton>
+
+namespace {
+
+std::vector<GridColumn> stockColumns()
+{
+    const auto right = Qt::AlignRight | Qt::AlignVCenter;
+    return {{u"ii_caption"_qs, u"ТМЦ"_qs},
+            {u"count"_qs, u"Кол-во"_qs, right},
+            {u"reserve"_qs, u"Резерв"_qs, right},
+            {u"balance"_qs, u"Остаток"_qs, right},
+            {u"d_caption"_qs, u"Склад"_qs},
+            {u"price"_qs, u"Цена"_qs, right}};
+}
+
+} // namespace
+
+RawStockScreen::RawStockScreen(DataModule& dm, Interaction& interaction, RawReceiptsScreen& receipts, RequirementScreen& requirement)
+    : GridScreen(dm.stock, interaction, u"TForm36"_qs, u"Склад ТМЦ (36)"_qs, stockColumns()), m_dm(dm),
+      m_receipts(receipts), m_requirement(requirement)
+{
+    QPushButton* in = addBarButton(u"receipts"_qs, u"Приход"_qs, [this] { m_receipts.open(); });
+    in->setDefault(true);
+    addBarButton(u"requirement"_qs, u"Расход"_qs, [this] { m_requirement.open(); });
+    addBarStretch();
+    finishLayout(QSize(820, 520));
+}
+
+void RawStockScreen::open()
+{
+    Tag = 0;
+    dataset().open();
+    dataset().setSort(u"ii_caption ASC"_qs);
+    interaction().showModal(*this);
+    dataset().close();
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "GridScreen.h"
+
+class DataModule;
+class RawReceiptsScreen;
+class RequirementScreen;
+
+// The stock of the raw-material and blanks warehouses: what each holds, what
+// of it is reserved for order rows in work, and at what price.  "Приход" opens
+// the receipt orders, "Расход" the requirement of the order rows in work.
+class RawStockScreen : public GridScreen {
+    Q_OBJECT
+public:
+    RawStockScreen(DataModule& dm, Interaction& interaction, RawReceiptsScreen& receipts, RequirementScreen& requirement);
+
+    int Tag = 0;
+    // From the main menu: the stock read afresh, by item.
+    void open();
+
+private:
+    DataModule& m_dm;
+    RawReceiptsScreen& m_receipts;
+    RequirementScreen& m_requirement;
+};
