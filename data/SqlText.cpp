@@ -1,5 +1,7 @@
 #include "SqlText.h"
 
+#include <QStringList>
+
 #include "Decimal.h"
 
 #include <QDate>
@@ -125,6 +127,34 @@ QString bind(const QString& statement, const Params& params)
         i = next;
     }
     return out;
+}
+
+} // namespace sql
+
+namespace sql {
+
+QString insertRow(const QString& table, const Row& row)
+{
+    QStringList columns, names;
+    Params params;
+    for (const auto& [column, value] : row) {
+        columns << column;
+        names << u':' + column;
+        params.insert(column.toLower(), value);
+    }
+    return bind(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(u", "), names.join(u", ")),
+                params);
+}
+
+QString updateRow(const QString& table, const Row& row, long long id)
+{
+    QStringList sets;
+    Params params{{QStringLiteral("id"), id}};
+    for (const auto& [column, value] : row) {
+        sets << QStringLiteral("%1 = :%1").arg(column);
+        params.insert(column.toLower(), value);
+    }
+    return bind(QStringLiteral("UPDATE %1 SET %2 WHERE id = :id").arg(table, sets.join(u", ")), params);
 }
 
 } // namespace sql

@@ -4,6 +4,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <utility>
+#include <vector>
+
 // Writing values into SQL text.  Every value that did not come from the program
 // itself reaches a statement through literal(): text is quoted so that nothing
 // typed can end the literal, and numbers are written exactly.
@@ -17,5 +20,13 @@ QString literal(const QVariant& value);    // NULL, 12, (-12.5), true, '2024-03-
 // An unknown name throws std::invalid_argument.
 using Params = QHash<QString, QVariant>;   // keys in lower case
 QString bind(const QString& statement, const Params& params);
+
+// A row of one table as (column, value) pairs, in the order they are written.
+// The columns are the program's own names; the values are bound.
+using Row = std::vector<std::pair<QString, QVariant>>;
+// INSERT INTO table (c1, c2) VALUES (:c1, :c2), bound.
+QString insertRow(const QString& table, const Row& row);
+// UPDATE table SET c1 = :c1, c2 = :c2 WHERE id = :id, bound.
+QString updateRow(const QString& table, const Row& row, long long id);
 
 } // namespace sql

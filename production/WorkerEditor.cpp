@@ -10,7 +10,6 @@
 WorkerEditor::WorkerEditor(DataModule& dm, Interaction& interaction, QWidget* parent)
     : EditorScreen(nullptr, interaction, u"TForm2"_qs, u"Заведение данных нового работника"_qs, u"Данные о работнике"_qs,
                    parent),
-      cmd_person(dm.connection, u"cmd_person"_qs),
       m_positions(dm.connection, u"staffpos"_qs, u"select * from hrms_staffpos.staffpos order by s_caption"_qs),
       m_departments(dm.connection, u"department"_qs, u"select * from cmn_department.department order by s_caption"_qs),
       m_roles(dm.connection, u"roles"_qs, u"select * from adm_role.roles order by s_caption"_qs)
@@ -48,25 +47,13 @@ QString WorkerEditor::fullName() const
     return m_surname->text().trimmed() + u' ' + m_firstName->text().trimmed() + u' ' + m_patronymic->text().trimmed();
 }
 
-void WorkerEditor::insert()
+sql::Row WorkerEditor::row() const
 {
-    cmd_person.setText(u"INSERT INTO cmn_contractor.person (s_caption, s_second_name, s_first_name, s_third_name, "
-                       "id_staffpos, id_department, id_role)VALUES("_qs
-                       + sql::quote(fullName()) + u", "_qs + sql::quote(m_surname->text().trimmed()) + u", "_qs
-                       + sql::quote(m_firstName->text().trimmed()) + u", "_qs + sql::quote(m_patronymic->text().trimmed())
-                       + u", "_qs + m_position->keyText() + u", "_qs + m_department->keyText() + u", "_qs
-                       + m_role->keyText() + u")"_qs);
-    cmd_person.execute();
-}
-
-void WorkerEditor::update()
-{
-    cmd_person.setText(u"UPDATE cmn_contractor.person SET s_caption="_qs + sql::quote(fullName())
-                       + u", s_second_name="_qs + sql::quote(m_surname->text().trimmed())
-                       + u", s_first_name="_qs + sql::quote(m_firstName->text().trimmed())
-                       + u", s_third_name="_qs + sql::quote(m_patronymic->text().trimmed())
-                       + u", id_staffpos="_qs + m_position->keyText() + u", id_department="_qs
-                       + m_department->keyText() + u", id_role="_qs + m_role->keyText()
-                       + u" where cmn_contractor.person.id="_qs + QString::number(id()));
-    cmd_person.execute();
+    return {{u"s_caption"_qs, fullName()},
+            {u"s_second_name"_qs, m_surname->text().trimmed()},
+            {u"s_first_name"_qs, m_firstName->text().trimmed()},
+            {u"s_third_name"_qs, m_patronymic->text().trimmed()},
+            {u"id_staffpos"_qs, m_position->keyOrZero()},
+            {u"id_department"_qs, m_department->keyOrZero()},
+            {u"id_role"_qs, m_role->keyOrZero()}};
 }

@@ -15,13 +15,11 @@ class WorkerEditor : public EditorScreen {
 public:
     WorkerEditor(DataModule& dm, Interaction& interaction, QWidget* parent = nullptr);
 
-    Command cmd_person;
 
 private:
     void clear() override;
     void fill(const Dataset& row) override;
-    void insert() override;
-    void update() override;
+    sql::Row row() const override;
     QString fullName() const;
 
     Dataset m_positions;

@@ -6,7 +6,7 @@
 #include "WorkerEditor.h"
 
 WorkersScreen::WorkersScreen(DataModule& dm, Interaction& interaction, WorkerEditor& editor)
-    : ListScreen(dm.workers, editor.cmd_person, interaction,
+    : ListScreen(dm.workers, dm.command, interaction,
                  {u"TForm5"_qs,
                   u"Список рабочих (5)"_qs,
                   {{u"s_caption"_qs, u"ФИО"_qs},
@@ -14,7 +14,7 @@ WorkersScreen::WorkersScreen(DataModule& dm, Interaction& interaction, WorkerEdi
                    {u"s_department"_qs, u"Подразделение"_qs},
                    {u"s_role"_qs, u"Роль"_qs}},
                   u"s_caption"_qs,
-                  u"delete from cmn_contractor.person where id ="_qs,
+                  u"delete from cmn_contractor.person where id = :id"_qs,
                   u"Удалить работника?"_qs},
                  &editor),
       m_editor(editor)

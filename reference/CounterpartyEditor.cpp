@@ -33,19 +33,10 @@ void CounterpartyEditor::fill(const Dataset& row)
     m_ogrn->setText(row.text(u"s_ogrn"_qs).trimmed());
 }
 
-void CounterpartyEditor::insert()
+sql::Row CounterpartyEditor::row() const
 {
-    m_dm.command.setText(u"INSERT INTO cmn_contractor.jur_person(s_caption, s_full_caption, s_ogrn, s_inn)VALUES("_qs
-                         + sql::quote(m_caption->text()) + u","_qs + sql::quote(m_fullCaption->text()) + u" ,"_qs
-                         + sql::quote(m_ogrn->text()) + u", "_qs + sql::quote(m_inn->text()) + u")"_qs);
-    m_dm.command.execute();
-}
-
-void CounterpartyEditor::update()
-{
-    m_dm.command.setText(u"UPDATE cmn_contractor.jur_person  SET s_caption="_qs + sql::quote(m_caption->text())
-                         + u", s_full_caption="_qs + sql::quote(m_fullCaption->text()) + u", s_ogrn="_qs
-                         + sql::quote(m_ogrn->text()) + u", s_inn="_qs + sql::quote(m_inn->text()) + u" WHERE id="_qs
-                         + QString::number(id()));
-    m_dm.command.execute();
+    return {{u"s_caption"_qs, m_caption->text()},
+            {u"s_full_caption"_qs, m_fullCaption->text()},
+            {u"s_ogrn"_qs, m_ogrn->text()},
+            {u"s_inn"_qs, m_inn->text()}};
 }

@@ -15,8 +15,7 @@ public:
 private:
     void clear() override;
     void fill(const Dataset& row) override;
-    void insert() override;
-    void update() override;
+    sql::Row row() const override;
 
     DataModule& m_dm;
     QLineEdit* m_caption = nullptr;

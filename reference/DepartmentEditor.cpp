@@ -69,22 +69,11 @@ QString DepartmentEditor::typeIndex() const
     return QString::number(m_type->currentIndex());
 }
 
-void DepartmentEditor::insert()
+sql::Row DepartmentEditor::row() const
 {
-    m_dm.command.setText(QStringLiteral("insert into cmn_department.department(s_caption, s_description, id_parent, type, "
-                                        "s_type)VALUES(")
-                         + sql::quote(m_name->text().trimmed()) + QStringLiteral(" ,") + sql::quote(m_note->text().trimmed())
-                         + QStringLiteral(", ") + m_parent->keyText() + QStringLiteral(", ") + typeIndex()
-                         + QStringLiteral(",") + sql::quote(m_type->currentText()) + QStringLiteral(")"));
-    m_dm.command.execute();
-}
-
-void DepartmentEditor::update()
-{
-    m_dm.command.setText(QStringLiteral("UPDATE cmn_department.department SET s_caption=") + sql::quote(m_name->text().trimmed())
-                         + QStringLiteral(", s_description=") + sql::quote(m_note->text().trimmed())
-                         + QStringLiteral(", id_parent=") + m_parent->keyText() + QStringLiteral(", type=") + typeIndex()
-                         + QStringLiteral(", s_type=") + sql::quote(m_type->currentText())
-                         + QStringLiteral(" where id=") + QString::number(id()));
-    m_dm.command.execute();
+    return {{u"s_caption"_qs, m_name->text().trimmed()},
+            {u"s_description"_qs, m_note->text().trimmed()},
+            {u"id_parent"_qs, m_parent->keyOrZero()},
+            {u"type"_qs, m_type->currentIndex()},
+            {u"s_type"_qs, m_type->currentText()}};
 }

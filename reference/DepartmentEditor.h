@@ -20,8 +20,7 @@ public:
 private:
     void clear() override;
     void fill(const Dataset& row) override;
-    void insert() override;
-    void update() override;
+    sql::Row row() const override;
     void setWarehouse(bool warehouse);
     QString typeIndex() const;
 

@@ -30,16 +30,7 @@ void NomenclatureKindEditor::fill(const Dataset& row)
     m_department->setKey(row.integer(u"id_department"_qs));
 }
 
-void NomenclatureKindEditor::insert()
+sql::Row NomenclatureKindEditor::row() const
 {
-    m_dm.command.setText(u"insert into cmn_inventory_items.nomenclature(s_caption, id_department)VALUES("_qs
-                         + sql::quote(m_name->text().trimmed()) + u" ,"_qs + m_department->keyText() + u")"_qs);
-    m_dm.command.execute();
-}
-
-void NomenclatureKindEditor::update()
-{
-    m_dm.command.setText(u"UPDATE cmn_inventory_items.nomenclature SET s_caption="_qs + sql::quote(m_name->text().trimmed())
-                         + u", id_department="_qs + m_department->keyText() + u" where id="_qs + QString::number(id()));
-    m_dm.command.execute();
+    return {{u"s_caption"_qs, m_name->text().trimmed()}, {u"id_department"_qs, m_department->keyOrZero()}};
 }

@@ -16,8 +16,7 @@ public:
 private:
     void clear() override;
     void fill(const Dataset& row) override;
-    void insert() override;
-    void update() override;
+    sql::Row row() const override;
 
     DataModule& m_dm;
     Dataset cb_department;

@@ -34,20 +34,9 @@ void PositionEditor::fill(const Dataset& row)
     m_department->setKey(row.integer(QStringLiteral("id_department")));
 }
 
-void PositionEditor::insert()
+sql::Row PositionEditor::row() const
 {
-    m_dm.command.setText(QStringLiteral("insert into hrms_staffpos.staffpos(s_caption, s_description, id_department)VALUES(")
-                         + sql::quote(m_name->text().trimmed()) + QStringLiteral(" ,")
-                         + sql::quote(m_description->text().trimmed()) + QStringLiteral(", ")
-                         + m_department->keyText() + QStringLiteral(")"));
-    m_dm.command.execute();
-}
-
-void PositionEditor::update()
-{
-    m_dm.command.setText(QStringLiteral("UPDATE hrms_staffpos.staffpos SET s_caption=") + sql::quote(m_name->text().trimmed())
-                         + QStringLiteral(", s_description=") + sql::quote(m_description->text().trimmed())
-                         + QStringLiteral(", id_department=") + m_department->keyText()
-                         + QStringLiteral(" where id=") + QString::number(id()));
-    m_dm.command.execute();
+    return {{u"s_caption"_qs, m_name->text().trimmed()},
+            {u"s_description"_qs, m_description->text().trimmed()},
+            {u"id_department"_qs, m_department->keyOrZero()}};
 }

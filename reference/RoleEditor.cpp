@@ -36,26 +36,26 @@ void RoleEditor::fill(const Dataset& row)
     m_active->setChecked(row.boolean(u"b_active"_qs));
 }
 
-QString RoleEditor::active() const
-{
-    return m_active->isChecked() ? u"1"_qs : u"0"_qs;
-}
-
 void RoleEditor::insert()
 {
-    m_dm.command.setText(u"INSERT INTO adm_role.roles(s_name, s_caption, d_begin, b_active)VALUES("_qs
-                         + sql::quote(m_name->text().trimmed()) + u", "_qs + sql::quote(m_caption->text().trimmed())
-                         + u", now()::t_date, "_qs + active() + u"::t_boolean)"_qs);
+    m_dm.command.setText(u"INSERT INTO adm_role.roles(s_name, s_caption, d_begin, b_active) VALUES(:name, :caption, "
+                         "now()::t_date, :active)"_qs,
+                         {{u"name"_qs, m_name->text().trimmed()},
+                          {u"caption"_qs, m_caption->text().trimmed()},
+                          {u"active"_qs, m_active->isChecked()}});
     m_dm.command.execute();
 }
 
 void RoleEditor::update()
 {
-    const QString common = u"UPDATE adm_role.roles SET s_caption="_qs + sql::quote(m_caption->text().trimmed())
-                           + u", s_name= "_qs + sql::quote(m_name->text().trimmed()) + u", b_active= "_qs + active();
-    m_dm.command.setText(common
-                         + (m_active->isChecked() ? u"::t_boolean, d_begin=now()::t_date, d_end=NULL where id="_qs
-                                                  : u"::t_boolean, d_end=now()::t_date where id="_qs)
-                         + QString::number(id()));
+    // Made active, a role starts today and has no end; made inactive, it ends today.
+    m_dm.command.setText(m_active->isChecked()
+                             ? u"UPDATE adm_role.roles SET s_caption = :caption, s_name = :name, b_active = true, "
+                               "d_begin = now()::t_date, d_end = NULL where id = :id"_qs
+                             : u"UPDATE adm_role.roles SET s_caption = :caption, s_name = :name, b_active = false, "
+                               "d_end = now()::t_date where id = :id"_qs,
+                         {{u"name"_qs, m_name->text().trimmed()},
+                          {u"caption"_qs, m_caption->text().trimmed()},
+                          {u"id"_qs, id()}});
     m_dm.command.execute();
 }

@@ -18,7 +18,6 @@ private:
     void fill(const Dataset& row) override;
     void insert() override;
     void update() override;
-    QString active() const;
 
     DataModule& m_dm;
     QLineEdit* m_caption = nullptr;

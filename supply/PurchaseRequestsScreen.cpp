@@ -34,7 +34,7 @@ PurchaseRequestsScreen::PurchaseRequestsScreen(DataModule& dm, Interaction& inte
                   .caption = u"Завки на закупку (60)"_qs,
                   .columns = requestColumns(),
                   .searchField = u"jp_s_full_caption"_qs,
-                  .deleteStatement = u"delete from stk_purchase.purchase_doc where id="_qs,
+                  .deleteStatement = u"delete from stk_purchase.purchase_doc where id = :id"_qs,
                   .deleteQuestion = u"Удалить заявку (будут удалены все строки спецификации)?"_qs},
                  &editor)
 {

@@ -54,33 +54,25 @@ void ItemEditor::fill(const Dataset& row)
     m_unit->setKey(row.integer(u"id_msm"_qs));
 }
 
-QString ItemEditor::number(NumberEdit* field) const
+QVariant ItemEditor::number(NumberEdit* field) const
 {
-    return m_dm.number(field->text()).toString();
+    return QVariant::fromValue(m_dm.number(field->text()));
 }
 
-QString ItemEditor::painted() const
+bool ItemEditor::painted() const
 {
-    return !m_ralCons->text().isEmpty() && m_dm.number(m_ralCons->text()) > Decimal(0) ? u"1"_qs : u"0"_qs;
+    return !m_ralCons->text().isEmpty() && m_dm.number(m_ralCons->text()) > Decimal(0);
 }
 
-void ItemEditor::insert()
+sql::Row ItemEditor::row() const
 {
-    m_dm.command.setText(u"insert into cmn_inventory_items.inventory_items(marka, id_nom, massa,id_type, width, thick, ral, "
-                         "id_msm, ral_cons)VALUES("_qs
-                         + sql::quote(m_name->text().trimmed()) + u" , "_qs + m_kind->keyText() + u", "_qs
-                         + number(m_massa) + u", "_qs + m_type->keyText() + u", "_qs + number(m_width) + u", "_qs
-                         + number(m_thick) + u", "_qs + painted() + u"::t_boolean"_qs + u", "_qs + m_unit->keyText()
-                         + u", "_qs + number(m_ralCons) + u")"_qs);
-    m_dm.command.execute();
-}
-
-void ItemEditor::update()
-{
-    m_dm.command.setText(u"UPDATE cmn_inventory_items.inventory_items SET marka="_qs + sql::quote(m_name->text().trimmed())
-                         + u", massa="_qs + number(m_massa) + u", id_nom="_qs + m_kind->keyText() + u", id_type="_qs
-                         + m_type->keyText() + u", width="_qs + number(m_width) + u", thick="_qs + number(m_thick)
-                         + u", ral="_qs + painted() + u"::t_boolean, id_msm="_qs + m_unit->keyText() + u", ral_cons="_qs
-                         + number(m_ralCons) + u" where id="_qs + QString::number(id()));
-    m_dm.command.execute();
+    return {{u"marka"_qs, m_name->text().trimmed()},
+            {u"id_nom"_qs, m_kind->keyOrZero()},
+            {u"massa"_qs, number(m_massa)},
+            {u"id_type"_qs, m_type->keyOrZero()},
+            {u"width"_qs, number(m_width)},
+            {u"thick"_qs, number(m_thick)},
+            {u"ral"_qs, painted()},
+            {u"id_msm"_qs, m_unit->keyOrZero()},
+            {u"ral_cons"_qs, number(m_ralCons)}};
 }

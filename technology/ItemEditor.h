@@ -26,10 +26,9 @@ protected:
 private:
     void clear() override;
     void fill(const Dataset& row) override;
-    void insert() override;
-    void update() override;
-    QString number(NumberEdit* field) const;
-    QString painted() const;
+    sql::Row row() const override;
+    QVariant number(NumberEdit* field) const;
+    bool painted() const;
 
     DataModule& m_dm;
     Dataset m_kinds;

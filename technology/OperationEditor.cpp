@@ -91,21 +91,14 @@ void OperationEditor::pickType()
     types.close();
 }
 
-void OperationEditor::insert()
+sql::Row OperationEditor::row() const
 {
-    m_dm.command.setText(u"INSERT INTO mnf_operation.operation(id_type, id_state, price, id_inventory_items, id_proc_tech, "
-                         "orderby)VALUES("_qs
-                         + QString::number(m_typeId) + u","_qs + m_state->keyText() + u" ,"_qs
-                         + m_dm.number(m_price->text()).toString() + u", "_qs + QString::number(productId) + u", "_qs
-                         + QString::number(processId) + u", "_qs + m_dm.number(m_orderby->text()).toString() + u")"_qs);
-    m_dm.command.execute();
-}
-
-void OperationEditor::update()
-{
-    m_dm.command.setText(u"UPDATE mnf_operation.operation SET id_type="_qs + QString::number(m_typeId) + u", id_state="_qs
-                         + m_state->keyText() + u", price="_qs + m_dm.number(m_price->text()).toString()
-                         + u", id_inventory_items="_qs + QString::number(productId) + u", orderby="_qs
-                         + m_dm.number(m_orderby->text()).toString() + u" WHERE id="_qs + QString::number(id()));
-    m_dm.command.execute();
+    sql::Row row{{u"id_type"_qs, m_typeId},
+                 {u"id_state"_qs, m_state->keyOrZero()},
+                 {u"price"_qs, QVariant::fromValue(m_dm.number(m_price->text()))},
+                 {u"id_inventory_items"_qs, productId},
+                 {u"orderby"_qs, QVariant::fromValue(m_dm.number(m_orderby->text()))}};
+    if (Tag == 1)
+        row.emplace_back(u"id_proc_tech"_qs, processId);   // a new operation joins its process
+    return row;
 }

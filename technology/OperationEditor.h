@@ -29,8 +29,7 @@ protected:
 private:
     void clear() override;
     void fill(const Dataset& row) override;
-    void insert() override;
-    void update() override;
+    sql::Row row() const override;
     void pickType();
 
     DataModule& m_dm;

@@ -35,18 +35,7 @@ void OperationTypeEditor::fill(const Dataset& row)
     m_description->setText(row.text(u"s_description"_qs).trimmed());
 }
 
-void OperationTypeEditor::insert()
+sql::Row OperationTypeEditor::row() const
 {
-    m_dm.command.setText(u"insert into mnf_operation.operation_type(s_caption, s_description)VALUES("_qs
-                         + sql::quote(m_name->text().trimmed()) + u" ,"_qs + sql::quote(m_description->text().trimmed())
-                         + u")"_qs);
-    m_dm.command.execute();
-}
-
-void OperationTypeEditor::update()
-{
-    m_dm.command.setText(u"UPDATE mnf_operation.operation_type SET s_caption="_qs + sql::quote(m_name->text().trimmed())
-                         + u", s_description="_qs + sql::quote(m_description->text().trimmed()) + u" where id="_qs
-                         + QString::number(id()));
-    m_dm.command.execute();
+    return {{u"s_caption"_qs, m_name->text().trimmed()}, {u"s_description"_qs, m_description->text().trimmed()}};
 }

@@ -22,7 +22,7 @@
 namespace {
 
 // The item pickers' queries: every item of the catalogue with what the lists
-// show, restricted by the type condition.
+// show, restricted by the type condition (a fixed fragment of the program's).
 QString itemsWhere(const QString& condition)
 {
     return u"select ii.*, (CASE ii.ral WHEN true THEN 'Да' END) as s_ral, it.s_caption as s_type, n.s_caption as s_nom, "
@@ -30,8 +30,8 @@ QString itemsWhere(const QString& condition)
            "as tp_cnt, pt2.id_gds, ii2.marka as s_caption_gds  from cmn_inventory_items.inventory_items ii left join "
            "cmn_inventory_items.ii_type it on ii.id_type = it.id left join cmn_inventory_items.nomenclature n on "
            "ii.id_nom = n.id left join  cmn_msm.msm m on m.id = ii.id_msm left join mnf_proc_tech.proc_tech pt2 on "
-           "ii.id=pt2.id_inventory_items left join cmn_inventory_items.inventory_items ii2 on ii2.id=pt2.id_gds where "_qs
-           + condition;
+           "ii.id=pt2.id_inventory_items left join cmn_inventory_items.inventory_items ii2 on ii2.id=pt2.id_gds where %1"_qs
+        .arg(condition);
 }
 
 QLineEdit* pickedField(QWidget* parent, QGridLayout* layout, int row, const QString& label, const QString& name,
@@ -223,15 +223,19 @@ bool ProcessCard::writeHeader()
             if (inserting) {
                 // The id of this very insert, whatever other workstations insert meanwhile.
                 QSqlQuery q = m_dm.connection.exec(u"insert into mnf_proc_tech.proc_tech(s_caption, id_inventory_items, "
-                                                "id_gds)VALUES("_qs
-                                                + sql::quote(name.trimmed()) + u" ,"_qs + QString::number(m_productId)
-                                                + u" ,"_qs + QString::number(m_materialId) + u") returning id"_qs);
+                                                   "id_gds) VALUES(:name, :product, :material) returning id"_qs,
+                                                   {{u"name"_qs, name.trimmed()},
+                                                    {u"product"_qs, m_productId},
+                                                    {u"material"_qs, m_materialId}});
                 q.next();
                 written = q.value(0).toLongLong();
             } else {
-                m_dm.command.setText(u"UPDATE mnf_proc_tech.proc_tech SET s_caption="_qs + sql::quote(name.trimmed())
-                                     + u", id_inventory_items="_qs + QString::number(m_productId) + u", id_gds="_qs
-                                     + QString::number(m_materialId) + u" where id="_qs + QString::number(m_processId));
+                m_dm.command.setText(u"UPDATE mnf_proc_tech.proc_tech SET s_caption = :name, id_inventory_items = "
+                                     ":product, id_gds = :material where id = :id"_qs,
+                                     {{u"name"_qs, name.trimmed()},
+                                      {u"product"_qs, m_productId},
+                                      {u"material"_qs, m_materialId},
+                                      {u"id"_qs, m_processId}});
                 m_dm.command.execute();
             }
             m_dm.proc_tech.reopen();
@@ -335,6 +339,6 @@ void ProcessCard::changeOperation()
 
 void ProcessCard::deleteOperation()
 {
-    deleteCurrentRow(m_interaction, this, m_dm.operation, m_dm.command, u"delete from mnf_operation.operation where id="_qs);
+    deleteCurrentRow(m_interaction, this, m_dm.operation, m_dm.command, u"delete from mnf_operation.operation where id = :id"_qs);
     refreshTotal();
 }

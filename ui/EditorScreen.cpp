@@ -222,6 +222,16 @@ void EditorScreen::write()
     }
 }
 
+void EditorScreen::insert()
+{
+    m_connection->exec(sql::insertRow(m_table, row()));
+}
+
+void EditorScreen::update()
+{
+    m_connection->exec(sql::updateRow(m_table, row(), m_id));
+}
+
 void EditorScreen::showCurrent()
 {
     if (m_list && m_list->isOpen()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NumberEdit.h"
+#include "SqlText.h"
 
 #include <QDialog>
 #include <QList>
@@ -79,8 +80,13 @@ protected:
     // stays open.
     virtual bool confirm() { return true; }
 
-    virtual void insert() = 0;
-    virtual void update() = 0;
+    // The row a declared editor writes: its columns and the values its fields
+    // hold now.  With the table given to setVersioned(), "Записать" inserts it,
+    // or updates the row by its id, every value bound by the builder.  An
+    // editor that writes otherwise overrides insert() and update().
+    virtual sql::Row row() const { return {}; }
+    virtual void insert();
+    virtual void update();
     // What the editor does once the row is written, before it closes.
     virtual void written() {}
 

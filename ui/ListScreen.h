@@ -38,7 +38,7 @@ public:
         QString caption;
         std::vector<GridColumn> columns;
         QString searchField = QStringLiteral("s_caption");
-        QString deleteStatement;   // "delete from … where id=", followed by the row's id; empty: no deleting
+        QString deleteStatement;   // "delete from … where id = :id"; empty: no deleting
         QString deleteQuestion = QStringLiteral("Удалить строку?");
         // field -> {order when the current order holds "DESC", order otherwise};
         // so every click turns the direction round.

@@ -46,10 +46,9 @@ std::optional<long long> LookupCombo::key() const
     return currentData().toLongLong();
 }
 
-QString LookupCombo::keyText() const
+long long LookupCombo::keyOrZero() const
 {
-    const auto k = key();
-    return k ? QString::number(*k) : QStringLiteral("0");
+    return key().value_or(0);
 }
 
 void LookupCombo::setKey(std::optional<long long> key)

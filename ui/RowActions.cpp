@@ -19,7 +19,7 @@ void deleteCurrentRow(Interaction& interaction, QWidget* parent, Dataset& datase
     deleteCurrentRow(
         interaction, parent, dataset,
         [&](long long id) {
-            command.setText(statement + QString::number(id));
+            command.setText(statement, {{QStringLiteral("id"), id}});
             command.execute();
         },
         question);

@@ -15,8 +15,8 @@ class QWidget;
 // still has rows.
 void keepingRow(Dataset& dataset, const std::function<void()>& action);
 
-// Asks `question` ("Удаление", Yes/No); on Yes deletes the current row by its id
-// with `statement` followed by the id, and re-reads the dataset.  Either way the
+// Asks `question` ("Удаление", Yes/No); on Yes deletes the current row with
+// `statement`, whose :id is the row's id, and re-reads the dataset.  Either way the
 // dataset comes back to the remembered row number.  A refused delete throws
 // DbError and leaves the dataset as it was.
 void deleteCurrentRow(Interaction& interaction, QWidget* parent, Dataset& dataset, Command& command,

@@ -19,6 +19,8 @@ private slots:
 
     void typedTextRoundTrip_data();
     void typedTextRoundTrip();
+    void builtRowsKeepEveryValue_data();
+    void builtRowsKeepEveryValue();
     void failedStatementRollsBackTheWholeOperation();
     void innerTransactionJoinsOuter();
     void committedWorkIsSeenByAnotherWorkstation();
@@ -36,7 +38,7 @@ void TestConnection::init()
 {
     dm = std::make_unique<DataModule>();
     db = std::make_unique<TestDatabase>(*dm);
-    db->exec(u"create table notes (id serial primary key, body text not null, amount numeric(15,4))"_qs);
+    db->exec(u"create table notes (id serial primary key, body text not null, amount numeric(15,4), day date)"_qs);
 }
 
 void TestConnection::cleanup()
@@ -58,12 +60,13 @@ void TestConnection::typedTextRoundTrip_data()
     QTest::newRow("backslash") << u"C:\\temp\\' \\"_qs;
     QTest::newRow("odbc escapes and markers") << u"{fn now()} ? :name {d '2024-01-01'}"_qs;
     QTest::newRow("semicolons and lines") << u"a;b\nc\td"_qs;
+    QTest::newRow("a long text") << QString(20000, u'я');
 }
 
 void TestConnection::typedTextRoundTrip()
 {
     QFETCH(QString, typed);
-    dm->command.setText(u"insert into notes(body) values("_qs + sql::quote(typed) + u')');
+    dm->command.setBound(sql::insertRow(u"notes"_qs, {{u"body"_qs, typed}}));
     dm->command.execute();
 
     Dataset ds(dm->connection, u"notes"_qs, u"select body from notes where body = :typed"_qs);
@@ -72,6 +75,32 @@ void TestConnection::typedTextRoundTrip()
     QCOMPARE(ds.rowCount(), 1);
     QCOMPARE(ds.text(u"body"_qs), typed);
     QCOMPARE(count(u"notes"_qs), 1);
+}
+
+void TestConnection::builtRowsKeepEveryValue_data()
+{
+    QTest::addColumn<QVariant>("amount");
+    QTest::addColumn<QVariant>("day");
+    QTest::addColumn<QString>("stored");   // amount | day, as the server holds them
+    QTest::newRow("nothing") << QVariant() << QVariant() << "-|-";
+    QTest::newRow("a negative of four places") << QVariant::fromValue(*Decimal::parse(u"-12.3456"))
+                                               << QVariant(QDate(2024, 2, 29)) << "-12.3456|2024-02-29";
+    QTest::newRow("a whole number") << QVariant(42) << QVariant(QDate(1999, 12, 31)) << "42.0000|1999-12-31";
+}
+
+void TestConnection::builtRowsKeepEveryValue()
+{
+    QFETCH(QVariant, amount);
+    QFETCH(QVariant, day);
+    QFETCH(QString, stored);
+    const QString read = u"select coalesce(amount::text, '-') || '|' || coalesce(day::text, '-') from notes"_qs;
+    dm->connection.exec(sql::insertRow(u"notes"_qs, {{u"body"_qs, u"it's"_qs}, {u"amount"_qs, amount}, {u"day"_qs, day}}));
+    QCOMPARE(db->scalar(read).toString(), stored);
+    // The same values written over another row's.
+    db->exec(u"delete from notes; insert into notes (id, body, amount, day) values (7, 'x', 1, current_date)"_qs);
+    dm->connection.exec(sql::updateRow(u"notes"_qs, {{u"amount"_qs, amount}, {u"day"_qs, day}}, 7));
+    QCOMPARE(db->scalar(read).toString(), stored);
+    QCOMPARE(db->scalar(u"select body from notes"_qs).toString(), u"x"_qs);
 }
 
 void TestConnection::failedStatementRollsBackTheWholeOperation()

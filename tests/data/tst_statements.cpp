@@ -1,11 +1,14 @@
 // The lists' statements as they are now return exactly the rows of the
-// statements they replaced, on the demo data and on a generated history.
+// statements they replaced, on the demo data and on a generated history; and
+// no statement of the program is glued together from values.
 
 #include "DataModule.h"
 #include "SharedStatements.h"
 #include "TestDatabase.h"
 
+#include <QDirIterator>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -29,6 +32,7 @@ private slots:
     void cleanup();
     void rewrittenStatementsReturnTheSameRows_data();
     void rewrittenStatementsReturnTheSameRows();
+    void noStatementIsGluedFromValues();
 
 private:
     void compare(const QString& original, const QString& rewritten);
@@ -102,6 +106,41 @@ void TestStatements::rewrittenStatementsReturnTheSameRows()
              "s.o_id, s.cena, 1, 0, s.data, s.smena, 1, 'no', s.id_doc, s.id_doc_item from accounts_dep.smena s "
              "order by s.id limit 1"_qs);
     compareAll();
+}
+
+void TestStatements::noStatementIsGluedFromValues()
+{
+    // Values reach statements as parameters of the one builder (sql::bind and
+    // its row statements): no program source quotes a value itself, and no
+    // text that reads as SQL is joined to anything with "+".
+    const QRegularExpression quoting(uR"(sql::(quote|literal)\s*\()"_qs);
+    const QRegularExpression sqlText(
+        uR"((?:u|QStringLiteral\()?"(?:[^"\\\n]|\\.)*\b(?:select|insert into|update|delete from|where|values)\b(?:[^"\\\n]|\\.)*"(?:_qs|\))?)"_qs,
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList glued;
+    for (const char* folder : {"app", "data", "ui", "reference", "technology", "production", "orders", "warehouses",
+                               "supply", "reports"}) {
+        QDirIterator files(QStringLiteral(VZ_SOURCE_DIR "/") + QLatin1String(folder), {u"*.cpp"_qs, u"*.h"_qs},
+                           QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            if (path.contains(u"/data/SqlText."_qs))
+                continue;
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString source = QString::fromUtf8(file.readAll());
+            if (source.contains(quoting))
+                glued << path + u": quotes a value itself"_qs;
+            for (auto m = sqlText.globalMatch(source); m.hasNext();) {
+                const auto found = m.next();
+                const QString before = source.left(found.capturedStart()).trimmed();
+                const QString after = source.mid(found.capturedEnd()).trimmed();
+                if (before.endsWith(u'+') || after.startsWith(u'+'))
+                    glued << path + u": "_qs + found.captured().left(60);
+            }
+        }
+    }
+    QVERIFY2(glued.isEmpty(), qPrintable(glued.join(u'\n')));
 }
 
 QTEST_GUILESS_MAIN(TestStatements)
