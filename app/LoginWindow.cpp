@@ -1,6 +1,6 @@
 #include "LoginWindow.h"
 
-#include "AccountRules.h"
+#include "Session.h"
 #include "DataModule.h"
 #include "Errors.h"
 #include "Interaction.h"
@@ -112,14 +112,14 @@ void LoginWindow::logIn()
 {
     ProductionJournal& journal = *m_screens.form45;
     journal.currentShift = 1;
-    journal.currentLogin = m_login->text().trimmed();
-    journal.currentPassword = m_password->text().trimmed();
+    Session& session = m_dm.session;
+    session = Session{m_login->text().trimmed()};
 
     const LoginTarget target = LoginTarget::fromArguments(m_arguments);
     m_dm.connection.close();
     m_main.setWindowTitle(target.mainCaption());
     try {
-        m_dm.connection.open(target.connectionString(journal.currentLogin, journal.currentPassword));
+        m_dm.connection.open(target.connectionString(session.login, m_password->text().trimmed()));
     } catch (const DbError& e) {
         m_ending = true;
         m_interaction.error(this, target.failureMessage() + u'\n' + e.message(), e.details());
@@ -132,13 +132,13 @@ void LoginWindow::logIn()
     const bool ready = m_interaction.perform(this, [&] {
         Dataset& user = m_dm.user;
         user.close();
-        user.setParam(QStringLiteral("s_name"), journal.currentLogin);
+        user.setParam(QStringLiteral("s_name"), session.login);
         user.open();
-        journal.currentAccountId = user.isEmpty() ? 0 : user.integer(QStringLiteral("id"));
-        journal.currentPersonId = user.isEmpty() ? 0 : user.integer(QStringLiteral("id_person"));
+        session.account = user.isEmpty() ? 0 : user.integer(QStringLiteral("id"));
+        session.person = user.isEmpty() ? 0 : user.integer(QStringLiteral("id_person"));
         user.close();
 
-        const AccountRules rules = AccountRules::ofSession(m_dm.connection);
+        const AccountRules rules = session.rules = AccountRules::ofSession(m_dm.connection);
         m_main.applyAccountRules(rules);
         journal.setRecordCommandsEnabled(!rules.journalView && !rules.journalLocked);
         journal.setBrowsingEnabled(!rules.journalLocked);

@@ -1,6 +1,6 @@
 #include "MainWindow.h"
 
-#include "AccountRules.h"
+#include "Session.h"
 #include "BuildStamp.h"
 #include "ClearDatabase.h"
 #include "DataModule.h"

@@ -103,7 +103,7 @@ Screens::Screens(DataModule& dm, Interaction& interaction)
     later(form44, dm, interaction, form3);
     later(form42, dm, interaction, form44);
     later(form41, dm, interaction, form43, form42);
-    later(form55, dm, interaction, form45);
+    later(form55, dm, interaction);
     later(form48, dm, interaction);
     later(form46, dm, interaction, form48);
     later(form57, dm, interaction);

@@ -4,6 +4,7 @@
 #include "Connection.h"
 #include "Dataset.h"
 #include "Decimal.h"
+#include "Session.h"
 
 #include <QObject>
 #include <QString>
@@ -27,6 +28,8 @@ public:
     void openStartup();
 
     Connection connection;
+    // Who is logged in: set by the login window.
+    Session session;
 
     // The decimal separator the database expects in numbers written into SQL text;
     // copied from the version table by the version check.

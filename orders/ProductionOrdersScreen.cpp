@@ -4,7 +4,6 @@
 #include "Interaction.h"
 #include "OrderRowColumns.h"
 #include "Orders.h"
-#include "ProductionJournal.h"
 
 #include <QPushButton>
 
@@ -25,10 +24,10 @@ std::vector<GridColumn> rowColumns()
 
 } // namespace
 
-ProductionOrdersScreen::ProductionOrdersScreen(DataModule& dm, Interaction& interaction, ProductionJournal& journal)
+ProductionOrdersScreen::ProductionOrdersScreen(DataModule& dm, Interaction& interaction)
     : GridScreen(std::make_unique<Dataset>(dm.connection, u"app_spec"_qs, orderRows(QString())), interaction, u"TForm55"_qs,
                  u"Заявки в производство (55)"_qs, rowColumns()),
-      m_dm(dm), m_journal(journal)
+      m_dm(dm)
 {
     m_clearWorks = addBarButton(u"clearWorks"_qs, u"Очистить работы"_qs, [this] { clearWorks(); });
     m_clearWorks->hide();
@@ -55,11 +54,11 @@ void ProductionOrdersScreen::activateRow()
 
 void ProductionOrdersScreen::startOrderToStock()
 {
-    if (m_journal.currentPersonId == 0) {
+    if (m_dm.session.person == 0) {
         interaction().warning(this, u"Нет данных о работнике?"_qs, u"Внимание"_qs);
         return;
     }
-    ::startOrderToStock(m_dm, m_journal.currentPersonId, m_journal.currentAccountId);
+    ::startOrderToStock(m_dm, m_dm.session.person, m_dm.session.account);
 }
 
 void ProductionOrdersScreen::clearWorks()

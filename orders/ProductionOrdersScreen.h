@@ -4,7 +4,6 @@
 
 class QPushButton;
 class DataModule;
-class ProductionJournal;
 
 // The production orders: every order row with what it needs and what the
 // warehouses hold of its material and paint.  A double click takes a row into
@@ -13,7 +12,7 @@ class ProductionJournal;
 class ProductionOrdersScreen : public GridScreen {
     Q_OBJECT
 public:
-    ProductionOrdersScreen(DataModule& dm, Interaction& interaction, ProductionJournal& journal);
+    ProductionOrdersScreen(DataModule& dm, Interaction& interaction);
 
     // Shows the rows, read afresh; from the journal with "Очистить работы",
     // enabled when the account may change the journal.
@@ -25,6 +24,5 @@ private:
     void clearWorks();
 
     DataModule& m_dm;
-    ProductionJournal& m_journal;
     QPushButton* m_clearWorks = nullptr;
 };

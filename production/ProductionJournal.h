@@ -24,10 +24,6 @@ public:
     ProductionJournal(DataModule& dm, Interaction& interaction, WorkRecordEditor& editor, QWidget* parent = nullptr);
 
     // Identity left here by the login.
-    QString currentLogin;
-    QString currentPassword;
-    long long currentAccountId = 0;
-    long long currentPersonId = 0;
     int currentShift = 1;   // 1, 2, 3, or 4 for overtime
 
     // "Заявки": the production orders screen.

@@ -242,10 +242,12 @@ void TestShell::loginShowsTheMainWindow()
     QCOMPARE(person.shown, std::vector<QString>{u"TForm1"_qs});
     QCOMPARE(caption, u"VIZODI.ERP (Data Source: vz_login_test)"_qs);
     const ProductionJournal& journal = *program->screens->form45;
-    QCOMPARE(journal.currentLogin, u"director"_qs);
-    QCOMPARE(journal.currentPassword, u"director"_qs);
-    QCOMPARE(journal.currentAccountId, 1);
-    QCOMPARE(journal.currentPersonId, 1);
+    const Session& session = program->dm.session;
+    QCOMPARE(session.login, u"director"_qs);
+    QCOMPARE(session.account, 1);
+    QCOMPARE(session.person, 1);
+    // The password went to the connection that may have to open itself anew, and nowhere else.
+    QVERIFY(program->dm.connection.connectionString().contains(u"director"_qs));
     QCOMPARE(journal.currentShift, 1);
     for (int shift = 1; shift <= 4; ++shift)
         QCOMPARE(program->dm.journalShift(shift).param(u"ok"_qs).toString(), u"ta"_qs);
@@ -282,8 +284,8 @@ void TestShell::accountWithoutUsersRowHasNoIds()
     startProgram({u"vz_login_test"_qs});
     logIn(qEnvironmentVariable("VZ_TEST_LOGIN"), qEnvironmentVariable("VZ_TEST_PASSWORD"));
     QCOMPARE(person.shown, std::vector<QString>{u"TForm1"_qs});
-    QCOMPARE(program->screens->form45->currentAccountId, 0);
-    QCOMPARE(program->screens->form45->currentPersonId, 0);
+    QCOMPARE(program->dm.session.account, 0);
+    QCOMPARE(program->dm.session.person, 0);
 }
 
 void TestShell::accountRules_data()

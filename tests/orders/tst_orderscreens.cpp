@@ -278,8 +278,8 @@ void TestOrderScreens::orderToStockNeedsAPerson()
     program->person.screens[u"TForm55"_qs] = [&](QDialog& screen) {
         click(screen, u"toStock"_qs);
         QCOMPARE(program->person.lastText(), u"Нет данных о работнике?"_qs);
-        program->screens.form45->currentPersonId = 9;
-        program->screens.form45->currentAccountId = 2;
+        program->dm.session.person = 9;
+        program->dm.session.account = 2;
         click(screen, u"toStock"_qs);
     };
     menu(u"Производство"_qs, u"Заявки"_qs);

@@ -1,14 +1,14 @@
-#include "AccountRules.h"
+#include "Session.h"
 
 #include "Connection.h"
 
 AccountRules AccountRules::ofSession(Connection& connection)
 {
     QSqlQuery q = connection.exec(QStringLiteral(
-        "select r.rolname from pg_roles r "
+        "select r.rolname from pg_catalog.pg_roles r "
         "where r.rolname in ('erp_no_reference', 'erp_journal_view', 'erp_journal_locked') "
-        "and pg_has_role(session_user, r.oid, 'MEMBER') "
-        "and not (select s.rolsuper from pg_roles s where s.rolname = session_user)"));
+        "and pg_catalog.pg_has_role(session_user, r.oid, 'MEMBER') "
+        "and not (select s.rolsuper from pg_catalog.pg_roles s where s.rolname = session_user)"));
     AccountRules rules;
     while (q.next()) {
         const QString group = q.value(0).toString();
