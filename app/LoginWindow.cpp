@@ -110,7 +110,7 @@ void LoginWindow::chooseStyle(const QString& name)
 
 void LoginWindow::logIn()
 {
-    ProductionJournal& journal = *m_screens.form45;
+    ProductionJournal& journal = *m_screens.productionJournal;
     journal.currentShift = 1;
     Session& session = m_dm.session;
     session = Session{m_login->text().trimmed()};

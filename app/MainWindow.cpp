@@ -71,56 +71,56 @@ MainWindow::MainWindow(DataModule& dm, Interaction& interaction, QWidget* parent
 
     QMenu* reference = addMenu(QStringLiteral("Справочники"));
     addCommand(reference, QStringLiteral("Подразделения"),
-               [this] { showList(*m_screens->form30, m_dm.department); });
+               [this] { showList(*m_screens->departmentsScreen, m_dm.department); });
     addCommand(reference, QStringLiteral("Персонал"), [this] {
-        m_screens->form5->prepareBrowse();
-        showList(*m_screens->form5, m_dm.workers);
+        m_screens->workersScreen->prepareBrowse();
+        showList(*m_screens->workersScreen, m_dm.workers);
     });
-    addCommand(reference, QStringLiteral("Должности"), [this] { showList(*m_screens->form26, m_dm.staffpos); });
-    addCommand(reference, QStringLiteral("Роли"), [this] { showList(*m_screens->form32, m_dm.role); });
+    addCommand(reference, QStringLiteral("Должности"), [this] { showList(*m_screens->positionsScreen, m_dm.staffpos); });
+    addCommand(reference, QStringLiteral("Роли"), [this] { showList(*m_screens->rolesScreen, m_dm.role); });
     addCommand(reference, QStringLiteral("Контрагенты"), [this] {
-        m_screens->form34->prepareBrowse();
-        showList(*m_screens->form34, m_dm.jur_person);
+        m_screens->counterpartiesScreen->prepareBrowse();
+        showList(*m_screens->counterpartiesScreen, m_dm.jur_person);
     });
     reference->addSeparator();
     addCommand(reference, QStringLiteral("Вид номенклатуры"),
-               [this] { showList(*m_screens->form28, m_dm.nomenclature); });
+               [this] { showList(*m_screens->nomenclatureKindsScreen, m_dm.nomenclature); });
     addCommand(reference, QStringLiteral("ТМЦ"), [this] {
-        m_screens->form3->prepareBrowse();   // the list opens its dataset itself
-        showScreen(*m_screens->form3);
+        m_screens->itemsScreen->prepareBrowse();   // the list opens its dataset itself
+        showScreen(*m_screens->itemsScreen);
         m_dm.inventory_items.close();
     });
     addCommand(reference, QStringLiteral("Операции"), [this] {
-        m_screens->form8->prepareBrowse();
-        showList(*m_screens->form8, m_dm.operation_type);
+        m_screens->operationTypesScreen->prepareBrowse();
+        showList(*m_screens->operationTypesScreen, m_dm.operation_type);
     });
     addCommand(reference, QStringLiteral("Техпроцессы"), [this] {
-        m_screens->form4->prepareBrowse();
-        showList(*m_screens->form4, m_dm.proc_tech);
+        m_screens->processesScreen->prepareBrowse();
+        showList(*m_screens->processesScreen, m_dm.proc_tech);
     });
     reference->addSeparator();
     addCommand(reference, QStringLiteral("Администрарование"), [this] {
-        m_screens->form35->prepareBrowse();
-        showList(*m_screens->form35, m_dm.role);
+        m_screens->roleAdministrationScreen->prepareBrowse();
+        showList(*m_screens->roleAdministrationScreen, m_dm.role);
     });
 
     QMenu* supply = addMenu(QStringLiteral("Снабжение"));
-    addCommand(supply, QStringLiteral("Потребность"), [this] { m_screens->form59->open(); });
-    addCommand(supply, QStringLiteral("Закупка"), [this] { m_screens->form60->open(); });
+    addCommand(supply, QStringLiteral("Потребность"), [this] { m_screens->purchaseRequirementScreen->open(); });
+    addCommand(supply, QStringLiteral("Закупка"), [this] { m_screens->purchaseRequestsScreen->open(); });
 
     QMenu* warehouses = addMenu(QStringLiteral("Склады"));
-    addCommand(warehouses, QStringLiteral("Склад сырья и заготовок"), [this] { m_screens->form36->open(); });
-    addCommand(warehouses, QStringLiteral("Склад ГП и заготовок"), [this] { m_screens->form50->open(); });
+    addCommand(warehouses, QStringLiteral("Склад сырья и заготовок"), [this] { m_screens->rawStockScreen->open(); });
+    addCommand(warehouses, QStringLiteral("Склад ГП и заготовок"), [this] { m_screens->finishedGoodsStockScreen->open(); });
 
     QMenu* production = addMenu(QStringLiteral("Производство"));
-    addCommand(production, QStringLiteral("Номенклатура"), [this] { m_screens->form46->open(); });
-    addCommand(production, QStringLiteral("Заявки"), [this] { m_screens->form55->open(false); });
-    addCommand(production, QStringLiteral("Табель"), [this] { showScreen(*m_screens->form45); });
+    addCommand(production, QStringLiteral("Номенклатура"), [this] { m_screens->currentProductionScreen->open(); });
+    addCommand(production, QStringLiteral("Заявки"), [this] { m_screens->productionOrdersScreen->open(false); });
+    addCommand(production, QStringLiteral("Табель"), [this] { showScreen(*m_screens->productionJournal); });
 
     QMenu* marketing = addMenu(QStringLiteral("Маркетинг"));
     addCommand(marketing, QStringLiteral("Заявки"), [this] {
-        m_screens->form41->open();   // the orders read afresh, newest first
-        showScreen(*m_screens->form41);
+        m_screens->customerOrdersScreen->open();   // the orders read afresh, newest first
+        showScreen(*m_screens->customerOrdersScreen);
         m_dm.app_doc.close();
     });
 

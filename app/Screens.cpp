@@ -74,52 +74,52 @@ void Screens::later(Lazy<T>& screen, DataModule& dm, Interaction& interaction, O
 // Each screen is made when first used, after the screens it refers to.
 Screens::Screens(DataModule& dm, Interaction& interaction)
 {
-    later(form2, dm, interaction);
-    later(form7, dm, interaction);
-    form3.setMake([this, &dm, &interaction] {
-        return std::make_unique<ItemsScreen>(dm, interaction, dm.inventory_items, form7.get());
+    later(workerEditor, dm, interaction);
+    later(itemEditor, dm, interaction);
+    itemsScreen.setMake([this, &dm, &interaction] {
+        return std::make_unique<ItemsScreen>(dm, interaction, dm.inventory_items, itemEditor.get());
     });
-    later(form9, dm, interaction);
-    later(form8, dm, interaction, form9);
-    later(form10, dm, interaction, form8);
-    later(form303, dm, interaction);
-    later(form33, dm, interaction, form3, form303, form10);
-    later(form4, dm, interaction, form33);
-    later(form5, dm, interaction, form2);
-    later(form11, dm, interaction, form5);
-    later(form14, dm, interaction);
-    later(form27, dm, interaction);
-    later(form26, dm, interaction, form27);
-    later(form29, dm, interaction);
-    later(form28, dm, interaction, form29);
-    later(form31, dm, interaction);
-    later(form30, dm, interaction, form31);
-    later(form32, dm, interaction);
-    later(form34, dm, interaction, form14);
-    later(form45, dm, interaction, form11);
-    later(form58, dm, interaction);
-    later(form35, dm, interaction, form58);
-    later(form43, dm, interaction, form5, form34);
-    later(form44, dm, interaction, form3);
-    later(form42, dm, interaction, form44);
-    later(form41, dm, interaction, form43, form42);
-    later(form55, dm, interaction);
-    later(form48, dm, interaction);
-    later(form46, dm, interaction, form48);
-    later(form57, dm, interaction);
-    later(form47, dm, interaction, form57);
-    later(form40, dm, interaction, form3);
-    later(form39, dm, interaction);
-    later(form38, dm, interaction, form40);
-    later(form37, dm, interaction, form39, form38);
-    later(form36, dm, interaction, form37, form47);
-    later(form54, dm, interaction);
-    later(form53, dm, interaction);
-    later(form51, dm, interaction, form54, form53);
-    later(form50, dm, interaction, form51);
-    later(form59, dm, interaction);
-    later(form61, dm, interaction, form5, form34);
-    later(form60, dm, interaction, form61);
+    later(operationTypeEditor, dm, interaction);
+    later(operationTypesScreen, dm, interaction, operationTypeEditor);
+    later(operationEditor, dm, interaction, operationTypesScreen);
+    later(itemPicker, dm, interaction);
+    later(processCard, dm, interaction, itemsScreen, itemPicker, operationEditor);
+    later(processesScreen, dm, interaction, processCard);
+    later(workersScreen, dm, interaction, workerEditor);
+    later(workRecordEditor, dm, interaction, workersScreen);
+    later(counterpartyEditor, dm, interaction);
+    later(positionEditor, dm, interaction);
+    later(positionsScreen, dm, interaction, positionEditor);
+    later(nomenclatureKindEditor, dm, interaction);
+    later(nomenclatureKindsScreen, dm, interaction, nomenclatureKindEditor);
+    later(departmentEditor, dm, interaction);
+    later(departmentsScreen, dm, interaction, departmentEditor);
+    later(rolesScreen, dm, interaction);
+    later(counterpartiesScreen, dm, interaction, counterpartyEditor);
+    later(productionJournal, dm, interaction, workRecordEditor);
+    later(roleEditor, dm, interaction);
+    later(roleAdministrationScreen, dm, interaction, roleEditor);
+    later(orderHeaderEditor, dm, interaction, workersScreen, counterpartiesScreen);
+    later(newOrderRowEditor, dm, interaction, itemsScreen);
+    later(orderRowsScreen, dm, interaction, newOrderRowEditor);
+    later(customerOrdersScreen, dm, interaction, orderHeaderEditor, orderRowsScreen);
+    later(productionOrdersScreen, dm, interaction);
+    later(productReserveScreen, dm, interaction);
+    later(currentProductionScreen, dm, interaction, productReserveScreen);
+    later(issuingWarehouseDialog, dm, interaction);
+    later(requirementScreen, dm, interaction, issuingWarehouseDialog);
+    later(newReceiptLineEditor, dm, interaction, itemsScreen);
+    later(rawReceiptHeaderEditor, dm, interaction);
+    later(rawReceiptLinesScreen, dm, interaction, newReceiptLineEditor);
+    later(rawReceiptsScreen, dm, interaction, rawReceiptHeaderEditor, rawReceiptLinesScreen);
+    later(rawStockScreen, dm, interaction, rawReceiptsScreen, requirementScreen);
+    later(newFinishedGoodsReceiptEditor, dm, interaction);
+    later(finishedGoodsReceiptScreen, dm, interaction);
+    later(finishedGoodsReceiptsScreen, dm, interaction, newFinishedGoodsReceiptEditor, finishedGoodsReceiptScreen);
+    later(finishedGoodsStockScreen, dm, interaction, finishedGoodsReceiptsScreen);
+    later(purchaseRequirementScreen, dm, interaction);
+    later(purchaseRequestEditor, dm, interaction, workersScreen, counterpartiesScreen);
+    later(purchaseRequestsScreen, dm, interaction, purchaseRequestEditor);
     later(workerRecords, dm, interaction);
     later(reports, dm, interaction, workerRecords);
     later(timeSheet, dm, interaction);
@@ -130,21 +130,21 @@ Screens::Screens(DataModule& dm, Interaction& interaction)
 void Screens::connectScreens(DataModule& dm, Interaction& interaction)
 {
     // A kind's "…": the items of that kind, proposing it for new items.
-    form28.whenMade([this, &dm, &interaction](NomenclatureKindsScreen& kinds) {
+    nomenclatureKindsScreen.whenMade([this, &dm, &interaction](NomenclatureKindsScreen& kinds) {
         kinds.openItems = [this, &dm, &interaction](long long kind) {
             Dataset& items = dm.inventory_items;
-            form3->prepareBrowse();
+            itemsScreen->prepareBrowse();
             items.setFilter([kind](const Dataset& ds, int row) {
                 return ds.storedText(row, ds.columnIndex(QStringLiteral("id_nom"))).toLongLong() == kind;
             });
-            form3->defaultKind = kind;
+            itemsScreen->defaultKind = kind;
             items.open();
-            interaction.showModal(*form3);
+            interaction.showModal(*itemsScreen);
             items.close();
             items.setFilter({});
         };
     });
-    form45.whenMade([this, &interaction](ProductionJournal& journal) {
+    productionJournal.whenMade([this, &interaction](ProductionJournal& journal) {
         // The journal's "Наряд": the shift's piecework order, printed.
         journal.printOrder = [&journal, &interaction] {
             QTextDocument document;
@@ -152,20 +152,20 @@ void Screens::connectScreens(DataModule& dm, Interaction& interaction)
             interaction.print(&journal, document, u"Наряд на сдельную работу"_qs, true);
         };
         // The journal's "Заявки": the production orders, where works can be cleared.
-        journal.openOrders = [this, &journal] { form55->open(true, journal.recordCommandsEnabled()); };
+        journal.openOrders = [this, &journal] { productionOrdersScreen->open(true, journal.recordCommandsEnabled()); };
     });
     // An item's "…": the processes of that item.
-    form3.whenMade([this, &dm, &interaction](ItemsScreen& items) {
+    itemsScreen.whenMade([this, &dm, &interaction](ItemsScreen& items) {
         items.openProcesses = [this, &dm, &interaction](long long item, const QString& marka) {
             Dataset& processes = dm.proc_tech;
             processes.setFilter([item](const Dataset& ds, int row) {
                 return ds.storedText(row, ds.columnIndex(QStringLiteral("id_inventory_items"))).toLongLong() == item;
             });
             processes.open();
-            form4->setProduct(item, marka);
-            form4->Tag = 2;
-            interaction.showModal(*form4);
-            form4->Tag = 0;
+            processesScreen->setProduct(item, marka);
+            processesScreen->Tag = 2;
+            interaction.showModal(*processesScreen);
+            processesScreen->Tag = 0;
             processes.close();
             processes.setFilter({});
         };
@@ -176,11 +176,11 @@ Screens::~Screens() = default;
 
 std::vector<QDialog*> Screens::all() const
 {
-    return {form2.get(),  form3.get(),  form4.get(),  form5.get(),  form7.get(),  form8.get(),  form9.get(),
-            form10.get(), form11.get(), form14.get(), form26.get(), form27.get(), form28.get(), form29.get(),
-            form30.get(), form31.get(), form32.get(), form33.get(), form34.get(), form35.get(), form36.get(),
-            form37.get(), form38.get(), form39.get(), form40.get(), form41.get(), form42.get(), form43.get(),
-            form44.get(), form45.get(), form46.get(), form47.get(), form48.get(), form50.get(), form51.get(),
-            form53.get(), form54.get(), form55.get(), form57.get(), form58.get(), form59.get(), form60.get(),
-            form61.get(), form303.get(), workerRecords.get(), reports.get(), timeSheet.get()};
+    return {workerEditor.get(),  itemsScreen.get(),  processesScreen.get(),  workersScreen.get(),  itemEditor.get(),  operationTypesScreen.get(),  operationTypeEditor.get(),
+            operationEditor.get(), workRecordEditor.get(), counterpartyEditor.get(), positionsScreen.get(), positionEditor.get(), nomenclatureKindsScreen.get(), nomenclatureKindEditor.get(),
+            departmentsScreen.get(), departmentEditor.get(), rolesScreen.get(), processCard.get(), counterpartiesScreen.get(), roleAdministrationScreen.get(), rawStockScreen.get(),
+            rawReceiptsScreen.get(), rawReceiptLinesScreen.get(), rawReceiptHeaderEditor.get(), newReceiptLineEditor.get(), customerOrdersScreen.get(), orderRowsScreen.get(), orderHeaderEditor.get(),
+            newOrderRowEditor.get(), productionJournal.get(), currentProductionScreen.get(), requirementScreen.get(), productReserveScreen.get(), finishedGoodsStockScreen.get(), finishedGoodsReceiptsScreen.get(),
+            finishedGoodsReceiptScreen.get(), newFinishedGoodsReceiptEditor.get(), productionOrdersScreen.get(), issuingWarehouseDialog.get(), roleEditor.get(), purchaseRequirementScreen.get(), purchaseRequestsScreen.get(),
+            purchaseRequestEditor.get(), itemPicker.get(), workerRecords.get(), reports.get(), timeSheet.get()};
 }

@@ -109,10 +109,10 @@ int main(int argc, char* argv[])
 
         for (int shift = 1; shift <= 4; ++shift)
             dm.journalShift(shift).setParam(QStringLiteral("OK"), QStringLiteral("ta"));
-        ok &= save(*program.screens->form45, folder);   // showing it reads today's first shift
+        ok &= save(*program.screens->productionJournal, folder);   // showing it reads today's first shift
 
         // The work-record editor with the first product and order row chosen.
-        WorkRecordEditor& editor = *program.screens->form11;
+        WorkRecordEditor& editor = *program.screens->workRecordEditor;
         editor.prepareAdd(QDate::currentDate());
         for (const QString& lookup : {QStringLiteral("product"), QStringLiteral("row")}) {
             auto* combo = editor.findChild<QComboBox*>(lookup);
@@ -138,58 +138,58 @@ int main(int argc, char* argv[])
             }
             dataset.close();
         };
-        s.form30->prepareBrowse();
-        list(*s.form30, dm.department, s.form31.get());
-        list(*s.form26, dm.staffpos, s.form27.get());
-        list(*s.form32, dm.role, nullptr);
-        list(*s.form28, dm.nomenclature, s.form29.get());
-        s.form34->prepareBrowse();
-        list(*s.form34, dm.jur_person, s.form14.get());
-        s.form35->prepareBrowse();
-        list(*s.form35, dm.role, s.form58.get());
-        s.form5->prepareBrowse();
-        list(*s.form5, dm.workers, s.form2.get());
+        s.departmentsScreen->prepareBrowse();
+        list(*s.departmentsScreen, dm.department, s.departmentEditor.get());
+        list(*s.positionsScreen, dm.staffpos, s.positionEditor.get());
+        list(*s.rolesScreen, dm.role, nullptr);
+        list(*s.nomenclatureKindsScreen, dm.nomenclature, s.nomenclatureKindEditor.get());
+        s.counterpartiesScreen->prepareBrowse();
+        list(*s.counterpartiesScreen, dm.jur_person, s.counterpartyEditor.get());
+        s.roleAdministrationScreen->prepareBrowse();
+        list(*s.roleAdministrationScreen, dm.role, s.roleEditor.get());
+        s.workersScreen->prepareBrowse();
+        list(*s.workersScreen, dm.workers, s.workerEditor.get());
 
-        s.form3->prepareBrowse();
-        list(*s.form3, dm.inventory_items, s.form7.get());
-        s.form8->prepareBrowse();
-        list(*s.form8, dm.operation_type, s.form9.get());
-        s.form4->prepareBrowse();
-        list(*s.form4, dm.proc_tech, nullptr);
+        s.itemsScreen->prepareBrowse();
+        list(*s.itemsScreen, dm.inventory_items, s.itemEditor.get());
+        s.operationTypesScreen->prepareBrowse();
+        list(*s.operationTypesScreen, dm.operation_type, s.operationTypeEditor.get());
+        s.processesScreen->prepareBrowse();
+        list(*s.processesScreen, dm.proc_tech, nullptr);
         dm.proc_tech.open();
-        s.form33->prepareExisting(dm.proc_tech, false);
-        ok &= save(*s.form33, folder);
-        s.form10->prepareChange(dm.operation);
-        ok &= save(*s.form10, folder);
-        s.form10->closeLookups();
-        s.form33->closeDatasets();
+        s.processCard->prepareExisting(dm.proc_tech, false);
+        ok &= save(*s.processCard, folder);
+        s.operationEditor->prepareChange(dm.operation);
+        ok &= save(*s.operationEditor, folder);
+        s.operationEditor->closeLookups();
+        s.processCard->closeDatasets();
         dm.proc_tech.close();
-        s.form303->dataset().setStatement(dm.inventory_items.statement());
-        ok &= save(*s.form303, folder);
+        s.itemPicker->dataset().setStatement(dm.inventory_items.statement());
+        ok &= save(*s.itemPicker, folder);
 
         // Orders: the list with its header dialog on the first order, the rows of
         // order 1 with the row dialog, production orders, current production and
         // the reserve of the bracket.
-        s.form41->open();
+        s.customerOrdersScreen->open();
         dm.app_doc.locate(QStringLiteral("id"), 1);
-        ok &= save(*s.form41, folder);
-        s.form43->prepareChange(dm.app_doc);
-        ok &= save(*s.form43, folder);
-        s.form42->prepare(1);
-        ok &= save(*s.form42, folder);
-        s.form42->dataset().close();
-        s.form44->prepareFor(1);
-        ok &= save(*s.form44, folder);
-        s.form44->closeLookups();
+        ok &= save(*s.customerOrdersScreen, folder);
+        s.orderHeaderEditor->prepareChange(dm.app_doc);
+        ok &= save(*s.orderHeaderEditor, folder);
+        s.orderRowsScreen->prepare(1);
+        ok &= save(*s.orderRowsScreen, folder);
+        s.orderRowsScreen->dataset().close();
+        s.newOrderRowEditor->prepareFor(1);
+        ok &= save(*s.newOrderRowEditor, folder);
+        s.newOrderRowEditor->closeLookups();
         dm.app_doc.close();
-        for (GridScreen* screen : {static_cast<GridScreen*>(s.form55.get()), static_cast<GridScreen*>(s.form46.get())}) {
+        for (GridScreen* screen : {static_cast<GridScreen*>(s.productionOrdersScreen.get()), static_cast<GridScreen*>(s.currentProductionScreen.get())}) {
             screen->dataset().open();
             ok &= save(*screen, folder);
             screen->dataset().close();
         }
         dm.app_spec.setParam(QStringLiteral("ii_id"), 7);
         dm.app_spec.open();
-        ok &= save(*s.form48, folder);
+        ok &= save(*s.productReserveScreen, folder);
         dm.app_spec.close();
 
         // Warehouses: the raw-material stock, receipt 2 with its header, lines and
@@ -197,50 +197,50 @@ int main(int argc, char* argv[])
         // the finished goods with the workshop's receipt.
         dm.stock.open();
         dm.stock.setSort(QStringLiteral("ii_caption ASC"));
-        ok &= save(*s.form36, folder);
+        ok &= save(*s.rawStockScreen, folder);
         dm.stock.close();
         dm.stock_in.open();
         dm.stock_in.setSort(QStringLiteral("date_in DESC"));
-        ok &= save(*s.form37, folder);
+        ok &= save(*s.rawReceiptsScreen, folder);
         dm.stock_in.locate(QStringLiteral("id"), 2);
-        s.form39->prepareChange(dm.stock_in);
-        ok &= save(*s.form39, folder);
-        s.form39->closeLookups();
-        s.form38->prepare(2);
-        ok &= save(*s.form38, folder);
-        s.form38->dataset().close();
+        s.rawReceiptHeaderEditor->prepareChange(dm.stock_in);
+        ok &= save(*s.rawReceiptHeaderEditor, folder);
+        s.rawReceiptHeaderEditor->closeLookups();
+        s.rawReceiptLinesScreen->prepare(2);
+        ok &= save(*s.rawReceiptLinesScreen, folder);
+        s.rawReceiptLinesScreen->dataset().close();
         dm.stock_in.close();
-        s.form40->prepareFor(2);
-        ok &= save(*s.form40, folder);
+        s.newReceiptLineEditor->prepareFor(2);
+        ok &= save(*s.newReceiptLineEditor, folder);
         dm.spec_out.open();
-        ok &= save(*s.form47, folder);
+        ok &= save(*s.requirementScreen, folder);
         dm.spec_out.locate(QStringLiteral("id_app_spec"), 2);
-        s.form57->prepareFor(dm.spec_out.integer(QStringLiteral("id")), dm.spec_out.integer(QStringLiteral("ii_id")));
-        ok &= save(*s.form57, folder);
-        s.form57->closeList();
+        s.issuingWarehouseDialog->prepareFor(dm.spec_out.integer(QStringLiteral("id")), dm.spec_out.integer(QStringLiteral("ii_id")));
+        ok &= save(*s.issuingWarehouseDialog, folder);
+        s.issuingWarehouseDialog->closeList();
         dm.spec_out.close();
-        for (GridScreen* screen : {static_cast<GridScreen*>(s.form50.get()), static_cast<GridScreen*>(s.form51.get())}) {
+        for (GridScreen* screen : {static_cast<GridScreen*>(s.finishedGoodsStockScreen.get()), static_cast<GridScreen*>(s.finishedGoodsReceiptsScreen.get())}) {
             screen->dataset().open();
             ok &= save(*screen, folder);
         }
-        s.form53->prepare(s.form51->dataset());
-        ok &= save(*s.form53, folder);
-        s.form53->dataset().close();
-        s.form50->dataset().close();
-        s.form51->dataset().close();
-        s.form54->prepareAdd();
-        ok &= save(*s.form54, folder);
-        s.form54->closeLookups();
+        s.finishedGoodsReceiptScreen->prepare(s.finishedGoodsReceiptsScreen->dataset());
+        ok &= save(*s.finishedGoodsReceiptScreen, folder);
+        s.finishedGoodsReceiptScreen->dataset().close();
+        s.finishedGoodsStockScreen->dataset().close();
+        s.finishedGoodsReceiptsScreen->dataset().close();
+        s.newFinishedGoodsReceiptEditor->prepareAdd();
+        ok &= save(*s.newFinishedGoodsReceiptEditor, folder);
+        s.newFinishedGoodsReceiptEditor->closeLookups();
 
         // Supply: the requirement, the purchase requests and the first request.
-        for (GridScreen* screen : {static_cast<GridScreen*>(s.form59.get()), static_cast<GridScreen*>(s.form60.get())}) {
+        for (GridScreen* screen : {static_cast<GridScreen*>(s.purchaseRequirementScreen.get()), static_cast<GridScreen*>(s.purchaseRequestsScreen.get())}) {
             screen->dataset().open();
             ok &= save(*screen, folder);
         }
-        s.form61->prepareChange(s.form60->dataset());
-        ok &= save(*s.form61, folder);
-        s.form59->dataset().close();
-        s.form60->dataset().close();
+        s.purchaseRequestEditor->prepareChange(s.purchaseRequestsScreen->dataset());
+        ok &= save(*s.purchaseRequestEditor, folder);
+        s.purchaseRequirementScreen->dataset().close();
+        s.purchaseRequestsScreen->dataset().close();
 
         // Reports: this month's earnings by worker, and the time sheet of shift 1.
         s.reports->prepare();

@@ -217,17 +217,17 @@ void screens(const Server& server, const QString& database)
         {u"Журнал, смена 2"_qs, &dm.journalShift2},
         {u"Заявки (ордера)"_qs, &dm.app_doc},
         {u"Строки заявок изделия (резерв)"_qs, &dm.app_spec},
-        {u"Заявки в производство"_qs, &all.form55->dataset()},
-        {u"Текущее производство"_qs, &all.form46->dataset()},
+        {u"Заявки в производство"_qs, &all.productionOrdersScreen->dataset()},
+        {u"Текущее производство"_qs, &all.currentProductionScreen->dataset()},
         {u"Склад сырья"_qs, &dm.stock},
         {u"Требование"_qs, &dm.spec_out},
-        {u"Склад ГП"_qs, &all.form50->dataset()},
-        {u"Потребность"_qs, &all.form59->dataset()},
+        {u"Склад ГП"_qs, &all.finishedGoodsStockScreen->dataset()},
+        {u"Потребность"_qs, &all.purchaseRequirementScreen->dataset()},
     };
     double orders = 0;
     for (const auto& [name, ds] : cases) {
         const auto [layer, plain] = compareOpen(*ds, pq, name);
-        if (ds == &all.form55->dataset())
+        if (ds == &all.productionOrdersScreen->dataset())
             orders = layer;
     }
 

@@ -241,7 +241,7 @@ void TestShell::loginShowsTheMainWindow()
 
     QCOMPARE(person.shown, std::vector<QString>{u"TForm1"_qs});
     QCOMPARE(caption, u"VIZODI.ERP (Data Source: vz_login_test)"_qs);
-    const ProductionJournal& journal = *program->screens->form45;
+    const ProductionJournal& journal = *program->screens->productionJournal;
     const Session& session = program->dm.session;
     QCOMPARE(session.login, u"director"_qs);
     QCOMPARE(session.account, 1);
@@ -317,7 +317,7 @@ void TestShell::accountRules()
         QVERIFY(main.topCommand(entry)->isEnabled());
     QVERIFY(main.command(u"База"_qs, u"Очистить базу"_qs)->isEnabled());
 
-    ProductionJournal& journal = *program->screens->form45;
+    ProductionJournal& journal = *program->screens->productionJournal;
     for (const QString& name : {u"add"_qs, u"edit"_qs, u"remove"_qs, u"accept"_qs})
         QCOMPARE(journal.findChild<QWidget*>(name)->isEnabled(), records);
     for (const QString& name : {u"shift1"_qs, u"shift2"_qs, u"shift3"_qs, u"shift4"_qs, u"date"_qs, u"dayOff"_qs,

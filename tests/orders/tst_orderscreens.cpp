@@ -212,7 +212,7 @@ void TestOrderScreens::takeIntoWorkFromProductionOrders()
 {
     program->person.screens[u"TForm55"_qs] = [&](QDialog& screen) {
         QVERIFY(!child<QPushButton>(screen, u"clearWorks"_qs).isVisible());
-        Dataset& rows = program->screens.form55->dataset();
+        Dataset& rows = program->screens.productionOrdersScreen->dataset();
         doubleClickRow(screen, rows, u"id"_qs, 3);
         const int at = rows.currentRow();
         QCOMPARE(rows.text(u"yesno"_qs), u"Да"_qs);
@@ -228,7 +228,7 @@ void TestOrderScreens::takeIntoWorkFromProductionOrders()
 void TestOrderScreens::reserveFromCurrentProduction()
 {
     program->person.screens[u"TForm46"_qs] = [&](QDialog& screen) {
-        Dataset& products = program->screens.form46->dataset();
+        Dataset& products = program->screens.currentProductionScreen->dataset();
         QCOMPARE(products.rowCount(), 4);   // the bracket in two paints, the post, the frame
         program->person.screens[u"TForm48"_qs] = [&](QDialog& reserve) {
             QCOMPARE(child<QLineEdit>(reserve, u"product"_qs).text(), u"Стойка СТ-2000"_qs);
@@ -257,7 +257,7 @@ void TestOrderScreens::clearWorksFromTheJournal()
     program->person.screens[u"TForm45"_qs] = [&](QDialog& journal) {
         program->person.screens[u"TForm55"_qs] = [&](QDialog& screen) {
             QVERIFY(child<QPushButton>(screen, u"clearWorks"_qs).isVisible());
-            QVERIFY(program->screens.form55->dataset().locate(u"id"_qs, 4));
+            QVERIFY(program->screens.productionOrdersScreen->dataset().locate(u"id"_qs, 4));
             program->person.answers = {false, true};
             click(screen, u"clearWorks"_qs);
             QCOMPARE(text(u"select count(*) from accounts_dep.smena where id_doc_item = 4"_qs), u"3"_qs);
@@ -270,7 +270,7 @@ void TestOrderScreens::clearWorksFromTheJournal()
     menu(u"Производство"_qs, u"Табель"_qs);
     QCOMPARE(text(u"select count(*) from accounts_dep.smena where id_doc_item = 4"_qs), u"0"_qs);
     QCOMPARE(text(u"select state || ' ' || done from mnf_app.app_spec where id = 4"_qs), u"2 0"_qs);
-    QVERIFY(!child<QPushButton>(*program->screens.form55, u"clearWorks"_qs).isVisibleTo(program->screens.form55.get()));
+    QVERIFY(!child<QPushButton>(*program->screens.productionOrdersScreen, u"clearWorks"_qs).isVisibleTo(program->screens.productionOrdersScreen.get()));
 }
 
 void TestOrderScreens::orderToStockNeedsAPerson()

@@ -75,7 +75,7 @@ void TestJournal::cleanup()
 void TestJournal::openJournal(const std::function<void(QDialog&)>& act)
 {
     person.screens[u"TForm45"_qs] = act;
-    person.showModal(*screens->form45);
+    person.showModal(*screens->productionJournal);
 }
 
 void TestJournal::chooseRow(QDialog& editor, const QString& product, const QString& row)
@@ -99,7 +99,7 @@ void TestJournal::pickWorker(const QString& name, const QString& button)
         QVERIFY(dm->workers.locate(u"s_caption"_qs, name));
         click(list, u"second"_qs);
     };
-    click(*screens->form11, button);
+    click(*screens->workRecordEditor, button);
 }
 
 QString TestJournal::cellOf(long long worker, int shift)
@@ -122,7 +122,7 @@ void TestJournal::openingReadsTodaysFirstShiftOnly()
         QCOMPARE(dm->journalShift1.rowCount(), 1);
         QVERIFY(!dm->journalShift2.isOpen() && !dm->journalShift4.isOpen());
         click(journal, u"shift4"_qs);
-        QCOMPARE(screens->form45->currentShift, 4);
+        QCOMPARE(screens->productionJournal->currentShift, 4);
         QCOMPARE(child<DbGrid>(journal, u"grid"_qs).model()->rowCount(), 0);   // not read until "Обновить"
         QVERIFY(child<QPushButton>(journal, u"shift4"_qs).font().bold());
         QVERIFY(!child<QPushButton>(journal, u"shift1"_qs).font().bold());
@@ -133,7 +133,7 @@ void TestJournal::openingReadsTodaysFirstShiftOnly()
         QCOMPARE(dm->journalShift2.rowCount(), 1);
     });
     // Next time: today again, the last shift still chosen.
-    openJournal([&](QDialog&) { QCOMPARE(screens->form45->currentShift, 4); });
+    openJournal([&](QDialog&) { QCOMPARE(screens->productionJournal->currentShift, 4); });
 }
 
 void TestJournal::dateChangeReadsEveryShift_data()
@@ -192,7 +192,7 @@ void TestJournal::editorFollowsProductRowAndWorker()
             // Another row clears the worker; a row with no unfinished operation has none.
             chooseRow(editor, u"Кронштейн КР-120 - 65 шт"_qs, u"Кронштейн КР-120 - 25 шт, ЗВП №3"_qs);
             QCOMPARE(child<QLineEdit>(editor, u"workerName"_qs).text(), QString());
-            QCOMPARE(screens->form11->worker().worker, 0);
+            QCOMPARE(screens->workRecordEditor->worker().worker, 0);
             QCOMPARE(child<QLabel>(editor, u"operation"_qs).text(), QString());
         };
         click(journal, u"add"_qs);
@@ -212,7 +212,7 @@ void TestJournal::recordBrigadeAndDivide()
             type(editor, u"rejects"_qs, u"1"_qs);
             click(editor, u"record"_qs);
             QVERIFY2(person.messages.empty(), qPrintable(person.lastText()));
-            recordId = screens->form11->recordId();
+            recordId = screens->workRecordEditor->recordId();
             QVERIFY(recordId > 0);
             QCOMPARE(child<QLabel>(editor, u"number"_qs).text(), QString::number(recordId));
             QCOMPARE(dm->journalShift1.integer(u"id"_qs), recordId);   // the journal stands on it
@@ -420,7 +420,7 @@ void TestJournal::recordOfAnotherDateShowsItsNumber()
             type(editor, u"quantity"_qs, u"3"_qs);
             child<QDateEdit>(editor, u"date"_qs).setDate(QDate::currentDate().addDays(-3));
             click(editor, u"record"_qs);
-            const long long id = screens->form11->recordId();
+            const long long id = screens->workRecordEditor->recordId();
             QCOMPARE(db->scalar(u"select data from accounts_dep.smena where id = %1"_qs.arg(id)).toDate(),
                      QDate::currentDate().addDays(-3));
             QCOMPARE(child<QLabel>(editor, u"number"_qs).text(), QString::number(id));

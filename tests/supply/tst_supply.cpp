@@ -71,7 +71,7 @@ void TestSupply::requirementCountsWhatIsStillToBeTaken()
 void TestSupply::requests()
 {
     program->person.screens[u"TForm60"_qs] = [&](QDialog& list) {
-        Dataset& rows = program->screens.form60->dataset();
+        Dataset& rows = program->screens.purchaseRequestsScreen->dataset();
         QCOMPARE(rows.rowCount(), 1);
         program->person.screens[u"TForm61"_qs] = [&](QDialog& dialog) {
             QCOMPARE(child<QDateEdit>(dialog, u"delivery"_qs).date(), QDate::currentDate().addDays(1));
@@ -107,7 +107,7 @@ void TestSupply::requests()
         QCOMPARE(rows.rowCount(), 1);
     };
     program->menu(u"Снабжение"_qs, u"Закупка"_qs);
-    QVERIFY(!program->screens.form60->dataset().isOpen());
+    QVERIFY(!program->screens.purchaseRequestsScreen->dataset().isOpen());
     QCOMPARE(program->db.scalar(u"select id_jur_person || ' ' || id_person || ' ' || d_in from stk_purchase.purchase_doc"_qs)
                  .toString(),
              u"4 10 2027-01-15"_qs);

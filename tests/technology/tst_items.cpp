@@ -65,8 +65,8 @@ void TestItems::cleanup()
 void TestItems::showItems(const std::function<void(QDialog&)>& act)
 {
     person.screens[u"TForm3"_qs] = act;
-    screens->form3->prepareBrowse();
-    person.showModal(*screens->form3);
+    screens->itemsScreen->prepareBrowse();
+    person.showModal(*screens->itemsScreen);
 }
 
 QString TestItems::stored(const QString& marka)
@@ -121,7 +121,7 @@ void TestItems::editorWritesTheItem()
         QCOMPARE(dm->inventory_items.sort(), u"marka, s_nom ASC"_qs);
         QCOMPARE(dm->inventory_items.text(u"s_ral"_qs), u"+"_qs);
         QCOMPARE(dm->inventory_items.text(u"s_nom"_qs), kind);   // no kind: empty "Вид номенклатуры"
-        const auto* model = screens->form3->grid()->datasetModel();
+        const auto* model = screens->itemsScreen->grid()->datasetModel();
         QCOMPARE(model->data(model->index(dm->inventory_items.currentRow(), 0), Qt::BackgroundRole).value<QBrush>().color(),
                  QColor(238, 255, 238));
     });
@@ -173,7 +173,7 @@ void TestItems::itemsOfOneKind()
     };
     dm->nomenclature.open();
     QVERIFY(dm->nomenclature.locate(u"s_caption"_qs, u"Металлоконструкции"_qs));
-    emit screens->form28->grid()->ellipsisClicked(dm->nomenclature.currentRow());
+    emit screens->nomenclatureKindsScreen->grid()->ellipsisClicked(dm->nomenclature.currentRow());
     QCOMPARE(person.shown, (std::vector<QString>{u"TForm3"_qs, u"TForm7"_qs}));
     QVERIFY(!dm->inventory_items.isOpen());
     QVERIFY(!dm->inventory_items.isFiltered());
@@ -188,7 +188,7 @@ void TestItems::itemsOfOneKind()
 void TestItems::titleClicksSortByNameOrKind()
 {
     showItems([&](QDialog&) {
-        DbGrid& grid = *screens->form3->grid();
+        DbGrid& grid = *screens->itemsScreen->grid();
         QStringList orders;
         for (const QString& field : {u"marka"_qs, u"marka"_qs, u"s_nom"_qs, u"s_nom"_qs, u"s_type"_qs}) {
             emit grid.titleClicked(field);
@@ -234,7 +234,7 @@ void TestItems::picks()
     QFETCH(int, mode);
     QFETCH(QString, item);
     QFETCH(QString, handedBack);
-    ItemsScreen& list = *screens->form3;
+    ItemsScreen& list = *screens->itemsScreen;
     QString got;
     list.preparePick(mode, [&](const Dataset& row) {
         got = QStringList{row.text(u"marka"_qs).trimmed(), row.text(u"id"_qs), row.text(u"id_msm"_qs),

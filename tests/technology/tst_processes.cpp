@@ -73,9 +73,9 @@ void TestProcesses::onCard(long long id, const std::function<void(QDialog&)>& ac
             click(list, u"second"_qs);
         }
     };
-    screens->form4->prepareBrowse();
+    screens->processesScreen->prepareBrowse();
     dm->proc_tech.open();
-    person.showModal(*screens->form4);
+    person.showModal(*screens->processesScreen);
     dm->proc_tech.close();
 }
 
@@ -229,7 +229,7 @@ void TestProcesses::newProcessGetsTheIdOfItsOwnRow()
     // From the item list: a new process of that item, the source item from the second list.
     person.screens[u"TForm3"_qs] = [&](QDialog&) {
         QVERIFY(dm->inventory_items.locate(u"marka"_qs, u"Рама РМ-600"_qs));
-        emit screens->form3->grid()->ellipsisClicked(dm->inventory_items.currentRow());
+        emit screens->itemsScreen->grid()->ellipsisClicked(dm->inventory_items.currentRow());
     };
     person.screens[u"TForm4"_qs] = [&](QDialog& list) {
         QCOMPARE(dm->proc_tech.rowCount(), 1);   // the frame's processes only
@@ -238,18 +238,18 @@ void TestProcesses::newProcessGetsTheIdOfItsOwnRow()
     person.screens[u"TForm33"_qs] = [&](QDialog& card) {
         QCOMPARE(child<QLineEdit>(card, u"product"_qs).text(), u"Рама РМ-600"_qs);
         person.screens[u"TForm303"_qs] = [&](QDialog& items) {
-            QVERIFY(!screens->form303->dataset().locate(u"marka"_qs, u"RAL 9005 Черный"_qs));   // no paints here
-            QVERIFY(screens->form303->dataset().locate(u"marka"_qs, u"Уголок 50х50х5"_qs));
+            QVERIFY(!screens->itemPicker->dataset().locate(u"marka"_qs, u"RAL 9005 Черный"_qs));   // no paints here
+            QVERIFY(screens->itemPicker->dataset().locate(u"marka"_qs, u"Уголок 50х50х5"_qs));
             click(items, u"second"_qs);
         };
         click(card, u"sourcePick"_qs);
         type(card, u"name"_qs, u"Рама сварная"_qs);
         click(card, u"save"_qs);
-        shown = screens->form33->processId();
+        shown = screens->processCard->processId();
         title = child<QGroupBox>(card, u"frame"_qs).title();
     };
-    screens->form3->prepareBrowse();
-    person.showModal(*screens->form3);
+    screens->itemsScreen->prepareBrowse();
+    person.showModal(*screens->itemsScreen);
 
     const long long id = db->scalar(u"select id from mnf_proc_tech.proc_tech where s_caption = 'Рама сварная'"_qs).toLongLong();
     QCOMPARE(shown, id);
@@ -267,9 +267,9 @@ void TestProcesses::deletingAProcessDeletesItsOperations()
         QVERIFY(dm->proc_tech.locate(u"id"_qs, 2));
         click(list, u"delete"_qs);
     };
-    screens->form4->prepareBrowse();
+    screens->processesScreen->prepareBrowse();
     dm->proc_tech.open();
-    person.showModal(*screens->form4);
+    person.showModal(*screens->processesScreen);
     QCOMPARE(person.messages[0].text, u"Удалить строку (будет удалена вся спецификация ТП)?"_qs);
     QCOMPARE(db->scalar(u"select count(*) from mnf_proc_tech.proc_tech where id = 2"_qs).toInt(), 0);
     QCOMPARE(operationsOf(2), QString());

@@ -82,7 +82,7 @@ void TestWarehouseScreens::receiveMaterial()
                     click(dialog, u"save"_qs);
                 };
                 click(lines, u"add"_qs);
-                Dataset& rows = program->screens.form38->dataset();
+                Dataset& rows = program->screens.rawReceiptLinesScreen->dataset();
                 QCOMPARE(rows.rowCount(), 1);
                 QCOMPARE(rows.text(u"plus"_qs), u"no"_qs);
                 doubleClickRow(lines, rows, u"marka"_qs, u"Уголок 50х50х5"_qs);
@@ -118,7 +118,7 @@ void TestWarehouseScreens::receiptRefusals()
             QCOMPARE(program->person.lastText(), QString::fromUtf8(ReceiptHasAcceptedLines));
 
             program->person.screens[u"TForm38"_qs] = [&](QDialog& lines) {
-                doubleClickRow(lines, program->screens.form38->dataset(), u"marka"_qs, u"RAL 9005 Черный"_qs);
+                doubleClickRow(lines, program->screens.rawReceiptLinesScreen->dataset(), u"marka"_qs, u"RAL 9005 Черный"_qs);
                 click(lines, u"delete"_qs);
             };
             doubleClickRow(receipts, program->dm.stock_in, u"id"_qs, 2);
@@ -161,7 +161,7 @@ void TestWarehouseScreens::postFinishedGoods()
 {
     program->db.exec(u"update mnf_app.app_spec set state = 3, done = 40 where id = 4"_qs);
     program->person.screens[u"TForm50"_qs] = [&](QDialog& stock) {
-        QCOMPARE(program->screens.form50->dataset().rowCount(), 0);
+        QCOMPARE(program->screens.finishedGoodsStockScreen->dataset().rowCount(), 0);
         program->person.screens[u"TForm51"_qs] = [&](QDialog& receipts) {
             program->person.screens[u"TForm54"_qs] = [&](QDialog& dialog) {
                 choose(dialog, u"department"_qs, u"Цех металлообработки"_qs);
@@ -169,11 +169,11 @@ void TestWarehouseScreens::postFinishedGoods()
                 click(dialog, u"save"_qs);
             };
             click(receipts, u"add"_qs);
-            Dataset& list = program->screens.form51->dataset();
+            Dataset& list = program->screens.finishedGoodsReceiptsScreen->dataset();
             QCOMPARE(list.rowCount(), 2);
             QVERIFY(list.locate(u"id"_qs, program->db.scalar(u"select max(id) from stk_stocks.stock_in"_qs)));
             program->person.screens[u"TForm53"_qs] = [&](QDialog& receipt) {
-                Dataset& rows = program->screens.form53->dataset();
+                Dataset& rows = program->screens.finishedGoodsReceiptScreen->dataset();
                 QCOMPARE(rows.rowCount(), 1);
                 click(receipt, u"mark"_qs);
                 QCOMPARE(rows.text(u"plus"_qs), u"+"_qs);
@@ -192,7 +192,7 @@ void TestWarehouseScreens::postFinishedGoods()
             QCOMPARE(program->person.lastText(), QString::fromUtf8(ReceiptHasAcceptedLines));
         };
         click(stock, u"receipts"_qs);
-        QCOMPARE(program->screens.form50->dataset().rowCount(), 1);
+        QCOMPARE(program->screens.finishedGoodsStockScreen->dataset().rowCount(), 1);
     };
     menu(u"Склад ГП и заготовок"_qs);
     QCOMPARE(text(u"select accept_stock from mnf_app.app_spec where id = 4"_qs), u"2"_qs);
