@@ -163,9 +163,8 @@ void Screens::connectScreens(DataModule& dm, Interaction& interaction)
             });
             processes.open();
             processesScreen->setProduct(item, marka);
-            processesScreen->Tag = 2;
             interaction.showModal(*processesScreen);
-            processesScreen->Tag = 0;
+            processesScreen->setProduct(0, {});
             processes.close();
             processes.setFilter({});
         };

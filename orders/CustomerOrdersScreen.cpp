@@ -56,7 +56,6 @@ void CustomerOrdersScreen::openRows()
 {
     if (dataset().isEmpty())
         return;
-    m_rows.Tag = 1;
     m_rows.openOrder(dataset().integer(u"id"_qs));
 }
 

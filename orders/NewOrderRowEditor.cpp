@@ -78,7 +78,7 @@ void NewOrderRowEditor::done(int result)
 void NewOrderRowEditor::pickItem()
 {
     m_items.pickFrom(
-        5, PickableItems,
+        PickFor::OrderRow, PickableItems,
         [](const Dataset& ds, int stored) { return ds.storedText(stored, ds.columnIndex(u"tp_cnt"_qs)).toLongLong() > 0; },
         [this](const Dataset& row) {
             m_item->setText(row.text(u"marka"_qs).trimmed());

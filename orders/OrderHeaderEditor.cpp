@@ -76,7 +76,7 @@ void OrderHeaderEditor::update()
 
 void OrderHeaderEditor::pickExecutor()
 {
-    m_workers.pickPerson(43, [this](long long id, const QString& name) {
+    m_workers.pickPerson(PickFor::OrderHeader, [this](long long id, const QString& name) {
         executorId = id;
         if (id != 0)
             m_executor->setText(name);
@@ -85,7 +85,7 @@ void OrderHeaderEditor::pickExecutor()
 
 void OrderHeaderEditor::pickCounterparty()
 {
-    m_counterparties.pickCounterparty(43, [this](long long id, const QString& name) {
+    m_counterparties.pickCounterparty(PickFor::OrderHeader, [this](long long id, const QString& name) {
         counterpartyId = id;
         if (id != 0)
             m_counterparty->setText(name);

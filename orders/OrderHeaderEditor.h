@@ -9,7 +9,7 @@ class CounterpartiesScreen;
 class WorkersScreen;
 
 // The header of a customer order: the counterparty, the executor and the dates
-// of production and shipment.  Tag 1 adds an order, 0 changes the list's
+// of production and shipment.  Adding, it makes an order; changing, the list's
 // current one.  The dialog lives for the whole run and keeps the executor and
 // counterparty of its last use, so that several orders of one customer are
 // entered quickly.

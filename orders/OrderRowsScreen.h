@@ -15,7 +15,6 @@ class OrderRowsScreen : public GridScreen {
 public:
     OrderRowsScreen(DataModule& dm, Interaction& interaction, NewOrderRowEditor& rowDialog);
 
-    int Tag = 1;
     long long orderId() const { return m_order; }
 
     // Reads the rows of the order that is current in the order list.

@@ -232,7 +232,7 @@ void WorkRecordEditor::prepareAdd(const QDate& date)
     m_rejects->setText(u"0"_qs);
     m_hours->setText(u"0"_qs);
     setWindowTitle(u"Заведение новой позиции (11)"_qs);
-    Tag = 1;
+    m_changing = false;
     m_quantity->setEnabled(true);
     m_number->clear();
     setBrigadeEnabled(false);
@@ -258,7 +258,7 @@ void WorkRecordEditor::prepareAdd(const QDate& date)
 void WorkRecordEditor::prepareEdit(const Dataset& record)
 {
     setWindowTitle(u"Изменение данных о позиции (11)"_qs);
-    Tag = 2;
+    m_changing = true;
     m_totalPrice = record.decimal(u"cena"_qs);
     m_recordId = record.integer(u"id"_qs);
     m_totalPriceField->setText(m_totalPrice.toFixed(4, u','));
@@ -317,7 +317,7 @@ void WorkRecordEditor::afterEdit()
 void WorkRecordEditor::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (Tag != 2) {
+    if (!m_changing) {
         m_pick.worker = 0;
         m_pick.savedWorker = 0;
         m_pick.brigadePick = 0;
@@ -340,7 +340,7 @@ void WorkRecordEditor::done(int result)
 
 void WorkRecordEditor::chooseProduct()
 {
-    if (Tag == 2)
+    if (m_changing)
         return;
     app_doc_by_gds.close();
     const long long product = m_product->key().value_or(0);
@@ -353,7 +353,7 @@ void WorkRecordEditor::chooseProduct()
 
 void WorkRecordEditor::chooseRow()
 {
-    if (Tag == 2)
+    if (m_changing)
         return;
     if (const auto row = m_row->key(); row && app_doc_by_gds.locate(u"id_app_spec"_qs, *row)) {
         m_workerName->setEnabled(true);
@@ -416,7 +416,7 @@ void WorkRecordEditor::record()
         m_interaction.error(this, u"Брак не может быть больше количества изделий!"_qs);
         return;
     }
-    if (Tag == 1 && m_recordId == 0)
+    if (!m_changing && m_recordId == 0)
         insert(quantity);
     else
         update();

@@ -31,7 +31,8 @@ class WorkRecordEditor : public QDialog {
 public:
     WorkRecordEditor(DataModule& dm, Interaction& interaction, WorkersScreen& workers);
 
-    int Tag = 1;
+    // Whether the editor adds a record or changes the journal's current one.
+    bool changing() const { return m_changing; }
     int shift = 1;   // the journal's current shift
 
     // Set up by the journal before it shows the editor.
@@ -51,6 +52,7 @@ protected:
     void done(int result) override;
 
 private:
+    bool m_changing = false;
     void chooseProduct();
     void chooseRow();
     void leaveQuantity();

@@ -23,9 +23,9 @@ void CounterpartiesScreen::prepareBrowse()
     secondButton()->setText(u"Изменить"_qs);
 }
 
-void CounterpartiesScreen::pickCounterparty(int tag, const std::function<void(long long id, const QString& name)>& picked)
+void CounterpartiesScreen::pickCounterparty(PickFor caller, const std::function<void(long long id, const QString& name)>& picked)
 {
-    preparePick(tag,
+    preparePick(caller,
                 [&](const Dataset& row) { picked(row.integer(u"id"_qs), row.text(u"s_full_caption"_qs).trimmed()); });
     dataset().open();
     interaction().showModal(*this);
@@ -35,6 +35,6 @@ void CounterpartiesScreen::pickCounterparty(int tag, const std::function<void(lo
 
 void CounterpartiesScreen::pick()
 {
-    if (Tag == 43 || Tag == 61)
+    if (pickingFor() == PickFor::OrderHeader || pickingFor() == PickFor::PurchaseRequest)
         ListScreen::pick();
 }

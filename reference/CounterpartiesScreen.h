@@ -18,7 +18,7 @@ public:
 
     // Opens the counterparties for another screen (mode `tag`: 43 an order, 61 a
     // purchase request) and hands it the chosen one's id and full name.
-    void pickCounterparty(int tag, const std::function<void(long long id, const QString& name)>& picked);
+    void pickCounterparty(PickFor caller, const std::function<void(long long id, const QString& name)>& picked);
 
 private:
     void pick() override;

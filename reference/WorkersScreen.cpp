@@ -23,13 +23,13 @@ WorkersScreen::WorkersScreen(DataModule& dm, Interaction& interaction, WorkerEdi
 
 void WorkersScreen::preparePickForRecord(WorkerPickTarget& target, bool keepAdd)
 {
-    preparePick(11, {}, keepAdd);
+    preparePick(PickFor::WorkRecord, {}, keepAdd);
     m_recordTarget = &target;
 }
 
-void WorkersScreen::pickPerson(int tag, const std::function<void(long long id, const QString& name)>& picked)
+void WorkersScreen::pickPerson(PickFor caller, const std::function<void(long long id, const QString& name)>& picked)
 {
-    preparePick(tag, [&](const Dataset& row) { picked(row.integer(u"id"_qs), row.text(u"s_caption"_qs).trimmed()); });
+    preparePick(caller, [&](const Dataset& row) { picked(row.integer(u"id"_qs), row.text(u"s_caption"_qs).trimmed()); });
     dataset().open();
     interaction().showModal(*this);
     dataset().close();
@@ -55,7 +55,6 @@ void WorkersScreen::change()
 {
     m_editor.setWindowTitle(u"Изменение данных работника"_qs);
     m_editor.prepareChange(dataset());
-    m_editor.Tag = 2;
     interaction().showModal(m_editor);
     m_editor.closeLookups();
     dataset().reopen();
@@ -63,8 +62,8 @@ void WorkersScreen::change()
 
 void WorkersScreen::pick()
 {
-    if (Tag != 11) {
-        if (Tag == 43 || Tag == 61)
+    if (pickingFor() != PickFor::WorkRecord) {
+        if (pickingFor() == PickFor::OrderHeader || pickingFor() == PickFor::PurchaseRequest)
             ListScreen::pick();
         return;
     }

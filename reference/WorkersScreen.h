@@ -27,9 +27,9 @@ public:
     void preparePickForRecord(WorkerPickTarget& target, bool keepAdd);
     bool handedBack = false;
 
-    // Opens the workers for another screen (mode `tag`: 43 an order, 61 a
+    // Opens the workers for another screen (an order's header or a
     // purchase request) and hands it the chosen person's id and name.
-    void pickPerson(int tag, const std::function<void(long long id, const QString& name)>& picked);
+    void pickPerson(PickFor caller, const std::function<void(long long id, const QString& name)>& picked);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -9,7 +9,7 @@ class CounterpartiesScreen;
 class WorkersScreen;
 
 // A purchase request: the supplier, the responsible employee and the expected
-// delivery date.  Tag 1 adds a request, 0 changes the list's current one; the
+// delivery date.  Adding, it makes a request; changing, the list's current one; the
 // supplier and the employee of the last use stay proposed.
 class PurchaseRequestEditor : public EditorScreen {
     Q_OBJECT

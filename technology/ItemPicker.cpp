@@ -27,7 +27,7 @@ ItemPicker::ItemPicker(DataModule& dm, Interaction& interaction)
 void ItemPicker::pick()
 {
     keepingRow([this] {
-        if (Tag == 3)
+        if (pickingFor() == PickFor::ProcessSource)
             ItemList::pick();
     });
 }

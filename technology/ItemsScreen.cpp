@@ -46,7 +46,7 @@ ItemsScreen::ItemsScreen(DataModule& dm, Interaction& interaction, Dataset& item
     });
 }
 
-void ItemsScreen::pickFrom(int tag, const QString& statement, Dataset::RowFilter filter, PickHandler handler)
+void ItemsScreen::pickFrom(PickFor caller, const QString& statement, Dataset::RowFilter filter, PickHandler handler)
 {
     Dataset& items = dataset();
     const QString saved = items.statement();
@@ -56,7 +56,7 @@ void ItemsScreen::pickFrom(int tag, const QString& statement, Dataset::RowFilter
         items.setFilter({});
         items.setStatement(saved);
     });
-    preparePick(tag, std::move(handler));
+    preparePick(caller, std::move(handler));
     items.setStatement(statement);
     items.open();
     items.setFilter(std::move(filter));
@@ -88,7 +88,7 @@ void ItemsScreen::change()
 
 void ItemsScreen::pick()
 {
-    if (Tag == 5 && !dataset().isEmpty()) {
+    if (pickingFor() == PickFor::OrderRow && !dataset().isEmpty()) {
         pt_cnt.close();
         pt_cnt.setParam(u"id_ii"_qs, dataset().integer(u"id"_qs));
         pt_cnt.open();

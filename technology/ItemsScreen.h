@@ -29,7 +29,7 @@ public:
 
     // Picks for another screen (mode `tag`) from the items `statement` lists and
     // `filter` keeps; the list's own statement is put back afterwards.
-    void pickFrom(int tag, const QString& statement, Dataset::RowFilter filter, PickHandler handler);
+    void pickFrom(PickFor caller, const QString& statement, Dataset::RowFilter filter, PickHandler handler);
 
 protected:
     void done(int result) override;

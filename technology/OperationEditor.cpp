@@ -82,7 +82,7 @@ void OperationEditor::pickType()
 {
     Dataset& types = m_dm.operation_type;
     types.open();
-    m_types.preparePick(1, [this](const Dataset& row) {
+    m_types.preparePick(PickFor::OperationEditor, [this](const Dataset& row) {
         m_typeName->setText(row.text(u"s_caption"_qs).trimmed());
         m_typeId = row.integer(u"id"_qs);
     });
@@ -98,7 +98,7 @@ sql::Row OperationEditor::row() const
                  {u"price"_qs, QVariant::fromValue(m_dm.number(m_price->text()))},
                  {u"id_inventory_items"_qs, productId},
                  {u"orderby"_qs, QVariant::fromValue(m_dm.number(m_orderby->text()))}};
-    if (Tag == 1)
+    if (adding())
         row.emplace_back(u"id_proc_tech"_qs, processId);   // a new operation joins its process
     return row;
 }

@@ -23,6 +23,6 @@ void OperationTypesScreen::showEvent(QShowEvent* event)
 
 void OperationTypesScreen::pick()
 {
-    if (Tag == 1)
+    if (pickingFor() == PickFor::OperationEditor)
         keepingRow([this] { ListScreen::pick(); });
 }

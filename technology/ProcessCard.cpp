@@ -159,21 +159,21 @@ void ProcessCard::startNew(long long product, const QString& marka)
 
 void ProcessCard::prepareNew()
 {
-    Tag = 1;
+    m_card = Card::New;
     m_reachedFromItemList = false;
     startNew(0, QString());
 }
 
 void ProcessCard::prepareNewFor(long long product, const QString& marka)
 {
-    Tag = 11;
+    m_card = Card::NewOfProduct;
     m_reachedFromItemList = true;
     startNew(product, marka);
 }
 
 void ProcessCard::prepareExisting(const Dataset& process, bool reachedFromItemList)
 {
-    Tag = 0;
+    m_card = Card::Existing;
     m_reachedFromItemList = reachedFromItemList;
     m_productId = process.integer(u"id_inventory_items"_qs);
     m_materialId = process.integer(u"id_gds"_qs);
@@ -217,7 +217,7 @@ bool ProcessCard::writeHeader()
         if (!m_interaction.question(this, u"Сохранить изменения?"_qs, u"Сохраннение"_qs))
             return;
 
-        const bool inserting = Tag == 1 || Tag == 11;
+        const bool inserting = m_card != Card::Existing;
         const long long id = m_dm.atomically([&] {
             long long written = m_processId;
             if (inserting) {
@@ -247,7 +247,7 @@ bool ProcessCard::writeHeader()
         m_savedSource = source;
         if (inserting) {
             setProcess(id);
-            Tag = 0;
+            m_card = Card::Existing;
         }
         setOperationsEnabled(true);
         written = true;
@@ -267,11 +267,11 @@ ItemsScreen& ProcessCard::itemListForPicking()
     return *m_furtherItems;
 }
 
-void ProcessCard::pickFromItemList(int mode, const QString& statement, QLineEdit* field, long long& id)
+void ProcessCard::pickFromItemList(PickFor caller, const QString& statement, QLineEdit* field, long long& id)
 {
     ItemsScreen& list = itemListForPicking();
     Dataset& items = list.dataset();
-    list.preparePick(mode, [field, &id](const Dataset& row) {
+    list.preparePick(caller, [field, &id](const Dataset& row) {
         field->setText(row.text(u"marka"_qs).trimmed());
         id = row.integer(u"id"_qs);
     });
@@ -286,19 +286,19 @@ void ProcessCard::pickFromItemList(int mode, const QString& statement, QLineEdit
 
 void ProcessCard::pickProduct()
 {
-    if (Tag == 11)
+    if (m_card == Card::NewOfProduct)
         return;   // the product of the item it was opened for
-    pickFromItemList(2, itemsWhere(u"ii.id_type <> 0"_qs), m_product, m_productId);
+    pickFromItemList(PickFor::ProcessProduct, itemsWhere(u"ii.id_type <> 0"_qs), m_product, m_productId);
 }
 
 void ProcessCard::pickSource()
 {
-    if (Tag != 11) {
-        pickFromItemList(3, itemsWhere(u"ii.id_type <> -1"_qs), m_source, m_materialId);
+    if (m_card != Card::NewOfProduct) {
+        pickFromItemList(PickFor::ProcessSource, itemsWhere(u"ii.id_type <> -1"_qs), m_source, m_materialId);
         return;
     }
     Dataset& items = m_moreItems.dataset();
-    m_moreItems.preparePick(3, [this](const Dataset& row) {
+    m_moreItems.preparePick(PickFor::ProcessSource, [this](const Dataset& row) {
         m_source->setText(row.text(u"marka"_qs).trimmed());
         m_materialId = row.integer(u"id"_qs);
     });
@@ -310,7 +310,6 @@ void ProcessCard::pickSource()
 
 void ProcessCard::addOperation()
 {
-    m_operationEditor.Tag = 1;
     if (m_productId == 0 || m_materialId == 0) {
         m_interaction.error(this, u"Необходимо выбрать издение и материал."_qs);
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Dataset.h"
+#include "ListScreen.h"
 
 #include <QDialog>
 
@@ -18,8 +19,8 @@ class ItemsScreen;
 class ItemPicker;
 
 // The process card: the header of one process (product, name, source item), its
-// operations and their total.  Modes (Tag): 1 a new process, 11 a new process of
-// a given product, 0 an existing process.  Operations can be added once the
+// operations and their total: a new process, a new process of a given product,
+// or an existing process.  Operations can be added once the
 // header is saved.
 class ProcessCard : public QDialog {
     Q_OBJECT
@@ -27,7 +28,8 @@ public:
     ProcessCard(DataModule& dm, Interaction& interaction, ItemsScreen& items, ItemPicker& moreItems, OperationEditor& operationEditor);
     ~ProcessCard() override;
 
-    int Tag = 1;
+    enum class Card { Existing, New, NewOfProduct };
+    Card card() const { return m_card; }
     long long processId() const { return m_processId; }
 
     // Prepared by the process list before it shows the card.
@@ -45,12 +47,13 @@ public:
     bool writeHeader();
 
 private:
+    Card m_card = Card::New;
     void startNew(long long product, const QString& marka);
     void setOperationsEnabled(bool enabled);
     void setProcess(long long id);
     void pickProduct();
     void pickSource();
-    void pickFromItemList(int mode, const QString& statement, QLineEdit* field, long long& id);
+    void pickFromItemList(PickFor caller, const QString& statement, QLineEdit* field, long long& id);
     ItemsScreen& itemListForPicking();
     void addOperation();
     void changeOperation();

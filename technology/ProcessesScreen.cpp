@@ -48,7 +48,7 @@ void ProcessesScreen::afterCard()
 
 void ProcessesScreen::add()
 {
-    if (Tag == 2)
+    if (ofOneProduct())
         m_card.prepareNewFor(m_productId, m_productMarka);
     else
         m_card.prepareNew();
@@ -59,7 +59,7 @@ void ProcessesScreen::add()
 
 void ProcessesScreen::change()
 {
-    m_card.prepareExisting(dataset(), Tag == 2);
+    m_card.prepareExisting(dataset(), ofOneProduct());
     interaction().showModal(m_card);
     m_card.closeDatasets();
     dataset().reopen();

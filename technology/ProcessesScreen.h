@@ -5,15 +5,16 @@
 class DataModule;
 class ProcessCard;
 
-// The technological processes: all of them (mode 0), or the processes of one
-// product when opened from the item list (mode 2).
+// The technological processes: all of them, or the processes of one product
+// when opened from the item list.
 class ProcessesScreen : public ListScreen {
     Q_OBJECT
 public:
     ProcessesScreen(DataModule& dm, Interaction& interaction, ProcessCard& card);
 
-    // Mode 2: the product the list was opened for.
+    // The product the list is opened for (0: all processes, from the menu).
     void setProduct(long long id, const QString& marka);
+    bool ofOneProduct() const { return m_productId != 0; }
 
 protected:
     void showEvent(QShowEvent* event) override;

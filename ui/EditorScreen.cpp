@@ -44,7 +44,7 @@ EditorScreen::EditorScreen(Dataset* list, Interaction& interaction, const QStrin
 
 void EditorScreen::prepareAdd()
 {
-    Tag = 1;
+    m_adding = true;
     m_id = 0;
     for (LookupCombo* lookup : m_lookups)
         lookup->load();
@@ -53,7 +53,7 @@ void EditorScreen::prepareAdd()
 
 void EditorScreen::prepareChange(const Dataset& row)
 {
-    Tag = 0;
+    m_adding = false;
     m_id = row.integer(QStringLiteral("id"));
     for (LookupCombo* lookup : m_lookups)
         lookup->load();
@@ -210,7 +210,7 @@ void EditorScreen::save()
 
 void EditorScreen::write()
 {
-    if (Tag == 1) {
+    if (m_adding) {
         insert();
     } else if (m_connection && !m_version.isEmpty()) {
         atomically(*m_connection, [this] {

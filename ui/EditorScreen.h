@@ -22,8 +22,8 @@ class QWidget;
 
 // The editor of one row of a reference book: a frame of fields and the buttons
 // "Записать" and "Отмена".  "Записать" refuses while a required field is empty
-// ("Все поля должны быть заполнены!"), then writes the row (insert with Tag 1,
-// update otherwise), re-reads the list it belongs to and closes.  A database
+// ("Все поля должны быть заполнены!"), then writes the row (insert when adding,
+// update when changing), re-reads the list it belongs to and closes.  A database
 // error leaves the editor open with the database's message.
 class EditorScreen : public QDialog {
     Q_OBJECT
@@ -31,7 +31,8 @@ public:
     EditorScreen(Dataset* list, Interaction& interaction, const QString& objectName, const QString& caption,
                  const QString& frameTitle = QStringLiteral("Данные о позиции"), QWidget* parent = nullptr);
 
-    int Tag = 1;   // 1 add, otherwise change
+    // Whether "Записать" adds a row (after prepareAdd) or changes one (after prepareChange).
+    bool adding() const { return m_adding; }
     // The list re-read after a save.
     void setList(Dataset* list) { m_list = list; }
     // A change is saved only while the row in `table` is as it was read: when
@@ -107,6 +108,7 @@ private:
     QList<QWidget*> m_required;
     QList<LookupCombo*> m_lookups;
     long long m_id = 0;
+    bool m_adding = true;
     Connection* m_connection = nullptr;
     QString m_table;
     QString m_version;

@@ -47,16 +47,16 @@ void ListScreen::activateRow()
 
 void ListScreen::prepareBrowse()
 {
-    Tag = 0;
+    m_pickFor = PickFor::Nobody;
     m_pickHandler = {};
     m_add->setVisible(true);
     m_delete->setVisible(deletes());
     (m_spec.secondIsDefault ? m_second : m_add)->setDefault(true);
 }
 
-void ListScreen::preparePick(int tag, PickHandler handler, bool keepAdd)
+void ListScreen::preparePick(PickFor caller, PickHandler handler, bool keepAdd)
 {
-    Tag = tag;
+    m_pickFor = caller;
     m_pickHandler = std::move(handler);
     m_second->setText(QStringLiteral("Выбрать"));
     m_second->setVisible(true);
@@ -102,7 +102,7 @@ void ListScreen::sortByTitle(const QString& field)
 
 void ListScreen::second()
 {
-    if (Tag == 0) {
+    if (m_pickFor == PickFor::Nobody) {
         if (!dataset().isEmpty())
             keepingRow([this] { change(); });
         return;

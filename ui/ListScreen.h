@@ -28,8 +28,22 @@ class SearchField;
 //  - "Удалить" asks, deletes the current row by id, re-reads the list and comes
 //    back to the remembered row number;
 //  - a click on a title sorts by the orders the screen lists for that column;
-//  - the mode is the Tag: 0 browses, another value picks for the screen of that
-//    number.
+//  - the mode says whom the list picks for, or that it browses.
+//
+// Whom a list picks a row for.  The numbers are the old screen numbers of the
+// callers, kept so that a reader of the old program finds them.
+enum class PickFor {
+    Nobody = 0,               // browsing from the main menu
+    OperationEditor = 1,      // an operation's type
+    ProcessProduct = 2,       // a process card's product
+    ProcessSource = 3,        // a process card's source item
+    ReceiptLine = 4,          // the item of a raw-material receipt line
+    OrderRow = 5,             // the item of an order row: only items with a process
+    WorkRecord = 11,          // the worker or a brigade member of a work record
+    OrderHeader = 43,         // an order's customer or executor
+    PurchaseRequest = 61,     // a purchase request's supplier or employee
+};
+
 class ListScreen : public GridScreen {
     Q_OBJECT
 public:
@@ -55,22 +69,22 @@ public:
     ListScreen(std::unique_ptr<Dataset> dataset, Command& command, Interaction& interaction, Spec spec,
                EditorScreen* editor = nullptr, QWidget* parent = nullptr);
 
-    int Tag = 0;
+    PickFor pickingFor() const { return m_pickFor; }
     QPushButton* addButton() const { return m_add; }
     QPushButton* secondButton() const { return m_second; }
     QPushButton* deleteButton() const { return m_delete; }
     SearchField* searchField() const { return m_search; }
 
-    // Browsing from the main menu: Tag 0, "Добавить" and "Удалить" shown.
+    // Browsing from the main menu: "Добавить" and "Удалить" shown.
     void prepareBrowse();
 
     // Picking for another screen: "Выбрать" hands the current row to the caller's
     // handler, which takes what it needs from it, and closes the list; nothing is
     // handed back from an empty list.
     using PickHandler = std::function<void(const Dataset& row)>;
-    void preparePick(int tag, PickHandler handler, bool keepAdd = false);
+    void preparePick(PickFor caller, PickHandler handler, bool keepAdd = false);
     // After a pick: "Добавить" and "Удалить" shown again, the second button
-    // "Изменить", Tag 0.
+    // "Изменить", browsing.
     void endPick();
 
 protected:
@@ -96,6 +110,7 @@ private:
 
     Command& m_command;
     Spec m_spec;
+    PickFor m_pickFor = PickFor::Nobody;
     EditorScreen* m_editor;
     QPushButton* m_add = nullptr;
     QPushButton* m_second = nullptr;

@@ -48,7 +48,6 @@ FinishedGoodsReceiptsScreen::FinishedGoodsReceiptsScreen(DataModule& dm, Interac
 
 void FinishedGoodsReceiptsScreen::open()
 {
-    Tag = 0;
     dataset().open();
     interaction().showModal(*this);
     dataset().close();
@@ -56,7 +55,6 @@ void FinishedGoodsReceiptsScreen::open()
 
 void FinishedGoodsReceiptsScreen::add()
 {
-    m_newReceipt.Tag = 1;
     m_newReceipt.prepareAdd();
     interaction().showModal(m_newReceipt);
     m_newReceipt.closeLookups();

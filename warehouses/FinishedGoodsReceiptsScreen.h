@@ -14,7 +14,6 @@ class FinishedGoodsReceiptsScreen : public GridScreen {
 public:
     FinishedGoodsReceiptsScreen(DataModule& dm, Interaction& interaction, NewFinishedGoodsReceiptEditor& newReceipt, FinishedGoodsReceiptScreen& receipt);
 
-    int Tag = 0;
     void open();
 
 private:

@@ -54,7 +54,7 @@ void NewReceiptLineEditor::done(int result)
 
 void NewReceiptLineEditor::pickItem()
 {
-    m_items.pickFrom(4, ReceivableItems, {}, [this](const Dataset& row) {
+    m_items.pickFrom(PickFor::ReceiptLine, ReceivableItems, {}, [this](const Dataset& row) {
         m_item->setText(row.text(u"marka"_qs).trimmed());
         itemId = row.integer(u"id"_qs);
         unitId = row.integer(u"id_msm"_qs);

@@ -11,7 +11,7 @@ class DataModule;
 
 // The header of a raw-material receipt order: the supplier, the receiving
 // raw-material warehouse, the date and the supplier's accompanying document.
-// Tag 1 adds an order, 0 changes the list's current one.
+// Adding, it makes an order; changing, the list's current one.
 class RawReceiptHeaderEditor : public EditorScreen {
     Q_OBJECT
 public:

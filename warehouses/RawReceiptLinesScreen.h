@@ -14,7 +14,6 @@ class RawReceiptLinesScreen : public GridScreen {
 public:
     RawReceiptLinesScreen(DataModule& dm, Interaction& interaction, NewReceiptLineEditor& lineDialog);
 
-    int Tag = 1;
 
     // Reads the lines of the order that is current in the receipt order list.
     void prepare(long long receipt);

@@ -68,7 +68,6 @@ void RawReceiptsScreen::openLines()
 {
     if (dataset().isEmpty())
         return;
-    m_lines.Tag = 1;
     m_lines.openReceipt(dataset().integer(u"id"_qs));
 }
 

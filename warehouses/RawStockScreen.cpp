@@ -35,7 +35,6 @@ RawStockScreen::RawStockScreen(DataModule& dm, Interaction& interaction, RawRece
 
 void RawStockScreen::open()
 {
-    Tag = 0;
     dataset().open();
     dataset().setSort(u"ii_caption ASC"_qs);
     interaction().showModal(*this);

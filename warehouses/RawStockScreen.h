@@ -14,7 +14,6 @@ class RawStockScreen : public GridScreen {
 public:
     RawStockScreen(DataModule& dm, Interaction& interaction, RawReceiptsScreen& receipts, RequirementScreen& requirement);
 
-    int Tag = 0;
     // From the main menu: the stock read afresh, by item.
     void open();
 

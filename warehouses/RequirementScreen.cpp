@@ -38,7 +38,6 @@ RequirementScreen::RequirementScreen(DataModule& dm, Interaction& interaction, I
 
 void RequirementScreen::open()
 {
-    Tag = 0;
     dataset().open();
     interaction().showModal(*this);
     dataset().close();

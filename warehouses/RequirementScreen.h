@@ -13,7 +13,6 @@ class RequirementScreen : public GridScreen {
 public:
     RequirementScreen(DataModule& dm, Interaction& interaction, IssuingWarehouseDialog& warehouses);
 
-    int Tag = 0;
     // From the stock screen: the lines read afresh.
     void open();
 

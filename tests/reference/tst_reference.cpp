@@ -284,9 +284,9 @@ void TestReference::counterpartyPick_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("search");
     QTest::addColumn<QString>("handedBack");   // "id caption", or empty
-    QTest::newRow("order header") << 43 << "Строй" << "2 ООО \"Стройметалл\"";
-    QTest::newRow("purchase request") << 61 << "Тех" << "4 ООО \"ТехноКраска\"";
-    QTest::newRow("empty list hands back nothing") << 43 << "Ъ" << "";
+    QTest::newRow("order header") << int(PickFor::OrderHeader) << "Строй" << "2 ООО \"Стройметалл\"";
+    QTest::newRow("purchase request") << int(PickFor::PurchaseRequest) << "Тех" << "4 ООО \"ТехноКраска\"";
+    QTest::newRow("empty list hands back nothing") << int(PickFor::OrderHeader) << "Ъ" << "";
 }
 
 void TestReference::counterpartyPick()
@@ -298,7 +298,7 @@ void TestReference::counterpartyPick()
     CounterpartiesScreen list(*dm, person, editor);
     dm->jur_person.open();
     QString got;
-    list.preparePick(mode, [&](const Dataset& row) {
+    list.preparePick(PickFor(mode), [&](const Dataset& row) {
         got = row.text(u"id"_qs) + u' ' + row.text(u"s_full_caption"_qs).trimmed();
     });
     QCOMPARE(child<QPushButton>(list, u"second"_qs).text(), u"Выбрать"_qs);

@@ -99,7 +99,7 @@ void TestWorkers::addAndChangeAWorker()
                         "where s_second_name = 'О''Брайен'"_qs)
                  .toString(),
              u"О'Брайен Пётр Иванович|Пётр|3"_qs);
-    QCOMPARE(editor->Tag, 2);
+    QVERIFY(!editor->adding());
     QCOMPARE(dm->workers.currentRow(), row);
 }
 
@@ -166,9 +166,9 @@ void TestWorkers::pickForAnotherScreen_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("search");
     QTest::addColumn<QString>("handedBack");
-    QTest::newRow("order header") << 43 << "Петров" << "2 Петров Сергей Николаевич";
-    QTest::newRow("purchase request") << 61 << "Новикова" << "10 Новикова Ольга Игоревна";
-    QTest::newRow("empty list") << 61 << "Ъ" << "";
+    QTest::newRow("order header") << int(PickFor::OrderHeader) << "Петров" << "2 Петров Сергей Николаевич";
+    QTest::newRow("purchase request") << int(PickFor::PurchaseRequest) << "Новикова" << "10 Новикова Ольга Игоревна";
+    QTest::newRow("empty list") << int(PickFor::PurchaseRequest) << "Ъ" << "";
 }
 
 void TestWorkers::pickForAnotherScreen()
@@ -177,7 +177,7 @@ void TestWorkers::pickForAnotherScreen()
     QFETCH(QString, search);
     QFETCH(QString, handedBack);
     QString got;
-    list->preparePick(mode, [&](const Dataset& row) {
+    list->preparePick(PickFor(mode), [&](const Dataset& row) {
         got = row.text(u"id"_qs) + u' ' + row.text(u"s_caption"_qs).trimmed();
     });
     type(*list, u"search"_qs, search);

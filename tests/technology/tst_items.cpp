@@ -222,11 +222,11 @@ void TestItems::picks_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("handedBack");   // marka|id|id_msm|s_identification|ral|id_gds, or empty
-    QTest::newRow("product") << 2 << "Рама РМ-600" << "Рама РМ-600|9|4|шт|0|3";
-    QTest::newRow("source item") << 3 << "Лист 2 мм Ст3" << "Лист 2 мм Ст3|1|1|кг|0|";
-    QTest::newRow("receipt line") << 4 << "RAL 9005 Черный" << "RAL 9005 Черный|5|1|кг|0|";
-    QTest::newRow("order row, with a process") << 5 << "Стойка СТ-2000" << "Стойка СТ-2000|8|4|шт|1|2";
-    QTest::newRow("order row, without a process") << 5 << "Болт М10х40" << "";
+    QTest::newRow("product") << int(PickFor::ProcessProduct) << "Рама РМ-600" << "Рама РМ-600|9|4|шт|0|3";
+    QTest::newRow("source item") << int(PickFor::ProcessSource) << "Лист 2 мм Ст3" << "Лист 2 мм Ст3|1|1|кг|0|";
+    QTest::newRow("receipt line") << int(PickFor::ReceiptLine) << "RAL 9005 Черный" << "RAL 9005 Черный|5|1|кг|0|";
+    QTest::newRow("order row, with a process") << int(PickFor::OrderRow) << "Стойка СТ-2000" << "Стойка СТ-2000|8|4|шт|1|2";
+    QTest::newRow("order row, without a process") << int(PickFor::OrderRow) << "Болт М10х40" << "";
 }
 
 void TestItems::picks()
@@ -236,7 +236,7 @@ void TestItems::picks()
     QFETCH(QString, handedBack);
     ItemsScreen& list = *screens->itemsScreen;
     QString got;
-    list.preparePick(mode, [&](const Dataset& row) {
+    list.preparePick(PickFor(mode), [&](const Dataset& row) {
         got = QStringList{row.text(u"marka"_qs).trimmed(), row.text(u"id"_qs), row.text(u"id_msm"_qs),
                           row.text(u"s_identification"_qs).trimmed(), row.text(u"ral"_qs), row.text(u"id_gds"_qs)}
                   .join(u'|');
