@@ -5,13 +5,12 @@
 #include "Interaction.h"
 #include "Orders.h"
 #include "ScreenSetup.h"
-#include "CounterpartiesScreen.h"
-#include "WorkersScreen.h"
+#include "Picker.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
 
-OrderHeaderEditor::OrderHeaderEditor(DataModule& dm, Interaction& interaction, WorkersScreen& workers, CounterpartiesScreen& counterparties)
+OrderHeaderEditor::OrderHeaderEditor(DataModule& dm, Interaction& interaction, Picker& workers, Picker& counterparties)
     : EditorScreen(&dm.app_doc, interaction, u"TForm43"_qs, u"Ведение данных (43)"_qs, u"Заявка в производство"_qs),
       m_dm(dm), m_workers(workers), m_counterparties(counterparties)
 {
@@ -76,7 +75,7 @@ void OrderHeaderEditor::update()
 
 void OrderHeaderEditor::pickExecutor()
 {
-    m_workers.pickPerson(PickFor::OrderHeader, [this](long long id, const QString& name) {
+    m_workers.pickFor(PickFor::OrderHeader, [this](long long id, const QString& name) {
         executorId = id;
         if (id != 0)
             m_executor->setText(name);
@@ -85,7 +84,7 @@ void OrderHeaderEditor::pickExecutor()
 
 void OrderHeaderEditor::pickCounterparty()
 {
-    m_counterparties.pickCounterparty(PickFor::OrderHeader, [this](long long id, const QString& name) {
+    m_counterparties.pickFor(PickFor::OrderHeader, [this](long long id, const QString& name) {
         counterpartyId = id;
         if (id != 0)
             m_counterparty->setText(name);

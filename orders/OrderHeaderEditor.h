@@ -5,8 +5,7 @@
 class QDateEdit;
 class QLineEdit;
 class DataModule;
-class CounterpartiesScreen;
-class WorkersScreen;
+class Picker;
 
 // The header of a customer order: the counterparty, the executor and the dates
 // of production and shipment.  Adding, it makes an order; changing, the list's
@@ -16,7 +15,7 @@ class WorkersScreen;
 class OrderHeaderEditor : public EditorScreen {
     Q_OBJECT
 public:
-    OrderHeaderEditor(DataModule& dm, Interaction& interaction, WorkersScreen& workers, CounterpartiesScreen& counterparties);
+    OrderHeaderEditor(DataModule& dm, Interaction& interaction, Picker& workers, Picker& counterparties);
 
     long long executorId = 0;
     long long counterpartyId = 0;
@@ -31,8 +30,8 @@ private:
     void pickCounterparty();
 
     DataModule& m_dm;
-    WorkersScreen& m_workers;
-    CounterpartiesScreen& m_counterparties;
+    Picker& m_workers;
+    Picker& m_counterparties;
     QLineEdit* m_counterparty = nullptr;
     QLineEdit* m_executor = nullptr;
     QDateEdit* m_made = nullptr;

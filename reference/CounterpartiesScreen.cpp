@@ -23,7 +23,7 @@ void CounterpartiesScreen::prepareBrowse()
     secondButton()->setText(u"Изменить"_qs);
 }
 
-void CounterpartiesScreen::pickCounterparty(PickFor caller, const std::function<void(long long id, const QString& name)>& picked)
+void CounterpartiesScreen::pickFor(PickFor caller, const Picked& picked)
 {
     preparePick(caller,
                 [&](const Dataset& row) { picked(row.integer(u"id"_qs), row.text(u"s_full_caption"_qs).trimmed()); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ListScreen.h"
+#include "Picker.h"
 
 class DataModule;
 class CounterpartyEditor;
@@ -8,7 +9,7 @@ class CounterpartyEditor;
 // The counterparties: customers and suppliers.  Also the picker of the order
 // header (mode 43) and of the purchase request (mode 61), which take the id and
 // the full name.
-class CounterpartiesScreen : public ListScreen {
+class CounterpartiesScreen : public ListScreen, public Picker {
     Q_OBJECT
 public:
     CounterpartiesScreen(DataModule& dm, Interaction& interaction, CounterpartyEditor& editor);
@@ -18,7 +19,7 @@ public:
 
     // Opens the counterparties for another screen (mode `tag`: 43 an order, 61 a
     // purchase request) and hands it the chosen one's id and full name.
-    void pickCounterparty(PickFor caller, const std::function<void(long long id, const QString& name)>& picked);
+    void pickFor(PickFor caller, const Picked& picked) override;
 
 private:
     void pick() override;

@@ -27,7 +27,7 @@ void WorkersScreen::preparePickForRecord(WorkerPickTarget& target, bool keepAdd)
     m_recordTarget = &target;
 }
 
-void WorkersScreen::pickPerson(PickFor caller, const std::function<void(long long id, const QString& name)>& picked)
+void WorkersScreen::pickFor(PickFor caller, const Picked& picked)
 {
     preparePick(caller, [&](const Dataset& row) { picked(row.integer(u"id"_qs), row.text(u"s_caption"_qs).trimmed()); });
     dataset().open();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ListScreen.h"
+#include "Picker.h"
 
 class DataModule;
 class WorkerEditor;
@@ -17,7 +18,7 @@ struct WorkerPickTarget {
 // and deletes them; opened by another screen it hands the chosen person back:
 // mode 11 to the work-record editor, 43 to the order header, 61 to the
 // purchase request.
-class WorkersScreen : public ListScreen {
+class WorkersScreen : public ListScreen, public Picker {
     Q_OBJECT
 public:
     WorkersScreen(DataModule& dm, Interaction& interaction, WorkerEditor& editor);
@@ -29,7 +30,7 @@ public:
 
     // Opens the workers for another screen (an order's header or a
     // purchase request) and hands it the chosen person's id and name.
-    void pickPerson(PickFor caller, const std::function<void(long long id, const QString& name)>& picked);
+    void pickFor(PickFor caller, const Picked& picked) override;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -4,17 +4,16 @@
 #include "Errors.h"
 #include "Interaction.h"
 #include "ScreenSetup.h"
-#include "CounterpartiesScreen.h"
-#include "WorkersScreen.h"
+#include "Picker.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
 
-PurchaseRequestEditor::PurchaseRequestEditor(DataModule& dm, Interaction& interaction, WorkersScreen& workers, CounterpartiesScreen& counterparties)
+PurchaseRequestEditor::PurchaseRequestEditor(DataModule& dm, Interaction& interaction, Picker& workers, Picker& counterparties)
     : EditorScreen(nullptr, interaction, u"TForm61"_qs, u"Ведение данных (61)"_qs, u"Заявка на закупку"_qs), m_dm(dm)
 {
     m_supplier = addPicker(u"Контрагент:"_qs, u"supplier"_qs, [this, &counterparties] {
-        counterparties.pickCounterparty(PickFor::PurchaseRequest, [this](long long id, const QString& name) {
+        counterparties.pickFor(PickFor::PurchaseRequest, [this](long long id, const QString& name) {
             supplierId = id;
             if (id != 0)
                 m_supplier->setText(name);
@@ -23,7 +22,7 @@ PurchaseRequestEditor::PurchaseRequestEditor(DataModule& dm, Interaction& intera
     m_delivery = dateField(this, u"delivery"_qs);
     addRow(u"Дата поставки:"_qs, m_delivery);
     m_employee = addPicker(u"Исполнитель:"_qs, u"employee"_qs, [this, &workers] {
-        workers.pickPerson(PickFor::PurchaseRequest, [this](long long id, const QString& name) {
+        workers.pickFor(PickFor::PurchaseRequest, [this](long long id, const QString& name) {
             employeeId = id;
             if (id != 0)
                 m_employee->setText(name);

@@ -5,8 +5,7 @@
 class QDateEdit;
 class QLineEdit;
 class DataModule;
-class CounterpartiesScreen;
-class WorkersScreen;
+class Picker;
 
 // A purchase request: the supplier, the responsible employee and the expected
 // delivery date.  Adding, it makes a request; changing, the list's current one; the
@@ -14,7 +13,7 @@ class WorkersScreen;
 class PurchaseRequestEditor : public EditorScreen {
     Q_OBJECT
 public:
-    PurchaseRequestEditor(DataModule& dm, Interaction& interaction, WorkersScreen& workers, CounterpartiesScreen& counterparties);
+    PurchaseRequestEditor(DataModule& dm, Interaction& interaction, Picker& workers, Picker& counterparties);
 
     long long employeeId = 0;
     long long supplierId = 0;
