@@ -1,22 +1,12 @@
 #include "OrderRowsScreen.h"
 
 #include "DataModule.h"
-#include "DbGrid.h"
 #include "Interaction.h"
-#include "RowActions.h"
-#include "ScreenSetup.h"
 #include "Orders.h"
 #include "NewOrderRowEditor.h"
 
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 
 namespace {
-
-const QColor NotInWork(255, 238, 238);
 
 std::unique_ptr<Dataset> rowQuery(DataModule& dm)
 {
@@ -42,36 +32,34 @@ std::vector<GridColumn> rowColumns()
 } // namespace
 
 OrderRowsScreen::OrderRowsScreen(DataModule& dm, Interaction& interaction, NewOrderRowEditor& rowDialog)
-    : GridScreen(rowQuery(dm), interaction, u"TForm42"_qs, u"Ведение данных (42)"_qs, rowColumns()), m_dm(dm),
-      m_rowDialog(rowDialog)
+    : DocumentLinesScreen(rowQuery(dm), interaction,
+                          {u"TForm42"_qs,
+                           u"Ведение данных (42)"_qs,
+                           rowColumns(),
+                           u"Заявка"_qs,
+                           {{u"Номер:"_qs, u"number"_qs},
+                            {u"Контрагент:"_qs, u"counterparty"_qs},
+                            {u"Дата пр-ва:"_qs, u"made"_qs},
+                            {u"Дата отгр.:"_qs, u"shipped"_qs},
+                            {u"Исполнитель:"_qs, u"executor"_qs}},
+                           u"Спецификация:"_qs,
+                           u"id_app_doc"_qs,
+                           [](const Dataset& ds, int row) { return ds.text(row, ds.columnIndex(u"state"_qs)) == u"0"_qs; },
+                           QString::fromUtf8(RowInWorkCannotBeDeleted)}),
+      m_dm(dm), m_rowDialog(rowDialog)
 {
-    auto* header = new QGroupBox(u"Заявка"_qs, this);
-    auto* form = new QFormLayout(header);
-    m_number = addShownRow(*form, u"Номер:"_qs, u"number"_qs);
-    m_counterparty = addShownRow(*form, u"Контрагент:"_qs, u"counterparty"_qs);
-    m_made = addShownRow(*form, u"Дата пр-ва:"_qs, u"made"_qs);
-    m_shipped = addShownRow(*form, u"Дата отгр.:"_qs, u"shipped"_qs);
-    m_executor = addShownRow(*form, u"Исполнитель:"_qs, u"executor"_qs);
-    addAbove(header);
-    addAbove(new QLabel(u"Спецификация:"_qs, this));
-
-    grid()->datasetModel()->setRowColor([](const Dataset& ds, int row) {
-        return ds.text(row, ds.columnIndex(u"state"_qs)) == u"0"_qs ? NotInWork : QColor();
-    });
-    QPushButton* add = addBarButton(u"add"_qs, u"Добавить"_qs, [this] { this->add(); });
-    add->setDefault(true);
-    addBarButton(u"delete"_qs, u"Удалить"_qs, [this] { remove(); });
-    addBarStretch();
-    finishLayout(QSize(760, 560));
 }
 
 void OrderRowsScreen::prepare(long long order)
 {
-    m_order = order;
-    showHeader();
-    dataset().close();
-    dataset().setParam(u"id_app_doc"_qs, order);
-    dataset().open();
+    const Dataset& orders = m_dm.app_doc;
+    std::map<QString, QString> header{{u"number"_qs, QString::number(order)}};
+    if (orders.isOpen() && !orders.isEmpty())
+        header.insert({{u"counterparty"_qs, orders.text(u"s_jp_caption"_qs).trimmed()},
+                       {u"made"_qs, orders.date(u"d_mnf"_qs).toString(u"dd.MM.yyyy"_qs)},
+                       {u"shipped"_qs, orders.date(u"d_out"_qs).toString(u"dd.MM.yyyy"_qs)},
+                       {u"executor"_qs, orders.text(u"s_person_caption"_qs).trimmed()}});
+    showDocument(order, header);
 }
 
 void OrderRowsScreen::openOrder(long long order)
@@ -81,32 +69,15 @@ void OrderRowsScreen::openOrder(long long order)
     dataset().close();
 }
 
-void OrderRowsScreen::showHeader()
-{
-    const Dataset& orders = m_dm.app_doc;
-    const bool known = orders.isOpen() && !orders.isEmpty();
-    m_number->setText(QString::number(m_order));
-    m_counterparty->setText(known ? orders.text(u"s_jp_caption"_qs).trimmed() : QString());
-    m_made->setText(known ? orders.date(u"d_mnf"_qs).toString(u"dd.MM.yyyy"_qs) : QString());
-    m_shipped->setText(known ? orders.date(u"d_out"_qs).toString(u"dd.MM.yyyy"_qs) : QString());
-    m_executor->setText(known ? orders.text(u"s_person_caption"_qs).trimmed() : QString());
-}
-
 void OrderRowsScreen::add()
 {
-    m_rowDialog.prepareFor(m_order);
+    m_rowDialog.prepareFor(orderId());
     if (interaction().showModal(m_rowDialog) == QDialog::Accepted)
         dataset().reopen();
     m_rowDialog.closeLookups();
 }
 
-void OrderRowsScreen::remove()
+void OrderRowsScreen::deleteLine(long long id)
 {
-    if (dataset().isEmpty())
-        return;
-    if (dataset().integer(u"state"_qs) != 0) {
-        interaction().error(this, QString::fromUtf8(RowInWorkCannotBeDeleted));
-        return;
-    }
-    deleteCurrentRow(interaction(), this, dataset(), [this](long long id) { deleteOrderRow(m_dm, id); });
+    deleteOrderRow(m_dm, id);
 }

@@ -1,21 +1,13 @@
 #include "RawReceiptLinesScreen.h"
 
 #include "DataModule.h"
-#include "DbGrid.h"
 #include "Interaction.h"
 #include "RowActions.h"
-#include "ScreenSetup.h"
 #include "NewReceiptLineEditor.h"
 #include "Warehouses.h"
 
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QLineEdit>
-#include <QPushButton>
 
 namespace {
-
-const QColor NotInStock(255, 238, 238);
 
 std::unique_ptr<Dataset> lineQuery(DataModule& dm)
 {
@@ -42,42 +34,35 @@ std::vector<GridColumn> lineColumns()
 } // namespace
 
 RawReceiptLinesScreen::RawReceiptLinesScreen(DataModule& dm, Interaction& interaction, NewReceiptLineEditor& lineDialog)
-    : GridScreen(lineQuery(dm), interaction, u"TForm38"_qs, u"Ведение спецификаций (38)"_qs, lineColumns()), m_dm(dm),
-      m_lineDialog(lineDialog)
+    : DocumentLinesScreen(lineQuery(dm), interaction,
+                          {u"TForm38"_qs,
+                           u"Ведение спецификаций (38)"_qs,
+                           lineColumns(),
+                           u"Приходный ордер"_qs,
+                           {{u"Номер:"_qs, u"number"_qs},
+                            {u"Дата:"_qs, u"date"_qs},
+                            {u"Сопроводит. док-т:"_qs, u"document"_qs},
+                            {u"Контрагент:"_qs, u"supplier"_qs},
+                            {u"Спецификация:"_qs, u"warehouse"_qs}},
+                           QString(),
+                           u"id_stock_in"_qs,
+                           [](const Dataset& ds, int row) { return ds.text(row, ds.columnIndex(u"plus"_qs)) == u"no"_qs; },
+                           QString::fromUtf8(AcceptedLineCannotBeDeleted)}),
+      m_dm(dm), m_lineDialog(lineDialog)
 {
-    auto* header = new QGroupBox(u"Приходный ордер"_qs, this);
-    auto* form = new QFormLayout(header);
-    m_number = addShownRow(*form, u"Номер:"_qs, u"number"_qs);
-    m_date = addShownRow(*form, u"Дата:"_qs, u"date"_qs);
-    m_document = addShownRow(*form, u"Сопроводит. док-т:"_qs, u"document"_qs);
-    m_supplier = addShownRow(*form, u"Контрагент:"_qs, u"supplier"_qs);
-    m_warehouse = addShownRow(*form, u"Спецификация:"_qs, u"warehouse"_qs);
-    m_warehouse->setAlignment(Qt::AlignCenter);
-    addAbove(header);
-
-    grid()->datasetModel()->setRowColor([](const Dataset& ds, int row) {
-        return ds.text(row, ds.columnIndex(u"plus"_qs)) == u"no"_qs ? NotInStock : QColor();
-    });
-    QPushButton* add = addBarButton(u"add"_qs, u"Добавить"_qs, [this] { this->add(); });
-    add->setDefault(true);
-    addBarButton(u"delete"_qs, u"Удалить"_qs, [this] { remove(); });
-    addBarStretch();
-    finishLayout(QSize(760, 560));
+    headerField(u"warehouse"_qs)->setAlignment(Qt::AlignCenter);
 }
 
 void RawReceiptLinesScreen::prepare(long long receipt)
 {
-    m_receipt = receipt;
     const Dataset& orders = m_dm.stock_in;
-    const bool known = orders.isOpen() && !orders.isEmpty();
-    m_number->setText(QString::number(receipt));
-    m_date->setText(known ? orders.date(u"date_in"_qs).toString(u"dd.MM.yyyy"_qs) : QString());
-    m_document->setText(known ? orders.text(u"id_accomp_doc"_qs).trimmed() : QString());
-    m_supplier->setText(known ? orders.text(u"jp_caption"_qs).trimmed() : QString());
-    m_warehouse->setText(known ? orders.text(u"dep_caption"_qs).trimmed() : QString());
-    dataset().close();
-    dataset().setParam(u"id_stock_in"_qs, receipt);
-    dataset().open();
+    std::map<QString, QString> header{{u"number"_qs, QString::number(receipt)}};
+    if (orders.isOpen() && !orders.isEmpty())
+        header.insert({{u"date"_qs, orders.date(u"date_in"_qs).toString(u"dd.MM.yyyy"_qs)},
+                       {u"document"_qs, orders.text(u"id_accomp_doc"_qs).trimmed()},
+                       {u"supplier"_qs, orders.text(u"jp_caption"_qs).trimmed()},
+                       {u"warehouse"_qs, orders.text(u"dep_caption"_qs).trimmed()}});
+    showDocument(receipt, header);
 }
 
 void RawReceiptLinesScreen::openReceipt(long long receipt)
@@ -93,22 +78,16 @@ void RawReceiptLinesScreen::openReceipt(long long receipt)
 
 void RawReceiptLinesScreen::add()
 {
-    m_lineDialog.prepareFor(m_receipt);
+    m_lineDialog.prepareFor(document());
     m_dm.msm.open();
     if (interaction().showModal(m_lineDialog) == QDialog::Accepted)
         dataset().reopen();
     m_dm.msm.close();
 }
 
-void RawReceiptLinesScreen::remove()
+void RawReceiptLinesScreen::deleteLine(long long id)
 {
-    if (dataset().isEmpty())
-        return;
-    if (dataset().boolean(u"accept"_qs)) {
-        interaction().error(this, QString::fromUtf8(AcceptedLineCannotBeDeleted));
-        return;
-    }
-    deleteCurrentRow(interaction(), this, dataset(), [this](long long id) { deleteReceiptLine(m_dm, id); });
+    deleteReceiptLine(m_dm, id);
 }
 
 void RawReceiptLinesScreen::activateRow()
