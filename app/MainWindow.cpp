@@ -65,10 +65,32 @@ MainWindow::MainWindow(DataModule& dm, Interaction& interaction, QWidget* parent
     : QDialog(parent), m_dm(dm), m_interaction(interaction)
 {
     setupScreen(*this, QStringLiteral("TForm1"), QStringLiteral("VIZODI.ERP"));
-
     m_menuBar = new QMenuBar(this);
     m_menuBar->setNativeMenuBar(false);
+    addReferenceMenu();
+    addWorkMenus();
 
+    auto* layout = new QVBoxLayout(this);
+    layout->setMenuBar(m_menuBar);
+    layout->addStretch();
+    addEmblem(*layout);
+    layout->addStretch();
+    resize(820, 520);
+    fixBorder(*this);
+
+    // Esc closes the main window, also when the menu had the keyboard last.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QDialog::reject);
+    m_versionTimer = new QTimer(this);
+    m_versionTimer->setObjectName(QStringLiteral("Timer1"));
+    m_versionTimer->setInterval(30000);
+    connect(m_versionTimer, &QTimer::timeout, this, &MainWindow::CheckProgramVersion);
+    m_versionTimer->start();
+}
+
+// "Справочники": the reference books, technology and the administration of roles.
+void MainWindow::addReferenceMenu()
+{
     QMenu* reference = addMenu(QStringLiteral("Справочники"));
     addCommand(reference, QStringLiteral("Подразделения"),
                [this] { showList(*m_screens->departmentsScreen, m_dm.department); });
@@ -103,7 +125,11 @@ MainWindow::MainWindow(DataModule& dm, Interaction& interaction, QWidget* parent
         m_screens->roleAdministrationScreen->prepareBrowse();
         showList(*m_screens->roleAdministrationScreen, m_dm.role);
     });
+}
 
+// Supply, the warehouses, production, orders, the reports, the database and "Выход".
+void MainWindow::addWorkMenus()
+{
     QMenu* supply = addMenu(QStringLiteral("Снабжение"));
     addCommand(supply, QStringLiteral("Потребность"), [this] { m_screens->purchaseRequirementScreen->open(); });
     addCommand(supply, QStringLiteral("Закупка"), [this] { m_screens->purchaseRequestsScreen->open(); });
@@ -137,7 +163,11 @@ MainWindow::MainWindow(DataModule& dm, Interaction& interaction, QWidget* parent
 
     QAction* exit = m_menuBar->addAction(withAccelerator(QStringLiteral("Выход"), m_usedLetters[m_menuBar]));
     connect(exit, &QAction::triggered, this, &QDialog::reject);
+}
 
+// The program's icon and name in the middle of the window.
+void MainWindow::addEmblem(QVBoxLayout& layout)
+{
     auto* logo = new QLabel(this);
     logo->setObjectName(QStringLiteral("Image1"));
     logo->setAlignment(Qt::AlignCenter);
@@ -148,24 +178,8 @@ MainWindow::MainWindow(DataModule& dm, Interaction& interaction, QWidget* parent
     font.setPointSize(24);
     font.setBold(true);
     name->setFont(font);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setMenuBar(m_menuBar);
-    layout->addStretch();
-    layout->addWidget(logo);
-    layout->addWidget(name);
-    layout->addStretch();
-    resize(820, 520);
-    fixBorder(*this);
-
-    // Esc closes the main window, also when the menu had the keyboard last.
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, &QDialog::reject);
-    m_versionTimer = new QTimer(this);
-    m_versionTimer->setObjectName(QStringLiteral("Timer1"));
-    m_versionTimer->setInterval(30000);
-    connect(m_versionTimer, &QTimer::timeout, this, &MainWindow::CheckProgramVersion);
-    m_versionTimer->start();
+    layout.addWidget(logo);
+    layout.addWidget(name);
 }
 
 

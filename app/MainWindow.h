@@ -13,6 +13,7 @@ class Interaction;
 class QAction;
 class QMenu;
 class QMenuBar;
+class QVBoxLayout;
 class QTimer;
 class DataModule;
 class LoginWindow;
@@ -44,6 +45,9 @@ public:
     void applyAccountRules(const AccountRules& rules);
 
 private:
+    void addReferenceMenu();
+    void addWorkMenus();
+    void addEmblem(QVBoxLayout& layout);
     QMenu* addMenu(const QString& title);
     QAction* addCommand(QMenu* menu, const QString& item, std::function<void()> run = {});
     void showScreen(QDialog& screen);

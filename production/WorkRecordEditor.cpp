@@ -50,46 +50,81 @@ private:
     std::function<void()> m_onClick;
 };
 
+// Products with order rows in work, and how many pieces they still need.
+const QString ProductsInWork =
+    u"SELECT sum(as1.cnt-as1.done) as cnt_done, sum(as1.cnt) as sum_all, sum(as1.done) as done, id_ii, "
+    "ii.marka as ii_s_caption, m.s_identification as msm_s_caption, format('%s - %s %s'::text, ii.marka, "
+    "sum(as1.cnt-as1.done), m.s_identification) AS s_full_caption FROM mnf_app.app_spec as1, "
+    "cmn_inventory_items.inventory_items ii, cmn_msm.msm m  where id_ii = ii.id and m.id = ii.id_msm and "
+    "as1.state=2 group by id_ii, ii.marka, m.s_identification "_qs;
+
+// The rows in work of one product (:id_ii).
+const QString RowsOfProduct =
+    u"SELECT as1.id_app_doc, as1.id as id_app_spec, (as1.cnt-as1.done) as cnt_done, (as1.cnt) as sum_all, "
+    "(as1.done) as done, id_ii, ii.marka as ii_s_caption, m.s_identification as msm_s_caption, "
+    "format('%s - %s %s, ЗВП №%s от %s'::text, ii.marka, (as1.cnt-as1.done), m.s_identification, ad.id, "
+    "to_char(ad.d_date, 'dd.mm.yyyy')) AS s_full_caption from mnf_app.app_doc ad, mnf_app.app_spec as1, "
+    "cmn_inventory_items.inventory_items ii, cmn_msm.msm m  where id_ii = ii.id and m.id = ii.id_msm "
+    "and as1.state=2 and  ad.id=as1.id_app_doc  and ii.id=:id_ii"_qs;
+
+// The operations of a row (:app_spec_id) not yet done, in their order.
+const QString OperationsLeft =
+    u"select to2.*,ot.s_caption as vid_oper, o.price  from mnf_proc_tech.tp_operation to2 left join  "
+    "mnf_operation.operation o on o.id=to2.operation_id left join mnf_operation.operation_type ot on "
+    "ot.id = o.id_type where to2.app_spec_id =:app_spec_id and to2.cnt> to2.done order by to2.orderby"_qs;
+
+// The row of a record being changed (:s_id), its pieces counted back.
+const QString RowOfRecord =
+    u"SELECT as1.id_app_doc, as1.id as id_app_spec, (as1.cnt-as1.done) as cnt_done, (as1.cnt) as "
+    "sum_all, (as1.done) as done, id_ii, ii.marka as ii_s_caption, m.s_identification as "
+    "msm_s_caption, format('%s - %s %s'::text, ii.marka, (s.kol_vo), m.s_identification) AS "
+    "s_full_caption, as1.cnt-as1.done+s.kol_vo as f_qty_need from mnf_app.app_doc ad, "
+    "mnf_app.app_spec as1, cmn_inventory_items.inventory_items ii, cmn_msm.msm m, "
+    "accounts_dep.smena s where id_ii = ii.id and m.id = ii.id_msm and as1.state=2 and  "
+    "ad.id=as1.id_app_doc  and as1.id = s.id_doc_item and s.id = :s_id"_qs;
+
+// The order of a record being changed (:s_id).
+const QString OrderOfRecord =
+    u"select format('Заявка № %s от %s', doc.id::varchar, to_char(doc.d_date, 'dd.mm.yyyy')) "
+    "as s_full_caption, doc.id as id_app_spec, smena.i_id from accounts_dep.smena smena inner "
+    "join mnf_app.app_doc doc on doc.id = smena.id_doc where smena.id=:s_id"_qs;
+
+// The brigade list of a record (:s_id).
+const QString BrigadeOfRecord =
+    u"select person_temp.id, person.s_caption as s_caption, person_temp.hours, person_temp.ktu from "
+    "accounts_dep.person_temp person_temp inner join cmn_contractor.person person on person.id = "
+    "person_temp.id_person where person_temp.id_smena = :s_id order by person_temp.id"_qs;
+
 } // namespace
 
 WorkRecordEditor::WorkRecordEditor(DataModule& dm, Interaction& interaction, WorkersScreen& workers)
     : m_dm(dm), m_interaction(interaction), m_workers(workers),
-      app_spec(dm.connection, u"app_spec"_qs,
-               u"SELECT sum(as1.cnt-as1.done) as cnt_done, sum(as1.cnt) as sum_all, sum(as1.done) as done, id_ii, "
-               "ii.marka as ii_s_caption, m.s_identification as msm_s_caption, format('%s - %s %s'::text, ii.marka, "
-               "sum(as1.cnt-as1.done), m.s_identification) AS s_full_caption FROM mnf_app.app_spec as1, "
-               "cmn_inventory_items.inventory_items ii, cmn_msm.msm m  where id_ii = ii.id and m.id = ii.id_msm and "
-               "as1.state=2 group by id_ii, ii.marka, m.s_identification "_qs),
-      app_doc_by_gds(dm.connection, u"app_doc_by_gds"_qs,
-                     u"SELECT as1.id_app_doc, as1.id as id_app_spec, (as1.cnt-as1.done) as cnt_done, (as1.cnt) as sum_all, "
-                     "(as1.done) as done, id_ii, ii.marka as ii_s_caption, m.s_identification as msm_s_caption, "
-                     "format('%s - %s %s, ЗВП №%s от %s'::text, ii.marka, (as1.cnt-as1.done), m.s_identification, ad.id, "
-                     "to_char(ad.d_date, 'dd.mm.yyyy')) AS s_full_caption from mnf_app.app_doc ad, mnf_app.app_spec as1, "
-                     "cmn_inventory_items.inventory_items ii, cmn_msm.msm m  where id_ii = ii.id and m.id = ii.id_msm "
-                     "and as1.state=2 and  ad.id=as1.id_app_doc  and ii.id=:id_ii"_qs),
-      tp_operation(dm.connection, u"tp_operation"_qs,
-                   u"select to2.*,ot.s_caption as vid_oper, o.price  from mnf_proc_tech.tp_operation to2 left join  "
-                   "mnf_operation.operation o on o.id=to2.operation_id left join mnf_operation.operation_type ot on "
-                   "ot.id = o.id_type where to2.app_spec_id =:app_spec_id and to2.cnt> to2.done order by to2.orderby"_qs),
-      v_mnf_requisition(dm.connection, u"v_mnf_requisition"_qs,
-                        u"SELECT as1.id_app_doc, as1.id as id_app_spec, (as1.cnt-as1.done) as cnt_done, (as1.cnt) as "
-                        "sum_all, (as1.done) as done, id_ii, ii.marka as ii_s_caption, m.s_identification as "
-                        "msm_s_caption, format('%s - %s %s'::text, ii.marka, (s.kol_vo), m.s_identification) AS "
-                        "s_full_caption, as1.cnt-as1.done+s.kol_vo as f_qty_need from mnf_app.app_doc ad, "
-                        "mnf_app.app_spec as1, cmn_inventory_items.inventory_items ii, cmn_msm.msm m, "
-                        "accounts_dep.smena s where id_ii = ii.id and m.id = ii.id_msm and as1.state=2 and  "
-                        "ad.id=as1.id_app_doc  and as1.id = s.id_doc_item and s.id = :s_id"_qs),
-      v_mnf_requisition_item(dm.connection, u"v_mnf_requisition_item"_qs,
-                             u"select format('Заявка № %s от %s', doc.id::varchar, to_char(doc.d_date, 'dd.mm.yyyy')) "
-                             "as s_full_caption, doc.id as id_app_spec, smena.i_id from accounts_dep.smena smena inner "
-                             "join mnf_app.app_doc doc on doc.id = smena.id_doc where smena.id=:s_id"_qs),
-      fio_smena_gds(dm.connection, u"fio_smena_gds"_qs,
-                    u"select person_temp.id, person.s_caption as s_caption, person_temp.hours, person_temp.ktu from "
-                    "accounts_dep.person_temp person_temp inner join cmn_contractor.person person on person.id = "
-                    "person_temp.id_person where person_temp.id_smena = :s_id order by person_temp.id"_qs),
-      SmenaIU(dm.connection, u"SmenaIU"_qs), m_preview(dm)
+      app_spec(dm.connection, u"app_spec"_qs, ProductsInWork),
+      app_doc_by_gds(dm.connection, u"app_doc_by_gds"_qs, RowsOfProduct),
+      tp_operation(dm.connection, u"tp_operation"_qs, OperationsLeft),
+      v_mnf_requisition(dm.connection, u"v_mnf_requisition"_qs, RowOfRecord),
+      v_mnf_requisition_item(dm.connection, u"v_mnf_requisition_item"_qs, OrderOfRecord),
+      fio_smena_gds(dm.connection, u"fio_smena_gds"_qs, BrigadeOfRecord), m_preview(dm)
 {
     setupScreen(*this, u"TForm11"_qs, u"Заведение новой позиции (11)"_qs);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(recordGroup());
+    layout->addLayout(recordBar());
+    layout->addWidget(new QLabel(u"Бригада"_qs, this));
+    layout->addWidget(brigadeGrid(), 1);
+    layout->addLayout(coefficientsBar());
+    QPushButton* exit = nullptr;
+    layout->addLayout(bottomBar(exit));
+    resize(560, 720);
+    fixBorder(*this);
+    setBrigadeEnabled(false);
+    connectCommands(exit);
+}
+
+// The record itself: product, row, worker, operation, pieces, hours, date,
+// rejects and the prices.
+QGroupBox* WorkRecordEditor::recordGroup()
+{
     m_group = named(new QGroupBox(u"Закрыто мастером"_qs, this), u"group"_qs);
     auto* grid = new QGridLayout(m_group);
     m_product = named(new LookupCombo(app_spec, u"id_ii"_qs, u"s_full_caption"_qs, m_group), u"product"_qs);
@@ -131,20 +166,34 @@ WorkRecordEditor::WorkRecordEditor(DataModule& dm, Interaction& interaction, Wor
     addLine(u"Цена база"_qs, m_basePriceField);
     addLine(u"Цена итог"_qs, m_totalPriceField);
     addLine(u"Сумма"_qs, m_sum);
+    return m_group;
+}
 
+// "Запись" and the number of the record written.
+QHBoxLayout* WorkRecordEditor::recordBar()
+{
     m_record = namedButton(this, u"record"_qs, u"Запись"_qs);
     m_record->setDefault(true);
     m_number = named(new QLabel(this), u"number"_qs);
     auto* recordBar = new QHBoxLayout;
     recordBar->addWidget(m_record);
     recordBar->addWidget(m_number, 1);
+    return recordBar;
+}
 
+QWidget* WorkRecordEditor::brigadeGrid()
+{
     m_brigade = named(new DbGrid(this), u"brigade"_qs);
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
     m_brigade->setDatasetModel(new DatasetModel(fio_smena_gds, {{u"s_caption"_qs, u"Фамилия Имя Отчество"_qs},
                                                                 {u"hours"_qs, u"Часы"_qs, right},
                                                                 {u"ktu"_qs, u"КТУ"_qs, right}}));
     m_brigade->setColumnWidth(0, 320);
+    return m_brigade;
+}
+
+QHBoxLayout* WorkRecordEditor::coefficientsBar()
+{
     // The current member's hours and КТУ, and the rule the record is divided by.
     m_memberHours = named(new NumberEdit(NumberEdit::Kind::Whole, this), u"memberHours"_qs);
     m_memberKtu = named(new NumberEdit(NumberEdit::Kind::Decimal, this), u"memberKtu"_qs);
@@ -162,28 +211,26 @@ WorkRecordEditor::WorkRecordEditor(DataModule& dm, Interaction& interaction, Wor
     coefficients->addStretch();
     coefficients->addWidget(new QLabel(u"Деление:"_qs, this));
     coefficients->addWidget(m_rule);
+    return coefficients;
+}
+
+QHBoxLayout* WorkRecordEditor::bottomBar(QPushButton*& exit)
+{
     m_brigadeAdd = namedButton(this, u"brigadeAdd"_qs, u"Добавить"_qs);
     m_brigadeRemove = namedButton(this, u"brigadeRemove"_qs, u"Удалить"_qs);
     m_save = namedButton(this, u"save"_qs, u"Сохранить"_qs);
-    auto* exit = namedButton(this, u"exit"_qs, u"Выход"_qs);
+    exit = namedButton(this, u"exit"_qs, u"Выход"_qs);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(m_brigadeAdd);
     bottom->addWidget(m_brigadeRemove);
     bottom->addStretch();
     bottom->addWidget(m_save);
     bottom->addWidget(exit);
+    return bottom;
+}
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_group);
-    layout->addLayout(recordBar);
-    layout->addWidget(new QLabel(u"Бригада"_qs, this));
-    layout->addWidget(m_brigade, 1);
-    layout->addLayout(coefficients);
-    layout->addLayout(bottom);
-    resize(560, 720);
-    fixBorder(*this);
-    setBrigadeEnabled(false);
-
+void WorkRecordEditor::connectCommands(QPushButton* exit)
+{
     connect(m_product, &QComboBox::activated, this, m_interaction.command(this, &WorkRecordEditor::chooseProduct));
     connect(m_row, &QComboBox::activated, this, m_interaction.command(this, &WorkRecordEditor::chooseRow));
     connect(m_pickWorker, &QToolButton::clicked, this, m_interaction.command(this, &WorkRecordEditor::pickWorker));

@@ -15,6 +15,7 @@ class LookupCombo;
 class NumberEdit;
 class QDateEdit;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -52,6 +53,13 @@ protected:
     void done(int result) override;
 
 private:
+    // The parts of the screen, built once by the constructor.
+    QGroupBox* recordGroup();
+    QHBoxLayout* recordBar();
+    QWidget* brigadeGrid();
+    QHBoxLayout* coefficientsBar();
+    QHBoxLayout* bottomBar(QPushButton*& exit);
+    void connectCommands(QPushButton* exit);
     bool m_changing = false;
     void chooseProduct();
     void chooseRow();
@@ -80,7 +88,6 @@ private:
     Dataset v_mnf_requisition;
     Dataset v_mnf_requisition_item;
     Dataset fio_smena_gds;
-    Command SmenaIU;
 
     WorkerPickTarget m_pick;   // worker, saved worker, worker name, brigade pick
     long long m_item = 0;
