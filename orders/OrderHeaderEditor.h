@@ -24,14 +24,9 @@ private:
     void clear() override;
     void fill(const Dataset& row) override;
     bool confirm() override;
-    void insert() override;
-    void update() override;
-    void pickExecutor();
-    void pickCounterparty();
+    sql::Row row() const override;
 
     DataModule& m_dm;
-    Picker& m_workers;
-    Picker& m_counterparties;
     QLineEdit* m_counterparty = nullptr;
     QLineEdit* m_executor = nullptr;
     QDateEdit* m_made = nullptr;

@@ -12,23 +12,12 @@
 PurchaseRequestEditor::PurchaseRequestEditor(DataModule& dm, Interaction& interaction, Picker& workers, Picker& counterparties)
     : EditorScreen(nullptr, interaction, u"TForm61"_qs, u"Ведение данных (61)"_qs, u"Заявка на закупку"_qs), m_dm(dm)
 {
-    m_supplier = addPicker(u"Контрагент:"_qs, u"supplier"_qs, [this, &counterparties] {
-        counterparties.pickFor(PickFor::PurchaseRequest, [this](long long id, const QString& name) {
-            supplierId = id;
-            if (id != 0)
-                m_supplier->setText(name);
-        });
-    });
+    m_supplier = addPicked(u"Контрагент:"_qs, u"supplier"_qs, counterparties, PickFor::PurchaseRequest, supplierId);
     m_delivery = dateField(this, u"delivery"_qs);
     addRow(u"Дата поставки:"_qs, m_delivery);
-    m_employee = addPicker(u"Исполнитель:"_qs, u"employee"_qs, [this, &workers] {
-        workers.pickFor(PickFor::PurchaseRequest, [this](long long id, const QString& name) {
-            employeeId = id;
-            if (id != 0)
-                m_employee->setText(name);
-        });
-    });
+    m_employee = addPicked(u"Исполнитель:"_qs, u"employee"_qs, workers, PickFor::PurchaseRequest, employeeId);
     setVersioned(dm.connection, u"stk_purchase.purchase_doc"_qs);
+    setGoneMessage(u"Заявка удалена другим пользователем!"_qs);
     fixBorder(*this);
 }
 
@@ -55,19 +44,7 @@ bool PurchaseRequestEditor::confirm()
     return false;
 }
 
-void PurchaseRequestEditor::insert()
+sql::Row PurchaseRequestEditor::row() const
 {
-    m_dm.connection.exec(u"INSERT INTO stk_purchase.purchase_doc( id_jur_person, id_person, d_in)"
-                     "VALUES(:supplier, :employee, :delivery)"_qs,
-                     {{u"supplier"_qs, supplierId}, {u"employee"_qs, employeeId}, {u"delivery"_qs, m_delivery->date()}});
-}
-
-void PurchaseRequestEditor::update()
-{
-    const QSqlQuery changed = m_dm.connection.exec(
-        u"UPDATE stk_purchase.purchase_doc SET id_jur_person=:supplier, id_person=:employee, d_in=:delivery "
-        "where id=:id"_qs,
-        {{u"supplier"_qs, supplierId}, {u"employee"_qs, employeeId}, {u"delivery"_qs, m_delivery->date()}, {u"id"_qs, id()}});
-    if (changed.numRowsAffected() == 0)
-        throw InputError(u"Заявка удалена другим пользователем!"_qs);
+    return {{u"id_jur_person"_qs, supplierId}, {u"id_person"_qs, employeeId}, {u"d_in"_qs, m_delivery->date()}};
 }

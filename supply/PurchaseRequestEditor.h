@@ -22,8 +22,7 @@ private:
     void clear() override;
     void fill(const Dataset& row) override;
     bool confirm() override;
-    void insert() override;
-    void update() override;
+    sql::Row row() const override;
 
     DataModule& m_dm;
     QLineEdit* m_supplier = nullptr;

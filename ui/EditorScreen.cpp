@@ -10,6 +10,7 @@
 #include "ScreenSetup.h"
 
 #include <QComboBox>
+#include <QSqlQuery>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,6 +19,8 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 EditorScreen::EditorScreen(Dataset* list, Interaction& interaction, const QString& objectName, const QString& caption,
                            const QString& frameTitle, QWidget* parent)
@@ -229,7 +232,23 @@ void EditorScreen::insert()
 
 void EditorScreen::update()
 {
-    m_connection->exec(sql::updateRow(m_table, row(), m_id));
+    const QSqlQuery changed = m_connection->exec(sql::updateRow(m_table, row(), m_id));
+    if (changed.numRowsAffected() == 0 && !m_gone.isEmpty())
+        throw InputError(m_gone);
+}
+
+QLineEdit* EditorScreen::addPicked(const QString& label, const QString& objectName, Picker& picker, PickFor caller,
+                                   long long& id)
+{
+    auto field = std::make_shared<QLineEdit*>(nullptr);   // known once the row is made
+    *field = addPicker(label, objectName, [&picker, caller, &id, field] {
+        picker.pickFor(caller, [&id, field](long long picked, const QString& name) {
+            id = picked;
+            if (picked != 0)
+                (*field)->setText(name);
+        });
+    });
+    return *field;
 }
 
 void EditorScreen::showCurrent()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NumberEdit.h"
+#include "Picker.h"
 #include "SqlText.h"
 
 #include <QDialog>
@@ -39,6 +40,8 @@ public:
     // another workstation saved it meanwhile, the person is told and sees the
     // current values instead.
     void setVersioned(Connection& connection, const QString& table);
+    // What the person reads when the row being changed is gone meanwhile.
+    void setGoneMessage(const QString& message) { m_gone = message; }
 
     // Set by the list before showing: empty fields for a new row, or the fields
     // of the list's current row.  Lookup lists are read again either way.
@@ -72,6 +75,9 @@ protected:
     // A read-only field whose value is chosen with its "…" button (object name
     // `objectName` + "Pick"), which runs `pick` through the seam.
     QLineEdit* addPicker(const QString& label, const QString& objectName, std::function<void()> pick);
+    // A field picked from a reference book: its "…" opens `picker` for `caller`,
+    // and the chosen row's id goes into `id` and its name into the field.
+    QLineEdit* addPicked(const QString& label, const QString& objectName, Picker& picker, PickFor caller, long long& id);
     // Fields that must not be empty (trimmed): line edits and combo boxes.
     void setRequired(QList<QWidget*> fields) { m_required = std::move(fields); }
     void setFrameTitle(const QString& title);
@@ -111,5 +117,6 @@ private:
     bool m_adding = true;
     Connection* m_connection = nullptr;
     QString m_table;
+    QString m_gone;
     QString m_version;
 };
