@@ -15,11 +15,5 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void clear() override;
-    void fill(const Dataset& row) override;
-    sql::Row row() const override;
-
-    DataModule& m_dm;
     QLineEdit* m_name = nullptr;
-    QLineEdit* m_description = nullptr;
 };

@@ -225,6 +225,46 @@ void EditorScreen::write()
     }
 }
 
+void EditorScreen::clear()
+{
+    for (const BoundText& bound : m_texts)
+        bound.field->clear();
+}
+
+void EditorScreen::fill(const Dataset& row)
+{
+    for (const BoundText& bound : m_texts)
+        bound.field->setText(row.text(bound.column).trimmed());
+    for (const auto& [lookup, column] : m_keys)
+        lookup->setKey(row.integer(column));
+}
+
+sql::Row EditorScreen::row() const
+{
+    sql::Row row;
+    for (const BoundText& bound : m_texts)
+        row.emplace_back(bound.column, bound.text == Text::Trimmed ? bound.field->text().trimmed() : bound.field->text());
+    for (const auto& [lookup, column] : m_keys)
+        row.emplace_back(column, lookup->keyOrZero());
+    return row;
+}
+
+QLineEdit* EditorScreen::addColumnText(const QString& label, const QString& objectName, const QString& column,
+                                       int maxLength, Text text)
+{
+    QLineEdit* field = addText(label, objectName, maxLength);
+    m_texts.push_back({field, column, text});
+    return field;
+}
+
+LookupCombo* EditorScreen::addColumnLookup(const QString& label, const QString& objectName, const QString& column,
+                                           Dataset& dataset)
+{
+    LookupCombo* field = addLookup(label, objectName, dataset);
+    m_keys.emplace_back(field, column);
+    return field;
+}
+
 void EditorScreen::insert()
 {
     m_connection->exec(sql::insertRow(m_table, row()));

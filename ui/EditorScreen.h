@@ -58,8 +58,20 @@ protected:
     // The first field that takes input has the focus when the editor opens.
     void showEvent(QShowEvent* event) override;
 
-    virtual void clear() = 0;
-    virtual void fill(const Dataset& row) = 0;
+    // Empties the fields for a new row, and fills them from the list's current
+    // row.  By default: the fields bound to columns (below); an editor with
+    // fields of its own overrides both.
+    virtual void clear();
+    virtual void fill(const Dataset& row);
+
+    // A field bound to a column of the row: emptied for a new row (a lookup
+    // keeps its last choice), filled from the current row, written by row().
+    // Texts are written trimmed unless `asTyped`.
+    enum class Text { Trimmed, AsTyped };
+    QLineEdit* addColumnText(const QString& label, const QString& objectName, const QString& column,
+                             int maxLength = 254, Text text = Text::Trimmed);
+    LookupCombo* addColumnLookup(const QString& label, const QString& objectName, const QString& column,
+                                 Dataset& dataset);
 
     // Adds a labelled row to the frame.
     QLineEdit* addText(const QString& label, const QString& objectName, int maxLength = 254);
@@ -91,7 +103,7 @@ protected:
     // hold now.  With the table given to setVersioned(), "Записать" inserts it,
     // or updates the row by its id, every value bound by the builder.  An
     // editor that writes otherwise overrides insert() and update().
-    virtual sql::Row row() const { return {}; }
+    virtual sql::Row row() const;
     virtual void insert();
     virtual void update();
     // What the editor does once the row is written, before it closes.
@@ -113,6 +125,13 @@ private:
     QPushButton* m_cancel = nullptr;
     QList<QWidget*> m_required;
     QList<LookupCombo*> m_lookups;
+    struct BoundText {
+        QLineEdit* field;
+        QString column;
+        Text text;
+    };
+    std::vector<BoundText> m_texts;
+    std::vector<std::pair<LookupCombo*, QString>> m_keys;
     long long m_id = 0;
     bool m_adding = true;
     Connection* m_connection = nullptr;
