@@ -27,7 +27,7 @@ const QString PickableItems =
 } // namespace
 
 NewOrderRowEditor::NewOrderRowEditor(DataModule& dm, Interaction& interaction, ItemsScreen& items)
-    : EditorScreen(nullptr, interaction, u"TForm44"_qs, u"Ведение данных (44)"_qs, u"Заявка в производство № "_qs),
+    : NewLineEditor(interaction, u"TForm44"_qs, u"Ведение данных (44)"_qs, u"Заявка в производство № "_qs),
       m_dm(dm), m_items(items),
       ral(dm.connection, u"ral"_qs,
           u"select ii.id, ii.marka as s_code from cmn_inventory_items.inventory_items ii where ii.id_type =3 order by "
@@ -37,34 +37,22 @@ NewOrderRowEditor::NewOrderRowEditor(DataModule& dm, Interaction& interaction, I
       cnt_ii(dm.connection, u"cnt_ii"_qs,
              u"SELECT count(*) as cnt FROM mnf_app.app_spec as1 where id_ii =:id_ii and as1.id_app_doc = :id_app_doc"_qs)
 {
-    m_item = addPicker(u"Изделие:"_qs, u"item"_qs, [this] { pickItem(); });
+    m_item = addItemField(u"Изделие:"_qs);
     m_costPrice = new QLabel(this);
     m_costPrice->setObjectName(u"costPrice"_qs);
     addRow(u"Себестоимость:"_qs, m_costPrice);
 
-    m_quantity = addQuantity(u"Количество:"_qs, u"quantity"_qs, NumberEdit::Kind::Comma, m_unit);
+    m_quantity = addQuantityField(NumberEdit::Kind::Comma);
 
     m_paint = addLookup(u"RAL:"_qs, u"paint"_qs, ral, u"s_code"_qs);
-    m_price = new NumberEdit(NumberEdit::Kind::Comma, this);
-    m_price->setObjectName(u"price"_qs);
-    addRow(u"Цена:"_qs, m_price);
+    m_price = addPriceField(NumberEdit::Kind::Comma);
     setRequired({m_item, m_quantity, m_price});
     fixBorder(*this);
 }
 
-void NewOrderRowEditor::prepareFor(long long order)
-{
-    m_order = order;
-    prepareAdd();
-    setFrameTitle(u"Заявка в производство № "_qs + QString::number(order));
-}
-
 void NewOrderRowEditor::clear()
 {
-    m_item->clear();
-    m_quantity->clear();
-    m_price->clear();
-    m_unit->clear();
+    NewLineEditor::clear();
     m_costPrice->clear();
     m_paint->setKey(0);
 }
@@ -72,7 +60,7 @@ void NewOrderRowEditor::clear()
 void NewOrderRowEditor::done(int result)
 {
     cost_price.close();
-    EditorScreen::done(result);
+    NewLineEditor::done(result);
 }
 
 void NewOrderRowEditor::pickItem()
@@ -81,9 +69,8 @@ void NewOrderRowEditor::pickItem()
         PickFor::OrderRow, PickableItems,
         [](const Dataset& ds, int stored) { return ds.storedText(stored, ds.columnIndex(u"tp_cnt"_qs)).toLongLong() > 0; },
         [this](const Dataset& row) {
-            m_item->setText(row.text(u"marka"_qs).trimmed());
+            showItem(row.text(u"marka"_qs).trimmed(), row.text(u"s_identification"_qs));
             itemId = row.integer(u"id"_qs);
-            m_unit->setText(row.text(u"s_identification"_qs));
             paintFlag = row.boolean(u"ral"_qs) ? 1 : 0;
             materialId = row.integer(u"id_gds"_qs);
             processId = row.integer(u"id_proc_tech"_qs);
@@ -109,7 +96,7 @@ bool NewOrderRowEditor::confirm()
     }
     cnt_ii.close();
     cnt_ii.setParam(u"id_ii"_qs, itemId);
-    cnt_ii.setParam(u"id_app_doc"_qs, m_order);
+    cnt_ii.setParam(u"id_app_doc"_qs, document());
     cnt_ii.open();
     const bool present = cnt_ii.integer(u"cnt"_qs) != 0;
     cnt_ii.close();
@@ -131,7 +118,7 @@ bool NewOrderRowEditor::confirm()
 void NewOrderRowEditor::insert()
 {
     NewOrderRow row;
-    row.order = m_order;
+    row.order = document();
     row.item = itemId;
     row.paint = paintFlag != 0 ? m_paint->key().value_or(0) : 0;
     row.material = materialId;

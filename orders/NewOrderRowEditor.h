@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Dataset.h"
-#include "EditorScreen.h"
+#include "NewLineEditor.h"
 
 class LookupCombo;
 class NumberEdit;
@@ -14,13 +14,10 @@ class ItemsScreen;
 // the process it is to be made by), the quantity in whole pieces, the paint
 // when the item is painted, and the price, which may be below the item's cost
 // price only when the person accepts it.
-class NewOrderRowEditor : public EditorScreen {
+class NewOrderRowEditor : public NewLineEditor {
     Q_OBJECT
 public:
     NewOrderRowEditor(DataModule& dm, Interaction& interaction, ItemsScreen& items);
-
-    // Empty fields for a new row of the order.
-    void prepareFor(long long order);
 
     // Kept from the last pick: the emptied item field forces a new one.
     long long itemId = 0;
@@ -33,23 +30,19 @@ protected:
 
 private:
     void clear() override;
-    void fill(const Dataset&) override {}
     bool confirm() override;
     void insert() override;
-    void update() override {}
-    void pickItem();
+    void pickItem() override;
     Decimal costPrice() const;
 
     DataModule& m_dm;
     ItemsScreen& m_items;
-    long long m_order = 0;
     Dataset ral;
     Dataset cost_price;
     Dataset cnt_ii;
     QLineEdit* m_item = nullptr;
     QLabel* m_costPrice = nullptr;
     NumberEdit* m_quantity = nullptr;
-    QLabel* m_unit = nullptr;
     LookupCombo* m_paint = nullptr;
     NumberEdit* m_price = nullptr;
 };

@@ -5,7 +5,6 @@
 #include "ItemsScreen.h"
 #include "Warehouses.h"
 
-#include <QLabel>
 #include <QLineEdit>
 
 namespace {
@@ -22,48 +21,27 @@ const QString ReceivableItems =
 } // namespace
 
 NewReceiptLineEditor::NewReceiptLineEditor(DataModule& dm, Interaction& interaction, ItemsScreen& items)
-    : EditorScreen(nullptr, interaction, u"TForm40"_qs, u"Ведение спецификации (40)"_qs, u"Приходный ордер № "_qs),
-      m_dm(dm), m_items(items)
+    : NewLineEditor(interaction, u"TForm40"_qs, u"Ведение спецификации (40)"_qs, u"Приходный ордер № "_qs), m_dm(dm),
+      m_items(items)
 {
-    m_item = addPicker(u"ТМЦ:"_qs, u"item"_qs, [this] { pickItem(); });
-    m_quantity = addQuantity(u"Количество:"_qs, u"quantity"_qs, NumberEdit::Kind::Decimal, m_unit);
-    m_price = addNumber(u"Цена:"_qs, u"price"_qs);
+    m_item = addItemField(u"ТМЦ:"_qs);
+    m_quantity = addQuantityField(NumberEdit::Kind::Decimal);
+    m_price = addPriceField(NumberEdit::Kind::Decimal);
     setRequired({m_item, m_quantity, m_price});
     fixBorder(*this);
-}
-
-void NewReceiptLineEditor::prepareFor(long long receipt)
-{
-    m_receipt = receipt;
-    prepareAdd();
-    setFrameTitle(u"Приходный ордер № "_qs + QString::number(receipt));
-}
-
-void NewReceiptLineEditor::clear()
-{
-    m_item->clear();
-    m_quantity->clear();
-    m_price->clear();
-}
-
-void NewReceiptLineEditor::done(int result)
-{
-    m_unit->clear();
-    EditorScreen::done(result);
 }
 
 void NewReceiptLineEditor::pickItem()
 {
     m_items.pickFrom(PickFor::ReceiptLine, ReceivableItems, {}, [this](const Dataset& row) {
-        m_item->setText(row.text(u"marka"_qs).trimmed());
+        showItem(row.text(u"marka"_qs).trimmed(), row.text(u"s_identification"_qs).trimmed());
         itemId = row.integer(u"id"_qs);
         unitId = row.integer(u"id_msm"_qs);
-        m_unit->setText(row.text(u"s_identification"_qs).trimmed());
     });
 }
 
 void NewReceiptLineEditor::insert()
 {
-    addReceiptLine(m_dm, {m_receipt, itemId, unitId, m_dm.number(m_quantity->text().trimmed()),
+    addReceiptLine(m_dm, {document(), itemId, unitId, m_dm.number(m_quantity->text().trimmed()),
                           m_dm.number(m_price->text().trimmed())});
 }
