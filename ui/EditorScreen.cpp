@@ -10,6 +10,7 @@
 #include "ScreenSetup.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QSqlQuery>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -174,6 +175,9 @@ void EditorScreen::addRow(QWidget* field)
 
 bool EditorScreen::requiredFilled() const
 {
+    for (const BoundPick& bound : m_picks)
+        if (*bound.id == 0)
+            return false;
     for (QWidget* field : m_required) {
         if (auto* edit = qobject_cast<QLineEdit*>(field); edit && edit->text().trimmed().isEmpty())
             return false;
@@ -229,6 +233,8 @@ void EditorScreen::clear()
 {
     for (const BoundText& bound : m_texts)
         bound.field->clear();
+    for (const BoundDate& bound : m_dates)
+        bound.field->setDate(QDate::currentDate().addDays(bound.daysAhead));
 }
 
 void EditorScreen::fill(const Dataset& row)
@@ -237,6 +243,12 @@ void EditorScreen::fill(const Dataset& row)
         bound.field->setText(row.text(bound.column).trimmed());
     for (const auto& [lookup, column] : m_keys)
         lookup->setKey(row.integer(column));
+    for (const BoundPick& bound : m_picks) {
+        *bound.id = row.integer(bound.picked.idField);
+        bound.field->setText(row.text(bound.picked.nameField).trimmed());
+    }
+    for (const BoundDate& bound : m_dates)
+        bound.field->setDate(row.date(bound.column));
 }
 
 sql::Row EditorScreen::row() const
@@ -246,6 +258,10 @@ sql::Row EditorScreen::row() const
         row.emplace_back(bound.column, bound.text == Text::Trimmed ? bound.field->text().trimmed() : bound.field->text());
     for (const auto& [lookup, column] : m_keys)
         row.emplace_back(column, lookup->keyOrZero());
+    for (const BoundPick& bound : m_picks)
+        row.emplace_back(bound.picked.column, *bound.id);
+    for (const BoundDate& bound : m_dates)
+        row.emplace_back(bound.column, bound.field->date());
     return row;
 }
 
@@ -262,6 +278,24 @@ LookupCombo* EditorScreen::addColumnLookup(const QString& label, const QString& 
 {
     LookupCombo* field = addLookup(label, objectName, dataset);
     m_keys.emplace_back(field, column);
+    return field;
+}
+
+QLineEdit* EditorScreen::addColumnPicked(const QString& label, const QString& objectName, Picker& picker,
+                                         PickFor caller, const PickedColumn& picked)
+{
+    auto id = std::make_shared<long long>(0);
+    QLineEdit* field = addPicked(label, objectName, picker, caller, *id);
+    m_picks.push_back({field, picked, id});
+    return field;
+}
+
+QDateEdit* EditorScreen::addColumnDate(const QString& label, const QString& objectName, const QString& column,
+                                       int daysAhead)
+{
+    QDateEdit* field = dateField(this, objectName);
+    addRow(label, field);
+    m_dates.push_back({field, column, daysAhead});
     return field;
 }
 

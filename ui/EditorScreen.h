@@ -9,11 +9,13 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class Connection;
 class Dataset;
 class Interaction;
 class LookupCombo;
+class QDateEdit;
 class QFormLayout;
 class QGroupBox;
 class QLabel;
@@ -72,6 +74,16 @@ protected:
                              int maxLength = 254, Text text = Text::Trimmed);
     LookupCombo* addColumnLookup(const QString& label, const QString& objectName, const QString& column,
                                  Dataset& dataset);
+    // A row picked from a reference book for `column` (required): the list's
+    // row gives its id in `idField` and its name in `nameField`.  It keeps the
+    // last pick for a new row.
+    struct PickedColumn {
+        QString column, idField, nameField;
+    };
+    QLineEdit* addColumnPicked(const QString& label, const QString& objectName, Picker& picker, PickFor caller,
+                               const PickedColumn& picked);
+    // A date for `column`; a new row proposes today plus `daysAhead`.
+    QDateEdit* addColumnDate(const QString& label, const QString& objectName, const QString& column, int daysAhead = 0);
 
     // Adds a labelled row to the frame.
     QLineEdit* addText(const QString& label, const QString& objectName, int maxLength = 254);
@@ -132,6 +144,18 @@ private:
     };
     std::vector<BoundText> m_texts;
     std::vector<std::pair<LookupCombo*, QString>> m_keys;
+    struct BoundPick {
+        QLineEdit* field;
+        PickedColumn picked;
+        std::shared_ptr<long long> id;
+    };
+    std::vector<BoundPick> m_picks;
+    struct BoundDate {
+        QDateEdit* field;
+        QString column;
+        int daysAhead;
+    };
+    std::vector<BoundDate> m_dates;
     long long m_id = 0;
     bool m_adding = true;
     Connection* m_connection = nullptr;
