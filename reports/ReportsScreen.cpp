@@ -67,6 +67,9 @@ ReportsScreen::ReportsScreen(DataModule& dm, Interaction& interaction, WorkerRec
     line->addWidget(build);
     addAbove(top);
     connect(build, &QPushButton::clicked, this, [this] { this->interaction().perform(this, [this] { this->build(); }); });
+    // Another report in the box is formed at once: the grid never shows one
+    // report under another's name.
+    connect(m_report, &QComboBox::activated, this, [this] { this->interaction().perform(this, [this] { this->build(); }); });
 
     m_totals = new QLabel(this);
     m_totals->setObjectName(u"totals"_qs);
@@ -102,14 +105,20 @@ void ReportsScreen::open()
         model->dataset().close();
 }
 
+// Forms the report the boxes name.  The grid shows that report from the
+// start, its totals only once its rows are read: a refusal leaves no figure
+// of another report or period on screen.
 void ReportsScreen::build()
 {
+    m_totals->clear();
+    m_formed.reset();
+    grid()->setDatasetModel(m_models[int(report())]);
     Dataset& rows = current();
     rows.close();
     rows.setParam(u"date_from"_qs, m_from->date());
     rows.setParam(u"date_to"_qs, m_to->date());
     rows.open();
-    grid()->setDatasetModel(m_models[int(report())]);
+    m_formed = Formed{report(), m_from->date(), m_to->date()};
     m_totals->setText(totals());
 }
 
@@ -140,13 +149,16 @@ QString ReportsScreen::totals() const
 void ReportsScreen::activateRow()
 {
     Dataset& rows = current();
-    if (report() != Report::ByWorker || rows.isEmpty())
+    if (!m_formed || m_formed->report != Report::ByWorker || rows.isEmpty())
         return;
-    m_records.open(rows.integer(u"id"_qs), rows.text(u"fio"_qs), m_from->date(), m_to->date());
+    m_records.open(rows.integer(u"id"_qs), rows.text(u"fio"_qs), m_formed->from, m_formed->to);
 }
 
+// What is printed is formed anew from the boxes, so that the heading, the
+// period and the rows are always of one report.
 void ReportsScreen::print()
 {
+    build();
     QTextDocument document;
     const QString period = u"с %1 по %2"_qs.arg(m_from->date().toString(u"dd.MM.yyyy"_qs),
                                                 m_to->date().toString(u"dd.MM.yyyy"_qs));

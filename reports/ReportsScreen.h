@@ -3,7 +3,10 @@
 #include "Dataset.h"
 #include "GridScreen.h"
 
+#include <QDate>
+
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QDateEdit;
@@ -42,4 +45,10 @@ private:
     QDateEdit* m_to = nullptr;
     QComboBox* m_report = nullptr;
     QLabel* m_totals = nullptr;
+    // The report and period the grid's rows are of; none while not formed.
+    struct Formed {
+        Report report;
+        QDate from, to;
+    };
+    std::optional<Formed> m_formed;
 };

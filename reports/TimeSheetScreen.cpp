@@ -90,8 +90,11 @@ void TimeSheetScreen::markDays()
     }
 }
 
+// The sheet printed is read anew for the month and shift in the boxes, so that
+// the heading is always that of the rows.
 void TimeSheetScreen::print()
 {
+    showMonth(m_month->date().month(), m_month->date().year(), m_shift->currentIndex() + 1);
     QTextDocument document;
     timeSheetDocument(document, *grid()->datasetModel(), m_month->date().month(), m_month->date().year(),
                       m_shift->currentIndex() + 1);

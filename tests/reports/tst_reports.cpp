@@ -30,6 +30,7 @@ private slots:
     void timeSheetHoldsTheRecordedHours();
     void anyGridToASpreadsheet();
     void printedFormsHaveTheirPages();
+    void whatIsPrintedIsWhatTheBoxesSay();
 
 private:
     // The sum of the journal's "Итого (р.)", pieces and rejects over every
@@ -217,6 +218,39 @@ void TestReports::printedFormsHaveTheirPages()
     QCOMPARE(program->person.printedPages, (std::vector<int>{1, 1, 1}));
     for (const QString& pdf : {u"sheet.pdf"_qs, u"order.pdf"_qs, u"earnings.pdf"_qs})
         QVERIFY(QFileInfo(dir.filePath(pdf)).size() > 1000);
+}
+
+void TestReports::whatIsPrintedIsWhatTheBoxesSay()
+{
+    const QDate today = QDate::currentDate();
+    const QString day = today.toString(u"dd.MM.yyyy"_qs);
+    program->person.files = {dir.filePath(u"report.pdf"_qs), dir.filePath(u"sheet.pdf"_qs)};
+    // Earnings formed for three days; "С" moved to today and printed without "Сформировать".
+    QString formed, printed;
+    program->person.screens[u"Reports"_qs] = [&](QDialog& screen) {
+        child<QDateEdit>(screen, u"from"_qs).setDate(today.addDays(-2));
+        click(screen, u"build"_qs);
+        formed = child<QLabel>(screen, u"totals"_qs).text();
+        child<QDateEdit>(screen, u"from"_qs).setDate(today);
+        click(screen, u"print"_qs);
+        printed = child<QLabel>(screen, u"totals"_qs).text();
+    };
+    program->menu(u"Отчеты"_qs, u"Сводные отчеты"_qs);
+    QVERIFY(formed != printed);   // the three days' figures are not today's
+    QVERIFY2(program->person.printedTexts.at(0).contains(u"с %1 по %1"_qs.arg(day)), qPrintable(program->person.printedTexts[0]));
+    QVERIFY(program->person.printedTexts[0].contains(printed));
+
+    // The time sheet shown for shift 2, the box turned back to shift 1, printed.
+    program->person.screens[u"TimeSheet"_qs] = [&](QDialog& screen) {
+        child<QComboBox>(screen, u"shift"_qs).setCurrentIndex(1);
+        click(screen, u"showSheet"_qs);
+        child<QComboBox>(screen, u"shift"_qs).setCurrentIndex(0);
+        click(screen, u"print"_qs);
+    };
+    program->main.topCommand(u"Табель по времени"_qs)->trigger();
+    const QString sheet = program->person.printedTexts.at(1);
+    QVERIFY2(sheet.contains(u"смена 1"_qs) && sheet.contains(u"Сидоров"_qs) && !sheet.contains(u"Смирнов"_qs),
+             qPrintable(sheet));
 }
 
 QTEST_MAIN(TestReports)

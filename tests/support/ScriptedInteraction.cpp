@@ -1,6 +1,7 @@
 #include "ScriptedInteraction.h"
 
 #include <QDialog>
+#include <QTextDocument>
 
 #include <stdexcept>
 
@@ -50,4 +51,5 @@ QString ScriptedInteraction::saveFileName(QWidget*, const QString&, const QStrin
 void ScriptedInteraction::print(QWidget*, const QTextDocument& document, const QString&, bool landscape)
 {
     printedPages.push_back(writePdf(document, saveFileName(nullptr, {}, {}, {}), landscape));
+    printedTexts.push_back(document.toPlainText());
 }

@@ -42,6 +42,7 @@ public:
 
     std::deque<QString> files;
     std::vector<int> printedPages;
+    std::vector<QString> printedTexts;   // each printed document's text
 
     QString lastText() const { return messages.empty() ? QString() : messages.back().text; }
 };
