@@ -121,7 +121,7 @@ void MainWindow::addReferenceMenu()
         showList(*m_screens->processesScreen, m_dm.proc_tech);
     });
     reference->addSeparator();
-    addCommand(reference, QStringLiteral("Администрарование"), [this] {
+    addCommand(reference, QStringLiteral("Администрирование"), [this] {
         m_screens->roleAdministrationScreen->prepareBrowse();
         showList(*m_screens->roleAdministrationScreen, m_dm.role);
     });
@@ -286,6 +286,6 @@ void MainWindow::CheckProgramVersion()
         return;
     if (m_login)
         m_login->armShutdown();
-    m_interaction.error(this, QStringLiteral("Версия программы не соответсвует БД! Запустите программу через 5 мин."));
+    m_interaction.error(this, QStringLiteral("Версия программы не соответствует БД! Запустите программу через 5 мин."));
     m_interaction.quit(1);
 }

@@ -35,7 +35,7 @@ std::vector<GridColumn> productColumns()
 } // namespace
 
 CurrentProductionScreen::CurrentProductionScreen(DataModule& dm, Interaction& interaction, ProductReserveScreen& reserve)
-    : GridScreen(products(dm), interaction, u"TForm46"_qs, u"Текущее производство (46)"_qs, productColumns()), m_dm(dm),
+    : GridScreen(products(dm), interaction, u"TForm46"_qs, u"Текущее производство"_qs, productColumns()), m_dm(dm),
       m_reserve(reserve)
 {
     addBarStretch();

@@ -27,7 +27,7 @@ std::vector<GridColumn> orderColumns()
 CustomerOrdersScreen::CustomerOrdersScreen(DataModule& dm, Interaction& interaction, OrderHeaderEditor& header, OrderRowsScreen& rows)
     : ListScreen(dm.app_doc, dm.command, interaction,
                  {.objectName = u"TForm41"_qs,
-                  .caption = u"Заявки в производство (41)"_qs,
+                  .caption = u"Заявки в производство"_qs,
                   .columns = orderColumns(),
                   .searchField = u"s_jp_caption"_qs,
                   .ownDelete = true},

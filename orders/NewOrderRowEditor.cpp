@@ -27,7 +27,7 @@ const QString PickableItems =
 } // namespace
 
 NewOrderRowEditor::NewOrderRowEditor(DataModule& dm, Interaction& interaction, ItemsScreen& items)
-    : NewLineEditor(interaction, u"TForm44"_qs, u"Ведение данных (44)"_qs, u"Заявка в производство № "_qs),
+    : NewLineEditor(interaction, u"TForm44"_qs, u"Ведение данных"_qs, u"Заявка в производство № "_qs),
       m_dm(dm), m_items(items),
       ral(dm.connection, u"ral"_qs,
           u"select ii.id, ii.marka as s_code from cmn_inventory_items.inventory_items ii where ii.id_type =3 order by "

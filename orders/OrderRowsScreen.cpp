@@ -34,7 +34,7 @@ std::vector<GridColumn> rowColumns()
 OrderRowsScreen::OrderRowsScreen(DataModule& dm, Interaction& interaction, NewOrderRowEditor& rowDialog)
     : DocumentLinesScreen(rowQuery(dm), interaction,
                           {u"TForm42"_qs,
-                           u"Ведение данных (42)"_qs,
+                           u"Ведение данных"_qs,
                            rowColumns(),
                            u"Заявка"_qs,
                            {{u"Номер:"_qs, u"number"_qs},

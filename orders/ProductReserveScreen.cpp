@@ -23,7 +23,7 @@ std::vector<GridColumn> rowColumns()
 } // namespace
 
 ProductReserveScreen::ProductReserveScreen(DataModule& dm, Interaction& interaction)
-    : GridScreen(dm.app_spec, interaction, u"TForm48"_qs, u"Резерв ТМЦ (48)"_qs, rowColumns()), m_dm(dm)
+    : GridScreen(dm.app_spec, interaction, u"TForm48"_qs, u"Резерв ТМЦ"_qs, rowColumns()), m_dm(dm)
 {
     auto* top = new QWidget(this);
     auto* line = new QHBoxLayout(top);

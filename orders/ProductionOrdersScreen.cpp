@@ -26,7 +26,7 @@ std::vector<GridColumn> rowColumns()
 
 ProductionOrdersScreen::ProductionOrdersScreen(DataModule& dm, Interaction& interaction)
     : GridScreen(std::make_unique<Dataset>(dm.connection, u"app_spec"_qs, orderRows(QString())), interaction, u"TForm55"_qs,
-                 u"Заявки в производство (55)"_qs, rowColumns()),
+                 u"Заявки в производство"_qs, rowColumns()),
       m_dm(dm)
 {
     m_clearWorks = addBarButton(u"clearWorks"_qs, u"Очистить работы"_qs, [this] { clearWorks(); });

@@ -37,7 +37,7 @@ void markChosen(QPushButton* selector, bool chosen)
 ProductionJournal::ProductionJournal(DataModule& dm, Interaction& interaction, WorkRecordEditor& editor, QWidget* parent)
     : QDialog(parent), m_dm(dm), m_interaction(interaction), m_editor(editor)
 {
-    setupScreen(*this, QStringLiteral("TForm45"), QStringLiteral("Производство (45)"));
+    setupScreen(*this, QStringLiteral("TForm45"), QStringLiteral("Производство"));
 
     auto* top = new QHBoxLayout;
     auto* shifts = new QButtonGroup(this);

@@ -106,7 +106,7 @@ WorkRecordEditor::WorkRecordEditor(DataModule& dm, Interaction& interaction, Wor
       v_mnf_requisition_item(dm.connection, u"v_mnf_requisition_item"_qs, OrderOfRecord),
       fio_smena_gds(dm.connection, u"fio_smena_gds"_qs, BrigadeOfRecord), m_preview(dm)
 {
-    setupScreen(*this, u"TForm11"_qs, u"Заведение новой позиции (11)"_qs);
+    setupScreen(*this, u"TForm11"_qs, u"Заведение новой позиции"_qs);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(recordGroup());
     layout->addLayout(recordBar());
@@ -278,7 +278,7 @@ void WorkRecordEditor::prepareAdd(const QDate& date)
         field->clear();
     m_rejects->setText(u"0"_qs);
     m_hours->setText(u"0"_qs);
-    setWindowTitle(u"Заведение новой позиции (11)"_qs);
+    setWindowTitle(u"Заведение новой позиции"_qs);
     m_changing = false;
     m_quantity->setEnabled(true);
     m_number->clear();
@@ -304,7 +304,7 @@ void WorkRecordEditor::prepareAdd(const QDate& date)
 
 void WorkRecordEditor::prepareEdit(const Dataset& record)
 {
-    setWindowTitle(u"Изменение данных о позиции (11)"_qs);
+    setWindowTitle(u"Изменение данных о позиции"_qs);
     m_changing = true;
     m_totalPrice = record.decimal(u"cena"_qs);
     m_recordId = record.integer(u"id"_qs);

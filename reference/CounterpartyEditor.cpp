@@ -7,7 +7,7 @@ CounterpartyEditor::CounterpartyEditor(DataModule& dm, Interaction& interaction,
     : EditorScreen(&dm.jur_person, interaction, u"TForm14"_qs, u"Ведение контрагентов"_qs, u"Данные о позиции"_qs, parent)
 {
     addColumnText(u"Наименование"_qs, u"caption"_qs, u"s_caption"_qs, 254, Text::AsTyped);
-    QLineEdit* fullCaption = addColumnText(u"Полное ниамен."_qs, u"fullCaption"_qs, u"s_full_caption"_qs, 254, Text::AsTyped);
+    QLineEdit* fullCaption = addColumnText(u"Полное наимен."_qs, u"fullCaption"_qs, u"s_full_caption"_qs, 254, Text::AsTyped);
     addColumnText(u"ИНН"_qs, u"inn"_qs, u"s_inn"_qs, 254, Text::AsTyped);
     addColumnText(u"ОГРН"_qs, u"ogrn"_qs, u"s_ogrn"_qs, 254, Text::AsTyped);
     setRequired({fullCaption});

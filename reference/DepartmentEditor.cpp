@@ -12,7 +12,7 @@
 #include <QLineEdit>
 
 DepartmentEditor::DepartmentEditor(DataModule& dm, Interaction& interaction, QWidget* parent)
-    : EditorScreen(&dm.department, interaction, QStringLiteral("TForm31"), QStringLiteral("Ведение подразделений (31)"),
+    : EditorScreen(&dm.department, interaction, QStringLiteral("TForm31"), QStringLiteral("Ведение подразделений"),
                    QStringLiteral("Данные о позиции"), parent),
       m_dm(dm), cb_department(dm.connection, QStringLiteral("cb_department"), lookups::departments())
 {

@@ -8,7 +8,7 @@
 WorkersScreen::WorkersScreen(DataModule& dm, Interaction& interaction, WorkerEditor& editor)
     : ListScreen(dm.workers, dm.command, interaction,
                  {u"TForm5"_qs,
-                  u"Список рабочих (5)"_qs,
+                  u"Список рабочих"_qs,
                   {{u"s_caption"_qs, u"ФИО"_qs},
                    {u"s_staffpos"_qs, u"Должность"_qs},
                    {u"s_department"_qs, u"Подразделение"_qs},

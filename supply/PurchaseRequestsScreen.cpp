@@ -31,7 +31,7 @@ std::vector<GridColumn> requestColumns()
 PurchaseRequestsScreen::PurchaseRequestsScreen(DataModule& dm, Interaction& interaction, PurchaseRequestEditor& editor)
     : ListScreen(requests(dm), dm.command, interaction,
                  {.objectName = u"TForm60"_qs,
-                  .caption = u"Завки на закупку (60)"_qs,
+                  .caption = u"Заявки на закупку"_qs,
                   .columns = requestColumns(),
                   .searchField = u"jp_s_full_caption"_qs,
                   .deleteStatement = u"delete from stk_purchase.purchase_doc where id = :id"_qs,

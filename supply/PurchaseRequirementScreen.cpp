@@ -41,7 +41,7 @@ int balance(const Dataset& ds, int row)
 } // namespace
 
 PurchaseRequirementScreen::PurchaseRequirementScreen(DataModule& dm, Interaction& interaction)
-    : GridScreen(requirement(dm), interaction, u"TForm59"_qs, u"Потребность ТМЦ (59)"_qs, requirementColumns())
+    : GridScreen(requirement(dm), interaction, u"TForm59"_qs, u"Потребность ТМЦ"_qs, requirementColumns())
 {
     DatasetModel* model = grid()->datasetModel();
     model->setRowColor([](const Dataset& ds, int row) {

@@ -7,7 +7,7 @@
 ItemPicker::ItemPicker(DataModule& dm, Interaction& interaction)
     : ItemList(*new Dataset(dm.connection, u"inventory_items"_qs), dm.command, interaction,
                {u"TForm303"_qs,
-                u"ТМЦ (3)"_qs,
+                u"ТМЦ"_qs,
                 {{u"marka"_qs, u"Наименование"_qs},
                  {u"s_nom"_qs, u"Номенклатура"_qs},
                  {u"s_identification"_qs, u"Ед. изм."_qs},

@@ -31,7 +31,7 @@ std::vector<GridColumn> itemColumns()
 
 ItemsScreen::ItemsScreen(DataModule& dm, Interaction& interaction, Dataset& items, ItemEditor* editor)
     : ItemList(items, dm.command, interaction,
-               {u"TForm3"_qs, u"ТМЦ (3)"_qs, itemColumns(), u"marka"_qs,
+               {u"TForm3"_qs, u"ТМЦ"_qs, itemColumns(), u"marka"_qs,
                 u"delete from cmn_inventory_items.inventory_items where id = :id"_qs},
                editor),
       m_editor(editor),

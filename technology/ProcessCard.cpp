@@ -58,7 +58,7 @@ ProcessCard::ProcessCard(DataModule& dm, Interaction& interaction, ItemsScreen& 
       full_price(dm.connection, u"full_price"_qs,
                  u"select sum(o.price) as full_price from mnf_operation.operation o  where o.id_proc_tech = :id_pt"_qs)
 {
-    setupScreen(*this, u"TForm33"_qs, u"Список операций (33)"_qs);
+    setupScreen(*this, u"TForm33"_qs, u"Список операций"_qs);
     m_frame = new QGroupBox(u"Техпроцесс № "_qs, this);
     m_frame->setObjectName(u"frame"_qs);
     auto* header = new QGridLayout(m_frame);
@@ -311,7 +311,7 @@ void ProcessCard::pickSource()
 void ProcessCard::addOperation()
 {
     if (m_productId == 0 || m_materialId == 0) {
-        m_interaction.error(this, u"Необходимо выбрать издение и материал."_qs);
+        m_interaction.error(this, u"Необходимо выбрать изделие и материал."_qs);
         return;
     }
     m_operationEditor.processId = m_processId;

@@ -8,7 +8,7 @@
 ProcessesScreen::ProcessesScreen(DataModule& dm, Interaction& interaction, ProcessCard& card)
     : ListScreen(dm.proc_tech, dm.command, interaction,
                  {u"TForm4"_qs,
-                  u"Техпроцессы (4)"_qs,
+                  u"Техпроцессы"_qs,
                   {{u"id"_qs, u"Номер"_qs, Qt::AlignRight | Qt::AlignVCenter},
                    {u"s_ii"_qs, u"Изделие"_qs},
                    {u"s_gds"_qs, u"Материал"_qs},

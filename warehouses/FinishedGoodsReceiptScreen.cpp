@@ -55,7 +55,7 @@ std::vector<GridColumn> postedColumns()
 } // namespace
 
 FinishedGoodsReceiptScreen::FinishedGoodsReceiptScreen(DataModule& dm, Interaction& interaction)
-    : GridScreen(candidates(dm), interaction, u"TForm53"_qs, u"Приход готовой продукци (53)"_qs, candidateColumns()),
+    : GridScreen(candidates(dm), interaction, u"TForm53"_qs, u"Приход готовой продукции"_qs, candidateColumns()),
       m_dm(dm),
       spec_in(dm.connection, u"spec_in"_qs,
               u"select ii.marka, si.*, (si.price/si.cnt_gds)::t_money as one_price, m.s_identification as "

@@ -33,7 +33,7 @@ std::vector<GridColumn> receiptColumns()
 } // namespace
 
 FinishedGoodsReceiptsScreen::FinishedGoodsReceiptsScreen(DataModule& dm, Interaction& interaction, NewFinishedGoodsReceiptEditor& newReceipt, FinishedGoodsReceiptScreen& receipt)
-    : GridScreen(receipts(dm), interaction, u"TForm51"_qs, u"Приход ГП (51)"_qs, receiptColumns()), m_dm(dm),
+    : GridScreen(receipts(dm), interaction, u"TForm51"_qs, u"Приход ГП"_qs, receiptColumns()), m_dm(dm),
       m_newReceipt(newReceipt), m_receipt(receipt)
 {
     QPushButton* add = addBarButton(u"add"_qs, u"Добавить"_qs, [this] { this->add(); });

@@ -33,7 +33,7 @@ std::vector<GridColumn> stockColumns()
 } // namespace
 
 FinishedGoodsStockScreen::FinishedGoodsStockScreen(DataModule& dm, Interaction& interaction, FinishedGoodsReceiptsScreen& receipts)
-    : GridScreen(stock(dm), interaction, u"TForm50"_qs, u"Склад ГП (50)"_qs, stockColumns()), m_receipts(receipts)
+    : GridScreen(stock(dm), interaction, u"TForm50"_qs, u"Склад ГП"_qs, stockColumns()), m_receipts(receipts)
 {
     QPushButton* in = addBarButton(u"receipts"_qs, u"Приход"_qs, [this] {
         m_receipts.open();

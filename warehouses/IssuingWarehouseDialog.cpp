@@ -23,7 +23,7 @@ IssuingWarehouseDialog::IssuingWarehouseDialog(DataModule& dm, Interaction& inte
              "stk_stocks.spec_out so where so.id = :id_line and so.id_reserve = s.id), 0) as cnt) f where s.id_ii = "
              "ii.id and m.id = ii.id_msm and d.id = s.id_stock and ii.id=:id_ii"_qs)
 {
-    setupScreen(*this, u"TForm57"_qs, u"Выбор склада отгрузки (57)"_qs);
+    setupScreen(*this, u"TForm57"_qs, u"Выбор склада отгрузки"_qs);
     m_warehouse = new LookupCombo(stk_id, u"id"_qs, u"s_full_caption"_qs, this);
     m_warehouse->setObjectName(u"warehouse"_qs);
     m_warehouse->setMinimumWidth(420);

@@ -21,7 +21,7 @@ const QString ReceivableItems =
 } // namespace
 
 NewReceiptLineEditor::NewReceiptLineEditor(DataModule& dm, Interaction& interaction, ItemsScreen& items)
-    : NewLineEditor(interaction, u"TForm40"_qs, u"Ведение спецификации (40)"_qs, u"Приходный ордер № "_qs), m_dm(dm),
+    : NewLineEditor(interaction, u"TForm40"_qs, u"Ведение спецификации"_qs, u"Приходный ордер № "_qs), m_dm(dm),
       m_items(items)
 {
     m_item = addItemField(u"ТМЦ:"_qs);

@@ -36,7 +36,7 @@ std::vector<GridColumn> lineColumns()
 RawReceiptLinesScreen::RawReceiptLinesScreen(DataModule& dm, Interaction& interaction, NewReceiptLineEditor& lineDialog)
     : DocumentLinesScreen(lineQuery(dm), interaction,
                           {u"TForm38"_qs,
-                           u"Ведение спецификаций (38)"_qs,
+                           u"Ведение спецификаций"_qs,
                            lineColumns(),
                            u"Приходный ордер"_qs,
                            {{u"Номер:"_qs, u"number"_qs},

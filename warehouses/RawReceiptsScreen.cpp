@@ -29,7 +29,7 @@ std::vector<GridColumn> receiptColumns()
 RawReceiptsScreen::RawReceiptsScreen(DataModule& dm, Interaction& interaction, RawReceiptHeaderEditor& header, RawReceiptLinesScreen& lines)
     : ListScreen(dm.stock_in, dm.command, interaction,
                  {.objectName = u"TForm37"_qs,
-                  .caption = u"Приходные ордера (37)"_qs,
+                  .caption = u"Приходные ордера"_qs,
                   .columns = receiptColumns(),
                   .searchField = u"jp_caption"_qs,
                   .titleSorts = {{u"date_in"_qs, {u"date_in, id ASC"_qs, u"date_in DESC, id ASC"_qs}},

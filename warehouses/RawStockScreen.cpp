@@ -23,7 +23,7 @@ std::vector<GridColumn> stockColumns()
 } // namespace
 
 RawStockScreen::RawStockScreen(DataModule& dm, Interaction& interaction, RawReceiptsScreen& receipts, RequirementScreen& requirement)
-    : GridScreen(dm.stock, interaction, u"TForm36"_qs, u"Склад ТМЦ (36)"_qs, stockColumns()), m_dm(dm),
+    : GridScreen(dm.stock, interaction, u"TForm36"_qs, u"Склад ТМЦ"_qs, stockColumns()), m_dm(dm),
       m_receipts(receipts), m_requirement(requirement)
 {
     QPushButton* in = addBarButton(u"receipts"_qs, u"Приход"_qs, [this] { m_receipts.open(); });

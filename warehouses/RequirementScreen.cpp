@@ -26,7 +26,7 @@ std::vector<GridColumn> lineColumns()
 } // namespace
 
 RequirementScreen::RequirementScreen(DataModule& dm, Interaction& interaction, IssuingWarehouseDialog& warehouses)
-    : GridScreen(dm.spec_out, interaction, u"TForm47"_qs, u"Потребность ТМЦ (47)"_qs, lineColumns()), m_dm(dm),
+    : GridScreen(dm.spec_out, interaction, u"TForm47"_qs, u"Потребность ТМЦ"_qs, lineColumns()), m_dm(dm),
       m_warehouses(warehouses)
 {
     QPushButton* issue = addBarButton(u"issue"_qs, u"Отгрузить"_qs, [this] { activateRow(); });

@@ -161,7 +161,7 @@ void TestShell::versionCheck()
     QCOMPARE(db->scalar(u"select d || ' ' || t from ver"_qs).toString(),
              stamped ? u"%1 %2"_qs.arg(build.date).arg(build.time) : u"%1 %2"_qs.arg(storedDate).arg(storedTime));
     if (refused) {
-        QCOMPARE(person.lastText(), u"Версия программы не соответсвует БД! Запустите программу через 5 мин."_qs);
+        QCOMPARE(person.lastText(), u"Версия программы не соответствует БД! Запустите программу через 5 мин."_qs);
         QCOMPARE(person.messages.back().caption, u"Ошибка"_qs);
         QCOMPARE(person.quits, std::vector<int>{1});
         auto* shutdown = program->login->findChild<QTimer*>(u"Timer1"_qs);
@@ -338,7 +338,7 @@ void TestShell::mainMenuHasEveryEntry()
         return items.join(u'|');
     };
     QCOMPARE(entries(u"Справочники"_qs), u"Подразделения|Персонал|Должности|Роли|Контрагенты|-|Вид номенклатуры|ТМЦ|"
-                                         "Операции|Техпроцессы|-|Администрарование"_qs);
+                                         "Операции|Техпроцессы|-|Администрирование"_qs);
     QCOMPARE(entries(u"Снабжение"_qs), u"Потребность|Закупка"_qs);
     QCOMPARE(entries(u"Склады"_qs), u"Склад сырья и заготовок|Склад ГП и заготовок"_qs);
     QCOMPARE(entries(u"Производство"_qs), u"Номенклатура|Заявки|Табель"_qs);
@@ -380,7 +380,7 @@ void TestShell::menuOpensEachScreenOnItsDataset_data()
     QTest::newRow("roles") << "Роли" << "TForm32" << &DataModule::role << 6;
     QTest::newRow("counterparties") << "Контрагенты" << "TForm34" << &DataModule::jur_person << 5;
     QTest::newRow("kinds") << "Вид номенклатуры" << "TForm28" << &DataModule::nomenclature << 5;
-    QTest::newRow("role administration") << "Администрарование" << "TForm35" << &DataModule::role << 6;
+    QTest::newRow("role administration") << "Администрирование" << "TForm35" << &DataModule::role << 6;
 }
 
 void TestShell::menuOpensEachScreenOnItsDataset()

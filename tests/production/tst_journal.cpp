@@ -176,7 +176,7 @@ void TestJournal::editorFollowsProductRowAndWorker()
     db->exec(u"update mnf_proc_tech.tp_operation set done = cnt where app_spec_id = 4"_qs);
     openJournal([&](QDialog& journal) {
         person.screens[u"TForm11"_qs] = [&](QDialog& editor) {
-            QCOMPARE(editor.windowTitle(), u"Заведение новой позиции (11)"_qs);
+            QCOMPARE(editor.windowTitle(), u"Заведение новой позиции"_qs);
             QVERIFY(!child<QPushButton>(editor, u"brigadeAdd"_qs).isEnabled());
             chooseRow(editor, u"Кронштейн КР-120 - 65 шт"_qs, u"Кронштейн КР-120 - 40 шт, ЗВП №1"_qs);
             QCOMPARE(child<QLineEdit>(editor, u"quantity"_qs).text(), u"40"_qs);
@@ -320,7 +320,7 @@ void TestJournal::changeWorkerRejectsAndHours()
     openJournal([&](QDialog& journal) {
         QCOMPARE(dm->journalShift1.text(u"fio"_qs), u"Кузнецов Дмитрий Андреевич"_qs);
         person.screens[u"TForm11"_qs] = [&](QDialog& editor) {
-            QCOMPARE(editor.windowTitle(), u"Изменение данных о позиции (11)"_qs);
+            QCOMPARE(editor.windowTitle(), u"Изменение данных о позиции"_qs);
             QVERIFY(!child<QComboBox>(editor, u"product"_qs).isEnabled());
             QVERIFY(!child<QLineEdit>(editor, u"quantity"_qs).isEnabled());
             QVERIFY(!child<QDateEdit>(editor, u"date"_qs).isEnabled());
