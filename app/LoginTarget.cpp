@@ -33,9 +33,9 @@ QString LoginTarget::mainCaption() const
 
 QString LoginTarget::failureMessage() const
 {
-    return serverForm ? QStringLiteral("Подключение к БД отсутсвует (сервер: ") + server + QStringLiteral(", БД: ")
+    return serverForm ? QStringLiteral("Подключение к БД отсутствует (сервер: ") + server + QStringLiteral(", БД: ")
                             + database + u')'
-                      : QStringLiteral("Подключение к БД отсутсвует (Data Source: ") + dataSource + u')';
+                      : QStringLiteral("Подключение к БД отсутствует (Data Source: ") + dataSource + u')';
 }
 
 QString LoginTarget::connectionString(const QString& login, const QString& password) const

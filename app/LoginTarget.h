@@ -19,6 +19,6 @@ struct LoginTarget {
 
     QString topLine() const;          // "Сервер: …, БД: …" or "Источник данных: …"
     QString mainCaption() const;      // "VIZODI.ERP (сервер: …, БД: …)" or "(Data Source: …)"
-    QString failureMessage() const;   // "Подключение к БД отсутсвует (…)"
+    QString failureMessage() const;   // "Подключение к БД отсутствует (…)"
     QString connectionString(const QString& login, const QString& password) const;
 };

@@ -121,9 +121,17 @@ void LoginWindow::logIn()
     try {
         m_dm.connection.open(target.connectionString(session.login, m_password->text().trimmed()));
     } catch (const DbError& e) {
-        m_ending = true;
+        // A mistyped login or password is typed again; a database that cannot
+        // be reached ends the program, as before.
+        const bool retype = e.message() == QString::fromUtf8(WrongLogin);
+        m_ending = !retype;
         m_interaction.error(this, target.failureMessage() + u'\n' + e.message(), e.details());
-        m_interaction.quit(1);
+        if (retype) {
+            m_password->clear();
+            m_password->setFocus();
+        } else {
+            m_interaction.quit(1);
+        }
         return;
     }
 

@@ -25,8 +25,8 @@ QString plainWords(const QString& words)
 {
     static const std::pair<const char*, const char*> common[] = {
         {"lock timeout", LockTimedOut},
-        {"password authentication failed", "Неверное имя пользователя или пароль."},
-        {"no password supplied", "Неверное имя пользователя или пароль."},
+        {"password authentication failed", WrongLogin},
+        {"no password supplied", WrongLogin},
         {"Data source name not found", "Источник данных ODBC не найден. Проверьте настройку рабочего места."},
         {"could not connect to server", "Сервер БД недоступен. Проверьте сеть и повторите попытку."},
         {"Connection refused", "Сервер БД недоступен. Проверьте сеть и повторите попытку."},

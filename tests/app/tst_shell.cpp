@@ -41,7 +41,7 @@ private slots:
     void loginTarget_data();
     void loginTarget();
     void loginShowsTheMainWindow();
-    void wrongPasswordEndsTheProgram();
+    void wrongPasswordAsksAgain();
     void missingDataSourceEndsTheProgram();
     void accountWithoutUsersRowHasNoIds();
     void accountRules_data();
@@ -193,19 +193,19 @@ void TestShell::loginTarget_data()
     QTest::addColumn<QString>("connection");
     QTest::newRow("server and database")
         << QStringList{u"db1"_qs, u"erp"_qs} << "Сервер: db1, БД: erp" << "VIZODI.ERP (сервер: db1, БД: erp)"
-        << "Подключение к БД отсутсвует (сервер: db1, БД: erp)"
+        << "Подключение к БД отсутствует (сервер: db1, БД: erp)"
         << "DRIVER={PostgreSQL UNICODE};DATABASE=erp;SERVER=db1;PORT=5432;UID=ivanov;PWD={p;w}}};SSLmode=allow;"
            "ReadOnly=0;Protocol=7.4-1;";
     QTest::newRow("data source") << QStringList{u"erp_main"_qs} << "Источник данных: erp_main"
                                  << "VIZODI.ERP (Data Source: erp_main)"
-                                 << "Подключение к БД отсутсвует (Data Source: erp_main)"
+                                 << "Подключение к БД отсутствует (Data Source: erp_main)"
                                  << "erp_main;UID=ivanov;PWD={p;w}}};Protocol=7.4-1";
     QTest::newRow("no arguments") << QStringList{} << "Источник данных: vizodi_erp_dev"
                                   << "VIZODI.ERP (Data Source: vizodi_erp_dev)"
-                                  << "Подключение к БД отсутсвует (Data Source: vizodi_erp_dev)"
+                                  << "Подключение к БД отсутствует (Data Source: vizodi_erp_dev)"
                                   << "vizodi_erp_dev;UID=ivanov;PWD={p;w}}};Protocol=7.4-1";
     QTest::newRow("empty second argument") << QStringList{u"db1"_qs, u""_qs} << "Сервер: db1, БД: "
-                                           << "VIZODI.ERP (Data Source: )" << "Подключение к БД отсутсвует (Data Source: )"
+                                           << "VIZODI.ERP (Data Source: )" << "Подключение к БД отсутствует (Data Source: )"
                                            << ";UID=ivanov;PWD={p;w}}};Protocol=7.4-1";
 }
 
@@ -256,18 +256,22 @@ void TestShell::loginShowsTheMainWindow()
     QVERIFY(person.messages.empty());
 }
 
-void TestShell::wrongPasswordEndsTheProgram()
+void TestShell::wrongPasswordAsksAgain()
 {
     startProgram({u"vz_login_test"_qs});
     logIn(u"director"_qs, u"wrong"_qs);
     QVERIFY(person.shown.empty());
     QCOMPARE(person.messages.size(), size_t(1));
     QCOMPARE(person.messages[0].caption, u"Ошибка"_qs);
-    QCOMPARE(person.lastText().section(u'\n', 0, 0), u"Подключение к БД отсутсвует (Data Source: vz_login_test)"_qs);
+    QCOMPARE(person.lastText().section(u'\n', 0, 0), u"Подключение к БД отсутствует (Data Source: vz_login_test)"_qs);
     // Said plainly, in Russian, and once; the server's own words under "Подробности".
     QCOMPARE(person.lastText().section(u'\n', 1), u"Неверное имя пользователя или пароль."_qs);
     QVERIFY2(person.messages[0].details.contains(u"password authentication failed"_qs), qPrintable(person.messages[0].details));
-    QCOMPARE(person.quits, std::vector<int>{1});
+    // The program goes on: the password is typed again, and then the person is in.
+    QVERIFY(person.quits.empty());
+    QVERIFY(program->login->findChild<QLineEdit*>(u"password"_qs)->text().isEmpty());
+    logIn(u"director"_qs, u"director"_qs);
+    QCOMPARE(person.shown, std::vector<QString>{u"TForm1"_qs});
 }
 
 void TestShell::missingDataSourceEndsTheProgram()
@@ -275,7 +279,7 @@ void TestShell::missingDataSourceEndsTheProgram()
     startProgram({u"db1"_qs, u""_qs});
     logIn(u"director"_qs, u"director"_qs);
     QVERIFY(person.shown.empty());
-    QCOMPARE(person.lastText().section(u'\n', 0, 0), u"Подключение к БД отсутсвует (Data Source: )"_qs);
+    QCOMPARE(person.lastText().section(u'\n', 0, 0), u"Подключение к БД отсутствует (Data Source: )"_qs);
     QCOMPARE(person.quits, std::vector<int>{1});
 }
 
