@@ -30,6 +30,7 @@
 #include "PurchaseRequestsScreen.h"
 #include "WorkersScreen.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -78,14 +79,30 @@ MainWindow::MainWindow(DataModule& dm, Interaction& interaction, QWidget* parent
     resize(820, 520);
     fixBorder(*this);
 
-    // Esc closes the main window, also when the menu had the keyboard last.
+    // Esc asks before it ends the program, also when the menu had the keyboard
+    // last: a key pressed once too often loses no one's place.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, &QDialog::reject);
+    connect(escape, &QShortcut::activated, this, &MainWindow::askToQuit);
     m_versionTimer = new QTimer(this);
     m_versionTimer->setObjectName(QStringLiteral("Timer1"));
     m_versionTimer->setInterval(30000);
     connect(m_versionTimer, &QTimer::timeout, this, &MainWindow::CheckProgramVersion);
     m_versionTimer->start();
+}
+
+void MainWindow::askToQuit()
+{
+    if (m_interaction.question(this, QStringLiteral("Выйти из программы?"), QStringLiteral("Выход")))
+        reject();
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        askToQuit();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 // "Справочники": the reference books, technology and the administration of roles.

@@ -44,7 +44,11 @@ public:
 
     void applyAccountRules(const AccountRules& rules);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    void askToQuit();
     void addReferenceMenu();
     void addWorkMenus();
     void addEmblem(QVBoxLayout& layout);

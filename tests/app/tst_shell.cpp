@@ -442,6 +442,11 @@ void TestShell::escapeAndExitCloseTheMainWindow()
     startProgram({});
     MainWindow& main = *program->mainWindow;
     main.show();
+    // Esc asks first: No keeps the program, Yes ends it.
+    person.answers = {false, true};
+    QTest::keyClick(&main, Qt::Key_Escape);
+    QVERIFY(main.isVisible());
+    QCOMPARE(person.lastText(), u"Выйти из программы?"_qs);
     QTest::keyClick(&main, Qt::Key_Escape);
     QVERIFY(!main.isVisible());
     QCOMPARE(main.result(), int(QDialog::Rejected));
