@@ -32,8 +32,7 @@ ProductionOrdersScreen::ProductionOrdersScreen(DataModule& dm, Interaction& inte
     m_clearWorks = addBarButton(u"clearWorks"_qs, u"Очистить работы"_qs, [this] { clearWorks(); });
     m_clearWorks->hide();
     addBarStretch();
-    QPushButton* toStock = addBarButton(u"toStock"_qs, u"На склад"_qs, [this] { startOrderToStock(); });
-    toStock->setDefault(true);
+    setCreateButton(addBarButton(u"toStock"_qs, u"На склад"_qs, [this] { startOrderToStock(); }));
     finishLayout(QSize(1000, 560));
 }
 

@@ -14,7 +14,6 @@ ListScreen::Spec withTitleSorts(ListScreen::Spec spec)
 {
     spec.titleSorts = {{u"marka"_qs, {NameOrder, u"marka DESC, s_nom ASC"_qs}},
                        {u"s_nom"_qs, {u"s_nom, marka ASC"_qs, u"s_nom DESC, marka ASC"_qs}}};
-    spec.secondIsDefault = true;
     return spec;
 }
 

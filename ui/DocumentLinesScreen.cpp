@@ -32,8 +32,7 @@ DocumentLinesScreen::DocumentLinesScreen(std::unique_ptr<Dataset> lines, Interac
     grid()->datasetModel()->setRowColor([this](const Dataset& ds, int row) {
         return m_spec.pending(ds, row) ? NotTakenYet : QColor();
     });
-    QPushButton* add = addBarButton(QStringLiteral("add"), QStringLiteral("Добавить"), [this] { this->add(); });
-    add->setDefault(true);
+    setCreateButton(addBarButton(QStringLiteral("add"), QStringLiteral("Добавить"), [this] { this->add(); }));
     addBarButton(QStringLiteral("delete"), QStringLiteral("Удалить"), [this] { remove(); });
     addBarStretch();
     finishLayout(QSize(760, 560));

@@ -9,6 +9,7 @@
 
 #include <QHBoxLayout>
 #include <QRegularExpression>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -29,6 +30,7 @@ GridScreen::GridScreen(Dataset& dataset, Interaction& interaction, const QString
     offerExport(*m_grid, m_interaction, this, QString(caption).remove(QRegularExpression(QStringLiteral("\\s*\\(\\d+\\)$"))));
 
     m_exit = namedButton(this, QStringLiteral("exit"), QStringLiteral("Выход"));
+    m_exit->setAutoDefault(false);   // Esc closes; Enter never does
     connect(m_exit, &QPushButton::clicked, this, &QDialog::reject);
     m_bottom = new QHBoxLayout;
     m_bottom->addWidget(m_exit);
@@ -48,11 +50,29 @@ GridScreen::GridScreen(std::unique_ptr<Dataset> dataset, Interaction& interactio
 QPushButton* GridScreen::addBarButton(const QString& objectName, const QString& caption, std::function<void()> command)
 {
     QPushButton* button = namedButton(this, objectName, caption);
+    button->setAutoDefault(false);
     addBarWidget(button);
     if (command)
         connect(button, &QPushButton::clicked, this,
                 [this, command = std::move(command)] { m_interaction.perform(this, command); });
     return button;
+}
+
+void GridScreen::setCreateButton(QPushButton* button)
+{
+    button->setDefault(false);
+    m_create = button;
+}
+
+// Ins reaches the screen from the grid and the search field, which leave it alone.
+void GridScreen::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::NoModifier && m_create && m_create->isVisible()
+        && m_create->isEnabled()) {
+        m_create->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void GridScreen::addBarWidget(QWidget* widget, int stretch)

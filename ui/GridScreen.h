@@ -37,10 +37,13 @@ public:
     void addRowButton(int column, std::function<void()> action);
 
 protected:
-    // A button on the bottom bar, before "Выход"; its command runs through the seam.
+    // A button on the bottom bar, before "Выход"; its command runs through the
+    // seam.  Enter presses none of them unless a screen makes one its default.
     QPushButton* addBarButton(const QString& objectName, const QString& caption, std::function<void()> command = {});
     void addBarWidget(QWidget* widget, int stretch = 0);
     void addBarStretch();
+    // The button that creates a new row: Ins presses it, and Enter never does.
+    void setCreateButton(QPushButton* button);
     // A widget above the grid (headers, captions), in the order they are added.
     void addAbove(QWidget* widget);
     // Lays the screen out at `size` and fixes its border; the last call counts.
@@ -48,6 +51,7 @@ protected:
 
     // A double click on a row.
     virtual void activateRow() {}
+    void keyPressEvent(QKeyEvent* event) override;
 
     // Runs an action and comes back to the remembered row number, when the list
     // still has rows.
@@ -61,6 +65,7 @@ private:
     DbGrid* m_grid = nullptr;
     QPushButton* m_exit = nullptr;
     QHBoxLayout* m_bottom = nullptr;
+    QPushButton* m_create = nullptr;
     QVBoxLayout* m_layout = nullptr;
     int m_above = 0;
 };

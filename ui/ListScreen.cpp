@@ -18,7 +18,9 @@ ListScreen::ListScreen(Dataset& dataset, Command& command, Interaction& interact
 {
     m_add = addBarButton(QStringLiteral("add"), QStringLiteral("Добавить"), [this] { add(); });
     m_second = addBarButton(QStringLiteral("second"), QStringLiteral("Изменить"), [this] { second(); });
-    (m_spec.secondIsDefault ? m_second : m_add)->setDefault(true);
+    // Enter opens the current row (or picks it); Ins adds one.
+    m_second->setDefault(true);
+    setCreateButton(m_add);
     m_delete = addBarButton(QStringLiteral("delete"), QStringLiteral("Удалить"), [this] { deleteCurrent(); });
     m_search = new SearchField(dataset, m_spec.searchField, this);
     addBarWidget(m_search, 1);
@@ -51,7 +53,7 @@ void ListScreen::prepareBrowse()
     m_pickHandler = {};
     m_add->setVisible(true);
     m_delete->setVisible(deletes());
-    (m_spec.secondIsDefault ? m_second : m_add)->setDefault(true);
+    m_second->setDefault(true);
 }
 
 void ListScreen::preparePick(PickFor caller, PickHandler handler, bool keepAdd)

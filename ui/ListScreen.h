@@ -59,8 +59,6 @@ public:
         std::map<QString, std::pair<QString, QString>> titleSorts = {};
         // The screen deletes in its own way (deleteCurrent()) instead of by a statement.
         bool ownDelete = false;
-        // Enter presses the second button ("Изменить") rather than "Добавить".
-        bool secondIsDefault = false;
     };
 
     ListScreen(Dataset& dataset, Command& command, Interaction& interaction, Spec spec, EditorScreen* editor = nullptr,

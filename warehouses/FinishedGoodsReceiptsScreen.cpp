@@ -36,8 +36,7 @@ FinishedGoodsReceiptsScreen::FinishedGoodsReceiptsScreen(DataModule& dm, Interac
     : GridScreen(receipts(dm), interaction, u"TForm51"_qs, u"Приход ГП"_qs, receiptColumns()), m_dm(dm),
       m_newReceipt(newReceipt), m_receipt(receipt)
 {
-    QPushButton* add = addBarButton(u"add"_qs, u"Добавить"_qs, [this] { this->add(); });
-    add->setDefault(true);
+    setCreateButton(addBarButton(u"add"_qs, u"Добавить"_qs, [this] { this->add(); }));
     addBarButton(u"delete"_qs, u"Удалить"_qs, [this] {
         deleteCurrentHeader(this->interaction(), this, m_dm.connection, dataset(), ReceiptOrder, u"Удалить заявку?"_qs);
     });

@@ -33,6 +33,8 @@ private slots:
     void editorsOpenOnTheirFirstField();
     void qtSpeaksRussian();
     void screensRememberSizeAndColumnWidths();
+    void enterNeverCreates_data();
+    void enterNeverCreates();
 
 private:
     std::unique_ptr<DemoProgram> program;
@@ -142,6 +144,52 @@ void TestComfort::screensRememberSizeAndColumnWidths()
     program->menu(u"Маркетинг"_qs, u"Заявки"_qs);
     QCOMPARE(size, QSize(700, 420));
     QCOMPARE(width, 333);
+}
+
+void TestComfort::enterNeverCreates_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("rows");      // counts what creating would add
+    QTest::addColumn<QString>("onEnter");   // the screen Enter opens, or none
+    QTest::addColumn<QString>("onInsert");  // the screen Ins opens, or none (it creates at once)
+    QTest::newRow("departments") << "Справочники" << "Подразделения" << "TForm30"
+                                 << "select count(*) from cmn_department.department" << "TForm31" << "TForm31";
+    QTest::newRow("positions") << "Справочники" << "Должности" << "TForm26" << "select count(*) from hrms_staffpos.staffpos"
+                               << "TForm27" << "TForm27";
+    QTest::newRow("processes") << "Справочники" << "Техпроцессы" << "TForm4" << "select count(*) from mnf_proc_tech.proc_tech"
+                               << "TForm33" << "TForm33";
+    QTest::newRow("production orders") << "Производство" << "Заявки" << "TForm55"
+                                       << "select count(*) from mnf_app.app_doc" << "" << "";
+}
+
+void TestComfort::enterNeverCreates()
+{
+    QFETCH(QString, menu);
+    QFETCH(QString, entry);
+    QFETCH(QString, screen);
+    QFETCH(QString, rows);
+    QFETCH(QString, onEnter);
+    QFETCH(QString, onInsert);
+    program->dm.session.person = 9;   // an order to stock needs the account's person
+    const int before = program->db.scalar(rows).toInt();
+    std::vector<QString> afterEnter, afterInsert;
+    program->person.screens[screen] = [&](QDialog& list) {
+        program->person.shown.clear();
+        QTest::keyClick(&list, Qt::Key_Return);
+        afterEnter = program->person.shown;
+        QVERIFY(list.isVisible());   // nor does Enter close the list
+        program->person.shown.clear();
+        QTest::keyClick(&list, Qt::Key_Insert);
+        afterInsert = program->person.shown;
+    };
+    program->menu(menu, entry);
+    QCOMPARE(afterEnter, onEnter.isEmpty() ? std::vector<QString>{} : std::vector<QString>{onEnter});
+    QCOMPARE(afterInsert, onInsert.isEmpty() ? std::vector<QString>{} : std::vector<QString>{onInsert});
+    QVERIFY2(program->person.messages.empty(), qPrintable(program->person.lastText()));
+    // Nothing was written by Enter; Ins created a row only where it creates at once.
+    QCOMPARE(program->db.scalar(rows).toInt(), before + (onInsert.isEmpty() ? 1 : 0));
 }
 
 QTEST_MAIN(TestComfort)
