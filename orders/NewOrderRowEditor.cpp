@@ -109,8 +109,10 @@ bool NewOrderRowEditor::confirm()
         return false;
     }
     const Decimal price = m_dm.number(m_price->text().trimmed());
-    if (price <= Decimal(0))
+    if (price <= Decimal(0)) {
+        interaction().error(this, u"Цена должна быть больше нуля!"_qs);
         return false;
+    }
     return price >= costPrice()
            || interaction().question(this, u"Цена ниже себестоимости! Принять цену?"_qs, u"Запрос"_qs);
 }

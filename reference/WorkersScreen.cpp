@@ -24,6 +24,7 @@ WorkersScreen::WorkersScreen(DataModule& dm, Interaction& interaction, WorkerEdi
 void WorkersScreen::preparePickForRecord(WorkerPickTarget& target, bool keepAdd)
 {
     preparePick(PickFor::WorkRecord, {}, keepAdd);
+    m_forBrigade = keepAdd;
     m_recordTarget = &target;
 }
 
@@ -77,6 +78,8 @@ void WorkersScreen::pick()
             target.worker = person;
             target.brigadePick = person;
             handedBack = true;
+        } else if (m_forBrigade) {
+            interaction().warning(this, u"Это работник самой записи: выберите другого."_qs, u"Внимание"_qs);
         }
     }
     accept();

@@ -36,6 +36,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    bool m_forBrigade = false;   // the pick adds a brigade member
     void add() override;
     void change() override;
     void pick() override;

@@ -58,8 +58,13 @@ void RequirementScreen::activateRow()
 {
     if (dataset().isEmpty() || dataset().boolean(u"accept"_qs))
         return;
-    keepingRow([this] {
-        if (issueRow(m_dm, dataset().integer(u"id"_qs)))
+    bool issued = false;
+    keepingRow([&] {
+        issued = issueRow(m_dm, dataset().integer(u"id"_qs));
+        if (issued)
             dataset().reopen();
     });
+    // The paint goes out with its row's material line.
+    if (!issued)
+        interaction().warning(this, QString::fromUtf8(PaintIssuedWithMaterial), u"Внимание"_qs);
 }

@@ -29,6 +29,7 @@ inline constexpr char NoOperations[] = "Нет операций!";
 inline constexpr char AlreadyIssued[] = "ТМЦ по этой позиции уже отпущены!";
 inline constexpr char AlreadyInFinishedGoods[] = "Позиция уже принята на склад готовой продукции!";
 inline constexpr char ReceiptAlreadyFilled[] = "Приход уже заполнен!";
+inline constexpr char PaintIssuedWithMaterial[] = "Краска отгружается вместе с ТМЦ позиции: выберите строку ТМЦ.";
 inline constexpr char RawGoodsWarehouseOnly[] = "Сырье и материалы принимаются только на склад сырья!";
 
 // A receipt order's header.  For raw materials the supplier is a counterparty;

@@ -142,7 +142,7 @@ void TestOrderScreens::rowDialogRefuses_data()
     QTest::newRow("painted without a colour") << "Кронштейн КР-120" << "5" << "" << "500" << "Необходимо указать RAL!";
     QTest::newRow("below cost, not accepted") << "Рама РМ-600" << "5" << "" << "1149,99"
                                               << "Цена ниже себестоимости! Принять цену?";
-    QTest::newRow("no price") << "Рама РМ-600" << "5" << "" << "0" << "";
+    QTest::newRow("no price") << "Рама РМ-600" << "5" << "" << "0" << "Цена должна быть больше нуля!";
     QTest::newRow("price not a number") << "Рама РМ-600" << "5" << "" << "1,2,3" << "«1,2,3» не является числом";
 }
 

@@ -227,6 +227,8 @@ void TestJournal::recordBrigadeAndDivide()
             QCOMPARE(brigade.index(0, 2).data().toString(), u"1"_qs);
             pickWorker(u"Сидоров Алексей Петрович"_qs, u"brigadeAdd"_qs);   // the record's own worker: refused
             QCOMPARE(brigade.rowCount(), 1);
+            QCOMPARE(person.lastText(), u"Это работник самой записи: выберите другого."_qs);
+            person.messages.clear();
             pickWorker(u"Кузнецов Дмитрий Андреевич"_qs, u"brigadeAdd"_qs);
             pickWorker(u"Кузнецов Дмитрий Андреевич"_qs, u"brigadeAdd"_qs);
             QCOMPARE(brigade.rowCount(), 3);

@@ -137,10 +137,15 @@ void TestWorkers::pickForTheWorkRecord_data()
     QTest::addColumn<QString>("search");
     QTest::addColumn<bool>("handedBack");
     QTest::addColumn<QString>("target");   // worker name | worker | brigade pick
-    QTest::newRow("first pick names the worker") << 0LL << "Сидоров" << true << "Сидоров Алексей Петрович|3|3";
-    QTest::newRow("brigade member after the record") << 3LL << "Кузнецов" << true << "Прежний|4|4";
-    QTest::newRow("the record's own worker is not handed back") << 3LL << "Сидоров" << false << "Прежний|0|0";
-    QTest::newRow("empty list") << 0LL << "Ъ" << false << "Прежний|0|0";
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<bool>("brigade");   // picked for the brigade, else for the record's worker
+    QTest::newRow("first pick names the worker") << 0LL << "Сидоров" << true << "Сидоров Алексей Петрович|3|3" << "" << false;
+    QTest::newRow("brigade member after the record") << 3LL << "Кузнецов" << true << "Прежний|4|4" << "" << true;
+    QTest::newRow("the record's own worker is not handed back") << 3LL << "Сидоров" << false << "Прежний|0|0" << ""
+                                                                 << false;
+    QTest::newRow("the record's own worker as a brigade member")
+        << 3LL << "Сидоров" << false << "Прежний|0|0" << "Это работник самой записи: выберите другого." << true;
+    QTest::newRow("empty list") << 0LL << "Ъ" << false << "Прежний|0|0" << "" << false;
 }
 
 void TestWorkers::pickForTheWorkRecord()
@@ -149,15 +154,18 @@ void TestWorkers::pickForTheWorkRecord()
     QFETCH(QString, search);
     QFETCH(bool, handedBack);
     QFETCH(QString, target);
+    QFETCH(QString, said);
+    QFETCH(bool, brigade);
     WorkerPickTarget record{savedWorker, u"Прежний"_qs, 0, 0};
-    list->preparePickForRecord(record, false);
+    list->preparePickForRecord(record, brigade);
     list->show();
-    QVERIFY(child<QPushButton>(*list, u"add"_qs).isHidden());
+    QCOMPARE(child<QPushButton>(*list, u"add"_qs).isHidden(), !brigade);
     QCOMPARE(child<QPushButton>(*list, u"second"_qs).text(), u"Выбрать"_qs);
     type(*list, u"search"_qs, search);
     click(*list, u"second"_qs);
     QCOMPARE(list->handedBack, handedBack);
     QCOMPARE(u"%1|%2|%3"_qs.arg(record.workerName).arg(record.worker).arg(record.brigadePick), target);
+    QCOMPARE(person.lastText(), said);   // a pick that hands nothing back says why
     QVERIFY(!list->isVisible());
 }
 
