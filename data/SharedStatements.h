@@ -13,7 +13,7 @@ inline constexpr char operation_type[] =
     R"(select * from mnf_operation.operation_type order by s_caption)";
 
 inline constexpr char department[] =
-    R"(select d.*, d1.s_caption s_parent from cmn_department.department d, cmn_department.v_department d1 where d.id_parent = d1.id order by s_caption;)";
+    R"(select d.*, d1.s_caption s_parent from cmn_department.department d, cmn_department.v_department d1 where d.id_parent = d1.id and d.id <> 0 order by s_caption;)";
 
 inline constexpr char staffpos[] =
     R"(SELECT s.*, d.s_caption s_dep FROM hrms_staffpos.staffpos s, cmn_department.department d where d.id=s.id_department order by s.s_caption)";

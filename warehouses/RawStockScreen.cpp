@@ -26,9 +26,17 @@ RawStockScreen::RawStockScreen(DataModule& dm, Interaction& interaction, RawRece
     : GridScreen(dm.stock, interaction, u"TForm36"_qs, u"Склад ТМЦ"_qs, stockColumns()), m_dm(dm),
       m_receipts(receipts), m_requirement(requirement)
 {
-    QPushButton* in = addBarButton(u"receipts"_qs, u"Приход"_qs, [this] { m_receipts.open(); });
+    // Receipts and issues change what the warehouses hold: the stock is read
+    // again when they close.
+    QPushButton* in = addBarButton(u"receipts"_qs, u"Приход"_qs, [this] {
+        m_receipts.open();
+        keepingRow([this] { dataset().reopen(); });
+    });
     in->setDefault(true);
-    addBarButton(u"requirement"_qs, u"Расход"_qs, [this] { m_requirement.open(); });
+    addBarButton(u"requirement"_qs, u"Расход"_qs, [this] {
+        m_requirement.open();
+        keepingRow([this] { dataset().reopen(); });
+    });
     addBarStretch();
     finishLayout(QSize(820, 520));
 }

@@ -378,7 +378,7 @@ void TestShell::menuOpensEachScreenOnItsDataset_data()
     QTest::addColumn<QString>("screen");
     QTest::addColumn<Member>("dataset");
     QTest::addColumn<int>("rows");
-    QTest::newRow("departments") << "Подразделения" << "TForm30" << &DataModule::department << 8;
+    QTest::newRow("departments") << "Подразделения" << "TForm30" << &DataModule::department << 7;   // no "(нет)"
     QTest::newRow("workers") << "Персонал" << "TForm5" << &DataModule::workers << 12;
     QTest::newRow("positions") << "Должности" << "TForm26" << &DataModule::staffpos << 8;
     QTest::newRow("roles") << "Роли" << "TForm32" << &DataModule::role << 6;

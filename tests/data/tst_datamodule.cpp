@@ -32,7 +32,7 @@ void TestDataModule::sharedDatasetsOpen_data()
     QTest::newRow("workers") << &DataModule::workers << 12;
     QTest::newRow("operation") << &DataModule::operation << 4;
     QTest::newRow("operation_type") << &DataModule::operation_type << 7;
-    QTest::newRow("department") << &DataModule::department << 8;
+    QTest::newRow("department") << &DataModule::department << 7;   // the placeholder "(нет)" is no department
     QTest::newRow("staffpos") << &DataModule::staffpos << 8;
     QTest::newRow("nomenclature") << &DataModule::nomenclature << 5;
     QTest::newRow("role") << &DataModule::role << 6;

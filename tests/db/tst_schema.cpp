@@ -249,7 +249,15 @@ void TestSchema::writesTheDatabaseRefuses()
 {
     QFETCH(QString, statement);
     dm->command.setText(statement);
-    QVERIFY_THROWS_EXCEPTION(DbError, dm->command.execute());
+    try {
+        dm->command.execute();
+        QFAIL("accepted");
+    } catch (const DbError& e) {
+        // A CHECK the database holds is said in Russian; its own words stay under the details.
+        const QString words = e.details().isEmpty() ? e.message() : e.details();
+        if (words.contains(u"violates check constraint"_qs))
+            QCOMPARE(e.message(), u"Значение не принято: оно вне допустимых пределов."_qs);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSchema)

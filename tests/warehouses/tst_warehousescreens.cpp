@@ -94,6 +94,9 @@ void TestWarehouseScreens::receiveMaterial()
             QCOMPARE(list.integer(u"cnt_accept"_qs), 0);
         };
         click(stock, u"receipts"_qs);
+        // Back on the stock: the angle's new quantity and price, without reopening it.
+        QVERIFY(program->dm.stock.locate(u"ii_caption"_qs, u"Уголок 50х50х5"_qs));
+        QCOMPARE(program->dm.stock.decimal(u"count"_qs), Decimal(1000));
     };
     menu(u"Склад сырья и заготовок"_qs);
     QVERIFY2(program->person.messages.empty(), qPrintable(program->person.lastText()));
