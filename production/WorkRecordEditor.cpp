@@ -449,6 +449,12 @@ void WorkRecordEditor::record()
 {
     const Decimal quantity = m_dm.number(m_quantity->text());
     leaveQuantity();
+    // A record whose order row is no longer in work (finished meanwhile) has no
+    // row to be recorded against: say so rather than ask for empty fields.
+    if (m_changing && m_product->currentIndex() < 0) {
+        m_interaction.error(this, QString::fromUtf8(RowNotInWork));
+        return;
+    }
     if (m_workerName->text().trimmed().isEmpty() || m_quantity->text().trimmed().isEmpty()
         || m_rejects->text().trimmed().isEmpty() || m_hours->text().trimmed().isEmpty() || m_row->currentIndex() < 0
         || m_product->currentIndex() < 0) {

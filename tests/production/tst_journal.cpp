@@ -6,6 +6,7 @@
 #include "Screens.h"
 #include "WorkRecordEditor.h"
 #include "ProductionJournal.h"
+#include "Recording.h"
 #include "TestDatabase.h"
 #include "Widgets.h"
 
@@ -385,8 +386,8 @@ void TestJournal::changeChecksTheRecordsOwnRow()
         };
         click(journal, u"edit"_qs);
     });
-    // The record's own row is not open for work any more: nothing to record against.
-    QCOMPARE(person.lastText(), u"Все поля должны быть заполнены!"_qs);
+    // The record's own row is not open for work any more: the person is told so.
+    QCOMPARE(person.lastText(), QString::fromUtf8(RowNotInWork));
     QCOMPARE(db->scalar(u"select time from accounts_dep.smena where data = current_date and smena = 1"_qs).toInt(), 4);
 }
 
