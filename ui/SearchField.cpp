@@ -9,6 +9,7 @@ SearchField::SearchField(Dataset& dataset, const QString& field, QWidget* parent
 {
     setObjectName(QStringLiteral("search"));
     setClearButtonEnabled(true);
+    setPlaceholderText(QStringLiteral("Поиск по первым буквам"));
     connect(this, &QLineEdit::textChanged, this, &SearchField::search);
 }
 

@@ -2,6 +2,7 @@
 // roles; and the counterparty picker.
 
 #include "DataModule.h"
+#include "DbGrid.h"
 #include "ScriptedInteraction.h"
 #include "CounterpartyEditor.h"
 #include "PositionsScreen.h"
@@ -41,6 +42,7 @@ private slots:
     void rolesListOnlyLooks();
     void counterpartyPick_data();
     void counterpartyPick();
+    void counterpartiesSortByTheirTitles();
 
 private:
     QString row(const QString& query) { return db->scalar(query).toString(); }
@@ -310,6 +312,23 @@ void TestReference::counterpartyPick()
     QCOMPARE(got, handedBack);
     QVERIFY(!list.isVisible());
     QCOMPARE(list.result(), int(QDialog::Accepted));
+}
+
+void TestReference::counterpartiesSortByTheirTitles()
+{
+    CounterpartyEditor editor(*dm, person);
+    CounterpartiesScreen list(*dm, person, editor);
+    Dataset& rows = dm->jur_person;
+    rows.open();
+    const auto first = [&] {
+        rows.setCurrentRow(0);
+        return rows.text(u"s_inn"_qs);
+    };
+    auto& grid = child<DbGrid>(list, u"grid"_qs);
+    emit grid.titleClicked(u"s_inn"_qs);   // the first click: highest first
+    QCOMPARE(first(), db->scalar(u"select max(s_inn) from cmn_contractor.jur_person"_qs).toString());
+    emit grid.titleClicked(u"s_inn"_qs);   // and back
+    QVERIFY(first() != db->scalar(u"select max(s_inn) from cmn_contractor.jur_person"_qs).toString());
 }
 
 QTEST_MAIN(TestReference)
