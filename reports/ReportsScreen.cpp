@@ -2,6 +2,7 @@
 
 #include "DataModule.h"
 #include "DbGrid.h"
+#include "Export.h"
 #include "Interaction.h"
 #include "Reports.h"
 #include "ScreenSetup.h"
@@ -120,6 +121,8 @@ void ReportsScreen::build()
     rows.open();
     m_formed = Formed{report(), m_from->date(), m_to->date()};
     m_totals->setText(totals());
+    setExportTitle(*grid(), u"%1 с %2 по %3"_qs.arg(Names[int(report())], m_from->date().toString(u"dd.MM.yyyy"_qs),
+                                                   m_to->date().toString(u"dd.MM.yyyy"_qs)));
 }
 
 QString ReportsScreen::totals() const

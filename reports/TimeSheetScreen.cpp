@@ -2,6 +2,7 @@
 
 #include "DataModule.h"
 #include "DbGrid.h"
+#include "Export.h"
 #include "Interaction.h"
 #include "Reports.h"
 #include "ScreenSetup.h"
@@ -75,6 +76,9 @@ void TimeSheetScreen::showMonth(int month, int year, int shift)
     dataset().setParam(u"shift"_qs, shift);
     dataset().open();
     markDays();
+    setExportTitle(*grid(), u"Табель %1.%2, %3"_qs.arg(month, 2, 10, QLatin1Char('0'))
+                                .arg(year)
+                                .arg(shift == 4 ? u"переработка"_qs : u"смена %1"_qs.arg(shift)));
 }
 
 // Days past the month's end are hidden; a weekend's title says "В".

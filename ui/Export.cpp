@@ -125,11 +125,18 @@ void exportCsv(const DatasetModel& grid, const QString& path)
         throw std::runtime_error("Не удалось записать файл " + path.toStdString());
 }
 
+void setExportTitle(DbGrid& grid, const QString& title)
+{
+    grid.setProperty("exportTitle", title);
+}
+
 void offerExport(DbGrid& grid, Interaction& interaction, QWidget* screen, const QString& title)
 {
     grid.setContextMenuPolicy(Qt::ActionsContextMenu);
-    const auto save = [&grid, &interaction, screen, title](bool xlsx) {
+    setExportTitle(grid, title);
+    const auto save = [&grid, &interaction, screen](bool xlsx) {
         interaction.perform(screen, [&] {
+            const QString title = grid.property("exportTitle").toString();
             const QString path = interaction.saveFileName(
                 screen, QStringLiteral("Сохранить"), title + (xlsx ? QStringLiteral(".xlsx") : QStringLiteral(".csv")),
                 xlsx ? QStringLiteral("Книга Excel (*.xlsx)") : QStringLiteral("Текст CSV (*.csv)"));

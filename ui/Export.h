@@ -17,3 +17,6 @@ void exportCsv(const DatasetModel& grid, const QString& path);
 // "Сохранить в Excel…" and "Сохранить в CSV…" in the grid's context menu: the
 // person chooses the file, named after `title`.
 void offerExport(DbGrid& grid, Interaction& interaction, QWidget* screen, const QString& title);
+// What the grid's export is called from now on (its file name and heading), for
+// a screen whose rows change what they are, such as a report of a period.
+void setExportTitle(DbGrid& grid, const QString& title);

@@ -2,6 +2,7 @@
 // demo data with two more records today: one split among a brigade, one with
 // rejects.
 
+#include "DbGrid.h"
 #include "DemoProgram.h"
 #include "Reports.h"
 #include "ReportsScreen.h"
@@ -9,6 +10,7 @@
 #include "TimeSheetScreen.h"
 #include "Widgets.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -31,6 +33,7 @@ private slots:
     void anyGridToASpreadsheet();
     void printedFormsHaveTheirPages();
     void whatIsPrintedIsWhatTheBoxesSay();
+    void exportsAreNamedForTheirReport();
 
 private:
     // The sum of the journal's "Итого (р.)", pieces and rejects over every
@@ -251,6 +254,27 @@ void TestReports::whatIsPrintedIsWhatTheBoxesSay()
     const QString sheet = program->person.printedTexts.at(1);
     QVERIFY2(sheet.contains(u"смена 1"_qs) && sheet.contains(u"Сидоров"_qs) && !sheet.contains(u"Смирнов"_qs),
              qPrintable(sheet));
+}
+
+void TestReports::exportsAreNamedForTheirReport()
+{
+    const QDate today = QDate::currentDate();
+    program->person.files = {dir.filePath(u"a.xlsx"_qs), dir.filePath(u"b.csv"_qs)};
+    program->person.screens[u"Reports"_qs] = [&](QDialog& screen) {
+        child<QDateEdit>(screen, u"from"_qs).setDate(today.addDays(-2));
+        child<QComboBox>(screen, u"report"_qs).setCurrentIndex(1);
+        click(screen, u"build"_qs);
+        child<QAction>(child<DbGrid>(screen, u"grid"_qs), u"exportXlsx"_qs).trigger();
+    };
+    program->menu(u"Отчеты"_qs, u"Сводные отчеты"_qs);
+    program->person.screens[u"TimeSheet"_qs] = [&](QDialog& screen) {
+        child<QAction>(child<DbGrid>(screen, u"grid"_qs), u"exportCsv"_qs).trigger();
+    };
+    program->main.topCommand(u"Табель по времени"_qs)->trigger();
+    QCOMPARE(program->person.suggestedNames,
+             (std::vector<QString>{u"Выработка по продукции с %1 по %2.xlsx"_qs.arg(
+                                       today.addDays(-2).toString(u"dd.MM.yyyy"_qs), today.toString(u"dd.MM.yyyy"_qs)),
+                                   u"Табель %1, смена 1.csv"_qs.arg(today.toString(u"MM.yyyy"_qs))}));
 }
 
 QTEST_MAIN(TestReports)

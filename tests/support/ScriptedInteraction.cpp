@@ -39,8 +39,9 @@ int ScriptedInteraction::showModal(QDialog& screen)
     return screen.result();
 }
 
-QString ScriptedInteraction::saveFileName(QWidget*, const QString&, const QString&, const QString&)
+QString ScriptedInteraction::saveFileName(QWidget*, const QString&, const QString& suggested, const QString&)
 {
+    suggestedNames.push_back(suggested);
     if (files.empty())
         return {};
     const QString file = files.front();

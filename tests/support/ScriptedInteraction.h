@@ -41,6 +41,7 @@ public:
     void print(QWidget* parent, const QTextDocument& document, const QString& title, bool landscape) override;
 
     std::deque<QString> files;
+    std::vector<QString> suggestedNames;   // the names the program proposed for its files
     std::vector<int> printedPages;
     std::vector<QString> printedTexts;   // each printed document's text
 
