@@ -25,7 +25,7 @@ SELECT 1, 'Таблицы первого выпуска'
 -- rule existed and breaking it do not stop the upgrade: the rule then holds
 -- for every new or changed row, and the old rows are named in a warning.
 CREATE OR REPLACE FUNCTION pg_temp.add_check(p_table text, p_name text, p_rule text) RETURNS void
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
 BEGIN
     IF EXISTS (SELECT 1 FROM pg_catalog.pg_constraint WHERE conname = p_name AND conrelid = p_table::regclass) THEN
         RETURN;

@@ -8,13 +8,13 @@ SET client_min_messages = warning;
 
 -- What a work record earns: the good pieces at the piece price, to the kopeck.
 -- The journal, the reports, finished goods and the brigade's shares all count
--- with this one figure.  Plain SQL, so that the planner inlines it; its
--- operators are named with their schema, so no search path can change it.
+-- with this one figure.  A body of standard SQL: its names are bound when the
+-- function is made, so no session's search path can change it, and the
+-- planner still inlines it (a SET search_path would stop that on every row).
 CREATE OR REPLACE FUNCTION accounts_dep.earnings(p_pieces numeric, p_rejects numeric, p_price numeric)
 RETURNS numeric
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-    SELECT pg_catalog.round((p_pieces OPERATOR(pg_catalog.-) p_rejects) OPERATOR(pg_catalog.*) p_price, 2)
-$$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+RETURN pg_catalog.round((p_pieces OPERATOR(pg_catalog.-) p_rejects) OPERATOR(pg_catalog.*) p_price, 2);
 
 -- Departments by id and name, for showing a department's parent.  Department 0
 -- ("no parent") is an ordinary row of the table and so a row of the view.
@@ -179,7 +179,7 @@ DECLARE
     share  record;
     shares integer := 0;
 BEGIN
-    SELECT * INTO rec FROM accounts_dep.smena WHERE id = p_id FOR UPDATE;
+    SELECT * INTO rec FROM accounts_dep.smena WHERE id = p_id FOR NO KEY UPDATE;
     IF NOT FOUND THEN
         RAISE EXCEPTION 'Запись % не найдена', p_id USING ERRCODE = 'no_data_found';
     END IF;

@@ -131,7 +131,7 @@ void TestConnection::innerTransactionJoinsOuter()
 {
     auto addNote = [&](const QString& body) {
         dm->atomically([&] {
-            dm->command.setText(u"insert into notes(body) values("_qs + sql::quote(body) + u')');
+            dm->command.setText(u"insert into notes(body) values(:body)"_qs, {{u"body"_qs, body}});
             dm->command.execute();
         });
     };
