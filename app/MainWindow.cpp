@@ -29,6 +29,7 @@
 #include "TimeSheetScreen.h"
 #include "PurchaseRequestsScreen.h"
 #include "WorkersScreen.h"
+#include "OrganizationEditor.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -176,6 +177,10 @@ void MainWindow::addWorkMenus()
     addCommand(reports, QStringLiteral("Сводные отчеты"), [this] { m_screens->reports->open(); });
 
     QMenu* base = addMenu(QStringLiteral("База"));
+    addCommand(base, QStringLiteral("Организация…"), [this] {
+        OrganizationEditor editor(m_dm.connection, m_interaction, this);
+        editor.open();
+    });
     addCommand(base, QStringLiteral("Очистить базу"), [this] { clearDatabase(); });
 
     QAction* exit = m_menuBar->addAction(withAccelerator(QStringLiteral("Выход"), m_usedLetters[m_menuBar]));
@@ -265,6 +270,7 @@ void MainWindow::applyAccountRules(const AccountRules& rules)
     for (const QString& entry : {QStringLiteral("Справочники"), QStringLiteral("Табель по времени"),
                                  QStringLiteral("Отчеты")})
         topCommand(entry)->setEnabled(!rules.noReference);
+    command(QStringLiteral("База"), QStringLiteral("Организация…"))->setEnabled(rules.administrator);
 }
 
 void MainWindow::CheckProgramVersion()

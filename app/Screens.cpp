@@ -144,11 +144,18 @@ void Screens::connectScreens(DataModule& dm, Interaction& interaction)
             items.setFilter({});
         };
     });
-    productionJournal.whenMade([this, &interaction](ProductionJournal& journal) {
-        // The journal's "Наряд": the shift's piecework order, printed.
-        journal.printOrder = [&journal, &interaction] {
+    productionJournal.whenMade([this, &dm, &interaction](ProductionJournal& journal) {
+        // The journal's "Наряд": the piecework order of the day and shift shown,
+        // numbered by them.
+        journal.printOrder = [&journal, &dm, &interaction] {
+            Dataset records(dm.connection, u"piecework_order"_qs, report_sql::pieceworkOrder());
+            records.setParam(u"data"_qs, journal.date());
+            records.setParam(u"shift"_qs, journal.currentShift);
+            records.open();
+            const QString number = u"%1/%2"_qs.arg(journal.date().toString(u"yyyyMMdd"_qs)).arg(journal.currentShift);
             QTextDocument document;
-            pieceworkDocument(document, *journal.grid()->datasetModel(), journal.date(), journal.currentShift);
+            pieceworkDocument(document, records, {organizationName(dm.connection), {}, number}, journal.date(),
+                              journal.currentShift);
             interaction.print(&journal, document, u"Наряд на сдельную работу"_qs, true);
         };
         // The journal's "Заявки": the production orders, where works can be cleared.

@@ -32,6 +32,7 @@ QString plainWords(const QString& words)
         {"Connection refused", "Сервер БД недоступен. Проверьте сеть и повторите попытку."},
         {"could not translate host name", "Сервер БД не найден. Проверьте его имя."},
         {"permission denied", "Недостаточно прав для этого действия."},
+        {"person_tab_number\"", "Такой табельный номер уже есть у другого работника."},
         {"violates check constraint", "Значение не принято: оно вне допустимых пределов."},
         {"terminating connection", ConnectionRestored},
         {"server closed the connection", ConnectionRestored},

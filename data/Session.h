@@ -11,6 +11,7 @@ struct AccountRules {
     bool noReference = false;     // erp_no_reference: no reference books, time sheet or reports
     bool journalView = false;     // erp_journal_view: the journal for viewing only
     bool journalLocked = false;   // erp_journal_locked: the journal not at all
+    bool administrator = false;   // erp_admin or a superuser: the firm's settings, clearing
 
     static AccountRules ofSession(Connection& connection);
 };

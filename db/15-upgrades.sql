@@ -121,4 +121,26 @@ BEGIN
     VALUES (3, 'Журнал, склады и строки заявок пишут только процедуры учета');
 END $$;
 
+-- Version 4: what the printed forms need.
+--  * A worker's personnel number (табельный номер), entered by people and
+--    unique among the workers who have one; the row id is not one.
+--  * The firm's settings, kept by an administrator: "organization" is the name
+--    printed at the head of the forms.
+DO $$
+BEGIN
+    IF EXISTS (SELECT 1 FROM public.schema_version WHERE version = 4) THEN
+        RETURN;
+    END IF;
+    ALTER TABLE cmn_contractor.person ADD COLUMN IF NOT EXISTS s_tab_number varchar(20)
+        CONSTRAINT person_tab_number_filled CHECK (btrim(s_tab_number) <> '');
+    CREATE UNIQUE INDEX IF NOT EXISTS person_tab_number ON cmn_contractor.person (btrim(s_tab_number));
+    CREATE TABLE IF NOT EXISTS public.firm_setting (
+        s_name  varchar(40) PRIMARY KEY,
+        s_value varchar(254) NOT NULL
+    );
+    INSERT INTO public.firm_setting (s_name, s_value) VALUES ('organization', '') ON CONFLICT DO NOTHING;
+    INSERT INTO public.schema_version (version, description)
+    VALUES (4, 'Табельные номера работников и настройки организации');
+END $$;
+
 COMMIT;

@@ -37,6 +37,9 @@ END $$;
 -- The accounts are kept by the administrator, not by the program, and the
 -- schema's versions by the upgrades.
 REVOKE INSERT, UPDATE, DELETE ON adm_user.users, public.schema_version FROM erp_user;
+-- The firm's settings (its name on the printed forms) are an administrator's.
+REVOKE INSERT, UPDATE, DELETE ON public.firm_setting FROM erp_user;
+GRANT INSERT, UPDATE ON public.firm_setting TO erp_admin;
 
 -- The ledger: everyone reads it, and only the routines of the books write it
 -- (db/35-books.sql).  They run with the rights of erp_books, a role nobody logs

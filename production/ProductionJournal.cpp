@@ -5,6 +5,7 @@
 #include "Export.h"
 #include "Interaction.h"
 #include "ScreenSetup.h"
+#include "TotalsLine.h"
 #include "WorkRecordEditor.h"
 
 #include <QApplication>
@@ -55,6 +56,7 @@ ProductionJournal::ProductionJournal(DataModule& dm, Interaction& interaction, W
     m_date->setObjectName(QStringLiteral("date"));
     m_date->setCalendarPopup(true);
     m_date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    m_date->setKeyboardTracking(false);   // a typed date is read once it is whole
     top->addWidget(m_date);
     m_dayOff = new QCheckBox(QStringLiteral("Выходной"), this);
     m_dayOff->setObjectName(QStringLiteral("dayOff"));
@@ -79,8 +81,10 @@ ProductionJournal::ProductionJournal(DataModule& dm, Interaction& interaction, W
                                           {u"ok"_qs, u"OK"_qs, center},
                                           {u"vvod"_qs, u"Заведен"_qs, center},
                                           {u"id_doc"_qs, u"№ ЗВП"_qs, right}};
-    for (int shift = 1; shift <= 4; ++shift)
+    for (int shift = 1; shift <= 4; ++shift) {
         m_models[shift - 1] = new DatasetModel(m_dm.journalShift(shift), columns, this);
+        m_models[shift - 1]->setTotalFields({u"time"_qs, u"kol_vo"_qs, u"brak"_qs, u"summa"_qs});
+    }
     m_grid->setDatasetModel(m_models[0]);
     m_grid->setColumnHidden(9, true);
 
@@ -124,6 +128,7 @@ ProductionJournal::ProductionJournal(DataModule& dm, Interaction& interaction, W
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(m_grid, 1);
+    layout->addWidget(new TotalsLine(*m_grid, this));
     layout->addLayout(bottom);
     resize(1000, 560);
     fixBorder(*this);
@@ -199,7 +204,9 @@ void ProductionJournal::changeDate()
         ds.open();
     });
     m_dayOff->setChecked(weekend(m_date->date()));
-    m_grid->setFocus();
+    // Enter or the calendar: on to the records; Tab has already moved on.
+    if (m_date->hasFocus())
+        m_grid->setFocus();
 }
 
 void ProductionJournal::chooseShift(int shift)

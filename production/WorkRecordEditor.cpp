@@ -140,6 +140,7 @@ QGroupBox* WorkRecordEditor::recordGroup()
     m_date = named(new QDateEdit(m_group), u"date"_qs);
     m_date->setCalendarPopup(true);
     m_date->setDisplayFormat(u"dd.MM.yyyy"_qs);
+    m_date->setKeyboardTracking(false);
     m_rejects = named(new NumberEdit(NumberEdit::Kind::Whole, m_group), u"rejects"_qs);
     m_basePriceField = named(new QLineEdit(m_group), u"basePrice"_qs);
     m_totalPriceField = named(new QLineEdit(m_group), u"totalPrice"_qs);

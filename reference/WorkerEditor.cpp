@@ -17,6 +17,8 @@ WorkerEditor::WorkerEditor(DataModule& dm, Interaction& interaction, QWidget* pa
     m_surname = addText(u"Фамилия"_qs, u"surname"_qs);
     m_firstName = addText(u"Имя"_qs, u"firstName"_qs);
     m_patronymic = addText(u"Отчество"_qs, u"patronymic"_qs);
+    m_tabNumber = addText(u"Табельный номер"_qs, u"tabNumber"_qs);
+    m_tabNumber->setMaxLength(20);
     m_department = addLookup(u"Подразделение"_qs, u"department"_qs, m_departments);
     m_position = addLookup(u"Должность"_qs, u"position"_qs, m_positions);
     m_role = addLookup(u"Роль"_qs, u"role"_qs, m_roles);
@@ -30,6 +32,7 @@ void WorkerEditor::clear()
     m_surname->clear();
     m_firstName->clear();
     m_patronymic->clear();
+    m_tabNumber->clear();
 }
 
 void WorkerEditor::fill(const Dataset& row)
@@ -37,6 +40,7 @@ void WorkerEditor::fill(const Dataset& row)
     m_surname->setText(row.text(u"s_second_name"_qs).trimmed());
     m_firstName->setText(row.text(u"s_first_name"_qs).trimmed());
     m_patronymic->setText(row.text(u"s_third_name"_qs).trimmed());
+    m_tabNumber->setText(row.text(u"s_tab_number"_qs).trimmed());
     m_role->setKey(row.integer(u"role_id"_qs));
     m_department->setKey(row.integer(u"dep_id"_qs));
     m_position->setKey(row.integer(u"staff_id"_qs));
@@ -53,6 +57,8 @@ sql::Row WorkerEditor::row() const
             {u"s_second_name"_qs, m_surname->text().trimmed()},
             {u"s_first_name"_qs, m_firstName->text().trimmed()},
             {u"s_third_name"_qs, m_patronymic->text().trimmed()},
+            // No number is no number, not an empty one: many workers may have none.
+            {u"s_tab_number"_qs, m_tabNumber->text().trimmed().isEmpty() ? QVariant() : QVariant(m_tabNumber->text().trimmed())},
             {u"id_staffpos"_qs, m_position->keyOrZero()},
             {u"id_department"_qs, m_department->keyOrZero()},
             {u"id_role"_qs, m_role->keyOrZero()}};

@@ -8,7 +8,8 @@ class LookupCombo;
 class QLineEdit;
 class DataModule;
 
-// The worker editor: a person's names, department, position and role.  The
+// The worker editor: a person's names, personnel number, department, position
+// and role.  The
 // workers list sets its caption and mode (1 new person, 2 change).
 class WorkerEditor : public EditorScreen {
     Q_OBJECT
@@ -28,6 +29,7 @@ private:
     QLineEdit* m_surname = nullptr;
     QLineEdit* m_firstName = nullptr;
     QLineEdit* m_patronymic = nullptr;
+    QLineEdit* m_tabNumber = nullptr;
     LookupCombo* m_department = nullptr;
     LookupCombo* m_position = nullptr;
     LookupCombo* m_role = nullptr;

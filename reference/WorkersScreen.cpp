@@ -10,6 +10,7 @@ WorkersScreen::WorkersScreen(DataModule& dm, Interaction& interaction, WorkerEdi
                  {u"TForm5"_qs,
                   u"Список рабочих"_qs,
                   {{u"s_caption"_qs, u"ФИО"_qs},
+                   {u"s_tab_number"_qs, u"Таб. №"_qs},
                    {u"s_staffpos"_qs, u"Должность"_qs},
                    {u"s_department"_qs, u"Подразделение"_qs},
                    {u"s_role"_qs, u"Роль"_qs}},

@@ -3,7 +3,12 @@
 #include "Dataset.h"
 #include "DatasetModel.h"
 
+#include "Connection.h"
+
 #include <QLocale>
+#include <QTextOption>
+
+#include <algorithm>
 #include <QTextDocument>
 
 namespace report_sql {
@@ -65,13 +70,38 @@ QString timeSheet()
         hours << u"coalesce(h.d%1, 0)"_qs.arg(d);
         worked << u"(coalesce(h.d%1, 0) > 0)::int"_qs.arg(d);
     }
-    return u"select h.w_id, p.s_caption as fio, %1, %2 as hours, %3 as days from accounts_dep.h_tabel h join "
-           "cmn_contractor.person p on p.id = h.w_id where h.month = :month and h.year = :year and h.smena = :shift "
-           "order by p.s_caption"_qs
+    return u"select h.w_id, p.s_caption as fio, %1, %2 as hours, %3 as days, p.s_second_name, p.s_first_name, "
+           "p.s_third_name, p.s_tab_number, sp.s_caption as s_staffpos, dep.s_caption as s_department from "
+           "accounts_dep.h_tabel h join cmn_contractor.person p on p.id = h.w_id left join hrms_staffpos.staffpos sp "
+           "on sp.id = p.id_staffpos left join cmn_department.department dep on dep.id = p.id_department where "
+           "h.month = :month and h.year = :year and h.smena = :shift order by p.s_caption"_qs
         .arg(days.join(u", "_qs), hours.join(u" + "_qs), worked.join(u" + "_qs));
 }
 
+QString pieceworkOrder()
+{
+    return u"select s.id, s.w_id, p.s_caption as fio, p.s_second_name, p.s_first_name, p.s_third_name, p.s_tab_number, "
+           "dep.s_caption as s_department, ii.marka, ot.s_caption as vid_oper, s.time, s.kol_vo, s.brak, s.cena, "
+           "%1 as summa from accounts_dep.smena s join cmn_contractor.person p on p.id = s.w_id left join "
+           "cmn_department.department dep on dep.id = p.id_department join cmn_inventory_items.inventory_items ii on "
+           "ii.id = s.i_id join mnf_operation.operation o on o.id = s.o_id join mnf_operation.operation_type ot on "
+           "ot.id = o.id_type where s.data = :data and s.smena = :shift order by p.s_caption, p.id, ii.marka, "
+           "o.orderby, s.id"_qs
+        .arg(Earnings);
+}
+
+QString organization()
+{
+    return u"select s_value from public.firm_setting where s_name = 'organization'"_qs;
+}
+
 } // namespace report_sql
+
+
+QString organizationName(Connection& connection)
+{
+    return firstValue(connection.exec(report_sql::organization())).toString().trimmed();
+}
 
 namespace {
 
@@ -80,10 +110,71 @@ QString escaped(const QString& text)
     return text.toHtmlEscaped();
 }
 
+// Lines break between words only, so that a column is as wide as its longest
+// word or number and nothing reads "Час/ы" or "12.12.202/6".
+void setHtml(QTextDocument& document, const QString& html)
+{
+    QTextOption option = document.defaultTextOption();
+    option.setWrapMode(QTextOption::WordWrap);
+    document.setDefaultTextOption(option);
+    document.setHtml(html);
+}
+
 QString heading(const QString& name, const QString& period)
 {
     return u"<h3 align='center'>%1</h3><p align='center'>%2</p><p align='right'>Дата печати: %3</p>"_qs.arg(
         escaped(name), escaped(period), QDate::currentDate().toString(u"dd.MM.yyyy"_qs));
+}
+
+// The head of a form: the organisation and the department, each over its
+// label, then the document's number and date (and period), then its title.
+QString formHead(const FormHeader& head, const QString& title, const QString& period = {})
+{
+    const auto line = [](const QString& value, const QString& label) {
+        return u"<tr><td style='border-bottom:1px solid black'>%1</td></tr><tr><td align='center' "
+               "style='font-size:7pt'>%2</td></tr>"_qs.arg(value.isEmpty() ? u"&nbsp;"_qs : escaped(value), label);
+    };
+    QString html = u"<table width='100%' cellspacing='0' cellpadding='1'>"_qs
+                   + line(head.organization, u"(наименование организации)"_qs)
+                   + line(head.department, u"(структурное подразделение)"_qs) + u"</table><br>"_qs;
+    html += u"<table align='center' border='1' cellspacing='0' cellpadding='3'><tr><th>Номер документа</th>"
+            "<th>Дата составления</th>%1</tr><tr><td align='center'>%2</td><td align='center'>%3</td>%4</tr></table>"_qs
+                .arg(period.isEmpty() ? QString() : u"<th>Отчетный период</th>"_qs, escaped(head.number),
+                     head.date.toString(u"dd.MM.yyyy"_qs),
+                     period.isEmpty() ? QString() : u"<td align='center'>%1</td>"_qs.arg(escaped(period)));
+    return html + u"<h3 align='center'>%1</h3>"_qs.arg(escaped(title));
+}
+
+// "Иванов И.И." from a row's surname, first name and patronymic; the full
+// name when the parts are not filled in.
+QString shortName(const Dataset& ds, int row)
+{
+    const auto part = [&](const char* field) { return ds.text(row, ds.columnIndex(QString::fromLatin1(field))).trimmed(); };
+    const QString surname = part("s_second_name");
+    if (surname.isEmpty())
+        return part("fio");
+    QString name = surname + u' ';
+    for (const QString& given : {part("s_first_name"), part("s_third_name")})
+        if (!given.isEmpty())
+            name += given.left(1) + u'.';
+    return name.trimmed();
+}
+
+// The departments of the rows, each once, in the order met.
+QString departmentsOf(const Dataset& ds)
+{
+    QStringList names;
+    for (int row = 0; row < ds.rowCount(); ++row) {
+        const QString name = ds.text(row, ds.columnIndex(u"s_department"_qs)).trimmed();
+        if (!name.isEmpty() && !names.contains(name))
+            names << name;
+    }
+    return names.join(u", "_qs);
+}
+
+QString cell(const QString& text, bool number, const QString& extra = {})
+{
+    return u"<td%1%2>%3</td>"_qs.arg(number ? u" align='right'"_qs : QString(), extra, escaped(text));
 }
 
 // The rows of a grid as an HTML table with its titles.
@@ -97,19 +188,24 @@ QString table(const DatasetModel& grid)
         html += u"<tr>"_qs;
         for (int c = 0; c < grid.columnCount(); ++c) {
             const auto align = grid.data(grid.index(r, c), Qt::TextAlignmentRole).value<Qt::Alignment>();
-            html += u"<td align='%1'>%2</td>"_qs.arg(align & Qt::AlignRight ? u"right"_qs : u"left"_qs,
-                                                     escaped(grid.data(grid.index(r, c)).toString()));
+            html += cell(grid.data(grid.index(r, c)).toString(), align & Qt::AlignRight);
         }
         html += u"</tr>"_qs;
     }
     return html + u"</table>"_qs;
 }
 
+// Who signs: each with a line for the position, the signature and the name.
 QString signatures(const QStringList& who)
 {
-    QString html = u"<br><table width='100%'>"_qs;
-    for (const QString& role : who)
-        html += u"<tr><td>%1</td><td>____________________ / ____________________ /</td></tr>"_qs.arg(escaped(role));
+    QString html = u"<br><table width='100%' cellspacing='0' cellpadding='4'>"_qs;
+    for (const QString& role : who) {
+        html += u"<tr><td>%1</td>"_qs.arg(escaped(role));
+        for (const char* label : {"должность", "подпись", "расшифровка подписи"})
+            html += u"<td align='center' style='font-size:7pt'>____________________<br>(%1)</td>"_qs.arg(
+                QString::fromUtf8(label));
+        html += u"<td align='center' style='font-size:7pt'>«___» ________ 20__ г.</td></tr>"_qs;
+    }
     return html + u"</table>"_qs;
 }
 
@@ -118,35 +214,41 @@ QString signatures(const QStringList& who)
 void tableDocument(QTextDocument& document, const QString& name, const QString& period, const DatasetModel& grid,
                    const QString& totals)
 {
-    document.setHtml(heading(name, period) + table(grid) + u"<p><b>%1</b></p>"_qs.arg(escaped(totals)));
+    setHtml(document, heading(name, period) + table(grid) + u"<p><b>%1</b></p>"_qs.arg(escaped(totals)));
 }
 
-void timeSheetDocument(QTextDocument& document, const DatasetModel& sheet, int month, int year, int shift)
+void timeSheetDocument(QTextDocument& document, const Dataset& ds, FormHeader head, int month, int year, int shift)
 {
-    const Dataset& ds = sheet.dataset();
     const QDate first(year, month, 1);
     const int length = first.daysInMonth();
-    const QString period = u"за %1 %2 г., смена %3 (с %4 по %5)"_qs.arg(QLocale().standaloneMonthName(month))
-                               .arg(year)
-                               .arg(shift)
-                               .arg(first.toString(u"dd.MM.yyyy"_qs), first.addDays(length - 1).toString(u"dd.MM.yyyy"_qs));
-    QString html = heading(u"ТАБЕЛЬ учета рабочего времени"_qs, period);
-    html += u"<table border='1' cellspacing='0' cellpadding='2' width='100%' style='font-size:8pt'>"_qs;
-    html += u"<tr><th rowspan='2'>№ п/п</th><th rowspan='2'>Фамилия, инициалы</th>"_qs;
-    // Both bands have sixteen day columns: 1–15 and a blank, then 16–31.
+    if (head.department.isEmpty())
+        head.department = departmentsOf(ds);
+    const QString period = u"с %1 по %2, %3"_qs.arg(first.toString(u"dd.MM.yyyy"_qs),
+                                                    first.addDays(length - 1).toString(u"dd.MM.yyyy"_qs),
+                                                    shift == 4 ? u"переработка"_qs : u"смена %1"_qs.arg(shift));
+    QString html = formHead(head, u"ТАБЕЛЬ учета рабочего времени"_qs, period);
+    html += u"<table border='1' cellspacing='0' cellpadding='2' width='100%' style='font-size:7pt'>"_qs;
+    html += u"<tr><th rowspan='3'>№ п/п</th><th rowspan='3'>Фамилия, инициалы, должность</th>"
+            "<th rowspan='3'>Табельный номер</th><th colspan='16'>Отметки о явках и неявках на работу по числам "
+            "месяца</th><th colspan='2'>Отработано за половину месяца</th><th colspan='2'>Отработано за месяц</th>"
+            "</tr><tr>"_qs;
+    // Both bands have sixteen day columns: 1–15 and an X, then 16–31.
     for (int d = 1; d <= 15; ++d)
         html += u"<th>%1</th>"_qs.arg(d);
-    html += u"<th></th><th>Дней</th><th>Часов</th></tr><tr>"_qs;
+    html += u"<th>X</th><th rowspan='2'>дней</th><th rowspan='2'>часов</th><th rowspan='2'>дней</th>"
+            "<th rowspan='2'>часов</th></tr><tr>"_qs;
     for (int d = 16; d <= 31; ++d)
         html += d <= length ? u"<th>%1</th>"_qs.arg(d) : u"<th>X</th>"_qs;
-    html += u"<th>за месяц</th><th>за месяц</th></tr>"_qs;
-    const auto cell = [&](int row, int day) {
+    html += u"</tr>"_qs;
+    const auto hoursOn = [&](int row, int day) {
+        const int c = ds.columnIndex(u"d%1"_qs.arg(day));
+        return ds.isNull(row, c) ? 0LL : ds.text(row, c).toLongLong();
+    };
+    const auto dayCell = [&](int row, int day) {
         if (day > length)
             return u"<td align='center'>X</td>"_qs;
-        const QDate date(year, month, day);
-        const bool weekend = date.dayOfWeek() >= 6;
-        const int c = ds.columnIndex(u"d%1"_qs.arg(day));
-        const long long hours = ds.isNull(row, c) ? 0 : ds.text(row, c).toLongLong();
+        const bool weekend = QDate(year, month, day).dayOfWeek() >= 6;
+        const long long hours = hoursOn(row, day);
         const QString code = hours > 0 ? u"Я"_qs : weekend ? u"В"_qs : QString();
         return u"<td align='center'%1>%2<br>%3</td>"_qs.arg(weekend ? u" bgcolor='#dddddd'"_qs : QString(), code,
                                                             hours > 0 ? QString::number(hours) : QString());
@@ -155,46 +257,87 @@ void timeSheetDocument(QTextDocument& document, const DatasetModel& sheet, int m
         const auto half = [&](int from, int to) {
             long long days = 0, hours = 0;
             for (int d = from; d <= std::min(to, length); ++d) {
-                const int c = ds.columnIndex(u"d%1"_qs.arg(d));
-                const long long h = ds.isNull(row, c) ? 0 : ds.text(row, c).toLongLong();
-                days += h > 0;
-                hours += h;
+                days += hoursOn(row, d) > 0;
+                hours += hoursOn(row, d);
             }
             return std::pair{days, hours};
         };
         const auto [days1, hours1] = half(1, 15);
         const auto [days2, hours2] = half(16, 31);
-        html += u"<tr><td rowspan='2' align='center'>%1</td><td rowspan='2'>%2</td>"_qs.arg(row + 1).arg(
-            escaped(ds.text(row, ds.columnIndex(u"fio"_qs))));
+        const QString position = ds.text(row, ds.columnIndex(u"s_staffpos"_qs)).trimmed();
+        html += u"<tr><td rowspan='2' align='center'>%1</td><td rowspan='2'>%2%3</td><td rowspan='2' "
+                "align='center'>%4</td>"_qs.arg(row + 1)
+                    .arg(escaped(shortName(ds, row)), position.isEmpty() ? QString() : u"<br>"_qs + escaped(position),
+                         escaped(ds.text(row, ds.columnIndex(u"s_tab_number"_qs))));
         for (int d = 1; d <= 15; ++d)
-            html += cell(row, d);
-        html += u"<td></td><td align='center'>%1</td><td align='center'>%2</td></tr><tr>"_qs.arg(days1).arg(hours1);
-        for (int d = 16; d <= 31; ++d)
-            html += cell(row, d);
-        html += u"<td align='center'>%1 / %2</td><td align='center'>%3 / %4</td></tr>"_qs.arg(days2)
+            html += dayCell(row, d);
+        html += u"<td align='center'>X</td><td align='center'>%1</td><td align='center'>%2</td>"
+                "<td rowspan='2' align='center'>%3</td><td rowspan='2' align='center'>%4</td></tr><tr>"_qs.arg(days1)
+                    .arg(hours1)
                     .arg(days1 + days2)
-                    .arg(hours2)
                     .arg(hours1 + hours2);
+        for (int d = 16; d <= 31; ++d)
+            html += dayCell(row, d);
+        html += u"<td align='center'>%1</td><td align='center'>%2</td></tr>"_qs.arg(days2).arg(hours2);
     }
-    html += u"</table>"_qs + signatures({u"Табель составил"_qs, u"Руководитель подразделения"_qs});
-    document.setHtml(html);
+    html += u"</table><p style='font-size:7pt'>Коды: Я — явка, В — выходной день. В верхней строке дня — код, "
+            "в нижней — отработано часов.</p>"_qs;
+    html += signatures({u"Ответственное лицо"_qs, u"Руководитель структурного подразделения"_qs});
+    setHtml(document, html);
 }
 
-void pieceworkDocument(QTextDocument& document, const DatasetModel& records, const QDate& date, int shift)
+void pieceworkDocument(QTextDocument& document, const Dataset& ds, FormHeader head, const QDate& date, int shift)
 {
-    const Dataset& ds = records.dataset();
-    Decimal pieces, rejects, amount;
-    for (int row = 0; row < ds.rowCount(); ++row) {
-        pieces = pieces + ds.value(row, ds.columnIndex(u"kol_vo"_qs)).value<Decimal>();
-        rejects = rejects + Decimal(ds.text(row, ds.columnIndex(u"brak"_qs)).toLongLong());
-        amount = amount + ds.value(row, ds.columnIndex(u"summa"_qs)).value<Decimal>();
-    }
+    if (head.department.isEmpty())
+        head.department = departmentsOf(ds);
     const QString shiftName = shift == 4 ? u"переработка"_qs : u"смена %1"_qs.arg(shift);
-    QString html = heading(u"НАРЯД на сдельную работу"_qs, u"%1, %2"_qs.arg(date.toString(u"dd.MM.yyyy"_qs), shiftName));
-    html += table(records);
-    html += u"<p><b>Итого: %1 шт., брак %2 шт., сумма %3 р.</b></p>"_qs.arg(
-        gridText(u"kol_vo"_qs, QVariant::fromValue(pieces)), gridText(u"brak"_qs, QVariant::fromValue(rejects)),
-        gridText(u"summa"_qs, QVariant::fromValue(amount)));
-    html += signatures({u"Мастер"_qs, u"Исполнитель(и)"_qs});
-    document.setHtml(html);
+    QString html = formHead(head, u"НАРЯД на сдельную работу"_qs);
+    html += u"<p align='center'>на %1, %2</p>"_qs.arg(date.toString(u"dd.MM.yyyy"_qs), shiftName);
+    html += u"<table border='1' cellspacing='0' cellpadding='3' width='100%'><tr><th>№</th><th>Исполнитель</th>"
+            "<th>Таб. №</th><th>Изделие</th><th>Операция</th><th>Ед. изм.</th><th>Часы</th><th>Кол-во</th>"
+            "<th>Брак</th><th>Расценка, р.</th><th>Сумма, р.</th></tr>"_qs;
+    const auto column = [&](const QString& field) { return ds.columnIndex(field); };
+    Decimal pieces, rejects, amount;
+    long long hours = 0;
+    // Each performer's share of the order: hours and earnings, in the order met.
+    struct Share {
+        long long person = 0;
+        QString name, number;
+        long long hours = 0;
+        Decimal amount;
+    };
+    std::vector<Share> shares;
+    for (int row = 0; row < ds.rowCount(); ++row) {
+        const Decimal earned = ds.value(row, column(u"summa"_qs)).value<Decimal>();
+        const long long worked = ds.text(row, column(u"time"_qs)).toLongLong();
+        const QString name = shortName(ds, row), number = ds.text(row, column(u"s_tab_number"_qs));
+        html += u"<tr>"_qs + cell(QString::number(row + 1), true) + cell(name, false) + cell(number, false)
+                + cell(ds.text(row, column(u"marka"_qs)), false) + cell(ds.text(row, column(u"vid_oper"_qs)), false)
+                + cell(u"шт."_qs, false) + cell(QString::number(worked), true)
+                + cell(gridText(u"kol_vo"_qs, ds.value(row, column(u"kol_vo"_qs))), true)
+                + cell(gridText(u"brak"_qs, ds.value(row, column(u"brak"_qs))), true)
+                + cell(ds.value(row, column(u"cena"_qs)).value<Decimal>().toFixed(2, u','), true)
+                + cell(earned.toFixed(2, u','), true) + u"</tr>"_qs;
+        pieces = pieces + ds.value(row, column(u"kol_vo"_qs)).value<Decimal>();
+        rejects = rejects + ds.value(row, column(u"brak"_qs)).value<Decimal>();
+        amount = amount + earned;
+        hours += worked;
+        const long long person = ds.text(row, column(u"w_id"_qs)).toLongLong();
+        auto share = std::find_if(shares.begin(), shares.end(), [&](const Share& s) { return s.person == person; });
+        if (share == shares.end())
+            share = shares.insert(shares.end(), Share{person, name, number});
+        share->hours += worked;
+        share->amount = share->amount + earned;
+    }
+    html += u"<tr><td></td><td colspan='5'><b>Итого</b></td>"_qs + cell(QString::number(hours), true)
+            + cell(pieces.toString(u','), true) + cell(rejects.toString(u','), true) + u"<td></td>"_qs
+            + u"<td align='right'><b>%1</b></td></tr></table>"_qs.arg(amount.toFixed(2, u','));
+    html += u"<p><b>Исполнители</b></p><table border='1' cellspacing='0' cellpadding='3'><tr><th>Исполнитель</th>"
+            "<th>Таб. №</th><th>Часы</th><th>Сумма, р.</th></tr>"_qs;
+    for (const Share& share : shares)
+        html += u"<tr>"_qs + cell(share.name, false) + cell(share.number, false)
+                + cell(QString::number(share.hours), true) + cell(share.amount.toFixed(2, u','), true) + u"</tr>"_qs;
+    html += u"</table>"_qs;
+    html += signatures({u"Наряд выдал (мастер)"_qs, u"Работу принял (мастер)"_qs, u"Исполнитель(и)"_qs});
+    setHtml(document, html);
 }

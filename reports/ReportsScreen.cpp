@@ -49,6 +49,10 @@ ReportsScreen::ReportsScreen(DataModule& dm, Interaction& interaction, WorkerRec
     m_models[0] = grid()->datasetModel();
     m_models[1] = new DatasetModel(m_byProduct, productColumns());
     m_models[2] = new DatasetModel(m_byOrder, orderColumns());
+    // The sums under each report, on screen, on paper and in its spreadsheet.
+    m_models[0]->setTotalFields({u"records"_qs, u"kol_vo"_qs, u"brak"_qs, u"hours"_qs, u"summa"_qs});
+    m_models[1]->setTotalFields({u"kol_vo"_qs, u"brak"_qs, u"good"_qs, u"summa"_qs});
+    m_models[2]->setTotalFields({u"job"_qs, u"gds"_qs});
 
     auto* top = new QWidget(this);
     auto* line = new QHBoxLayout(top);
@@ -127,15 +131,8 @@ void ReportsScreen::build()
 
 QString ReportsScreen::totals() const
 {
-    const Dataset& rows = current();
-    const auto sum = [&](const QString& field) {
-        Decimal total;
-        const int c = rows.columnIndex(field);
-        for (int row = 0; c >= 0 && row < rows.rowCount(); ++row)
-            if (!rows.isNull(row, c))
-                total = total + *Decimal::parse(rows.text(row, c));
-        return gridText(field, QVariant::fromValue(total));
-    };
+    const DatasetModel& model = *m_models[int(report())];
+    const auto sum = [&](const QString& field) { return gridText(field, QVariant::fromValue(model.total(field))); };
     switch (report()) {
     case Report::ByWorker:
         return u"Итого: %1 шт., брак %2, %3 ч., %4 р."_qs.arg(sum(u"kol_vo"_qs), sum(u"brak"_qs), sum(u"hours"_qs),

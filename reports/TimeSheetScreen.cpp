@@ -30,7 +30,8 @@ std::vector<GridColumn> sheetColumns()
 
 TimeSheetScreen::TimeSheetScreen(DataModule& dm, Interaction& interaction)
     : GridScreen(std::make_unique<Dataset>(dm.connection, u"time_sheet"_qs, report_sql::timeSheet()), interaction,
-                 u"TimeSheet"_qs, u"Табель по времени"_qs, sheetColumns())
+                 u"TimeSheet"_qs, u"Табель по времени"_qs, sheetColumns()),
+      m_connection(dm.connection)
 {
     auto* top = new QWidget(this);
     auto* line = new QHBoxLayout(top);
@@ -55,6 +56,7 @@ TimeSheetScreen::TimeSheetScreen(DataModule& dm, Interaction& interaction)
     });
     addBarButton(u"print"_qs, u"Печать"_qs, [this] { print(); });
     addBarStretch();
+    showTotals({u"hours"_qs, u"days"_qs});
     finishLayout(QSize(1000, 560));
 }
 
@@ -99,8 +101,9 @@ void TimeSheetScreen::markDays()
 void TimeSheetScreen::print()
 {
     showMonth(m_month->date().month(), m_month->date().year(), m_shift->currentIndex() + 1);
+    const int month = m_month->date().month(), year = m_month->date().year(), shift = m_shift->currentIndex() + 1;
+    const QString number = u"%1-%2/%3"_qs.arg(year).arg(month, 2, 10, QLatin1Char('0')).arg(shift);
     QTextDocument document;
-    timeSheetDocument(document, *grid()->datasetModel(), m_month->date().month(), m_month->date().year(),
-                      m_shift->currentIndex() + 1);
+    timeSheetDocument(document, dataset(), {organizationName(m_connection), {}, number}, month, year, shift);
     interaction().print(this, document, u"Табель учета рабочего времени"_qs, true);
 }

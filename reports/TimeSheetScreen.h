@@ -4,6 +4,7 @@
 
 class QComboBox;
 class QDateEdit;
+class Connection;
 class DataModule;
 
 // "Табель по времени": a shift's monthly time sheet, workers by days 1–31 with
@@ -21,6 +22,7 @@ private:
     void print();
     void markDays();
 
+    Connection& m_connection;
     QDateEdit* m_month = nullptr;
     QComboBox* m_shift = nullptr;
 };

@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -83,9 +84,12 @@ ProcessCard::ProcessCard(DataModule& dm, Interaction& interaction, ItemsScreen& 
                                                            {u"s_state"_qs, u"Результат"_qs},
                                                            {u"price"_qs, u"Цена"_qs, Qt::AlignRight | Qt::AlignVCenter}}));
 
+    // Enter opens the current operation; Ins adds one.
     m_add = namedButton(this, u"add"_qs, u"Добавить"_qs);
-    m_add->setDefault(true);
+    m_add->setAutoDefault(false);
     m_change = namedButton(this, u"change"_qs, u"Изменить"_qs);
+    m_change->setDefault(true);
+
     m_delete = namedButton(this, u"delete"_qs, u"Удалить"_qs);
     m_saveAndExit = namedButton(this, u"saveAndExit"_qs, u"Сохранить и выйти"_qs);
     auto* cancel = namedButton(this, u"cancel"_qs, u"Отмена"_qs);
@@ -119,6 +123,15 @@ ProcessCard::ProcessCard(DataModule& dm, Interaction& interaction, ItemsScreen& 
 }
 
 ProcessCard::~ProcessCard() = default;
+
+void ProcessCard::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::NoModifier && m_add->isEnabled()) {
+        m_add->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
 
 void ProcessCard::setOperationsEnabled(bool enabled)
 {

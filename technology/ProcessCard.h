@@ -46,6 +46,10 @@ public:
     // answered No).  A database error throws.
     bool writeHeader();
 
+protected:
+    // Ins adds an operation; Enter opens the current one (the default button).
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     Card m_card = Card::New;
     void startNew(long long product, const QString& marka);

@@ -89,6 +89,28 @@ void DatasetModel::setRowTextColor(RowColor rowTextColor)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::ForegroundRole});
 }
 
+Decimal DatasetModel::total(const QString& field) const
+{
+    Decimal sum;
+    const int c = m_dataset.columnIndex(field);
+    for (int row = 0; c >= 0 && row < m_dataset.rowCount(); ++row)
+        if (!m_dataset.isNull(row, c))
+            sum = sum + Decimal::parse(m_dataset.text(row, c)).value_or(Decimal(0));
+    return sum;
+}
+
+QString DatasetModel::totalsText() const
+{
+    QStringList parts{u"Строк: %1"_qs.arg(rowCount())};
+    for (const QString& field : m_totalFields) {
+        const auto column = std::find_if(m_columns.begin(), m_columns.end(),
+                                         [&](const GridColumn& c) { return c.field == field; });
+        const QString title = column == m_columns.end() ? field : column->title.section(u'\n', 0, 0);
+        parts << u"%1: %2"_qs.arg(title, gridText(field, QVariant::fromValue(total(field))));
+    }
+    return parts.join(u"   "_qs);
+}
+
 int DatasetModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : m_dataset.rowCount();

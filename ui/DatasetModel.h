@@ -3,11 +3,13 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
 
 class Dataset;
+class Decimal;
 
 // One column of a grid: the dataset field it shows, its title and alignment
 // (none given: numbers to the right, everything else to the left).
@@ -42,6 +44,16 @@ public:
     // The colour of a row's text, the same way.
     void setRowTextColor(RowColor rowTextColor);
 
+    // The fields summed in the grid's totals row (shown under it, exported after
+    // its rows).  A list of things of different units has none.
+    void setTotalFields(QStringList fields) { m_totalFields = std::move(fields); }
+    const QStringList& totalFields() const { return m_totalFields; }
+    // The exact sum of a field over the rows shown; NULL counts as nothing.
+    Decimal total(const QString& field) const;
+    // "Строк: 12   Кол-во: 120   Итого (р.): 1 234,00": the number of rows and
+    // each total under its column's title, formatted as the grid formats it.
+    QString totalsText() const;
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -54,5 +66,6 @@ private:
     std::vector<GridColumn> m_columns;
     RowColor m_rowColor;
     RowColor m_rowTextColor;
+    QStringList m_totalFields;
     bool m_resetting = false;
 };

@@ -63,6 +63,10 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the grid for the next field or button (the arrows move between
+    // rows), and a grid with the keyboard shows it by its frame.
+    setTabKeyNavigation(false);
+    setStyleSheet(u"DbGrid:focus { border: 2px solid palette(highlight); }"_qs);
     setAlternatingRowColors(false);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setVisible(false);
@@ -113,6 +117,7 @@ void DbGrid::setDatasetModel(DatasetModel* model)
     fitColumns();
     showSortOrder();
     showCurrentRow(dataset.currentRow());
+    emit datasetModelChanged();
 }
 
 void DbGrid::fitColumns()

@@ -31,6 +31,7 @@ public:
 
 signals:
     void titleClicked(const QString& field);
+    void datasetModelChanged();
     void ellipsisClicked(int row);
 
 protected:

@@ -36,24 +36,56 @@ Cell cellOf(const Dataset& ds, int column)
     }
 }
 
+// The columns the grid shows, in its order, with their titles on one line (a
+// day's "5\nВ" is day 5).
+struct Shown {
+    QString field;
+    QString title;
+};
+
+std::vector<Shown> shownColumns(const DbGrid& grid)
+{
+    std::vector<Shown> shown;
+    const auto& columns = grid.datasetModel()->columns();
+    for (int c = 0; c < int(columns.size()); ++c)
+        if (!grid.isColumnHidden(c) && !columns[c].field.isEmpty())
+            shown.push_back({columns[c].field, columns[c].title.section(u'\n', 0, 0)});
+    return shown;
+}
+
+double toDouble(const QVariant& value)
+{
+    return value.metaType() == QMetaType::fromType<Decimal>() ? value.value<Decimal>().toDouble() : value.toDouble();
+}
+
 } // namespace
 
-void exportXlsx(const DatasetModel& grid, const QString& path, const QString& sheetName)
+void exportXlsx(const DbGrid& grid, const QString& path, const QString& heading)
 {
-    const Dataset& ds = grid.dataset();
-    const auto& columns = grid.columns();
+    const DatasetModel& model = *grid.datasetModel();
+    const Dataset& ds = model.dataset();
+    const std::vector<Shown> columns = shownColumns(grid);
     lxw_workbook* book = workbook_new(path.toUtf8().constData());
     if (!book)
         throw std::runtime_error("Не удалось создать файл " + path.toStdString());
-    lxw_worksheet* sheet = workbook_add_worksheet(book, sheetName.left(31).toUtf8().constData());
-    lxw_format* title = workbook_add_format(book);
-    format_set_bold(title);
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "Лист1");
+    lxw_format* bold = workbook_add_format(book);
+    format_set_bold(bold);
     lxw_format* date = workbook_add_format(book);
     format_set_num_format(date, "dd.mm.yyyy");
+    lxw_format* money = workbook_add_format(book);
+    format_set_num_format(money, "#,##0.00");
+    lxw_format* boldMoney = workbook_add_format(book);
+    format_set_num_format(boldMoney, "#,##0.00");
+    format_set_bold(boldMoney);
 
+    // The report's name with its period or shift, then the titles, the rows and
+    // the totals row.
+    worksheet_write_string(sheet, 0, 0, heading.toUtf8().constData(), bold);
+    const lxw_row_t first = 2;
     std::vector<size_t> widths(columns.size(), 8);
     for (size_t c = 0; c < columns.size(); ++c) {
-        worksheet_write_string(sheet, 0, lxw_col_t(c), columns[c].title.toUtf8().constData(), title);
+        worksheet_write_string(sheet, first, lxw_col_t(c), columns[c].title.toUtf8().constData(), bold);
         widths[c] = std::max<size_t>(widths[c], columns[c].title.size());
     }
     for (int row = 0; row < ds.rowCount(); ++row)
@@ -61,17 +93,15 @@ void exportXlsx(const DatasetModel& grid, const QString& path, const QString& sh
             const int column = ds.columnIndex(columns[c].field);
             if (column < 0 || ds.isNull(row, column))
                 continue;
-            const lxw_row_t r = lxw_row_t(row + 1);
+            const lxw_row_t r = first + 1 + lxw_row_t(row);
             const lxw_col_t col = lxw_col_t(c);
             const QVariant value = ds.value(row, column);
             switch (cellOf(ds, column)) {
-            case Cell::Number: {
-                const double number = value.metaType() == QMetaType::fromType<Decimal>() ? value.value<Decimal>().toDouble()
-                                                                                         : value.toDouble();
-                worksheet_write_number(sheet, r, col, number, nullptr);
-                widths[c] = std::max<size_t>(widths[c], ds.text(row, column).size());
+            case Cell::Number:
+                worksheet_write_number(sheet, r, col, toDouble(value),
+                                       isMoneyField(columns[c].field) ? money : nullptr);
+                widths[c] = std::max<size_t>(widths[c], ds.text(row, column).size() + 2);
                 break;
-            }
             case Cell::Date: {
                 const QDate d = value.toDate();
                 lxw_datetime when = {d.year(), d.month(), d.day(), 0, 0, 0};
@@ -87,16 +117,25 @@ void exportXlsx(const DatasetModel& grid, const QString& path, const QString& sh
             }
             }
         }
+    if (!model.totalFields().isEmpty()) {
+        const lxw_row_t r = first + 1 + lxw_row_t(ds.rowCount());
+        worksheet_write_string(sheet, r, 0, "Итого", bold);
+        for (size_t c = 0; c < columns.size(); ++c)
+            if (model.totalFields().contains(columns[c].field))
+                worksheet_write_number(sheet, r, lxw_col_t(c), model.total(columns[c].field).toDouble(),
+                                       isMoneyField(columns[c].field) ? boldMoney : bold);
+    }
     for (size_t c = 0; c < columns.size(); ++c)
         worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), double(std::min<size_t>(widths[c], 60) + 2), nullptr);
     if (workbook_close(book) != LXW_NO_ERROR)
         throw std::runtime_error("Не удалось записать файл " + path.toStdString());
 }
 
-void exportCsv(const DatasetModel& grid, const QString& path)
+void exportCsv(const DbGrid& grid, const QString& path)
 {
-    const Dataset& ds = grid.dataset();
-    const auto& columns = grid.columns();
+    const DatasetModel& model = *grid.datasetModel();
+    const Dataset& ds = model.dataset();
+    const std::vector<Shown> columns = shownColumns(grid);
     const auto field = [](QString text) {
         if (text.contains(u';') || text.contains(u'"') || text.contains(u'\n'))
             text = u'"' + text.replace(u'"', QStringLiteral("\"\"")) + u'"';
@@ -104,12 +143,12 @@ void exportCsv(const DatasetModel& grid, const QString& path)
     };
     QString out = QString(QChar(0xFEFF));   // so that a spreadsheet reads it as UTF-8
     QStringList line;
-    for (const GridColumn& column : columns)
+    for (const Shown& column : columns)
         line << field(column.title);
     out += line.join(u';') + QStringLiteral("\r\n");
     for (int row = 0; row < ds.rowCount(); ++row) {
         line.clear();
-        for (const GridColumn& column : columns) {
+        for (const Shown& column : columns) {
             const int c = ds.columnIndex(column.field);
             if (c < 0 || ds.isNull(row, c))
                 line << QString();
@@ -118,6 +157,14 @@ void exportCsv(const DatasetModel& grid, const QString& path)
             else
                 line << field(gridText(column.field, ds.text(row, c)));
         }
+        out += line.join(u';') + QStringLiteral("\r\n");
+    }
+    if (!model.totalFields().isEmpty()) {
+        line.clear();
+        for (const Shown& column : columns)
+            line << (model.totalFields().contains(column.field) ? model.total(column.field).toString(u',')
+                     : line.isEmpty()                          ? QStringLiteral("Итого")
+                                                               : QString());
         out += line.join(u';') + QStringLiteral("\r\n");
     }
     QFile file(path);
@@ -143,9 +190,9 @@ void offerExport(DbGrid& grid, Interaction& interaction, QWidget* screen, const 
             if (path.isEmpty())
                 return;
             if (xlsx)
-                exportXlsx(*grid.datasetModel(), path, title);
+                exportXlsx(grid, path, title);
             else
-                exportCsv(*grid.datasetModel(), path);
+                exportCsv(grid, path);
         });
     };
     auto* toXlsx = new QAction(QStringLiteral("Сохранить в Excel…"), &grid);

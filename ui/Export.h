@@ -2,17 +2,18 @@
 
 #include <QString>
 
-class DatasetModel;
 class DbGrid;
 class Interaction;
 class QWidget;
 
-// A grid's rows as a spreadsheet: the column titles as on screen, numbers as
-// numbers, dates as dates, text as it is; throws std::runtime_error when the
-// file cannot be written.
-void exportXlsx(const DatasetModel& grid, const QString& path, const QString& sheet);
-// The same as CSV for any spreadsheet: UTF-8, ";" between fields, decimal comma.
-void exportCsv(const DatasetModel& grid, const QString& path);
+// A grid's rows as a spreadsheet: its heading (the report with its period or
+// shift), the columns the grid shows with their titles, numbers as numbers
+// (money with two decimals), dates as dates, text as it is, and the grid's
+// totals row; throws std::runtime_error when the file cannot be written.
+void exportXlsx(const DbGrid& grid, const QString& path, const QString& heading);
+// The same as CSV for any program that reads data: UTF-8, ";" between fields,
+// decimal comma; the titles on the first line (no heading), the totals last.
+void exportCsv(const DbGrid& grid, const QString& path);
 
 // "Сохранить в Excel…" and "Сохранить в CSV…" in the grid's context menu: the
 // person chooses the file, named after `title`.

@@ -6,6 +6,7 @@
 #include "Interaction.h"
 #include "RowActions.h"
 #include "ScreenSetup.h"
+#include "TotalsLine.h"
 
 #include <QHBoxLayout>
 #include <QRegularExpression>
@@ -64,9 +65,16 @@ void GridScreen::setCreateButton(QPushButton* button)
     m_create = button;
 }
 
-// Ins reaches the screen from the grid and the search field, which leave it alone.
+// Ins reaches the screen from the grid and the search field, which leave it
+// alone; so does Ctrl+Enter, the keyboard's way to a row's "…" button.
 void GridScreen::keyPressEvent(QKeyEvent* event)
 {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & Qt::ControlModifier) && m_hasRowButton) {
+        if (!m_dataset.isEmpty())
+            emit m_grid->ellipsisClicked(m_dataset.currentRow());
+        return;
+    }
     if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::NoModifier && m_create && m_create->isVisible()
         && m_create->isEnabled()) {
         m_create->click();
@@ -83,6 +91,12 @@ void GridScreen::addBarWidget(QWidget* widget, int stretch)
 void GridScreen::addBarStretch()
 {
     m_bottom->insertStretch(m_bottom->count() - 1);
+}
+
+void GridScreen::showTotals(QStringList fields)
+{
+    m_grid->datasetModel()->setTotalFields(std::move(fields));
+    m_layout->insertWidget(m_layout->indexOf(m_grid) + 1, new TotalsLine(*m_grid, this));
 }
 
 void GridScreen::addAbove(QWidget* widget)
@@ -103,6 +117,8 @@ void GridScreen::finishLayout(const QSize& size)
 void GridScreen::addRowButton(int column, std::function<void()> action)
 {
     m_grid->setEllipsisColumn(column);
+    m_hasRowButton = true;
+    m_grid->setToolTip(u"Ctrl+Enter — кнопка «…» текущей строки"_qs);
     if (m_grid->datasetModel()->columns()[column].field.isEmpty())
         m_grid->setColumnWidth(column, 28);   // a column of buttons only
     connect(m_grid, &DbGrid::ellipsisClicked, this, [this, action = std::move(action)](int row) {

@@ -44,6 +44,8 @@ protected:
     void addBarStretch();
     // The button that creates a new row: Ins presses it, and Enter never does.
     void setCreateButton(QPushButton* button);
+    // The totals row under the grid: the number of rows and the sums of `fields`.
+    void showTotals(QStringList fields);
     // A widget above the grid (headers, captions), in the order they are added.
     void addAbove(QWidget* widget);
     // Lays the screen out at `size` and fixes its border; the last call counts.
@@ -66,6 +68,7 @@ private:
     QPushButton* m_exit = nullptr;
     QHBoxLayout* m_bottom = nullptr;
     QPushButton* m_create = nullptr;
+    bool m_hasRowButton = false;
     QVBoxLayout* m_layout = nullptr;
     int m_above = 0;
 };

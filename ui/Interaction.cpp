@@ -10,6 +10,8 @@
 #include <QPrinter>
 #include <QScopeGuard>
 #include <QTextDocument>
+#include <QToolBar>
+#include <QAction>
 
 #include <memory>
 #include <QDialog>
@@ -103,21 +105,59 @@ void WidgetInteraction::print(QWidget* parent, const QTextDocument& document, co
     printer.setDocName(title);
     QPrintPreviewDialog preview(&printer, parent);
     preview.setWindowTitle(title);
+    putPrintFirst(preview);
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [&document](QPrinter* to) { document.print(to); });
     preview.exec();
 }
 
+void putPrintFirst(QPrintPreviewDialog& preview)
+{
+    auto* bar = preview.findChild<QToolBar*>();
+    if (!bar)
+        return;
+    const QString wanted[] = {QCoreApplication::translate("QPrintPreviewDialog", "Print"),
+                              QCoreApplication::translate("QPrintPreviewDialog", "Page setup")};
+    QList<QAction*> moved;
+    for (const QString& text : wanted)
+        for (QAction* action : bar->actions())
+            if (action->text() == text)
+                moved << action;
+    if (moved.isEmpty())
+        return;
+    QAction* first = bar->actions().constFirst();
+    for (QAction* action : std::as_const(moved)) {
+        bar->removeAction(action);
+        bar->insertAction(first, action);
+    }
+    bar->insertSeparator(first);
+}
+
+namespace {
+
+constexpr int PdfResolution = 300;
+
+QPageLayout a4(bool landscape)
+{
+    return QPageLayout(QPageSize(QPageSize::A4), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+}
+
+} // namespace
+
+std::unique_ptr<QTextDocument> onA4(const QTextDocument& document, bool landscape)
+{
+    std::unique_ptr<QTextDocument> copy(document.clone());
+    copy->setPageSize(a4(landscape).paintRectPixels(PdfResolution).size());
+    return copy;
+}
+
 int writePdf(const QTextDocument& document, const QString& path, bool landscape)
 {
     QPdfWriter pdf(path);
-    pdf.setPageSize(QPageSize(QPageSize::A4));
-    pdf.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    pdf.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-    pdf.setResolution(300);
-    std::unique_ptr<QTextDocument> copy(document.clone());
-    const QRectF page = pdf.pageLayout().paintRectPixels(pdf.resolution());
-    copy->setPageSize(page.size());
+    pdf.setPageLayout(a4(landscape));
+    pdf.setResolution(PdfResolution);
+    const std::unique_ptr<QTextDocument> copy = onA4(document, landscape);
     copy->print(&pdf);
     return copy->pageCount();
 }

@@ -3,8 +3,10 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QDialog;
+class QPrintPreviewDialog;
 class QTextDocument;
 class QWidget;
 
@@ -57,6 +59,12 @@ public:
     void print(QWidget* parent, const QTextDocument& document, const QString& title, bool landscape) override;
 };
 
+// The preview's "Печать" and page setup first on its toolbar, where a narrow
+// screen (1024×768) shows them, not in the toolbar's overflow at its end.
+void putPrintFirst(QPrintPreviewDialog& preview);
+
+// A copy of the document laid out on the A4 page (10 mm margins) of its PDF.
+std::unique_ptr<QTextDocument> onA4(const QTextDocument& document, bool landscape);
 // A document on A4 paper, landscape or not, written to a PDF file; the number
 // of pages.
 int writePdf(const QTextDocument& document, const QString& path, bool landscape);

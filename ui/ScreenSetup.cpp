@@ -78,6 +78,9 @@ QDateEdit* dateField(QWidget* parent, const QString& objectName)
     edit->setObjectName(objectName);
     edit->setCalendarPopup(true);
     edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    // Digits typed at the cursor make one date: the screen hears of it once it
+    // is whole (Enter, leaving the field, the arrows or the calendar).
+    edit->setKeyboardTracking(false);
     return edit;
 }
 

@@ -1,5 +1,7 @@
 #include "FinishedGoodsReceiptScreen.h"
 
+#include "TotalsLine.h"
+
 #include "DataModule.h"
 #include "DbGrid.h"
 #include "Interaction.h"
@@ -73,7 +75,9 @@ FinishedGoodsReceiptScreen::FinishedGoodsReceiptScreen(DataModule& dm, Interacti
     m_posted = new DbGrid(this);
     m_posted->setObjectName(u"posted"_qs);
     m_posted->setDatasetModel(new DatasetModel(spec_in, postedColumns()));
+    m_posted->datasetModel()->setTotalFields({u"cnt_gds"_qs, u"price"_qs});
     addAbove(m_posted);
+    addAbove(new TotalsLine(*m_posted, this));
     grid()->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
     m_mark = addBarButton(u"mark"_qs, u"Принять"_qs, [this] { activateRow(); });
@@ -82,6 +86,7 @@ FinishedGoodsReceiptScreen::FinishedGoodsReceiptScreen(DataModule& dm, Interacti
     m_save = addBarButton(u"save"_qs, u"Сохранить"_qs, [this] { post(); });
     addBarStretch();
     exitButton()->setText(u"Отмена"_qs);
+    showTotals({u"done"_qs});
     finishLayout(QSize(760, 560));
 }
 

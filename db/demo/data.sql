@@ -44,6 +44,9 @@ INSERT INTO cmn_contractor.person (id, s_caption, s_second_name, s_first_name, s
     (11, 'Федоров Виктор Александрович',  'Федоров',  'Виктор',  'Александрович', 5, 3, 3),
     (12, 'Волков Игорь Дмитриевич',       'Волков',   'Игорь',   'Дмитриевич',   8, 2, 3);
 
+UPDATE cmn_contractor.person SET s_tab_number = lpad(id::text, 4, '0');
+UPDATE public.firm_setting SET s_value = 'ООО «Демо-завод»' WHERE s_name = 'organization';
+
 INSERT INTO adm_user.users (id, s_name, s_caption, d_registered, b_active, id_person) VALUES
     (1, 'director', 'Иванов И.И.',   '2023-01-09', true, 1),
     (2, 'sklad',    'Морозова Е.В.', '2023-01-09', true, 9),

@@ -6,6 +6,7 @@
 #include "DbGrid.h"
 #include "EditorScreen.h"
 #include "ScreenMemory.h"
+#include "SearchField.h"
 #include "Translations.h"
 #include "Widgets.h"
 
@@ -35,6 +36,7 @@ private slots:
     void screensRememberSizeAndColumnWidths();
     void enterNeverCreates_data();
     void enterNeverCreates();
+    void keyboardReachesAnOperationsPrice();
 
 private:
     std::unique_ptr<DemoProgram> program;
@@ -190,6 +192,53 @@ void TestComfort::enterNeverCreates()
     QVERIFY2(program->person.messages.empty(), qPrintable(program->person.lastText()));
     // Nothing was written by Enter; Ins created a row only where it creates at once.
     QCOMPARE(program->db.scalar(rows).toInt(), before + (onInsert.isEmpty() ? 1 : 0));
+}
+
+// The common task without the mouse: in "ТМЦ" the search finds the bracket,
+// Ctrl+Enter opens its processes, Enter the process card, where Tab leaves the
+// operations for the buttons; Down and Enter open the second operation, and a
+// price typed and Enter save it.
+void TestComfort::keyboardReachesAnOperationsPrice()
+{
+    const auto active = [](QDialog& screen) {
+        screen.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+    };
+    bool tabLeftTheGrid = false;
+    program->person.screens[u"TForm3"_qs] = [&](QDialog& items) {
+        active(items);
+        auto* search = items.findChild<SearchField*>();
+        typeKeys(search, u"Кронштейн КР"_qs);
+        QTest::keyClick(search, Qt::Key_Return, Qt::ControlModifier);
+    };
+    program->person.screens[u"TForm4"_qs] = [&](QDialog& processes) {
+        active(processes);
+        QTest::keyClick(&child<DbGrid>(processes, u"grid"_qs), Qt::Key_Return);
+    };
+    program->person.screens[u"TForm33"_qs] = [&](QDialog& card) {
+        active(card);
+        auto& grid = child<DbGrid>(card, u"grid"_qs);
+        grid.setFocus();
+        QTest::keyClick(&grid, Qt::Key_Tab);
+        tabLeftTheGrid = QApplication::focusWidget() != &grid;
+        grid.setFocus();
+        QTest::keyClick(&grid, Qt::Key_Down);
+        QTest::keyClick(&grid, Qt::Key_Return);
+    };
+    program->person.screens[u"TForm10"_qs] = [&](QDialog& editor) {
+        active(editor);
+        auto& price = child<QLineEdit>(editor, u"price"_qs);
+        price.setFocus();
+        price.selectAll();
+        QTest::keyClicks(&price, u"9,4"_qs);
+        QTest::keyClick(&price, Qt::Key_Return);
+    };
+    program->menu(u"Справочники"_qs, u"ТМЦ"_qs);
+    QCOMPARE(program->person.shown,
+             (std::vector<QString>{u"TForm3"_qs, u"TForm4"_qs, u"TForm33"_qs, u"TForm10"_qs}));
+    QVERIFY(tabLeftTheGrid);
+    QVERIFY2(program->person.messages.empty(), qPrintable(program->person.lastText()));
+    QVERIFY(program->db.scalar(u"select price = 9.4 from mnf_operation.operation where id = 2"_qs).toBool());
 }
 
 QTEST_MAIN(TestComfort)

@@ -189,16 +189,17 @@ void TestReports::anyGridToASpreadsheet()
     const QString sheet = unzipped(xlsx, u"xl/worksheets/sheet1.xml"_qs);
     const QString strings = unzipped(xlsx, u"xl/sharedStrings.xml"_qs);
     QVERIFY2(strings.contains(u"№ заявки"_qs) && strings.contains(u"Петров Сергей Николаевич"_qs), qPrintable(strings));
-    QVERIFY2(sheet.contains(QRegularExpression(u"<c r=\"A2\"[^>]*><v>\\d+</v></c>"_qs)), qPrintable(sheet));   // a number
+    // The heading, the titles in row 3, the rows from row 4.
+    QVERIFY2(sheet.contains(QRegularExpression(u"<c r=\"A4\"[^>]*><v>\\d+</v></c>"_qs)), qPrintable(sheet));   // a number
     // The production date: a number with the date style, not a text.
-    QVERIFY2(sheet.contains(QRegularExpression(u"<c r=\"D2\" s=\"\\d+\"><v>\\d+</v></c>"_qs)), qPrintable(sheet));
+    QVERIFY2(sheet.contains(QRegularExpression(u"<c r=\"D4\" s=\"\\d+\"><v>\\d+</v></c>"_qs)), qPrintable(sheet));
 
     QFile text(csv);
     QVERIFY(text.open(QIODevice::ReadOnly));
     const QByteArray bytes = text.readAll();
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));   // marked as UTF-8 for a spreadsheet
     const QStringList lines = QString::fromUtf8(bytes).split(u"\r\n"_qs);
-    QCOMPARE(lines[0], u"№ заявки;Исполнитель;Контрагент;Дата пр-ва;Дата отгруз.;Дата заведения;"_qs);
+    QCOMPARE(lines[0], u"№ заявки;Исполнитель;Контрагент;Дата пр-ва;Дата отгруз.;Дата заведения"_qs);
     QCOMPARE(lines.size(), 5);   // titles, three orders, the last line's end
 }
 
@@ -221,6 +222,27 @@ void TestReports::printedFormsHaveTheirPages()
     QCOMPARE(program->person.printedPages, (std::vector<int>{1, 1, 1}));
     for (const QString& pdf : {u"sheet.pdf"_qs, u"order.pdf"_qs, u"earnings.pdf"_qs})
         QVERIFY(QFileInfo(dir.filePath(pdf)).size() > 1000);
+    // No word or number is broken across lines on the page.
+    for (const QStringList& split : program->person.splitWords)
+        QVERIFY2(split.isEmpty(), qPrintable(split.join(u" | "_qs)));
+
+    // The time sheet as the standard form: the organisation, the department, a
+    // number, each worker with position and personnel number, labelled sums.
+    const QDate today = QDate::currentDate();
+    const QString sheet = program->person.printedTexts[0];
+    for (const QString& expected :
+         {u"ООО «Демо-завод»"_qs, u"Цех металлообработки"_qs, u"Номер документа"_qs, today.toString(u"yyyy-MM/1"_qs),
+          u"Сидоров А.П."_qs, u"Слесарь"_qs, u"0003"_qs, u"Отработано за половину месяца"_qs, u"Отработано за месяц"_qs})
+        QVERIFY2(sheet.contains(expected), qPrintable(expected + u"\n"_qs + sheet));
+
+    // The piecework order: numbered for its day and shift, with the unit and the
+    // rate per piece, each performer's share, and no column of the screen's own.
+    const QString order = program->person.printedTexts[1];
+    for (const QString& expected : {u"НАРЯД на сдельную работу"_qs, today.toString(u"yyyyMMdd/1"_qs), u"шт."_qs,
+                                    u"Расценка, р."_qs, u"8,75"_qs, u"Кузнецов Д.А."_qs, u"0004"_qs, u"Исполнители"_qs})
+        QVERIFY2(order.contains(expected), qPrintable(expected + u"\n"_qs + order));
+    for (const QString& internal : {u"Премия"_qs, u"Заведен"_qs, u"№ ЗВП"_qs, u"OK"_qs})
+        QVERIFY2(!order.contains(internal), qPrintable(internal));
 }
 
 void TestReports::whatIsPrintedIsWhatTheBoxesSay()
@@ -271,10 +293,26 @@ void TestReports::exportsAreNamedForTheirReport()
         child<QAction>(child<DbGrid>(screen, u"grid"_qs), u"exportCsv"_qs).trigger();
     };
     program->main.topCommand(u"Табель по времени"_qs)->trigger();
+    const QString report = u"Выработка по продукции с %1 по %2"_qs.arg(today.addDays(-2).toString(u"dd.MM.yyyy"_qs),
+                                                                       today.toString(u"dd.MM.yyyy"_qs));
     QCOMPARE(program->person.suggestedNames,
-             (std::vector<QString>{u"Выработка по продукции с %1 по %2.xlsx"_qs.arg(
-                                       today.addDays(-2).toString(u"dd.MM.yyyy"_qs), today.toString(u"dd.MM.yyyy"_qs)),
-                                   u"Табель %1, смена 1.csv"_qs.arg(today.toString(u"MM.yyyy"_qs))}));
+             (std::vector<QString>{report + u".xlsx"_qs, u"Табель %1, смена 1.csv"_qs.arg(today.toString(u"MM.yyyy"_qs))}));
+
+    // The report's spreadsheet: its name and period on top, the totals row
+    // last, money in a two-decimal format.
+    const QString strings = unzipped(dir.filePath(u"a.xlsx"_qs), u"xl/sharedStrings.xml"_qs);
+    QVERIFY2(strings.contains(report) && strings.contains(u"Итого"_qs), qPrintable(strings));
+    QVERIFY(unzipped(dir.filePath(u"a.xlsx"_qs), u"xl/styles.xml"_qs).contains(u"formatCode=\"#,##0.00\""_qs));
+    // The time sheet's titles are day numbers, only the month's days, and its
+    // totals row sums the month's hours.
+    QFile csv(dir.filePath(u"b.csv"_qs));
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(csv.readAll()).split(u"\r\n"_qs, Qt::SkipEmptyParts);
+    QStringList titles{u"Работник"_qs};
+    for (int d = 1; d <= today.daysInMonth(); ++d)
+        titles << QString::number(d);
+    QCOMPARE(lines.first(), (titles << u"Дней"_qs << u"Часов"_qs).join(u';'));
+    QVERIFY2(lines.last().startsWith(u"Итого;"_qs), qPrintable(lines.last()));
 }
 
 QTEST_MAIN(TestReports)

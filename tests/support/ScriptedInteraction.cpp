@@ -1,7 +1,9 @@
 #include "ScriptedInteraction.h"
 
 #include <QDialog>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <stdexcept>
 
@@ -53,4 +55,18 @@ void ScriptedInteraction::print(QWidget*, const QTextDocument& document, const Q
 {
     printedPages.push_back(writePdf(document, saveFileName(nullptr, {}, {}, {}), landscape));
     printedTexts.push_back(document.toPlainText());
+    // A line of a laid-out page that begins inside a word or number splits it.
+    QStringList split;
+    const auto copy = onA4(document, landscape);
+    copy->pageCount();   // lays it out
+    for (QTextBlock block = copy->begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        const QTextLayout* layout = block.layout();
+        for (int i = 1; layout && i < layout->lineCount(); ++i) {
+            const int at = layout->lineAt(i).textStart();
+            if (at > 0 && at < text.size() && !text[at - 1].isSpace() && !text[at].isSpace() && text[at - 1] != u'-')
+                split << text;
+        }
+    }
+    splitWords.push_back(split);
 }

@@ -44,6 +44,7 @@ public:
     std::vector<QString> suggestedNames;   // the names the program proposed for its files
     std::vector<int> printedPages;
     std::vector<QString> printedTexts;   // each printed document's text
+    std::vector<QStringList> splitWords; // words each printed document breaks across lines
 
     QString lastText() const { return messages.empty() ? QString() : messages.back().text; }
 };

@@ -4,6 +4,8 @@
 #include "DbGrid.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -28,6 +30,17 @@ inline void click(const QWidget& screen, const QString& button)
 inline void type(const QWidget& screen, const QString& field, const QString& text)
 {
     child<QLineEdit>(screen, field).setText(text);
+}
+
+// Types text key by key into the widget, as a keyboard would (any alphabet).
+inline void typeKeys(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QApplication::sendEvent(widget, &release);
+    }
 }
 
 // Chooses the entry showing `text` (an empty text chooses nothing).

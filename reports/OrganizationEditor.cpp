@@ -1,0 +1,54 @@
+#include "OrganizationEditor.h"
+
+#include "Connection.h"
+#include "Errors.h"
+#include "Interaction.h"
+#include "Reports.h"
+#include "ScreenSetup.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+OrganizationEditor::OrganizationEditor(Connection& connection, Interaction& interaction, QWidget* parent)
+    : QDialog(parent), m_connection(connection), m_interaction(interaction)
+{
+    setupScreen(*this, u"Organization"_qs, u"Организация"_qs);
+    m_name = new QLineEdit(this);
+    m_name->setObjectName(u"name"_qs);
+    m_name->setMaxLength(254);
+    m_name->setMinimumWidth(360);
+    auto* form = new QFormLayout;
+    form->addRow(u"Наименование организации:"_qs, m_name);
+    auto* save = namedButton(this, u"save"_qs, u"Сохранить"_qs);
+    auto* cancel = namedButton(this, u"cancel"_qs, u"Отмена"_qs);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(save);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    fixBorder(*this);
+    connect(save, &QPushButton::clicked, this, m_interaction.command(this, &OrganizationEditor::save));
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void OrganizationEditor::open()
+{
+    m_name->setText(organizationName(m_connection));
+    m_interaction.showModal(*this);
+}
+
+void OrganizationEditor::save()
+{
+    const QString name = m_name->text().simplified();
+    if (name.isEmpty())
+        throw InputError(u"Введите наименование организации: оно печатается в шапке табеля и наряда."_qs);
+    m_connection.exec(u"insert into public.firm_setting (s_name, s_value) values ('organization', :name) "
+                      "on conflict (s_name) do update set s_value = excluded.s_value"_qs,
+                      {{u"name"_qs, name}});
+    accept();
+}

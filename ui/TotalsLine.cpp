@@ -1,0 +1,30 @@
+#include "TotalsLine.h"
+
+#include "DbGrid.h"
+
+TotalsLine::TotalsLine(DbGrid& grid, QWidget* parent) : QLabel(parent), m_grid(grid)
+{
+    setObjectName(u"totals"_qs);
+    setTextInteractionFlags(Qt::TextSelectableByMouse);
+    connect(&grid, &DbGrid::datasetModelChanged, this, &TotalsLine::follow);
+    follow();
+}
+
+void TotalsLine::follow()
+{
+    for (const auto& connection : std::as_const(m_following))
+        disconnect(connection);
+    m_following.clear();
+    if (DatasetModel* model = m_grid.datasetModel()) {
+        m_following << connect(model, &QAbstractItemModel::modelReset, this, &TotalsLine::refresh);
+        m_following << connect(model, &QAbstractItemModel::layoutChanged, this, &TotalsLine::refresh);
+        m_following << connect(model, &QAbstractItemModel::dataChanged, this, &TotalsLine::refresh);
+    }
+    refresh();
+}
+
+void TotalsLine::refresh()
+{
+    const DatasetModel* model = m_grid.datasetModel();
+    setText(model ? u"Итого —   "_qs + model->totalsText() : QString());
+}
