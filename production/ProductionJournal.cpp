@@ -5,6 +5,7 @@
 #include "Export.h"
 #include "Interaction.h"
 #include "ScreenSetup.h"
+#include "SearchField.h"
 #include "TotalsLine.h"
 #include "WorkRecordEditor.h"
 
@@ -106,7 +107,10 @@ ProductionJournal::ProductionJournal(DataModule& dm, Interaction& interaction, W
         if (printOrder)
             m_interaction.perform(this, printOrder);
     });
-    bottom->addStretch();
+    // The records of one worker, by any part of the name.
+    m_search = new SearchField(m_dm.journalShift1, u"fio"_qs, this);
+    m_search->setMatchAnywhere(true);
+    bottom->addWidget(m_search, 1);
     bottom->addWidget(exit);
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
     for (int i = 0; i < 4; ++i)
@@ -212,6 +216,7 @@ void ProductionJournal::changeDate()
 void ProductionJournal::chooseShift(int shift)
 {
     m_grid->setDatasetModel(m_models[shift - 1]);
+    m_search->follow(m_dm.journalShift(shift));
     for (int i = 0; i < 4; ++i)
         markChosen(m_shift[i], i == shift - 1);
     m_shift[shift - 1]->setChecked(true);

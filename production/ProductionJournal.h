@@ -12,6 +12,7 @@ class Interaction;
 class QCheckBox;
 class QDateEdit;
 class QPushButton;
+class SearchField;
 class DataModule;
 class WorkRecordEditor;
 
@@ -60,6 +61,7 @@ private:
     QDateEdit* m_date = nullptr;
     QCheckBox* m_dayOff = nullptr;
     DbGrid* m_grid = nullptr;
+    SearchField* m_search = nullptr;
     QPushButton* m_add = nullptr;
     QPushButton* m_edit = nullptr;
     QPushButton* m_orders = nullptr;

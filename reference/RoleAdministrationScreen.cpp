@@ -18,7 +18,6 @@ RoleAdministrationScreen::RoleAdministrationScreen(DataModule& dm, Interaction& 
                    {u"yesno"_qs, u"Активна"_qs, Qt::AlignCenter}}},
                  &editor)
 {
-    searchField()->hide();
 }
 
 void RoleAdministrationScreen::prepareBrowse()

@@ -53,6 +53,7 @@ PurchaseRequirementScreen::PurchaseRequirementScreen(DataModule& dm, Interaction
         return b > 0 ? QColor(128, 0, 0) : b < 0 ? QColor(0, 128, 0) : QColor();
     });
     addBarStretch();
+    addSearch(u"marka"_qs, true);
     finishLayout(QSize(640, 420));
 }
 

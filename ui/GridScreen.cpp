@@ -6,6 +6,7 @@
 #include "Interaction.h"
 #include "RowActions.h"
 #include "ScreenSetup.h"
+#include "SearchField.h"
 #include "TotalsLine.h"
 
 #include <QHBoxLayout>
@@ -91,6 +92,14 @@ void GridScreen::addBarWidget(QWidget* widget, int stretch)
 void GridScreen::addBarStretch()
 {
     m_bottom->insertStretch(m_bottom->count() - 1);
+}
+
+SearchField* GridScreen::addSearch(const QString& field, bool anywhere)
+{
+    auto* search = new SearchField(m_dataset, field, this);
+    search->setMatchAnywhere(anywhere);
+    addBarWidget(search, 1);
+    return search;
 }
 
 void GridScreen::showTotals(QStringList fields)

@@ -11,6 +11,7 @@
 
 class Dataset;
 class DbGrid;
+class SearchField;
 class Interaction;
 class QHBoxLayout;
 class QPushButton;
@@ -44,6 +45,8 @@ protected:
     void addBarStretch();
     // The button that creates a new row: Ins presses it, and Enter never does.
     void setCreateButton(QPushButton* button);
+    // A search field on the bottom bar over `field` of the grid's rows.
+    SearchField* addSearch(const QString& field, bool anywhere = false);
     // The totals row under the grid: the number of rows and the sums of `fields`.
     void showTotals(QStringList fields);
     // A widget above the grid (headers, captions), in the order they are added.

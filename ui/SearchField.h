@@ -13,9 +13,12 @@ public:
     SearchField(Dataset& dataset, const QString& field, QWidget* parent = nullptr);
 
     // "Contains" instead of "begins with".
-    void setMatchAnywhere(bool anywhere) { m_anywhere = anywhere; }
+    void setMatchAnywhere(bool anywhere);
     // Applies the text again (after another filter took its place).
     void reapply() { search(text()); }
+    // Searches another dataset from now on (a screen that switches between
+    // several, one per shift); the one left shows all its rows again.
+    void follow(Dataset& dataset);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -23,7 +26,7 @@ protected:
 private:
     void search(const QString& text);
 
-    Dataset& m_dataset;
+    Dataset* m_dataset;
     QString m_field;
     bool m_anywhere = false;
 };

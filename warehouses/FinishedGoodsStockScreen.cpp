@@ -41,6 +41,7 @@ FinishedGoodsStockScreen::FinishedGoodsStockScreen(DataModule& dm, Interaction& 
     });
     in->setDefault(true);
     addBarStretch();
+    addSearch(u"ii_caption"_qs, true);
     showTotals({u"count"_qs, u"reserve"_qs, u"balance"_qs});
     finishLayout(QSize(900, 520));
 }

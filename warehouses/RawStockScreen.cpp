@@ -38,6 +38,7 @@ RawStockScreen::RawStockScreen(DataModule& dm, Interaction& interaction, RawRece
         keepingRow([this] { dataset().reopen(); });
     });
     addBarStretch();
+    addSearch(u"ii_caption"_qs, true);
     showTotals({});   // items of many units: the rows are counted, not summed
     finishLayout(QSize(820, 520));
 }

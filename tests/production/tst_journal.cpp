@@ -7,6 +7,7 @@
 #include "WorkRecordEditor.h"
 #include "ProductionJournal.h"
 #include "Recording.h"
+#include "SearchField.h"
 #include "TestDatabase.h"
 #include "Widgets.h"
 
@@ -15,6 +16,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QApplication>
 #include <QTest>
 
 #include <memory>
@@ -42,6 +44,7 @@ private slots:
     void aPriceOfFourDecimalsStaysExact();
     void divideByKtuAfterAPreview();
     void aRecordAcceptedMeanwhileIsNotChanged();
+    void aTypedDateSearchedAndTotalled();
 
 private:
     void openJournal(const std::function<void(QDialog&)>& act);
@@ -526,6 +529,45 @@ void TestJournal::aRecordAcceptedMeanwhileIsNotChanged()
     QVERIFY(told[0].startsWith(u"Данные изменил другой пользователь"_qs));
     QCOMPARE(told[1], u"Запись принята на склад готовой продукции и не может быть изменена!"_qs);
     QCOMPARE(db->scalar(u"select time from accounts_dep.smena where data = current_date and smena = 1"_qs).toInt(), 4);
+}
+
+// A date typed digit by digit shows that day once it is whole; the search
+// keeps one worker's records, in every shift; the totals row sums what is shown.
+void TestJournal::aTypedDateSearchedAndTotalled()
+{
+    // A day of another month and year: every section of the date is typed.
+    const QDate day = QDate::currentDate().addDays(-400);
+    db->exec(u"insert into accounts_dep.smena (w_id, i_id, o_id, cena, kol_vo, brak, data, smena, time, ok, id_doc, "
+             "id_doc_item, id_gds_use) values (3, 7, 1, 12.5, 30, 0, current_date - 400, 1, 8, 'no', 1, 1, 1), "
+             "(7, 7, 1, 12.5, 30, 0, current_date - 400, 1, 8, 'no', 1, 1, 1)"_qs);
+    QStringList totals;
+    openJournal([&](QDialog& journal) {
+        journal.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&journal));
+        const auto& line = child<QLabel>(journal, u"totals"_qs);
+        totals << line.text();
+        auto& date = child<QDateEdit>(journal, u"date"_qs);
+        date.setFocus();
+        date.setSelectedSection(QDateTimeEdit::DaySection);
+        // Each key goes where the keyboard is, as a person's would.
+        for (const QChar digit : day.toString(u"ddMMyyyy"_qs))
+            QTest::keyClick(QApplication::focusWidget(), char(digit.unicode()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(date.date(), day);
+        totals << line.text();
+        auto* search = journal.findChild<SearchField*>();
+        typeKeys(search, u"Сидор"_qs);
+        totals << line.text();
+        click(journal, u"shift2"_qs);
+        click(journal, u"shift1"_qs);
+        totals << line.text();
+    });
+    QCOMPARE(totals.size(), 4);
+    // Today: Кузнецов's 10 pieces; the day typed: 30 + 30; Сидоров's 30 of them.
+    for (const auto& [at, rows, pieces] : {std::tuple{0, 1, u"10"_qs}, std::tuple{1, 2, u"60"_qs},
+                                           std::tuple{2, 1, u"30"_qs}, std::tuple{3, 1, u"30"_qs}})
+        QVERIFY2(totals[at].contains(u"Строк: %1"_qs.arg(rows)) && totals[at].contains(u"Кол-во: %1"_qs.arg(pieces)),
+                 qPrintable(totals[at]));
 }
 
 QTEST_MAIN(TestJournal)
