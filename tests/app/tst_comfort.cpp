@@ -3,6 +3,7 @@
 // "Записать" as the default button, and Qt's own texts read in Russian.
 
 #include "DemoProgram.h"
+#include "Interaction.h"
 #include "DbGrid.h"
 #include "EditorScreen.h"
 #include "ScreenMemory.h"
@@ -19,6 +20,9 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QPushButton>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QToolBar>
 #include <QTest>
 
 #include <memory>
@@ -37,6 +41,7 @@ private slots:
     void enterNeverCreates_data();
     void enterNeverCreates();
     void keyboardReachesAnOperationsPrice();
+    void previewShowsPrintOnANarrowScreen();
 
 private:
     std::unique_ptr<DemoProgram> program;
@@ -239,6 +244,27 @@ void TestComfort::keyboardReachesAnOperationsPrice()
     QVERIFY(tabLeftTheGrid);
     QVERIFY2(program->person.messages.empty(), qPrintable(program->person.lastText()));
     QVERIFY(program->db.scalar(u"select price = 9.4 from mnf_operation.operation where id = 2"_qs).toBool());
+}
+
+// A preview narrower than its toolbar (1024×768 with a desktop's larger fonts;
+// here a narrower window) still shows "Печать".
+void TestComfort::previewShowsPrintOnANarrowScreen()
+{
+    QVERIFY(installRussianTranslations(*qApp));
+    QPrinter printer;
+    QPrintPreviewDialog preview(&printer);
+    putPrintFirst(preview);
+    preview.resize(640, 600);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    auto* bar = preview.findChild<QToolBar*>();
+    QAction* print = nullptr;
+    for (QAction* action : bar->actions())
+        if (action->text() == u"Печать"_qs)
+            print = action;
+    QVERIFY(print);
+    QWidget* button = bar->widgetForAction(print);
+    QVERIFY(button && button->isVisible() && bar->rect().contains(button->geometry()));
 }
 
 QTEST_MAIN(TestComfort)

@@ -298,10 +298,11 @@ void TestShell::accountRules_data()
     QTest::addColumn<bool>("reference");
     QTest::addColumn<bool>("records");
     QTest::addColumn<bool>("browsing");
-    QTest::newRow("unrestricted") << "director" << true << true << true;
-    QTest::newRow("no reference books") << "sklad" << false << true << true;
-    QTest::newRow("journal for viewing") << "master" << true << false << true;
-    QTest::newRow("journal locked") << "tabel" << true << false << false;
+    QTest::addColumn<bool>("administrator");
+    QTest::newRow("unrestricted") << "director" << true << true << true << true;
+    QTest::newRow("no reference books") << "sklad" << false << true << true << false;
+    QTest::newRow("journal for viewing") << "master" << true << false << true << false;
+    QTest::newRow("journal locked") << "tabel" << true << false << false << false;
 }
 
 void TestShell::accountRules()
@@ -310,6 +311,7 @@ void TestShell::accountRules()
     QFETCH(bool, reference);
     QFETCH(bool, records);
     QFETCH(bool, browsing);
+    QFETCH(bool, administrator);
     startProgram({u"vz_login_test"_qs});
     logIn(login, login);
     QCOMPARE(person.shown, std::vector<QString>{u"TForm1"_qs});
@@ -320,6 +322,7 @@ void TestShell::accountRules()
     for (const QString& entry : {u"Снабжение"_qs, u"Склады"_qs, u"Производство"_qs, u"Маркетинг"_qs, u"База"_qs, u"Выход"_qs})
         QVERIFY(main.topCommand(entry)->isEnabled());
     QVERIFY(main.command(u"База"_qs, u"Очистить базу"_qs)->isEnabled());
+    QCOMPARE(main.command(u"База"_qs, u"Организация…"_qs)->isEnabled(), administrator);
 
     ProductionJournal& journal = *program->screens->productionJournal;
     for (const QString& name : {u"add"_qs, u"edit"_qs, u"remove"_qs, u"accept"_qs})
@@ -347,7 +350,7 @@ void TestShell::mainMenuHasEveryEntry()
     QCOMPARE(entries(u"Склады"_qs), u"Склад сырья и заготовок|Склад ГП и заготовок"_qs);
     QCOMPARE(entries(u"Производство"_qs), u"Номенклатура|Заявки|Табель"_qs);
     QCOMPARE(entries(u"Маркетинг"_qs), u"Заявки"_qs);
-    QCOMPARE(entries(u"База"_qs), u"Очистить базу"_qs);
+    QCOMPARE(entries(u"База"_qs), u"Организация…|Очистить базу"_qs);
     QCOMPARE(entries(u"Отчеты"_qs), u"Сводные отчеты"_qs);
     QStringList shown;
     for (QAction* a : main.findChild<QMenuBar*>()->actions())
@@ -434,7 +437,7 @@ void TestShell::everyVisibleMenuEntryOpensItsScreen()
             ++entries;
         }
     }
-    QCOMPARE(entries, 20);
+    QCOMPARE(entries, 21);
 }
 
 void TestShell::escapeAndExitCloseTheMainWindow()

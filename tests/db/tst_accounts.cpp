@@ -122,6 +122,8 @@ void TestAccounts::serverRefuses_data()
                                                        << "принятую в работу";
     QTest::newRow("sklad locks the journal") << "sklad" << "lock table accounts_dep.smena in access exclusive mode"
                                              << denied;
+    QTest::newRow("sklad names the organisation") << "sklad"
+                                                  << "update public.firm_setting set s_value = 'ООО «Другое»'" << denied;
     QTest::newRow("sklad makes a temporary table") << "sklad" << "create temp table pg_roles (rolname name)" << denied;
     // The recording routine checks what its screen checks.
     QTest::newRow("rejects above the pieces") << "director" << recording(u"rejects=50"_qs) << "Брак не может";

@@ -21,6 +21,7 @@ private slots:
     void listsOnlyWorkersWithPositionDepartmentAndRole();
     void addAndChangeAWorker();
     void editorNeedsEveryField();
+    void personnelNumbersAreUnique();
     void deleteAsksAboutTheWorker();
     void pickForTheWorkRecord_data();
     void pickForTheWorkRecord();
@@ -101,6 +102,39 @@ void TestWorkers::addAndChangeAWorker()
              u"О'Брайен Пётр Иванович|Пётр|3"_qs);
     QVERIFY(!editor->adding());
     QCOMPARE(dm->workers.currentRow(), row);
+}
+
+// A number another worker has is refused and nothing is written; workers
+// without a number are many.
+void TestWorkers::personnelNumbersAreUnique()
+{
+    const auto add = [this](const QString& surname, const QString& number) {
+        person.screens[u"TForm2"_qs] = [=](QDialog& screen) {
+            type(screen, u"surname"_qs, surname);
+            type(screen, u"firstName"_qs, u"Иван"_qs);
+            type(screen, u"patronymic"_qs, u"Иванович"_qs);
+            type(screen, u"tabNumber"_qs, number);
+            choose(screen, u"department"_qs, u"Участок покраски"_qs);
+            choose(screen, u"position"_qs, u"Маляр"_qs);
+            choose(screen, u"role"_qs, u"Рабочий"_qs);
+            click(screen, u"save"_qs);
+        };
+        click(*list, u"add"_qs);
+    };
+    const QString count = u"select count(*) from cmn_contractor.person"_qs;
+    const int before = db->scalar(count).toInt();
+    add(u"Первый"_qs, u" 0003 "_qs);   // Сидоров's
+    QCOMPARE(person.lastText(), u"Такой табельный номер уже есть у другого работника."_qs);
+    QCOMPARE(db->scalar(count).toInt(), before);
+    person.messages.clear();
+    add(u"Второй"_qs, u""_qs);
+    add(u"Третий"_qs, u" 0101 "_qs);
+    add(u"Четвертый"_qs, u""_qs);
+    QVERIFY2(person.messages.empty(), qPrintable(person.lastText()));
+    QCOMPARE(db->scalar(u"select string_agg(s_second_name || ':' || coalesce(s_tab_number, '-'), ' ' order by id) from "
+                        "cmn_contractor.person where id > 12"_qs)
+                 .toString(),
+             u"Второй:- Третий:0101 Четвертый:-"_qs);
 }
 
 void TestWorkers::editorNeedsEveryField()

@@ -34,6 +34,7 @@ private slots:
     void printedFormsHaveTheirPages();
     void whatIsPrintedIsWhatTheBoxesSay();
     void exportsAreNamedForTheirReport();
+    void theOrganisationHeadsTheForms();
 
 private:
     // The sum of the journal's "Итого (р.)", pieces and rejects over every
@@ -313,6 +314,22 @@ void TestReports::exportsAreNamedForTheirReport()
         titles << QString::number(d);
     QCOMPARE(lines.first(), (titles << u"Дней"_qs << u"Часов"_qs).join(u';'));
     QVERIFY2(lines.last().startsWith(u"Итого;"_qs), qPrintable(lines.last()));
+}
+
+// An administrator names the organisation once; the forms carry the name.
+void TestReports::theOrganisationHeadsTheForms()
+{
+    program->person.screens[u"Organization"_qs] = [](QDialog& screen) {
+        QCOMPARE(child<QLineEdit>(screen, u"name"_qs).text(), u"ООО «Демо-завод»"_qs);
+        type(screen, u"name"_qs, u"  АО «Северный   металл»  "_qs);
+        click(screen, u"save"_qs);
+    };
+    program->menu(u"База"_qs, u"Организация…"_qs);
+    program->person.files = {dir.filePath(u"sheet.pdf"_qs)};
+    program->person.screens[u"TimeSheet"_qs] = [&](QDialog& screen) { click(screen, u"print"_qs); };
+    program->main.topCommand(u"Табель по времени"_qs)->trigger();
+    QVERIFY2(program->person.messages.empty(), qPrintable(program->person.lastText()));
+    QVERIFY2(program->person.printedTexts.at(0).contains(u"АО «Северный металл»"_qs), qPrintable(program->person.printedTexts[0]));
 }
 
 QTEST_MAIN(TestReports)
