@@ -1,5 +1,6 @@
-// Renders every screen of the program, filled from the demo database, to PNG
-// files: vizodi_erp_screenshots OUTPUT_FOLDER.  Run under the offscreen platform
+// Renders every screen of the program, filled from the demo database, and the
+// first page of each printed form to PNG files:
+// vizodi_erp_screenshots OUTPUT_FOLDER.  Run under the offscreen platform
 // with the demo data source registered (scripts/screenshots does both).
 
 #include "ConnectionStrings.h"
@@ -59,12 +60,17 @@
 #include "RoleEditor.h"
 
 #include "Translations.h"
+#include "OrganizationEditor.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
+#include <QImage>
+#include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
+#include <QTextDocument>
 #include <QTextStream>
 
 namespace {
@@ -80,6 +86,45 @@ bool save(QDialog& screen, const QDir& folder)
     return ok;
 }
 
+// The person of a run without a display: what would be said goes to the
+// error output, nothing is asked or shown modally, and a printed document's
+// first page becomes SCREEN-print.png, on white paper with its margins.
+class PagesToFiles final : public Interaction {
+public:
+    explicit PagesToFiles(const QDir& folder) : m_folder(folder) {}
+
+    void error(QWidget*, const QString& text, const QString& details) override
+    {
+        QTextStream(stderr) << text << ' ' << details << Qt::endl;
+    }
+    void warning(QWidget*, const QString& text, const QString&) override { QTextStream(stderr) << text << Qt::endl; }
+    bool question(QWidget*, const QString&, const QString&) override { return false; }
+    int showModal(QDialog&) override { return QDialog::Rejected; }
+    void quit(int) override {}
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    void print(QWidget* parent, const QTextDocument& document, const QString&, bool landscape) override
+    {
+        const auto page = onA4(document, landscape);
+        const QSizeF size = page->pageSize();
+        const int margin = qRound(size.width() * 10 / (landscape ? 277 : 190));   // 10 mm
+        QImage image(size.toSize() + QSize(2 * margin, 2 * margin), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            painter.translate(margin, margin);
+            page->drawContents(&painter, QRectF(QPointF(0, 0), size));
+        }
+        const QString file = m_folder.filePath(parent->objectName() + QStringLiteral("-print.png"));
+        printed &= image.save(file);
+        QTextStream(stdout) << "wrote " << file << Qt::endl;
+    }
+
+    bool printed = true;
+
+private:
+    QDir m_folder;
+};
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -93,7 +138,7 @@ int main(int argc, char* argv[])
     QDir folder(QString::fromLocal8Bit(argv[1]));
     folder.mkpath(QStringLiteral("."));
 
-    WidgetInteraction interaction;
+    PagesToFiles interaction(folder);
     Program program(interaction, {});
     DataModule& dm = program.dm;
     try {
@@ -110,6 +155,7 @@ int main(int argc, char* argv[])
         for (int shift = 1; shift <= 4; ++shift)
             dm.journalShift(shift).setParam(QStringLiteral("OK"), QStringLiteral("ta"));
         ok &= save(*program.screens->productionJournal, folder);   // showing it reads today's first shift
+        program.screens->productionJournal->findChild<QPushButton*>(QStringLiteral("printOrder"))->click();
 
         // The work-record editor with the first product and order row chosen.
         WorkRecordEditor& editor = *program.screens->workRecordEditor;
@@ -245,11 +291,16 @@ int main(int argc, char* argv[])
         // Reports: this month's earnings by worker, and the time sheet of shift 1.
         s.reports->prepare();
         ok &= save(*s.reports, folder);
+        s.reports->findChild<QPushButton*>(QStringLiteral("print"))->click();
         s.reports->dataset().close();
         s.timeSheet->showMonth(QDate::currentDate().month(), QDate::currentDate().year(), 1);
         ok &= save(*s.timeSheet, folder);
+        s.timeSheet->findChild<QPushButton*>(QStringLiteral("print"))->click();
         s.timeSheet->dataset().close();
-        return ok ? 0 : 1;
+        OrganizationEditor organization(dm.connection, interaction);
+        organization.open();   // reads the name; shown by save()
+        ok &= save(organization, folder);
+        return ok && interaction.printed ? 0 : 1;
     } catch (const DbError& e) {
         QTextStream(stderr) << e.message() << Qt::endl;
         return 1;

@@ -10,6 +10,7 @@
 #include <QPrinter>
 #include <QScopeGuard>
 #include <QTextDocument>
+#include <QScreen>
 #include <QToolBar>
 #include <QAction>
 
@@ -143,12 +144,23 @@ QPageLayout a4(bool landscape)
                        QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
 }
 
+// The resolution a document without a paint device is laid out at: its fonts'
+// points become pixels at this many per inch (the screen's).
+int layoutDpi()
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        return qRound(screen->logicalDotsPerInchX());
+    return 100;
+}
+
 } // namespace
 
 std::unique_ptr<QTextDocument> onA4(const QTextDocument& document, bool landscape)
 {
+    // The page in the document's own units, so that a 9-point font stays 9
+    // points on the page and a table of 100 % is as wide as the paper.
     std::unique_ptr<QTextDocument> copy(document.clone());
-    copy->setPageSize(a4(landscape).paintRectPixels(PdfResolution).size());
+    copy->setPageSize(a4(landscape).paintRectPixels(layoutDpi()).size());
     return copy;
 }
 
