@@ -196,6 +196,15 @@ void ProductionJournal::activate()
         ds.setParam(u"data"_qs, m_date->date());
     });
     m_dm.journalShift1.open();
+    nameExport();
+}
+
+// The spreadsheet of the records shown is named for their day and shift.
+void ProductionJournal::nameExport()
+{
+    setExportTitle(*m_grid, u"Производственный журнал %1, %2"_qs.arg(
+                                m_date->date().toString(u"dd.MM.yyyy"_qs),
+                                currentShift == 4 ? u"переработка"_qs : u"смена %1"_qs.arg(currentShift)));
 }
 
 void ProductionJournal::changeDate()
@@ -208,6 +217,7 @@ void ProductionJournal::changeDate()
         ds.open();
     });
     m_dayOff->setChecked(weekend(m_date->date()));
+    nameExport();
     // Enter or the calendar: on to the records; Tab has already moved on.
     if (m_date->hasFocus())
         m_grid->setFocus();
@@ -221,6 +231,7 @@ void ProductionJournal::chooseShift(int shift)
         markChosen(m_shift[i], i == shift - 1);
     m_shift[shift - 1]->setChecked(true);
     currentShift = shift;
+    nameExport();
 }
 
 void ProductionJournal::refresh()

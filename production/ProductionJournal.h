@@ -45,6 +45,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void nameExport();
     void activate();
     void changeDate();
     void chooseShift(int shift);

@@ -1,6 +1,7 @@
 #include "WorkerRecords.h"
 
 #include "DataModule.h"
+#include "Export.h"
 #include "Interaction.h"
 #include "Reports.h"
 
@@ -18,12 +19,15 @@ WorkerRecords::WorkerRecords(DataModule& dm, Interaction& interaction)
                   {u"summa"_qs, u"Итого (р.)"_qs}})
 {
     addBarStretch();
+    showTotals({u"kol_vo"_qs, u"brak"_qs, u"time"_qs, u"summa"_qs});
     finishLayout(QSize(860, 480));
 }
 
 void WorkerRecords::open(long long worker, const QString& name, const QDate& from, const QDate& to)
 {
     setWindowTitle(u"Записи работника: "_qs + name);
+    setExportTitle(*grid(), u"Записи работника %1 с %2 по %3"_qs.arg(name, from.toString(u"dd.MM.yyyy"_qs),
+                                                                    to.toString(u"dd.MM.yyyy"_qs)));
     dataset().close();
     dataset().setParam(u"w_id"_qs, worker);
     dataset().setParam(u"date_from"_qs, from);
