@@ -30,6 +30,7 @@
 #include "PurchaseRequestsScreen.h"
 #include "WorkersScreen.h"
 #include "OrganizationEditor.h"
+#include "ChangeLogScreen.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -181,6 +182,10 @@ void MainWindow::addWorkMenus()
         OrganizationEditor editor(m_dm.connection, m_interaction, this);
         editor.open();
     });
+    addCommand(base, QStringLiteral("Журнал изменений"), [this] {
+        ChangeLogScreen log(m_dm, m_interaction, this);
+        log.open();
+    });
     addCommand(base, QStringLiteral("Очистить базу"), [this] { clearDatabase(); });
 
     QAction* exit = m_menuBar->addAction(withAccelerator(QStringLiteral("Выход"), m_usedLetters[m_menuBar]));
@@ -270,7 +275,8 @@ void MainWindow::applyAccountRules(const AccountRules& rules)
     for (const QString& entry : {QStringLiteral("Справочники"), QStringLiteral("Табель по времени"),
                                  QStringLiteral("Отчеты")})
         topCommand(entry)->setEnabled(!rules.noReference);
-    command(QStringLiteral("База"), QStringLiteral("Организация…"))->setEnabled(rules.administrator);
+    for (const QString& entry : {QStringLiteral("Организация…"), QStringLiteral("Журнал изменений")})
+        command(QStringLiteral("База"), entry)->setEnabled(rules.administrator);
 }
 
 void MainWindow::CheckProgramVersion()

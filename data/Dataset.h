@@ -32,6 +32,7 @@ public:
 
     const QString& name() const { return m_name; }
     const QString& statement() const { return m_statement; }
+    Connection& connection() const { return m_connection; }
     void setStatement(const QString& statement);   // closes the dataset
 
     // Parameter names are matched without regard to case.

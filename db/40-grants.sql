@@ -92,6 +92,17 @@ BEGIN
     END LOOP;
 END $$;
 
+-- The change history (37-history.sql): everyone reads it; only its trigger,
+-- running as erp_books, adds to it; nobody changes or deletes it.
+GRANT USAGE ON SCHEMA adm_history TO erp_user, erp_books;
+GRANT SELECT ON ALL TABLES IN SCHEMA adm_history TO erp_user;
+REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON ALL TABLES IN SCHEMA adm_history FROM erp_user, erp_admin;
+GRANT SELECT, INSERT ON adm_history.changes TO erp_books;
+GRANT USAGE ON SEQUENCE adm_history.changes_id_seq TO erp_books;
+REVOKE ALL ON FUNCTION adm_history.record_change() FROM PUBLIC;
+ALTER FUNCTION adm_history.record_change() OWNER TO erp_books;
+GRANT EXECUTE ON FUNCTION adm_history.shown(text, jsonb) TO erp_user;
+
 -- Only the program's groups connect to the firm's database, and none of its
 -- logins makes temporary tables.  A copy of the database (a test's) takes the
 -- same rules by calling this.

@@ -37,6 +37,7 @@ CustomerOrdersScreen::CustomerOrdersScreen(DataModule& dm, Interaction& interact
     searchField()->hide();
     addBarStretch();
     addRowButton(int(orderColumns().size()) - 1, [this] { openRows(); });
+    offerRowHistory(u"mnf_app.app_doc"_qs);
     finishLayout(QSize(900, 480));
 }
 

@@ -48,6 +48,7 @@ OrderRowsScreen::OrderRowsScreen(DataModule& dm, Interaction& interaction, NewOr
                            QString::fromUtf8(RowInWorkCannotBeDeleted)}),
       m_dm(dm), m_rowDialog(rowDialog)
 {
+    offerRowHistory(u"mnf_app.app_spec"_qs);
 }
 
 void OrderRowsScreen::prepare(long long order)

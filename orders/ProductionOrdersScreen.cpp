@@ -33,6 +33,7 @@ ProductionOrdersScreen::ProductionOrdersScreen(DataModule& dm, Interaction& inte
     m_clearWorks->hide();
     addBarStretch();
     setCreateButton(addBarButton(u"toStock"_qs, u"На склад"_qs, [this] { startOrderToStock(); }));
+    offerRowHistory(u"mnf_app.app_spec"_qs);
     finishLayout(QSize(1000, 560));
 }
 

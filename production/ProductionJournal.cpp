@@ -4,6 +4,7 @@
 #include "DbGrid.h"
 #include "Export.h"
 #include "Interaction.h"
+#include "RowHistoryScreen.h"
 #include "ScreenSetup.h"
 #include "SearchField.h"
 #include "TotalsLine.h"
@@ -128,6 +129,7 @@ ProductionJournal::ProductionJournal(DataModule& dm, Interaction& interaction, W
     });
 
     offerExport(*m_grid, m_interaction, this, u"Производственный журнал"_qs);
+    offerHistory(*m_grid, m_interaction, this, u"accounts_dep.smena"_qs);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);

@@ -20,6 +20,7 @@ WorkersScreen::WorkersScreen(DataModule& dm, Interaction& interaction, WorkerEdi
                  &editor),
       m_editor(editor)
 {
+    offerRowHistory(u"cmn_contractor.person"_qs);
 }
 
 void WorkersScreen::preparePickForRecord(WorkerPickTarget& target, bool keepAdd)

@@ -70,7 +70,7 @@ QString timeSheet()
         hours << u"coalesce(h.d%1, 0)"_qs.arg(d);
         worked << u"(coalesce(h.d%1, 0) > 0)::int"_qs.arg(d);
     }
-    return u"select h.w_id, p.s_caption as fio, %1, %2 as hours, %3 as days, p.s_second_name, p.s_first_name, "
+    return u"select h.id, h.w_id, p.s_caption as fio, %1, %2 as hours, %3 as days, p.s_second_name, p.s_first_name, "
            "p.s_third_name, p.s_tab_number, sp.s_caption as s_staffpos, dep.s_caption as s_department from "
            "accounts_dep.h_tabel h join cmn_contractor.person p on p.id = h.w_id left join hrms_staffpos.staffpos sp "
            "on sp.id = p.id_staffpos left join cmn_department.department dep on dep.id = p.id_department where "

@@ -57,6 +57,7 @@ TimeSheetScreen::TimeSheetScreen(DataModule& dm, Interaction& interaction)
     addBarButton(u"print"_qs, u"Печать"_qs, [this] { print(); });
     addBarStretch();
     showTotals({u"hours"_qs, u"days"_qs});
+    offerRowHistory(u"accounts_dep.h_tabel"_qs);
     finishLayout(QSize(1000, 560));
 }
 

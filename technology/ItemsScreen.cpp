@@ -38,6 +38,7 @@ ItemsScreen::ItemsScreen(DataModule& dm, Interaction& interaction, Dataset& item
       pt_cnt(dm.connection, u"pt_cnt"_qs,
              u"select count(*) as cnt from mnf_proc_tech.proc_tech pt where pt.id_inventory_items = :id_ii"_qs)
 {
+    offerRowHistory(u"cmn_inventory_items.inventory_items"_qs);
     finishLayout(QSize(1000, 560));
     addRowButton(int(itemColumns().size()) - 1, [this] {
         if (openProcesses)

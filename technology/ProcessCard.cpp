@@ -4,6 +4,7 @@
 #include "DbGrid.h"
 #include "Interaction.h"
 #include "RowActions.h"
+#include "RowHistoryScreen.h"
 #include "ScreenSetup.h"
 #include "SqlText.h"
 #include "OperationEditor.h"
@@ -85,6 +86,7 @@ ProcessCard::ProcessCard(DataModule& dm, Interaction& interaction, ItemsScreen& 
                                                            {u"price"_qs, u"Цена"_qs, Qt::AlignRight | Qt::AlignVCenter}}));
 
     // Enter opens the current operation; Ins adds one.
+    offerHistory(*m_grid, m_interaction, this, u"mnf_operation.operation"_qs);
     m_add = namedButton(this, u"add"_qs, u"Добавить"_qs);
     m_add->setAutoDefault(false);
     m_change = namedButton(this, u"change"_qs, u"Изменить"_qs);

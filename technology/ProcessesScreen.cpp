@@ -23,6 +23,7 @@ ProcessesScreen::ProcessesScreen(DataModule& dm, Interaction& interaction, Proce
                    {u"full_price"_qs, {u"full_price, s_ii, id ASC"_qs, u"full_price DESC, s_ii, id ASC"_qs}}}}),
       m_dm(dm), m_card(card)
 {
+    offerRowHistory(u"mnf_proc_tech.proc_tech"_qs);
 }
 
 void ProcessesScreen::setProduct(long long id, const QString& marka)

@@ -5,6 +5,7 @@
 #include "Export.h"
 #include "Interaction.h"
 #include "RowActions.h"
+#include "RowHistoryScreen.h"
 #include "ScreenSetup.h"
 #include "SearchField.h"
 #include "TotalsLine.h"
@@ -100,6 +101,11 @@ SearchField* GridScreen::addSearch(const QString& field, bool anywhere)
     search->setMatchAnywhere(anywhere);
     addBarWidget(search, 1);
     return search;
+}
+
+void GridScreen::offerRowHistory(const QString& table, const QString& idField)
+{
+    offerHistory(*m_grid, m_interaction, this, table, idField);
 }
 
 void GridScreen::showTotals(QStringList fields)

@@ -47,6 +47,8 @@ protected:
     void setCreateButton(QPushButton* button);
     // A search field on the bottom bar over `field` of the grid's rows.
     SearchField* addSearch(const QString& field, bool anywhere = false);
+    // "История изменений" of the current row, a row of `table` ("schema.table").
+    void offerRowHistory(const QString& table, const QString& idField = QStringLiteral("id"));
     // The totals row under the grid: the number of rows and the sums of `fields`.
     void showTotals(QStringList fields);
     // A widget above the grid (headers, captions), in the order they are added.

@@ -42,6 +42,7 @@ FinishedGoodsReceiptsScreen::FinishedGoodsReceiptsScreen(DataModule& dm, Interac
     });
     addBarStretch();
     addRowButton(int(receiptColumns().size()) - 1, [this] { activateRow(); });
+    offerRowHistory(u"stk_stocks.stock_in"_qs);
     finishLayout(QSize(720, 480));
 }
 

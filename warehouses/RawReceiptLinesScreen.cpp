@@ -50,6 +50,7 @@ RawReceiptLinesScreen::RawReceiptLinesScreen(DataModule& dm, Interaction& intera
                            QString::fromUtf8(AcceptedLineCannotBeDeleted)}),
       m_dm(dm), m_lineDialog(lineDialog)
 {
+    offerRowHistory(u"stk_stocks.spec_in"_qs);
     headerField(u"warehouse"_qs)->setAlignment(Qt::AlignCenter);
 }
 

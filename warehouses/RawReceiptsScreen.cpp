@@ -47,6 +47,7 @@ RawReceiptsScreen::RawReceiptsScreen(DataModule& dm, Interaction& interaction, R
         return ds.text(row, ds.columnIndex(u"cnt_accept"_qs)).toLongLong() > 0 ? NotInStock : QColor();
     });
     addRowButton(int(receiptColumns().size()) - 1, [this] { openLines(); });
+    offerRowHistory(u"stk_stocks.stock_in"_qs);
     finishLayout(QSize(820, 480));
 }
 

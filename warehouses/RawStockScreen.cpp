@@ -40,6 +40,7 @@ RawStockScreen::RawStockScreen(DataModule& dm, Interaction& interaction, RawRece
     addBarStretch();
     addSearch(u"ii_caption"_qs, true);
     showTotals({});   // items of many units: the rows are counted, not summed
+    offerRowHistory(u"stk_stocks.stock"_qs);
     finishLayout(QSize(820, 520));
 }
 

@@ -33,6 +33,7 @@ RequirementScreen::RequirementScreen(DataModule& dm, Interaction& interaction, I
     issue->setDefault(true);
     addBarStretch();
     addRowButton(1, [this] { chooseWarehouse(); });
+    offerRowHistory(u"stk_stocks.spec_out"_qs);
     finishLayout(QSize(1000, 520));
 }
 

@@ -323,6 +323,7 @@ void TestShell::accountRules()
         QVERIFY(main.topCommand(entry)->isEnabled());
     QVERIFY(main.command(u"База"_qs, u"Очистить базу"_qs)->isEnabled());
     QCOMPARE(main.command(u"База"_qs, u"Организация…"_qs)->isEnabled(), administrator);
+    QCOMPARE(main.command(u"База"_qs, u"Журнал изменений"_qs)->isEnabled(), administrator);
 
     ProductionJournal& journal = *program->screens->productionJournal;
     for (const QString& name : {u"add"_qs, u"edit"_qs, u"remove"_qs, u"accept"_qs})
@@ -350,7 +351,7 @@ void TestShell::mainMenuHasEveryEntry()
     QCOMPARE(entries(u"Склады"_qs), u"Склад сырья и заготовок|Склад ГП и заготовок"_qs);
     QCOMPARE(entries(u"Производство"_qs), u"Номенклатура|Заявки|Табель"_qs);
     QCOMPARE(entries(u"Маркетинг"_qs), u"Заявки"_qs);
-    QCOMPARE(entries(u"База"_qs), u"Организация…|Очистить базу"_qs);
+    QCOMPARE(entries(u"База"_qs), u"Организация…|Журнал изменений|Очистить базу"_qs);
     QCOMPARE(entries(u"Отчеты"_qs), u"Сводные отчеты"_qs);
     QStringList shown;
     for (QAction* a : main.findChild<QMenuBar*>()->actions())
@@ -437,7 +438,7 @@ void TestShell::everyVisibleMenuEntryOpensItsScreen()
             ++entries;
         }
     }
-    QCOMPARE(entries, 21);
+    QCOMPARE(entries, 22);
 }
 
 void TestShell::escapeAndExitCloseTheMainWindow()

@@ -122,6 +122,12 @@ void TestAccounts::serverRefuses_data()
                                                        << "принятую в работу";
     QTest::newRow("sklad locks the journal") << "sklad" << "lock table accounts_dep.smena in access exclusive mode"
                                              << denied;
+    QTest::newRow("director rewrites history") << "director" << "update adm_history.changes set login = 'sklad'"
+                                              << denied;
+    QTest::newRow("director deletes history") << "director" << "delete from adm_history.changes" << denied;
+    QTest::newRow("sklad writes history") << "sklad"
+                                          << "insert into adm_history.changes (table_name, action) values ('x', 'I')"
+                                          << denied;
     QTest::newRow("sklad names the organisation") << "sklad"
                                                   << "update public.firm_setting set s_value = 'ООО «Другое»'" << denied;
     QTest::newRow("sklad makes a temporary table") << "sklad" << "create temp table pg_roles (rolname name)" << denied;
