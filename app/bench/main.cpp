@@ -24,6 +24,7 @@
 #include "Interaction.h"
 #include "LoadRun.h"
 #include "Recording.h"
+#include "Warehouses.h"
 #include "RoundTripCounter.h"
 #include "Screens.h"
 #include "CurrentProductionScreen.h"
@@ -49,6 +50,7 @@
 #include <array>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <limits>
 #include <memory>
 #include <numeric>
@@ -359,6 +361,29 @@ std::pair<JournalTimes, JournalTimes> journal(const Server& server, const QStrin
     return {t[0], t[1]};
 }
 
+// The next operation due on a row in work, as one piece by worker 13 today.
+std::optional<NewWorkRecord> nextRecord(DataModule& dm)
+{
+    QSqlQuery current = dm.connection.exec(
+        u"select as1.id, as1.id_ii, as1.id_app_doc, t.operation_id, t.tp_id, o.price from mnf_app.app_spec as1 "
+        "join mnf_proc_tech.tp_operation t on t.app_spec_id = as1.id join mnf_operation.operation o on o.id = "
+        "t.operation_id where as1.state = 2 and t.cnt > t.done order by as1.id, t.orderby limit 1"_qs);
+    if (!current.next())
+        return std::nullopt;
+    NewWorkRecord r;
+    r.orderRow = current.value(0).toLongLong();
+    r.item = current.value(1).toLongLong();
+    r.order = current.value(2).toLongLong();
+    r.operation = current.value(3).toLongLong();
+    r.process = current.value(4).toLongLong();
+    r.price = decimalOf(current, 5);
+    r.worker = 13;
+    r.quantity = 1;
+    r.hours = 1;
+    r.date = QDate::currentDate();
+    return r;
+}
+
 void record(const Server& server, const QString& database)
 {
     RoundTripCounter counter(server.host.toStdString(), server.port);
@@ -369,23 +394,10 @@ void record(const Server& server, const QString& database)
     std::vector<double> times;
     std::vector<long> trips;
     for (int i = 0; i < 30; ++i) {
-        QSqlQuery current = dm.connection.exec(
-            u"select as1.id, as1.id_ii, as1.id_app_doc, t.operation_id, t.tp_id, o.price from mnf_app.app_spec as1 "
-            "join mnf_proc_tech.tp_operation t on t.app_spec_id = as1.id join mnf_operation.operation o on o.id = "
-            "t.operation_id where as1.state = 2 and t.cnt > t.done order by as1.id, t.orderby limit 1"_qs);
-        if (!current.next())
+        const std::optional<NewWorkRecord> next = nextRecord(dm);
+        if (!next)
             break;
-        NewWorkRecord r;
-        r.orderRow = current.value(0).toLongLong();
-        r.item = current.value(1).toLongLong();
-        r.order = current.value(2).toLongLong();
-        r.operation = current.value(3).toLongLong();
-        r.process = current.value(4).toLongLong();
-        r.price = decimalOf(current, 5);
-        r.worker = 13;
-        r.quantity = 1;
-        r.hours = 1;
-        r.date = QDate::currentDate();
+        const NewWorkRecord& r = *next;
         const long before = counter.roundTrips();
         try {
             times.push_back(timed([&] { recordWork(dm, r); }));
@@ -400,6 +412,56 @@ void record(const Server& server, const QString& database)
                .arg(median(times), 0, 'f', 2)
                .arg(trips.empty() ? 0 : *std::min_element(trips.begin(), trips.end()))
                .arg(trips.empty() ? 0 : *std::max_element(trips.begin(), trips.end()));
+}
+
+// What the change history costs the shop: "Запись" and a receipt line taken
+// into stock, with the history's triggers and without them, in turn, each
+// round starting with the other.
+void historyCost(const Server& server, const QString& database)
+{
+    DataModule dm;
+    dm.connection.open(server.odbc(database));
+    dm.Delim = QStringLiteral(".");
+    dm.connection.exec(QString::fromLatin1(StockForTheRun));
+    PGconn* owner = server.libpq(database);
+    const auto history = [&](bool on) {
+        const QByteArray toggle = on ? "enable" : "disable";
+        PGresult* tables = PQexec(owner, "select table_name from adm_history.tables");
+        for (int i = 0; i < PQntuples(tables); ++i)
+            PQclear(PQexec(owner, "alter table " + QByteArray(PQgetvalue(tables, i, 0)) + ' ' + toggle + " trigger history"));
+        PQclear(tables);
+    };
+    std::vector<double> recordMs[2], receiptMs[2];   // [0] with history, [1] without
+    for (int round = 0; round < 30; ++round)
+        for (int turn = 0; turn < 2; ++turn) {
+            const int k = (round + turn) % 2;
+            history(k == 0);
+            if (const std::optional<NewWorkRecord> next = nextRecord(dm))
+                recordMs[k].push_back(timed([&] { recordWork(dm, *next); }));
+            QSqlQuery delivery = dm.connection.exec(
+                u"select h.id, s.id_ii from stk_stocks.stock_in h join cmn_department.department d on d.id = "
+                "h.id_department and d.type = 2 join stk_stocks.stock s on s.id_stock = h.id_department order by "
+                "h.id desc, s.id limit 1"_qs);
+            if (delivery.next())
+                receiptMs[k].push_back(timed([&] {
+                    addReceiptLine(dm, {delivery.value(0).toLongLong(), delivery.value(1).toLongLong(), 4, 100, 50});
+                    acceptReceiptLine(dm, firstValue(dm.connection.exec(u"select max(id) from stk_stocks.spec_in "
+                                                                        "where id_stock_in = :receipt"_qs,
+                                                                        {{u"receipt"_qs, delivery.value(0)}}))
+                                              .toLongLong());
+                }));
+        }
+    history(true);
+    PQfinish(owner);
+    out << QStringLiteral("\nChange history: \"Запись\" %1 ms with it, %2 ms without (%3×); a receipt line added and "
+                          "taken into stock %4 ms with it, %5 ms without (%6×); %7 history rows in the database\n")
+               .arg(median(recordMs[0]), 0, 'f', 2)
+               .arg(median(recordMs[1]), 0, 'f', 2)
+               .arg(median(recordMs[0]) / median(recordMs[1]), 0, 'f', 2)
+               .arg(median(receiptMs[0]), 0, 'f', 2)
+               .arg(median(receiptMs[1]), 0, 'f', 2)
+               .arg(median(receiptMs[0]) / median(receiptMs[1]), 0, 'f', 2)
+               .arg(firstValue(dm.connection.exec(u"select count(*) from adm_history.changes"_qs)).toLongLong());
 }
 
 void memory(const Server& server, const QString& database)
@@ -492,6 +554,7 @@ int main(int argc, char* argv[])
                    .arg(atFive.refresh / atOne.refresh, 0, 'f', 2);
 
         record(server, writes);
+        historyCost(server, writes);
 
         out << '\n';
         memory(server, large);
