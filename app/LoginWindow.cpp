@@ -1,6 +1,7 @@
 #include "LoginWindow.h"
 
 #include "Session.h"
+#include "ConnectionSetupDialog.h"
 #include "DataModule.h"
 #include "Errors.h"
 #include "Interaction.h"
@@ -45,12 +46,16 @@ LoginWindow::LoginWindow(DataModule& dm, Interaction& interaction, MainWindow& m
     enter->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
     cancel->setObjectName(QStringLiteral("cancel"));
+    auto* setup = new QPushButton(QStringLiteral("Настройка подключения…"), this);
+    setup->setObjectName(QStringLiteral("setup"));
+    setup->setAutoDefault(false);
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Логин"), m_login);
     form->addRow(QStringLiteral("Пароль"), m_password);
     form->addRow(QStringLiteral("Стиль"), m_style);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(setup);
     buttons->addStretch();
     buttons->addWidget(enter);
     buttons->addWidget(cancel);
@@ -69,7 +74,21 @@ LoginWindow::LoginWindow(DataModule& dm, Interaction& interaction, MainWindow& m
 
     connect(enter, &QPushButton::clicked, this, &LoginWindow::logIn);
     connect(cancel, &QPushButton::clicked, this, &LoginWindow::reject);
+    connect(setup, &QPushButton::clicked, this, &LoginWindow::setUpConnection);
     connect(m_style, &QComboBox::textActivated, this, &LoginWindow::chooseStyle);
+}
+
+// The workstation's data source, the one the command line names or the
+// default; once saved, the start-up connection is opened on it anew.
+void LoginWindow::setUpConnection()
+{
+    const LoginTarget target = LoginTarget::fromArguments(m_arguments);
+    ConnectionSetupDialog setup(m_interaction,
+                                target.dataSource.isEmpty() ? QString::fromLatin1(DataModule::StartupDataSource)
+                                                            : target.dataSource,
+                                this);
+    if (setup.edit())
+        m_interaction.perform(this, [this] { m_dm.openStartup(); });
 }
 
 bool LoginWindow::event(QEvent* event)

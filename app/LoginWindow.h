@@ -28,6 +28,8 @@ public:
     void activate();
     // "Вход".
     void logIn();
+    // "Настройка подключения…".
+    void setUpConnection();
     // The version check's way of making sure the program ends even when nobody
     // answers its message.
     void armShutdown();

@@ -1,5 +1,6 @@
 #include "Program.h"
 
+#include "ConnectionSetupDialog.h"
 #include "Errors.h"
 #include "Interaction.h"
 #include "Screens.h"
@@ -26,7 +27,17 @@ Program::~Program()
 bool Program::start()
 {
     try {
-        dm.openStartup();
+        try {
+            dm.openStartup();
+        } catch (const DbError& e) {
+            // A workstation not set up yet: the person sets it up, and it starts.
+            if (e.message() != QString::fromUtf8(DataSourceMissing))
+                throw;
+            ConnectionSetupDialog setup(m_interaction, QString::fromLatin1(DataModule::StartupDataSource));
+            if (!setup.edit())
+                throw;
+            dm.openStartup();
+        }
     } catch (const DbError& e) {
         m_interaction.error(nullptr, e.message(), e.details());
         return false;

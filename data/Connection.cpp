@@ -27,7 +27,7 @@ QString plainWords(const QString& words)
         {"lock timeout", LockTimedOut},
         {"password authentication failed", WrongLogin},
         {"no password supplied", WrongLogin},
-        {"Data source name not found", "Источник данных ODBC не найден. Проверьте настройку рабочего места."},
+        {"Data source name not found", DataSourceMissing},
         {"could not connect to server", "Сервер БД недоступен. Проверьте сеть и повторите попытку."},
         {"Connection refused", "Сервер БД недоступен. Проверьте сеть и повторите попытку."},
         {"could not translate host name", "Сервер БД не найден. Проверьте его имя."},

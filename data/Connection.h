@@ -93,6 +93,7 @@ inline constexpr char LockTimedOut[] =
 inline constexpr char ConnectionRestored[] =
     "Связь с сервером БД прерывалась и восстановлена. Действие не выполнено: повторите его.";
 inline constexpr char WrongLogin[] = "Неверное имя пользователя или пароль.";
+inline constexpr char DataSourceMissing[] = "Источник данных ODBC не найден. Проверьте настройку рабочего места.";
 inline constexpr char ConnectionDown[] = "Нет связи с сервером БД. Повторите действие, когда связь восстановится.";
 
 // All of an operation's statements or none of them:

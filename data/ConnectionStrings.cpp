@@ -1,5 +1,9 @@
 #include "ConnectionStrings.h"
 
+#include "Connection.h"
+#include "Errors.h"
+#include "OdbcIni.h"
+
 #include <algorithm>
 
 namespace odbc {
@@ -34,11 +38,13 @@ QString driverConnectionString(const QString& server, const QString& database, c
 
 QString dataSourceConnectionString(const QString& dataSource, const QString& login, const QString& password)
 {
-    // Qt's driver puts "DSN=" in front of a name that is not a full connection string.
-    // The program's transactions are all or nothing: the driver need not guard
-    // each statement with a savepoint of its own.
-    return value(dataSource) + QStringLiteral(";UID=") + value(login) + QStringLiteral(";PWD=") + value(password)
-           + QStringLiteral(";Protocol=7.4-1");
+    const DataSourceSettings s = dataSource.trimmed().isEmpty() ? DataSourceSettings{} : odbc_ini::read(dataSource);
+    if (s.server.isEmpty() || s.database.isEmpty())
+        throw DbError(QString::fromUtf8(DataSourceMissing),
+                      QStringLiteral("Data source name not found: %1").arg(dataSource));
+    const bool own = login.isEmpty();
+    return driverConnectionString(s.server, s.database, own ? s.login : login, own ? s.password : password,
+                                  s.port > 0 ? s.port : 5432);
 }
 
 } // namespace odbc

@@ -18,7 +18,14 @@ QString value(const QString& text);
 QString driverConnectionString(const QString& server, const QString& database, const QString& login,
                                const QString& password, int port = 5432);
 
-// A data source by name, with a login and password, as Qt's ODBC driver takes it.
-QString dataSourceConnectionString(const QString& dataSource, const QString& login, const QString& password);
+// A data source resolved through unixODBC's configuration (the user's data
+// sources, then the system's): the driver connection string of its server,
+// port and database, with the login and password given, or the data source's
+// own when none is given.  Resolved here rather than by the driver manager,
+// which keeps what it read of the file for a while: a data source just set up
+// from the login window works at once.  Throws DbError(DataSourceMissing) when
+// there is no such data source.
+QString dataSourceConnectionString(const QString& dataSource, const QString& login = {},
+                                   const QString& password = {});
 
 } // namespace odbc

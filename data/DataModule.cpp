@@ -1,5 +1,6 @@
 #include "DataModule.h"
 
+#include "ConnectionStrings.h"
 #include "Numbers.h"
 #include "SharedStatements.h"
 
@@ -60,7 +61,7 @@ DataModule::~DataModule() = default;
 
 void DataModule::openStartup()
 {
-    connection.open(QString::fromLatin1(StartupDataSource));
+    connection.open(odbc::dataSourceConnectionString(QString::fromLatin1(StartupDataSource)));
 }
 
 QString DataModule::NormalizeNumber(const QString& text) const

@@ -24,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QScopeGuard>
+#include <QSpinBox>
 
 #include <memory>
 
@@ -46,6 +48,7 @@ private slots:
     void accountWithoutUsersRowHasNoIds();
     void accountRules_data();
     void accountRules();
+    void aWorkstationIsSetUpFromTheLoginWindow();
     void mainMenuHasEveryEntry();
     void menuOpensEachScreenOnItsDataset_data();
     void menuOpensEachScreenOnItsDataset();
@@ -196,17 +199,22 @@ void TestShell::loginTarget_data()
         << "Подключение к БД отсутствует (сервер: db1, БД: erp)"
         << "DRIVER={PostgreSQL UNICODE};DATABASE=erp;SERVER=db1;PORT=5432;UID=ivanov;PWD={p;w}}};SSLmode=allow;"
            "ReadOnly=0;Protocol=7.4-1;";
-    QTest::newRow("data source") << QStringList{u"erp_main"_qs} << "Источник данных: erp_main"
-                                 << "VIZODI.ERP (Data Source: erp_main)"
-                                 << "Подключение к БД отсутствует (Data Source: erp_main)"
-                                 << "erp_main;UID=ivanov;PWD={p;w}}};Protocol=7.4-1";
+    // A data source is resolved into its server, port and database; one that
+    // is not there is said to be missing (the connection column is empty).
+    QTest::newRow("data source") << QStringList{u"vz_login_test"_qs} << "Источник данных: vz_login_test"
+                                 << "VIZODI.ERP (Data Source: vz_login_test)"
+                                 << "Подключение к БД отсутствует (Data Source: vz_login_test)"
+                                 << u"DRIVER={PostgreSQL UNICODE};DATABASE=%1;SERVER=%2;PORT=%3;UID=ivanov;PWD={p;w}}};"_qs.arg(
+                                        m_loginDatabase, qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT"));
+    QTest::newRow("unknown data source") << QStringList{u"erp_main"_qs} << "Источник данных: erp_main"
+                                         << "VIZODI.ERP (Data Source: erp_main)"
+                                         << "Подключение к БД отсутствует (Data Source: erp_main)" << "";
     QTest::newRow("no arguments") << QStringList{} << "Источник данных: vizodi_erp_dev"
                                   << "VIZODI.ERP (Data Source: vizodi_erp_dev)"
-                                  << "Подключение к БД отсутствует (Data Source: vizodi_erp_dev)"
-                                  << "vizodi_erp_dev;UID=ivanov;PWD={p;w}}};Protocol=7.4-1";
+                                  << "Подключение к БД отсутствует (Data Source: vizodi_erp_dev)" << "";
     QTest::newRow("empty second argument") << QStringList{u"db1"_qs, u""_qs} << "Сервер: db1, БД: "
                                            << "VIZODI.ERP (Data Source: )" << "Подключение к БД отсутствует (Data Source: )"
-                                           << ";UID=ivanov;PWD={p;w}}};Protocol=7.4-1";
+                                           << "";
 }
 
 void TestShell::loginTarget()
@@ -220,8 +228,13 @@ void TestShell::loginTarget()
     QCOMPARE(target.topLine(), topLine);
     QCOMPARE(target.mainCaption(), caption);
     QCOMPARE(target.failureMessage(), failure);
-    const QString built = target.connectionString(u"ivanov"_qs, u"p;w}"_qs);
-    QVERIFY2(built.startsWith(connection), qPrintable(built));
+    try {
+        const QString built = target.connectionString(u"ivanov"_qs, u"p;w}"_qs);
+        QVERIFY2(!connection.isEmpty() && built.startsWith(connection), qPrintable(built));
+    } catch (const DbError& e) {
+        QVERIFY2(connection.isEmpty(), qPrintable(e.details()));
+        QCOMPARE(e.message(), QString::fromUtf8(DataSourceMissing));
+    }
 }
 
 void TestShell::loginShowsTheMainWindow()
@@ -518,4 +531,46 @@ void TestShell::clearDatabaseFailureChangesNothing()
 }
 
 QTEST_MAIN(TestShell)
+// A workstation without its data source: the program opens the connection
+// setup instead of an error; "Проверить" says what is wrong, then that it
+// connects; "Сохранить" writes the data source, which the driver manager
+// reads: the director logs in through it.
+void TestShell::aWorkstationIsSetUpFromTheLoginWindow()
+{
+    QTemporaryDir home;
+    const QByteArray before = qgetenv("ODBCINI");
+    const auto restore = qScopeGuard([&] { qputenv("ODBCINI", before); });
+    const QString ini = home.filePath(u"odbc.ini"_qs);
+    qputenv("ODBCINI", ini.toLocal8Bit());
+
+    startProgram({});
+    QStringList said;
+    person.screens[u"ConnectionSetup"_qs] = [&](QDialog& setup) {
+        type(setup, u"server"_qs, qEnvironmentVariable("PGHOST"));
+        child<QSpinBox>(setup, u"port"_qs).setValue(qEnvironmentVariableIntValue("PGPORT"));
+        type(setup, u"database"_qs, m_loginDatabase);
+        type(setup, u"login"_qs, u"erp_startup"_qs);
+        type(setup, u"password"_qs, u"wrong"_qs);
+        click(setup, u"check"_qs);
+        said << person.lastText();
+        type(setup, u"password"_qs, u"erp_startup"_qs);
+        click(setup, u"check"_qs);
+        said << person.lastText();
+        click(setup, u"save"_qs);
+    };
+    QVERIFY2(program->start(), qPrintable(person.lastText()));
+    QCOMPARE(said, (QStringList{QString::fromUtf8(WrongLogin),
+                                u"Подключение к базе %1 на сервере %2 установлено."_qs.arg(
+                                    m_loginDatabase, qEnvironmentVariable("PGHOST"))}));
+    QFile written(ini);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY(written.permissions() == (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                                      | QFileDevice::WriteUser));
+    QVERIFY(QString::fromUtf8(written.readAll()).contains(u"[vizodi_erp_dev]"_qs));
+
+    person.shown.clear();
+    logIn(u"director"_qs, u"director"_qs);
+    QCOMPARE(person.shown, std::vector<QString>{u"TForm1"_qs});
+}
+
 #include "tst_shell.moc"

@@ -193,8 +193,8 @@ void TestConnection::connectionStringValuesCannotAddOptions()
     QCOMPARE(odbc::value(u"plain"_qs), u"plain"_qs);
     QCOMPARE(odbc::value(u"p@ss;w=1"_qs), u"{p@ss;w=1}"_qs);
     QCOMPARE(odbc::value(u"a}b"_qs), u"{a}}b}"_qs);
-    QCOMPARE(odbc::dataSourceConnectionString(u"vizodi_erp_dev"_qs, u"ivanov"_qs, u"x;DATABASE=other"_qs),
-             u"vizodi_erp_dev;UID=ivanov;PWD={x;DATABASE=other};Protocol=7.4-1"_qs);
+    QVERIFY(odbc::driverConnectionString(u"db"_qs, u"srv"_qs, u"ivanov"_qs, u"x;DATABASE=other"_qs)
+                .contains(u";UID=ivanov;PWD={x;DATABASE=other};"_qs));
 }
 
 QTEST_GUILESS_MAIN(TestConnection)

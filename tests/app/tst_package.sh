@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# The Debian package scripts/package makes, built from the tree the tests run
+# on: the program on PATH, its menu entry and icon, the database scripts and
+# the administration commands, and the packages it needs declared.
+#   tst_package.sh BUILD_DIR
+set -euo pipefail
+build=${1:?usage: tst_package.sh BUILD_DIR}
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+(cd "$build" && cpack -G DEB -B "$out" >/dev/null) || fail "cpack"
+deb=$(ls "$out"/vizodi-erp_*.deb) || fail "no vizodi-erp_*.deb"
+contents=$(dpkg-deb -c "$deb")
+for path in ./usr/bin/vizodi_erp ./usr/share/applications/vizodi-erp.desktop \
+            ./usr/share/icons/hicolor/scalable/apps/vizodi-erp.svg ./usr/share/vizodi-erp/db/10-schema.sql \
+            ./usr/share/vizodi-erp/db/create-database ./usr/share/vizodi-erp/db/firm-database \
+            "./usr/bin/vizodi-erp-firm-database -> ../share/vizodi-erp/db/firm-database"; do
+    grep -qF -- "$path" <<<"$contents" || fail "the package lacks $path"
+done
+grep -q "/db/bench" <<<"$contents" && fail "the benchmark's generator is in the package"
+grep -qE 'rwx.* ./usr/share/vizodi-erp/db/firm-database$' <<<"$contents" || fail "firm-database is not executable"
+
+depends=$(dpkg-deb -f "$deb" Depends)
+for needed in libqt6widgets6 libqt6sql6-odbc odbc-postgresql unixodbc qt6-translations-l10n postgresql-client libxlsxwriter; do
+    grep -q "$needed" <<<"$depends" || fail "Depends lacks $needed: $depends"
+done
+dpkg-deb --ctrl-tarfile "$deb" >/dev/null
+desktop=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/applications/vizodi-erp.desktop)
+grep -q '^Exec=vizodi_erp$' <<<"$desktop" && grep -q '^Name\[ru\]=' <<<"$desktop" || fail "menu entry: $desktop"
+echo "1 passed, 0 failed"
