@@ -4,6 +4,7 @@
 #include "Interaction.h"
 #include "SearchField.h"
 #include "RoleEditor.h"
+#include "LoginsScreen.h"
 
 #include <QPushButton>
 
@@ -16,8 +17,14 @@ RoleAdministrationScreen::RoleAdministrationScreen(DataModule& dm, Interaction& 
                    {u"d_begin"_qs, u"Дата начала"_qs, Qt::AlignCenter},
                    {u"d_end"_qs, u"Дата оконч."_qs, Qt::AlignCenter},
                    {u"yesno"_qs, u"Активна"_qs, Qt::AlignCenter}}},
-                 &editor)
+                 &editor),
+      m_dm(dm)
 {
+    // The logins of the program: who may log in, in which groups.
+    addBarButton(u"logins"_qs, u"Входы…"_qs, [this] {
+        LoginsScreen logins(m_dm, this->interaction(), this);
+        logins.open();
+    });
 }
 
 void RoleAdministrationScreen::prepareBrowse()

@@ -6,7 +6,8 @@ class DataModule;
 class RoleEditor;
 
 // The administration of roles: roles are added, renamed, made active or
-// inactive, never deleted.
+// inactive, never deleted.  "Входы…" lists the program's logins, where an
+// administrator adds or disables one.
 class RoleAdministrationScreen : public ListScreen {
     Q_OBJECT
 public:
@@ -20,5 +21,6 @@ protected:
 
 private:
     void add() override;
+    DataModule& m_dm;
     void change() override;
 };
