@@ -31,6 +31,9 @@
 #include "WorkersScreen.h"
 #include "OrganizationEditor.h"
 #include "ChangeLogScreen.h"
+#include "Backups.h"
+#include "RestoreDialog.h"
+#include <QDateTime>
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -186,6 +189,8 @@ void MainWindow::addWorkMenus()
         ChangeLogScreen log(m_dm, m_interaction, this);
         log.open();
     });
+    addCommand(base, QStringLiteral("Резервная копия…"), [this] { backUp(); });
+    addCommand(base, QStringLiteral("Восстановить…"), [this] { restore(); });
     addCommand(base, QStringLiteral("Очистить базу"), [this] { clearDatabase(); });
 
     QAction* exit = m_menuBar->addAction(withAccelerator(QStringLiteral("Выход"), m_usedLetters[m_menuBar]));
@@ -267,7 +272,54 @@ void MainWindow::clearDatabase()
                                                "Справочники и техпроцессы останутся. Отменить очистку нельзя."),
                                 QStringLiteral("Очистка базы")))
         return;
+    // Never without a way back: a fresh backup first (the database insists).
+    const QString file = m_interaction.saveFileName(this, QStringLiteral("Резервная копия перед очисткой"),
+                                                    suggestedBackupName(QStringLiteral("перед очисткой")),
+                                                    QStringLiteral("Резервная копия (*.backup)"));
+    if (file.isEmpty()) {
+        m_interaction.warning(this, QStringLiteral("Без резервной копии база не очищается."),
+                              QStringLiteral("Очистка базы"));
+        return;
+    }
+    const Backup backup = writeBackup(m_dm.connection, file, this);
     ::clearDatabase(m_dm);
+    m_interaction.inform(this, QStringLiteral("База очищена.\n") + backup.said(), QStringLiteral("Очистка базы"));
+}
+
+QString MainWindow::suggestedBackupName(const QString& what) const
+{
+    return QStringLiteral("%1 %2 %3.backup")
+        .arg(ServerAddress::of(m_dm.connection).database, what,
+             QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH-mm")));
+}
+
+// "Резервная копия…": the whole database to a file the person chooses.
+void MainWindow::backUp()
+{
+    const QString file = m_interaction.saveFileName(this, QStringLiteral("Резервная копия"),
+                                                    suggestedBackupName(QStringLiteral("копия")),
+                                                    QStringLiteral("Резервная копия (*.backup)"));
+    if (file.isEmpty())
+        return;
+    m_interaction.inform(this, writeBackup(m_dm.connection, file, this).said(), QStringLiteral("Резервная копия"));
+}
+
+// "Восстановить…": a backup into a new database; the workstations are pointed
+// at it from their login windows.
+void MainWindow::restore()
+{
+    const QString file = m_interaction.openFileName(this, QStringLiteral("Восстановить из копии"),
+                                                    QStringLiteral("Резервная копия (*.backup)"));
+    if (file.isEmpty())
+        return;
+    RestoreDialog dialog(m_dm.connection, m_interaction, file, this);
+    if (m_interaction.showModal(dialog) != QDialog::Accepted)
+        return;
+    m_interaction.inform(this,
+                         QStringLiteral("Копия восстановлена в новую базу %1. Чтобы рабочее место работало с ней, "
+                                        "откройте в окне входа «Настройка подключения…» и укажите базу %1.")
+                             .arg(dialog.database()),
+                         QStringLiteral("Восстановление из копии"));
 }
 
 void MainWindow::applyAccountRules(const AccountRules& rules)
@@ -275,7 +327,8 @@ void MainWindow::applyAccountRules(const AccountRules& rules)
     for (const QString& entry : {QStringLiteral("Справочники"), QStringLiteral("Табель по времени"),
                                  QStringLiteral("Отчеты")})
         topCommand(entry)->setEnabled(!rules.noReference);
-    for (const QString& entry : {QStringLiteral("Организация…"), QStringLiteral("Журнал изменений")})
+    for (const QString& entry : {QStringLiteral("Организация…"), QStringLiteral("Журнал изменений"),
+                                 QStringLiteral("Резервная копия…"), QStringLiteral("Восстановить…")})
         command(QStringLiteral("База"), entry)->setEnabled(rules.administrator);
 }
 

@@ -58,6 +58,9 @@ private:
     // Opens the list's dataset, shows the list, closes the dataset.
     void showList(QDialog& screen, Dataset& dataset);
     void clearDatabase();
+    void backUp();
+    void restore();
+    QString suggestedBackupName(const QString& what) const;
 
     DataModule& m_dm;
     Interaction& m_interaction;

@@ -98,7 +98,9 @@ public:
         QTextStream(stderr) << text << ' ' << details << Qt::endl;
     }
     void warning(QWidget*, const QString& text, const QString&) override { QTextStream(stderr) << text << Qt::endl; }
+    void inform(QWidget*, const QString& text, const QString&) override { QTextStream(stderr) << text << Qt::endl; }
     bool question(QWidget*, const QString&, const QString&) override { return false; }
+    QString openFileName(QWidget*, const QString&, const QString&) override { return {}; }
     int showModal(QDialog&) override { return QDialog::Rejected; }
     void quit(int) override {}
     QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }

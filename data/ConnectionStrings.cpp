@@ -20,6 +20,42 @@ QString value(const QString& text)
     return u'{' + escaped + u'}';
 }
 
+QHash<QString, QString> options(const QString& text)
+{
+    QHash<QString, QString> found;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype eq = text.indexOf(u'=', i);
+        if (eq < 0)
+            break;
+        const QString key = text.mid(i, eq - i).trimmed().toUpper();
+        QString value;
+        i = eq + 1;
+        if (i < text.size() && text[i] == u'{') {
+            for (++i; i < text.size(); ++i) {
+                if (text[i] == u'}') {
+                    if (i + 1 < text.size() && text[i + 1] == u'}') {
+                        value += u'}';
+                        ++i;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                value += text[i];
+            }
+            const qsizetype end = text.indexOf(u';', i);
+            i = end < 0 ? text.size() : end + 1;
+        } else {
+            const qsizetype end = text.indexOf(u';', i);
+            value = text.mid(i, (end < 0 ? text.size() : end) - i);
+            i = end < 0 ? text.size() : end + 1;
+        }
+        found.insert(key, value);
+    }
+    return found;
+}
+
 QString driverConnectionString(const QString& server, const QString& database, const QString& login,
                                const QString& password, int port)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 // Connection strings of the ODBC driver manager.  A value holding ";", "=", "{"
@@ -8,6 +9,9 @@
 namespace odbc {
 
 QString value(const QString& text);
+// The options of a connection string by their names in capitals, values as
+// they were before value() wrote them.
+QHash<QString, QString> options(const QString& connectionString);
 
 // "DRIVER={PostgreSQL UNICODE};DATABASE=...;SERVER=...;PORT=...;UID=...;PWD=...;" and
 // the driver options the program relies on (booleans as "1"/"0", no log file, a

@@ -35,6 +35,11 @@ QString number(const QString& digits)
 
 } // namespace
 
+QString identifier(const QString& name)
+{
+    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
 QString literal(const QVariant& value)
 {
     if (!value.isValid() || value.isNull())

@@ -14,6 +14,7 @@ namespace sql {
 
 QString quote(const QString& text);        // 'it''s'; E'...' when it holds a backslash
 QString literal(const QVariant& value);    // NULL, 12, (-12.5), true, '2024-03-12', 'text'
+QString identifier(const QString& name);   // "name", with any " doubled: for the name of a database
 
 // Replaces each :name outside literals, quoted names, comments and :: casts by the
 // literal of the parameter of that name (names compared without regard to case).

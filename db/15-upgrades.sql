@@ -143,4 +143,22 @@ BEGIN
     VALUES (4, 'Табельные номера работников и настройки организации');
 END $$;
 
+-- Version 5: the backups an administrator made from the program, so that the
+-- database empties its books only after a fresh one.
+DO $$
+BEGIN
+    IF EXISTS (SELECT 1 FROM public.schema_version WHERE version = 5) THEN
+        RETURN;
+    END IF;
+    CREATE TABLE IF NOT EXISTS public.erp_backups (
+        id       bigserial PRIMARY KEY,
+        taken_at timestamptz NOT NULL DEFAULT now(),
+        login    text NOT NULL DEFAULT session_user,
+        file     text NOT NULL,
+        bytes    bigint NOT NULL CHECK (bytes > 0)
+    );
+    INSERT INTO public.schema_version (version, description)
+    VALUES (5, 'Резервные копии перед очисткой базы');
+END $$;
+
 COMMIT;

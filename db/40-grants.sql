@@ -99,6 +99,8 @@ GRANT SELECT ON ALL TABLES IN SCHEMA adm_history TO erp_user;
 REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON ALL TABLES IN SCHEMA adm_history FROM erp_user, erp_admin;
 GRANT SELECT, INSERT ON adm_history.changes TO erp_books;
 GRANT USAGE ON SEQUENCE adm_history.changes_id_seq TO erp_books;
+-- An administrator's backup reads everything, the history's counter included.
+GRANT SELECT ON SEQUENCE adm_history.changes_id_seq TO erp_admin;
 REVOKE ALL ON FUNCTION adm_history.record_change() FROM PUBLIC;
 ALTER FUNCTION adm_history.record_change() OWNER TO erp_books;
 GRANT EXECUTE ON FUNCTION adm_history.shown(text, jsonb) TO erp_user;
@@ -175,8 +177,25 @@ BEGIN
     END LOOP;
 END $$;
 
+-- A backup an administrator has just written with pg_dump: the file and its
+-- size, by the session's login.  Only administrators note backups.
+REVOKE INSERT, UPDATE, DELETE ON public.erp_backups FROM erp_user;
+CREATE OR REPLACE FUNCTION public.erp_note_backup(p_file text, p_bytes bigint) RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+    IF NOT (pg_has_role(session_user, 'erp_admin', 'MEMBER')
+            OR (SELECT r.rolsuper FROM pg_catalog.pg_roles r WHERE r.rolname = session_user)) THEN
+        PERFORM public.erp_refuse('Резервные копии делает только администратор');
+    END IF;
+    INSERT INTO public.erp_backups (file, bytes) VALUES (p_file, p_bytes);
+END $$;
+GRANT INSERT ON public.erp_backups TO erp_books;
+GRANT USAGE ON SEQUENCE public.erp_backups_id_seq TO erp_books;
+ALTER FUNCTION public.erp_note_backup(text, bigint) OWNER TO erp_books;
+
 -- Empties every table of one schema in one statement, so that foreign keys
--- between the schema's own tables do not stand in the way; administrators only.
+-- between the schema's own tables do not stand in the way; administrators
+-- only, and only within a quarter of an hour of a backup of theirs.
 CREATE OR REPLACE FUNCTION public.truncate_tables(schema_name text) RETURNS void
 LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
@@ -185,6 +204,10 @@ BEGIN
     IF NOT (pg_has_role(session_user, 'erp_admin', 'MEMBER')
             OR (SELECT r.rolsuper FROM pg_catalog.pg_roles r WHERE r.rolname = session_user)) THEN
         RAISE EXCEPTION 'Очистить базу может только администратор' USING ERRCODE = 'insufficient_privilege';
+    END IF;
+    IF NOT EXISTS (SELECT 1 FROM public.erp_backups b
+                    WHERE b.login = session_user AND b.taken_at > now() - interval '15 minutes') THEN
+        PERFORM public.erp_refuse('База очищается только после свежей резервной копии: сделайте ее сначала');
     END IF;
     SELECT string_agg(format('%I.%I', schemaname, tablename), ', ')
       INTO tables

@@ -77,6 +77,12 @@ void WidgetInteraction::warning(QWidget* parent, const QString& text, const QStr
     QMessageBox::warning(parent, caption, text);
 }
 
+void WidgetInteraction::inform(QWidget* parent, const QString& text, const QString& caption)
+{
+    const OrdinaryCursor cursor;
+    QMessageBox::information(parent, caption, text);
+}
+
 bool WidgetInteraction::question(QWidget* parent, const QString& text, const QString& caption)
 {
     const OrdinaryCursor cursor;
@@ -95,6 +101,12 @@ QString WidgetInteraction::saveFileName(QWidget* parent, const QString& caption,
 {
     const OrdinaryCursor cursor;
     return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
+}
+
+QString WidgetInteraction::openFileName(QWidget* parent, const QString& caption, const QString& filter)
+{
+    const OrdinaryCursor cursor;
+    return QFileDialog::getOpenFileName(parent, caption, {}, filter);
 }
 
 void WidgetInteraction::print(QWidget* parent, const QTextDocument& document, const QString& title, bool landscape)

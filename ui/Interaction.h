@@ -22,6 +22,8 @@ public:
     virtual void error(QWidget* parent, const QString& text, const QString& details = {}) = 0;
     // Warning icon; the caption is "Внимание" or "Запрос" as each screen says.
     virtual void warning(QWidget* parent, const QString& text, const QString& caption) = 0;
+    // Information icon: what a finished command did.
+    virtual void inform(QWidget* parent, const QString& text, const QString& caption) = 0;
     // Yes and No buttons, question icon; true for Yes.
     virtual bool question(QWidget* parent, const QString& text, const QString& caption) = 0;
     // Shows a screen modally and returns its result (QDialog::Accepted or Rejected).
@@ -31,6 +33,8 @@ public:
     // Where to save a file ("Сохранить как"); empty when the person cancels.
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& suggested,
                                  const QString& filter) = 0;
+    // Which file to open ("Открыть"); empty when the person cancels.
+    virtual QString openFileName(QWidget* parent, const QString& caption, const QString& filter) = 0;
     // Shows a document before printing it (on paper or to PDF).
     virtual void print(QWidget* parent, const QTextDocument& document, const QString& title, bool landscape) = 0;
 
@@ -51,11 +55,13 @@ class WidgetInteraction final : public Interaction {
 public:
     void error(QWidget* parent, const QString& text, const QString& details = {}) override;
     void warning(QWidget* parent, const QString& text, const QString& caption) override;
+    void inform(QWidget* parent, const QString& text, const QString& caption) override;
     bool question(QWidget* parent, const QString& text, const QString& caption) override;
     int showModal(QDialog& screen) override;
     void quit(int exitCode) override;
     QString saveFileName(QWidget* parent, const QString& caption, const QString& suggested,
                          const QString& filter) override;
+    QString openFileName(QWidget* parent, const QString& caption, const QString& filter) override;
     void print(QWidget* parent, const QTextDocument& document, const QString& title, bool landscape) override;
 };
 

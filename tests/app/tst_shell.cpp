@@ -3,6 +3,8 @@
 #include "BuildStamp.h"
 #include "DataModule.h"
 #include "Errors.h"
+#include "Connection.h"
+#include "ConnectionStrings.h"
 #include "LoginTarget.h"
 #include "Program.h"
 #include "ScriptedInteraction.h"
@@ -21,6 +23,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -56,6 +59,8 @@ private slots:
     void escapeAndExitCloseTheMainWindow();
     void clearDatabaseEmptiesDayToDayTables();
     void clearDatabaseFailureChangesNothing();
+    void clearDatabaseNeedsAFreshBackup();
+    void aBackupIsRestoredRowForRow();
 
 private:
     void startProgram(const QStringList& arguments, TestDatabase::Content content = TestDatabase::Content::Demo);
@@ -337,6 +342,7 @@ void TestShell::accountRules()
     QVERIFY(main.command(u"База"_qs, u"Очистить базу"_qs)->isEnabled());
     QCOMPARE(main.command(u"База"_qs, u"Организация…"_qs)->isEnabled(), administrator);
     QCOMPARE(main.command(u"База"_qs, u"Журнал изменений"_qs)->isEnabled(), administrator);
+    QCOMPARE(main.command(u"База"_qs, u"Резервная копия…"_qs)->isEnabled(), administrator);
 
     ProductionJournal& journal = *program->screens->productionJournal;
     for (const QString& name : {u"add"_qs, u"edit"_qs, u"remove"_qs, u"accept"_qs})
@@ -364,7 +370,7 @@ void TestShell::mainMenuHasEveryEntry()
     QCOMPARE(entries(u"Склады"_qs), u"Склад сырья и заготовок|Склад ГП и заготовок"_qs);
     QCOMPARE(entries(u"Производство"_qs), u"Номенклатура|Заявки|Табель"_qs);
     QCOMPARE(entries(u"Маркетинг"_qs), u"Заявки"_qs);
-    QCOMPARE(entries(u"База"_qs), u"Организация…|Журнал изменений|Очистить базу"_qs);
+    QCOMPARE(entries(u"База"_qs), u"Организация…|Журнал изменений|Резервная копия…|Восстановить…|Очистить базу"_qs);
     QCOMPARE(entries(u"Отчеты"_qs), u"Сводные отчеты"_qs);
     QStringList shown;
     for (QAction* a : main.findChild<QMenuBar*>()->actions())
@@ -438,8 +444,10 @@ void TestShell::everyVisibleMenuEntryOpensItsScreen()
         if (!top->isVisible() || top->text().remove(u'&') == u"Выход"_qs)
             continue;
         for (QAction* entry : top->menu() ? top->menu()->actions() : QList<QAction*>{top}) {
-            // The clear has no screen of its own: it is tested on its own below.
-            if (entry->isSeparator() || !entry->isVisible() || entry->text().remove(u'&') == u"Очистить базу"_qs)
+            // The clear and the backups open a file dialog first: they are tested
+            // on their own below.
+            static const QStringList own{u"Очистить базу"_qs, u"Резервная копия…"_qs, u"Восстановить…"_qs};
+            if (entry->isSeparator() || !entry->isVisible() || own.contains(entry->text().remove(u'&')))
                 continue;
             const QString name = top->text().remove(u'&') + u" → "_qs + entry->text().remove(u'&');
             person.shown.clear();
@@ -499,9 +507,16 @@ void TestShell::clearDatabaseEmptiesDayToDayTables()
     for (const QString& table : dayToDay)
         QVERIFY2(db->scalar(u"select count(*) from "_qs + table).toInt() > 0, qPrintable(table));
 
+    // "Да": a backup first, where the person says, then the clear.
+    QTemporaryDir dir;
+    person.files = {dir.filePath(u"before.backup"_qs)};
     person.answers = {true};
     program->mainWindow->command(u"База"_qs, u"Очистить базу"_qs)->trigger();
-    QCOMPARE(person.messages.size(), size_t(2));
+    QCOMPARE(person.messages.size(), size_t(3));
+    QCOMPARE(person.messages[2].kind, u"information"_qs);
+    QVERIFY2(person.lastText().startsWith(u"База очищена.\nРезервная копия записана: %1"_qs.arg(dir.filePath(u"before.backup"_qs))),
+             qPrintable(person.lastText()));
+    QVERIFY(QFileInfo(dir.filePath(u"before.backup"_qs)).size() > 1000);
     for (const QString& table : dayToDay)
         QVERIFY2(db->scalar(u"select count(*) from "_qs + table).toInt() == 0, qPrintable(table));
     for (const QString& table : reference)
@@ -518,6 +533,8 @@ void TestShell::clearDatabaseFailureChangesNothing()
     for (const QString& table : dayToDay.mid(0, dayToDay.size() - 1))
         before << db->scalar(u"select count(*) from "_qs + table).toString();
 
+    QTemporaryDir dir;
+    person.files = {dir.filePath(u"before.backup"_qs)};
     person.answers = {true};
     program->mainWindow->command(u"База"_qs, u"Очистить базу"_qs)->trigger();
 
@@ -528,6 +545,74 @@ void TestShell::clearDatabaseFailureChangesNothing()
         after << db->scalar(u"select count(*) from "_qs + table).toString();
     QCOMPARE(after, before);
     QVERIFY(!before.contains(u"0"_qs));
+}
+
+// No backup chosen, no clear; and the database itself empties nothing for an
+// administrator who has made no backup lately.
+void TestShell::clearDatabaseNeedsAFreshBackup()
+{
+    startProgram({});
+    const QString count = u"select count(*) from mnf_app.app_doc"_qs;
+    const int orders = db->scalar(count).toInt();
+    person.answers = {true};
+    program->mainWindow->command(u"База"_qs, u"Очистить базу"_qs)->trigger();
+    QCOMPARE(person.lastText(), u"Без резервной копии база не очищается."_qs);
+    try {
+        db->exec(u"select truncate_tables('mnf_app')"_qs);
+        QFAIL("emptied without a backup");
+    } catch (const DbError& e) {
+        QCOMPARE(e.message(), u"База очищается только после свежей резервной копии: сделайте ее сначала"_qs);
+    }
+    QCOMPARE(db->scalar(count).toInt(), orders);
+}
+
+// "Резервная копия…" writes the database; "Восстановить…" makes a new database
+// of it, which holds every row the first one did.
+void TestShell::aBackupIsRestoredRowForRow()
+{
+    startProgram({});
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"copy.backup"_qs);
+    const QString restored = m_loginDatabase + u"_restored"_qs;
+    const QString owner = odbc::driverConnectionString(qEnvironmentVariable("PGHOST"), u"postgres"_qs,
+                                                       qEnvironmentVariable("PGUSER"), qEnvironmentVariable("PGPASSWORD"),
+                                                       qEnvironmentVariableIntValue("PGPORT"));
+    const auto dropRestored = qScopeGuard([&] {
+        Connection server(u"drop_restored"_qs);
+        server.open(owner);
+        server.exec(u"drop database if exists "_qs + restored);
+    });
+    person.files = {file, file};
+    program->mainWindow->command(u"База"_qs, u"Резервная копия…"_qs)->trigger();
+    QVERIFY2(person.lastText().startsWith(u"Резервная копия записана: "_qs + file), qPrintable(person.lastText()));
+    person.screens[u"Restore"_qs] = [&](QDialog& dialog) {
+        type(dialog, u"database"_qs, restored);
+        type(dialog, u"admin"_qs, qEnvironmentVariable("PGUSER"));
+        type(dialog, u"password"_qs, qEnvironmentVariable("PGPASSWORD"));
+        click(dialog, u"restore"_qs);
+    };
+    program->mainWindow->command(u"База"_qs, u"Восстановить…"_qs)->trigger();
+    QVERIFY2(person.lastText().startsWith(u"Копия восстановлена в новую базу "_qs + restored), qPrintable(person.lastText()));
+
+    // Every table, row for row; the note of the backup itself came after it.
+    const QString fingerprint =
+        u"select string_agg(format('%s %s', t, h), E'\n' order by t) from (select format('%I.%I', schemaname, "
+        "tablename) as t, (xpath('/row/h/text()', query_to_xml(format('select md5(coalesce(string_agg(x::text, "
+        "%L order by x::text), %L)) as h from %I.%I x', ',', '', schemaname, tablename), false, true, '')))[1]::text "
+        "as h from pg_tables where schemaname not in ('pg_catalog', 'information_schema') and tablename <> "
+        "'erp_backups') f"_qs;
+    Connection copy(u"copy"_qs);
+    copy.open(odbc::driverConnectionString(qEnvironmentVariable("PGHOST"), restored, qEnvironmentVariable("PGUSER"),
+                                           qEnvironmentVariable("PGPASSWORD"), qEnvironmentVariableIntValue("PGPORT")));
+    const QString there = firstValue(copy.exec(fingerprint)).toString();
+    QVERIFY2(there.count(u'\n') > 20, qPrintable(there));
+    QCOMPARE(there, db->scalar(fingerprint).toString());
+    // The program's logins reach the copy as they did the first.
+    Connection director(u"director"_qs);
+    director.open(odbc::driverConnectionString(qEnvironmentVariable("PGHOST"), restored, u"director"_qs, u"director"_qs,
+                                               qEnvironmentVariableIntValue("PGPORT")));
+    QCOMPARE(firstValue(director.exec(u"select count(*) from mnf_app.app_doc"_qs)).toInt(),
+             db->scalar(u"select count(*) from mnf_app.app_doc"_qs).toInt());
 }
 
 QTEST_MAIN(TestShell)

@@ -193,8 +193,13 @@ void TestConnection::connectionStringValuesCannotAddOptions()
     QCOMPARE(odbc::value(u"plain"_qs), u"plain"_qs);
     QCOMPARE(odbc::value(u"p@ss;w=1"_qs), u"{p@ss;w=1}"_qs);
     QCOMPARE(odbc::value(u"a}b"_qs), u"{a}}b}"_qs);
-    QVERIFY(odbc::driverConnectionString(u"db"_qs, u"srv"_qs, u"ivanov"_qs, u"x;DATABASE=other"_qs)
-                .contains(u";UID=ivanov;PWD={x;DATABASE=other};"_qs));
+    const QString built = odbc::driverConnectionString(u"srv"_qs, u"db"_qs, u"ivanov"_qs, u"x;DATABASE=other}"_qs);
+    QVERIFY(built.contains(u";UID=ivanov;PWD={x;DATABASE=other}}};"_qs));
+    // Read back as written.
+    const auto options = odbc::options(built);
+    QCOMPARE(options.value(u"PWD"_qs), u"x;DATABASE=other}"_qs);
+    QCOMPARE(options.value(u"DATABASE"_qs), u"db"_qs);
+    QCOMPARE(options.value(u"SERVER"_qs), u"srv"_qs);
 }
 
 QTEST_GUILESS_MAIN(TestConnection)

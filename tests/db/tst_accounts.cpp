@@ -195,7 +195,8 @@ void TestAccounts::serverAllows_data()
     QTest::newRow("director changes hours") << "director" << "select accounts_dep.change_work_record(1, 6, 7, 0)";
     QTest::newRow("director changes the reference books") << "director"
                                                            << "update cmn_department.department set s_caption = 'x'";
-    QTest::newRow("director clears a schema") << "director" << "select truncate_tables('stk_purchase')";
+    QTest::newRow("director clears a schema after a backup")
+        << "director" << "select public.erp_note_backup('/backups/before.backup', 1); select truncate_tables('stk_purchase')";
     QTest::newRow("sklad re-prices an item on a receipt") << "sklad"
                                                           << "update cmn_inventory_items.inventory_items set "
                                                              "cost_price = 99 where id = 7";

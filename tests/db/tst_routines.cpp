@@ -75,7 +75,7 @@ QString TestRoutines::recordsOf()
 void TestRoutines::truncateTablesEmptiesOneSchema()
 {
     QVERIFY(db->scalar(u"select count(*) from mnf_app.app_spec"_qs).toInt() > 0);
-    db->exec(u"SELECT truncate_tables('mnf_app');"_qs);
+    db->exec(u"SELECT public.erp_note_backup('/backups/before.backup', 1); SELECT truncate_tables('mnf_app');"_qs);
     QCOMPARE(db->scalar(u"select count(*) from mnf_app.app_doc"_qs).toInt(), 0);
     QCOMPARE(db->scalar(u"select count(*) from mnf_app.app_spec"_qs).toInt(), 0);
     QVERIFY(db->scalar(u"select count(*) from stk_stocks.stock"_qs).toInt() > 0);

@@ -17,6 +17,16 @@ void ScriptedInteraction::warning(QWidget*, const QString& text, const QString& 
     messages.push_back({QStringLiteral("warning"), caption, text});
 }
 
+void ScriptedInteraction::inform(QWidget*, const QString& text, const QString& caption)
+{
+    messages.push_back({QStringLiteral("information"), caption, text});
+}
+
+QString ScriptedInteraction::openFileName(QWidget*, const QString&, const QString&)
+{
+    return saveFileName(nullptr, {}, {}, {});
+}
+
 bool ScriptedInteraction::question(QWidget*, const QString& text, const QString& caption)
 {
     messages.push_back({QStringLiteral("question"), caption, text});

@@ -17,7 +17,7 @@
 class ScriptedInteraction final : public Interaction {
 public:
     struct Message {
-        QString kind;      // "error", "warning" or "question"
+        QString kind;      // "error", "warning", "information" or "question"
         QString caption;
         QString text;
         QString details;
@@ -31,12 +31,15 @@ public:
 
     void error(QWidget* parent, const QString& text, const QString& details = {}) override;
     void warning(QWidget* parent, const QString& text, const QString& caption) override;
+    void inform(QWidget* parent, const QString& text, const QString& caption) override;
     bool question(QWidget* parent, const QString& text, const QString& caption) override;
     int showModal(QDialog& screen) override;
     void quit(int exitCode) override { quits.push_back(exitCode); }
     // The next of `files` (empty: the person cancels).
     QString saveFileName(QWidget* parent, const QString& caption, const QString& suggested,
                          const QString& filter) override;
+    // The next of `files` too.
+    QString openFileName(QWidget* parent, const QString& caption, const QString& filter) override;
     // Written as a PDF to the next of `files`, its pages counted in `printedPages`.
     void print(QWidget* parent, const QTextDocument& document, const QString& title, bool landscape) override;
 
