@@ -76,6 +76,13 @@ ChangeLogScreen::ChangeLogScreen(DataModule& dm, Interaction& interaction, QWidg
 
 void ChangeLogScreen::open()
 {
+    prepare();
+    interaction().showModal(*this);
+    dataset().close();
+}
+
+void ChangeLogScreen::prepare()
+{
     const QDate today = QDate::currentDate();
     m_from->setDate(QDate(today.year(), today.month(), 1));
     m_to->setDate(today);
@@ -89,8 +96,6 @@ void ChangeLogScreen::open()
     for (QSqlQuery q = connection.exec(u"select distinct book from adm_history.tables order by 1"_qs); q.next();)
         m_book->addItem(q.value(0).toString());
     showChanges();
-    interaction().showModal(*this);
-    dataset().close();
 }
 
 void ChangeLogScreen::showChanges()

@@ -16,6 +16,8 @@ public:
 
     // This month's changes, all logins and books.
     void open();
+    // The same, read but not shown.
+    void prepare();
     // Reads the changes the boxes name.
     void showChanges();
 

@@ -61,13 +61,18 @@ ConnectionSetupDialog::ConnectionSetupDialog(Interaction& interaction, const QSt
 
 bool ConnectionSetupDialog::edit()
 {
+    fill();
+    return m_interaction.showModal(*this) == QDialog::Accepted;
+}
+
+void ConnectionSetupDialog::fill()
+{
     const DataSourceSettings now = odbc_ini::read(m_dataSource, true);
     m_server->setText(now.server);
     m_port->setValue(now.port > 0 ? now.port : 5432);
     m_database->setText(now.database);
     m_login->setText(now.login);
     m_password->setText(now.password);
-    return m_interaction.showModal(*this) == QDialog::Accepted;
 }
 
 QString ConnectionSetupDialog::connectionString() const

@@ -18,6 +18,8 @@ public:
     // Fills the fields from the data source as it is now, and shows the dialog;
     // whether the person saved it.
     bool edit();
+    // The fields from the data source as it is now.
+    void fill();
 
 private:
     void check();

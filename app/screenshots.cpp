@@ -61,6 +61,10 @@
 
 #include "Translations.h"
 #include "OrganizationEditor.h"
+#include "ChangeLogScreen.h"
+#include "ConnectionSetupDialog.h"
+#include "LoginsScreen.h"
+#include "RowHistoryScreen.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -299,6 +303,20 @@ int main(int argc, char* argv[])
         ok &= save(*s.timeSheet, folder);
         s.timeSheet->findChild<QPushButton*>(QStringLiteral("print"))->click();
         s.timeSheet->dataset().close();
+        // The change history: the journal record of today's first shift, and
+        // this month's log; the logins; the workstation's data source.
+        RowHistoryScreen history(dm.connection, interaction);
+        history.prepare(QStringLiteral("accounts_dep.smena"), 4);
+        ok &= save(history, folder);
+        ChangeLogScreen log(dm, interaction);
+        log.prepare();
+        ok &= save(log, folder);
+        LoginsScreen logins(dm, interaction);
+        logins.dataset().open();
+        ok &= save(logins, folder);
+        ConnectionSetupDialog setup(interaction, QString::fromLatin1(DataModule::StartupDataSource));
+        setup.fill();
+        ok &= save(setup, folder);
         OrganizationEditor organization(dm.connection, interaction);
         organization.open();   // reads the name; shown by save()
         ok &= save(organization, folder);

@@ -28,7 +28,7 @@ CREATE INDEX IF NOT EXISTS changes_row ON adm_history.changes (table_name, row_i
 CREATE INDEX IF NOT EXISTS changes_at ON adm_history.changes (changed_at);
 
 -- What a column is called on the screens and how its values are shown there:
--- 'text', 'number', 'money', 'date', 'bool', or a book it names a row of
+-- 'text', 'number', 'money', 'date', 'bool', 'okmark', or a book it names a row of
 -- ('person', 'item', 'operation', 'department', 'counterparty').
 CREATE TABLE IF NOT EXISTS adm_history.fields (
     table_name text NOT NULL,
@@ -72,7 +72,7 @@ INSERT INTO adm_history.fields (table_name, field, caption, kind) VALUES
     ('accounts_dep.smena', 'smena', 'Смена', 'number'),
     ('accounts_dep.smena', 'cena', 'Цена', 'money'),
     ('accounts_dep.smena', 'time', 'Часы', 'number'),
-    ('accounts_dep.smena', 'ok', 'Принята на склад', 'text'),
+    ('accounts_dep.smena', 'ok', 'Принята на склад', 'okmark'),
     ('accounts_dep.smena', 'vvod', 'Заведен', 'date'),
     ('accounts_dep.smena', 'prize', 'Премия (%)', 'number'),
     ('accounts_dep.smena', 'id_doc', '№ заявки', 'number'),
@@ -261,6 +261,8 @@ BEGIN
                     ELSE to_char(v::date, 'DD.MM.YYYY') END;
     WHEN p_kind = 'bool' THEN
         RETURN CASE WHEN v = 'true' THEN 'Да' ELSE 'Нет' END;
+    WHEN p_kind = 'okmark' THEN   -- a work record's "ok": accepted into finished goods
+        RETURN CASE WHEN v = 'ok' THEN 'Да' ELSE 'Нет' END;
     WHEN p_kind = 'person' THEN
         RETURN coalesce((SELECT p.s_caption FROM cmn_contractor.person p WHERE p.id = v::bigint), v);
     WHEN p_kind = 'item' THEN
@@ -280,8 +282,8 @@ EXCEPTION WHEN invalid_text_representation OR datetime_field_overflow OR numeric
 END $$;
 
 -- Each changed field of the changes, one line a field: its caption and its
--- value before and after as the screens show them.  The row id and creation
--- columns of an insert or delete are left out.
+-- value before and after as the screens show them.  Of an insert or delete,
+-- the fields the screens show that hold a value.
 CREATE OR REPLACE VIEW adm_history.changed_fields AS
 SELECT c.id, c.changed_at, c.login, c.table_name, c.row_id, c.action,
        coalesce(f.caption, k.key) AS caption, coalesce(f.field, k.key) AS field,
@@ -290,6 +292,8 @@ SELECT c.id, c.changed_at, c.login, c.table_name, c.row_id, c.action,
   FROM adm_history.changes c
  CROSS JOIN LATERAL jsonb_object_keys(coalesce(c.after, c.before, '{}'::jsonb)) AS k(key)
   LEFT JOIN adm_history.fields f ON f.table_name = c.table_name AND f.field = k.key
- WHERE k.key <> 'id' AND (c.action = 'U' OR f.field IS NOT NULL);
+ WHERE k.key <> 'id'
+   AND (c.action = 'U' OR (f.field IS NOT NULL
+                           AND jsonb_typeof(coalesce(c.after, c.before) -> k.key) <> 'null'));
 
 COMMIT;

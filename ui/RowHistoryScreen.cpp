@@ -42,6 +42,13 @@ RowHistoryScreen::RowHistoryScreen(Connection& connection, Interaction& interact
 
 void RowHistoryScreen::open(const QString& table, long long id)
 {
+    prepare(table, id);
+    interaction().showModal(*this);
+    dataset().close();
+}
+
+void RowHistoryScreen::prepare(const QString& table, long long id)
+{
     const QString what = firstValue(dataset().connection().exec(
                                         u"select caption from adm_history.tables where table_name = :table"_qs,
                                         {{u"table"_qs, table}}))
@@ -52,8 +59,6 @@ void RowHistoryScreen::open(const QString& table, long long id)
     dataset().setParam(u"table"_qs, table);
     dataset().setParam(u"row"_qs, id);
     dataset().open();
-    interaction().showModal(*this);
-    dataset().close();
 }
 
 void offerHistory(DbGrid& grid, Interaction& interaction, QWidget* screen, const QString& table, const QString& idField)

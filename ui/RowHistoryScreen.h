@@ -15,6 +15,8 @@ public:
     // Shows the history of row `id` of `table` ("schema.table"), titled with
     // what the row is; a deleted row's too.
     void open(const QString& table, long long id);
+    // The same, read but not shown.
+    void prepare(const QString& table, long long id);
 };
 
 // "История изменений" in the grid's context menu: the history of its current

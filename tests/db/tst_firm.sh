@@ -5,10 +5,10 @@
 # a wrong password and a login that may not create databases are refused.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-db=vz_firm_$$ boss=vz_boss_$$ weak=vz_weak_$$
+db=vz_firm_$$ boss=vz_boss_$$ weak=vz_weak_$$ startup=erp_startup_vz_firm_$$
 cleanup() {
     dropdb --if-exists "$db" >/dev/null 2>&1 || true
-    psql -X -q -d postgres -c "drop role if exists $boss, ${db}_startup, $weak" >/dev/null 2>&1 || true
+    psql -X -q -d postgres -c "drop role if exists $boss, $startup, $weak" >/dev/null 2>&1 || true
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -16,14 +16,14 @@ firm() { "$top/db/firm-database" --server "$PGHOST" --port "$PGPORT" --admin "${
 as() { PGPASSWORD=$2 psql -X -q -At -h "$PGHOST" -p "$PGPORT" -U "$1" -d "$db" -c "$3"; }
 
 said=$(FIRM_ADMIN_PASSWORD=secret-boss firm) || fail "creation: $said"
-startup_password=$(sed -n "s/.*вход при запуске ${db}_startup, пароль \(.*\)$/\1/p" <<<"$said")
+startup_password=$(sed -n "s/.*вход при запуске ${startup}, пароль \(.*\)$/\1/p" <<<"$said")
 [ -n "$startup_password" ] && [ "$startup_password" != erp_startup ] || fail "no start-up password in: $said"
 
 [ "$(as "$boss" secret-boss "select pg_has_role('erp_admin', 'member')")" = t ] || fail "the firm's administrator is not one"
 [ "$(as "$boss" secret-boss "select count(*) from mnf_app.app_doc")" = 0 ] || fail "demo data in a firm's database"
 [ "$(as "$boss" secret-boss "select s_name from adm_user.users")" = "$boss" ] || fail "the administrator's account"
-[ "$(as "${db}_startup" "$startup_password" "select count(*) from adm_user.users")" = 1 ] || fail "start-up login"
-if as "${db}_startup" "$startup_password" "select count(*) from mnf_app.app_doc" 2>/dev/null; then
+[ "$(as "$startup" "$startup_password" "select count(*) from adm_user.users")" = 1 ] || fail "start-up login"
+if as "$startup" "$startup_password" "select count(*) from mnf_app.app_doc" 2>/dev/null; then
     fail "the start-up login reads the orders"
 fi
 
