@@ -8,12 +8,10 @@
 #include "ScreenSetup.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QVBoxLayout>
 
 ConnectionSetupDialog::ConnectionSetupDialog(Interaction& interaction, const QString& dataSource, QWidget* parent)
     : QDialog(parent), m_interaction(interaction), m_dataSource(dataSource)
@@ -40,23 +38,9 @@ ConnectionSetupDialog::ConnectionSetupDialog(Interaction& interaction, const QSt
     form->addRow(u"Вход при запуске:"_qs, m_login);
     form->addRow(u"Пароль:"_qs, m_password);
     auto* check = namedButton(this, u"check"_qs, u"Проверить"_qs);
-    check->setAutoDefault(false);
-    auto* save = namedButton(this, u"save"_qs, u"Сохранить"_qs);
-    save->setDefault(true);
-    auto* cancel = namedButton(this, u"cancel"_qs, u"Отмена"_qs);
-    cancel->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(check);
-    buttons->addStretch();
-    buttons->addWidget(save);
-    buttons->addWidget(cancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-    fixBorder(*this);
+    QPushButton* save = layOutDialog(*this, form, u"save"_qs, u"Сохранить"_qs, check);
     connect(check, &QPushButton::clicked, this, m_interaction.command(this, &ConnectionSetupDialog::check));
     connect(save, &QPushButton::clicked, this, m_interaction.command(this, &ConnectionSetupDialog::save));
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool ConnectionSetupDialog::edit()

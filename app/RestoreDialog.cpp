@@ -7,11 +7,9 @@
 
 #include <QDate>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 RestoreDialog::RestoreDialog(Connection& connection, Interaction& interaction, const QString& file, QWidget* parent)
     : QDialog(parent), m_connection(connection), m_interaction(interaction), m_file(file)
@@ -31,20 +29,8 @@ RestoreDialog::RestoreDialog(Connection& connection, Interaction& interaction, c
     form->addRow(u"Новая база:"_qs, m_database);
     form->addRow(u"Администратор сервера:"_qs, m_admin);
     form->addRow(u"Пароль:"_qs, m_password);
-    auto* restore = namedButton(this, u"restore"_qs, u"Восстановить"_qs);
-    restore->setDefault(true);
-    auto* cancel = namedButton(this, u"cancel"_qs, u"Отмена"_qs);
-    cancel->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(restore);
-    buttons->addWidget(cancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-    fixBorder(*this);
+    QPushButton* restore = layOutDialog(*this, form, u"restore"_qs, u"Восстановить"_qs);
     connect(restore, &QPushButton::clicked, this, m_interaction.command(this, &RestoreDialog::restore));
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 QString RestoreDialog::database() const

@@ -8,10 +8,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 NewLoginEditor::NewLoginEditor(Connection& connection, Interaction& interaction, QWidget* parent)
     : QDialog(parent), m_connection(connection), m_interaction(interaction)
@@ -43,20 +41,8 @@ NewLoginEditor::NewLoginEditor(Connection& connection, Interaction& interaction,
         form->addRow(QString(), box);
         m_groups.emplace_back(box, group);
     }
-    auto* save = namedButton(this, u"save"_qs, u"Сохранить"_qs);
-    save->setDefault(true);
-    auto* cancel = namedButton(this, u"cancel"_qs, u"Отмена"_qs);
-    cancel->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(save);
-    buttons->addWidget(cancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-    fixBorder(*this);
+    QPushButton* save = layOutDialog(*this, form, u"save"_qs, u"Сохранить"_qs);
     connect(save, &QPushButton::clicked, this, m_interaction.command(this, &NewLoginEditor::save));
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool NewLoginEditor::add()

@@ -7,10 +7,8 @@
 #include "ScreenSetup.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 OrganizationEditor::OrganizationEditor(Connection& connection, Interaction& interaction, QWidget* parent)
     : QDialog(parent), m_connection(connection), m_interaction(interaction)
@@ -22,18 +20,8 @@ OrganizationEditor::OrganizationEditor(Connection& connection, Interaction& inte
     m_name->setMinimumWidth(360);
     auto* form = new QFormLayout;
     form->addRow(u"Наименование организации:"_qs, m_name);
-    auto* save = namedButton(this, u"save"_qs, u"Сохранить"_qs);
-    auto* cancel = namedButton(this, u"cancel"_qs, u"Отмена"_qs);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(save);
-    buttons->addWidget(cancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-    fixBorder(*this);
+    QPushButton* save = layOutDialog(*this, form, u"save"_qs, u"Сохранить"_qs);
     connect(save, &QPushButton::clicked, this, m_interaction.command(this, &OrganizationEditor::save));
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void OrganizationEditor::open()

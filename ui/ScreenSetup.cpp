@@ -6,6 +6,8 @@
 #include <QAbstractItemView>
 #include <QDialog>
 #include <QFormLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QFont>
 #include <QLayout>
 #include <QLineEdit>
@@ -104,4 +106,27 @@ QPushButton* namedButton(QWidget* parent, const QString& objectName, const QStri
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(objectName);
     return button;
+}
+
+QPushButton* layOutDialog(QDialog& dialog, QLayout* content, const QString& confirmName, const QString& confirmCaption,
+                          QPushButton* left)
+{
+    auto* confirm = namedButton(&dialog, confirmName, confirmCaption);
+    confirm->setDefault(true);
+    auto* cancel = namedButton(&dialog, QStringLiteral("cancel"), QStringLiteral("Отмена"));
+    cancel->setAutoDefault(false);
+    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    if (left) {
+        left->setAutoDefault(false);
+        buttons->addWidget(left);
+    }
+    buttons->addStretch();
+    buttons->addWidget(confirm);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addLayout(content);
+    layout->addLayout(buttons);
+    fixBorder(dialog);
+    return confirm;
 }

@@ -6,6 +6,7 @@
 class QDateEdit;
 class QDialog;
 class QFormLayout;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -30,3 +31,8 @@ QLineEdit* addShownRow(QFormLayout& form, const QString& label, const QString& o
 
 // A push button that tests and the account rules find by its object name.
 QPushButton* namedButton(QWidget* parent, const QString& objectName, const QString& caption);
+// A small dialog laid out: `content` above a row of buttons: `left` (when
+// given) at the left, then the confirming button, which Enter presses, and
+// "Отмена", which closes the dialog.  Fixes the border; the confirming button.
+QPushButton* layOutDialog(QDialog& dialog, QLayout* content, const QString& confirmName, const QString& confirmCaption,
+                          QPushButton* left = nullptr);

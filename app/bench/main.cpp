@@ -2,14 +2,18 @@
 // (five years at 20,000 items, one year at 20,000 items, five years at 200,000
 // items) it prints:
 //   - each main screen's statement read through the program's own data layer
-//     (ODBC, values kept in a Dataset) and through libpq reading every value,
-//     five times each: rows, medians and their ratio;
+//     (ODBC, values kept in a Dataset, sorted as the screen sorts them) and
+//     through libpq parsing every value into the same types, five times each in
+//     turn: rows, medians and their ratio;
 //   - the production orders screen against the statement it was first written as;
 //   - the journal at one year of history against five;
 //   - "Запись": its time and its round trips to the server;
-//   - the memory the 200,000-item list holds, against libpq's result;
+//   - what the change history costs "Запись" and a receipt line, with its
+//     triggers and without them in turn;
+//   - the peak and resident memory of a process holding the 200,000-item list
+//     open, against a libpq process holding its rows parsed (separate processes);
 //   - start-up to the login window against a bare Qt program that connects once
-//     and shows a dialog;
+//     and shows a dialog, 15 runs each in turn;
 //   - a load run of 30 workstations.
 // "Запись" and the load run write into DB_WRITES, a copy of DB_5Y made afresh
 // for each run, so that every run reads the same data.
@@ -37,6 +41,7 @@
 #include <QDate>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -44,7 +49,6 @@
 #include <QTimer>
 
 #include <libpq-fe.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <array>
@@ -84,11 +88,6 @@ double timed(const std::function<void()>& run)
     return t.nsecsElapsed() / 1e6;
 }
 
-size_t heapInUse()
-{
-    return mallinfo2().uordblks;
-}
-
 struct Server {
     QString host = qEnvironmentVariable("PGHOST"), user = qEnvironmentVariable("PGUSER"),
             password = qEnvironmentVariable("PGPASSWORD");
@@ -118,8 +117,19 @@ struct Server {
     }
 };
 
-// Every value read, as a list does; the result is held until `keep` says.
-void readAll(PGconn* pq, const QByteArray& statement, PGresult** keep = nullptr)
+// A result's values parsed into the types the data layer keeps them as:
+// integers, exact numbers, dates, timestamps and texts, a column at a time.
+struct ParsedRows {
+    std::vector<std::vector<long long>> integers;
+    std::vector<std::vector<Decimal>> numbers;
+    std::vector<std::vector<QDate>> dates;
+    std::vector<std::vector<QDateTime>> times;
+    std::vector<std::vector<QString>> texts;
+};
+
+// Every value read and parsed, as a list does; the parsed rows are held until
+// `keep` takes them.
+void readAll(PGconn* pq, const QByteArray& statement, ParsedRows* keep = nullptr)
 {
     PGresult* r = PQexec(pq, statement.constData());
     if (PQresultStatus(r) != PGRES_TUPLES_OK) {
@@ -127,15 +137,47 @@ void readAll(PGconn* pq, const QByteArray& statement, PGresult** keep = nullptr)
         PQclear(r);
         throw DbError(why);
     }
-    size_t bytes = 0;
-    for (int i = 0, n = PQntuples(r), m = PQnfields(r); i < n; ++i)
-        for (int j = 0; j < m; ++j)
-            bytes += size_t(PQgetlength(r, i, j)) + (PQgetisnull(r, i, j) ? 1 : 0);
-    (void)bytes;
+    ParsedRows rows;
+    const int n = PQntuples(r);
+    for (int j = 0, m = PQnfields(r); j < m; ++j) {
+        const Oid type = PQftype(r, j);
+        const auto value = [&](int i) { return PQgetisnull(r, i, j) ? nullptr : PQgetvalue(r, i, j); };
+        switch (type) {
+        case 20: case 21: case 23: {   // int8, int2, int4
+            auto& column = rows.integers.emplace_back(n);
+            for (int i = 0; i < n; ++i)
+                column[i] = value(i) ? std::strtoll(value(i), nullptr, 10) : 0;
+            break;
+        }
+        case 700: case 701: case 1700: {   // float4, float8, numeric
+            auto& column = rows.numbers.emplace_back(n);
+            for (int i = 0; i < n; ++i)
+                column[i] = value(i) ? Decimal::parse(QString::fromLatin1(value(i))).value_or(Decimal(0)) : Decimal(0);
+            break;
+        }
+        case 1082: {   // date
+            auto& column = rows.dates.emplace_back(n);
+            for (int i = 0; i < n; ++i)
+                column[i] = value(i) ? QDate::fromString(QString::fromLatin1(value(i)), Qt::ISODate) : QDate();
+            break;
+        }
+        case 1114: case 1184: {   // timestamp, timestamptz
+            auto& column = rows.times.emplace_back(n);
+            for (int i = 0; i < n; ++i)
+                column[i] = value(i) ? QDateTime::fromString(QString::fromLatin1(value(i)).left(19), Qt::ISODate)
+                                     : QDateTime();
+            break;
+        }
+        default: {
+            auto& column = rows.texts.emplace_back(n);
+            for (int i = 0; i < n; ++i)
+                column[i] = value(i) ? QString::fromUtf8(value(i), PQgetlength(r, i, j)) : QString();
+        }
+        }
+    }
+    PQclear(r);
     if (keep)
-        *keep = r;
-    else
-        PQclear(r);
+        *keep = std::move(rows);
 }
 
 void row(const QString& name, int rows, double layer, double plain)
@@ -149,9 +191,11 @@ void row(const QString& name, int rows, double layer, double plain)
     out.flush();
 }
 
-// Opens the dataset five times through the data layer and reads its statement
-// five times through libpq.
-std::pair<double, double> compareOpen(Dataset& ds, PGconn* pq, const QString& name, int* rowsOut = nullptr)
+// Opens the dataset five times through the data layer, sorting its rows as its
+// screen does before showing them (`sort`, when the screen sorts), and reads
+// its statement five times through libpq, parsing every value; in turn.
+std::pair<double, double> compareOpen(Dataset& ds, PGconn* pq, const QString& name, int* rowsOut = nullptr,
+                                      const QString& sort = {})
 {
     const QByteArray text = sql::bind(ds.statement(), [&] {
         sql::Params p;
@@ -166,6 +210,8 @@ std::pair<double, double> compareOpen(Dataset& ds, PGconn* pq, const QString& na
         layer.push_back(timed([&] {
             ds.close();
             ds.open();
+            if (!sort.isEmpty())
+                ds.setSort(sort);
             rows = ds.rowCount();
         }));
         ds.close();
@@ -210,8 +256,14 @@ void screens(const Server& server, const QString& database)
                .arg(u"layer ms"_qs, 10)
                .arg(u"libpq ms"_qs, 10)
                .arg(u"ratio"_qs, 6);
-    const std::vector<std::pair<QString, Dataset*>> cases = {
-        {u"ТМЦ"_qs, &dm.inventory_items},
+    // The lists and the order their screens sort them in after reading.
+    struct Case {
+        QString name;
+        Dataset* ds;
+        QString sort;
+    };
+    const std::vector<Case> cases = {
+        {u"ТМЦ"_qs, &dm.inventory_items, u"marka, s_nom ASC"_qs},
         {u"Персонал"_qs, &dm.workers},
         {u"Техпроцессы"_qs, &dm.proc_tech},
         {u"Карточка техпроцесса"_qs, &dm.operation},
@@ -221,14 +273,14 @@ void screens(const Server& server, const QString& database)
         {u"Строки заявок изделия (резерв)"_qs, &dm.app_spec},
         {u"Заявки в производство"_qs, &all.productionOrdersScreen->dataset()},
         {u"Текущее производство"_qs, &all.currentProductionScreen->dataset()},
-        {u"Склад сырья"_qs, &dm.stock},
+        {u"Склад сырья"_qs, &dm.stock, u"ii_caption ASC"_qs},
         {u"Требование"_qs, &dm.spec_out},
         {u"Склад ГП"_qs, &all.finishedGoodsStockScreen->dataset()},
         {u"Потребность"_qs, &all.purchaseRequirementScreen->dataset()},
     };
     double orders = 0;
-    for (const auto& [name, ds] : cases) {
-        const auto [layer, plain] = compareOpen(*ds, pq, name);
+    for (const auto& [name, ds, sort] : cases) {
+        const auto [layer, plain] = compareOpen(*ds, pq, name, nullptr, sort);
         if (ds == &all.productionOrdersScreen->dataset())
             orders = layer;
     }
@@ -464,50 +516,111 @@ void historyCost(const Server& server, const QString& database)
                .arg(firstValue(dm.connection.exec(u"select count(*) from adm_history.changes"_qs)).toLongLong());
 }
 
-void memory(const Server& server, const QString& database)
+// A process's peak and resident size in kB (VmHWM, VmRSS).
+std::pair<long, long> processMemory()
 {
-    DataModule dm;
-    dm.connection.open(server.odbc(database));
-    PGconn* pq = server.libpq(database);
-    int rows = 0;
-    compareOpen(dm.inventory_items, pq, u"ТМЦ, 200,000 items"_qs, &rows);
-
-    malloc_trim(0);
-    const size_t before = heapInUse();
-    dm.inventory_items.open();
-    const size_t layer = heapInUse() - before;
-    dm.inventory_items.close();
-    malloc_trim(0);
-    const size_t beforePq = heapInUse();
-    PGresult* held = nullptr;
-    readAll(pq, sql::bind(dm.inventory_items.statement(), {}).toUtf8(), &held);
-    const size_t plain = heapInUse() - beforePq;
-    PQclear(held);
-    PQfinish(pq);
-    out << QStringLiteral("Memory held with the list open (%1 rows): data layer %2 MB, libpq %3 MB, ratio %4\n")
-               .arg(rows)
-               .arg(layer / 1048576.0, 0, 'f', 1)
-               .arg(plain / 1048576.0, 0, 'f', 1)
-               .arg(double(layer) / double(plain), 0, 'f', 2);
+    QFile status(u"/proc/self/status"_qs);
+    status.open(QIODevice::ReadOnly);
+    long peak = 0, resident = 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            peak = line.mid(6).trimmed().split(' ').first().toLong();
+        else if (line.startsWith("VmRSS:"))
+            resident = line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return {peak, resident};
 }
 
-double startup(const QString& program, const QStringList& arguments)
+// The child of memory(): as the program, the item list read and sorted as its
+// screen shows it ("layer"), or as a libpq program holding the same rows parsed
+// ("libpq"); prints "peak resident" in kB with the rows held.
+int memoryChild(const QString& side, const QString& database)
 {
-    std::vector<double> runs;
-    for (int run = 0; run < 5; ++run) {
+    const Server server;
+    if (side == u"layer") {
+        DataModule dm;
+        dm.connection.open(server.odbc(database));
+        dm.inventory_items.open();
+        dm.inventory_items.setSort(u"marka, s_nom ASC"_qs);
+        const auto [peak, resident] = processMemory();
+        out << peak << ' ' << resident << Qt::endl;
+        return 0;
+    }
+    PGconn* pq = server.libpq(database);
+    DataModule statements;
+    ParsedRows held;
+    readAll(pq, sql::bind(statements.inventory_items.statement(), {}).toUtf8(), &held);
+    const auto [peak, resident] = processMemory();
+    out << peak << ' ' << resident << Qt::endl;
+    PQfinish(pq);
+    return 0;
+}
+
+// The 200,000-item list's time, and the memory of a process holding it open
+// against a libpq process holding its rows parsed, each in a process of its own,
+// three of each in turn (medians).
+void memory(const Server& server, const QString& database)
+{
+    {
+        DataModule dm;
+        dm.connection.open(server.odbc(database));
+        PGconn* pq = server.libpq(database);
+        compareOpen(dm.inventory_items, pq, u"ТМЦ, 200,000 items"_qs, nullptr, u"marka, s_nom ASC"_qs);
+        PQfinish(pq);
+    }
+    std::vector<double> peak[2], resident[2];
+    for (int run = 0; run < 3; ++run)
+        for (int k = 0; k < 2; ++k) {
+            QProcess child;
+            child.start(QCoreApplication::applicationFilePath(),
+                        {u"--memory"_qs, k == 0 ? u"layer"_qs : u"libpq"_qs, database});
+            child.waitForFinished(300000);
+            const QList<QByteArray> kb = child.readAllStandardOutput().trimmed().split(' ');
+            if (child.exitCode() != 0 || kb.size() != 2)
+                throw DbError(u"the memory child failed: "_qs + QString::fromLocal8Bit(child.readAllStandardError()));
+            peak[k].push_back(kb[0].toDouble() / 1024);
+            resident[k].push_back(kb[1].toDouble() / 1024);
+        }
+    out << QStringLiteral("Memory with the 200,000-item list open, whole processes: the program peak %1 MB, resident "
+                          "%2 MB; a libpq program holding the rows parsed peak %3 MB, resident %4 MB; ratio peak "
+                          "%5, resident %6\n")
+               .arg(median(peak[0]), 0, 'f', 0)
+               .arg(median(resident[0]), 0, 'f', 0)
+               .arg(median(peak[1]), 0, 'f', 0)
+               .arg(median(resident[1]), 0, 'f', 0)
+               .arg(median(peak[0]) / median(peak[1]), 0, 'f', 2)
+               .arg(median(resident[0]) / median(resident[1]), 0, 'f', 2);
+}
+
+// Start-up to the login window of `program` and of the bare program, 15 runs
+// each, in turn; the medians.
+std::pair<double, double> startups(const QString& program, const QString& bare)
+{
+    const auto once = [](const QString& path, const QStringList& arguments) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"VIZODI_EXIT_AT_LOGIN"_qs, u"1"_qs);
         env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
         p.setProcessEnvironment(env);
-        runs.push_back(timed([&] {
-            p.start(program, arguments);
+        const double ms = timed([&] {
+            p.start(path, arguments);
             p.waitForFinished(60000);
-        }));
+        });
         if (p.exitCode() != 0)
-            throw DbError(program + u" failed: "_qs + QString::fromLocal8Bit(p.readAllStandardError()));
+            throw DbError(path + u" failed: "_qs + QString::fromLocal8Bit(p.readAllStandardError()));
+        return ms;
+    };
+    std::vector<double> full, plain;
+    for (int run = 0; run < 15; ++run) {
+        if (run % 2 == 0) {
+            full.push_back(once(program, {}));
+            plain.push_back(once(bare, {u"--bare-startup"_qs}));
+        } else {
+            plain.push_back(once(bare, {u"--bare-startup"_qs}));
+            full.push_back(once(program, {}));
+        }
     }
-    return median(runs);
+    return {median(full), median(plain)};
 }
 
 int bareStartup(int argc, char* argv[])
@@ -529,6 +642,16 @@ int main(int argc, char* argv[])
 {
     if (argc > 1 && qstrcmp(argv[1], "--bare-startup") == 0)
         return bareStartup(argc, argv);
+    if (argc > 3 && qstrcmp(argv[1], "--memory") == 0) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        try {
+            return memoryChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+        } catch (const DbError& e) {
+            QTextStream(stderr) << e.message() << Qt::endl;
+            return 1;
+        }
+    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc < 5) {
@@ -559,11 +682,10 @@ int main(int argc, char* argv[])
         out << '\n';
         memory(server, large);
 
-        const QString dir = QCoreApplication::applicationDirPath();
-        const double program = startup(dir + u"/vizodi_erp"_qs, {});
-        const double bare = startup(QCoreApplication::applicationFilePath(), {u"--bare-startup"_qs});
+        const auto [program, bare] = startups(QCoreApplication::applicationDirPath() + u"/vizodi_erp"_qs,
+                                              QCoreApplication::applicationFilePath());
         out << QStringLiteral("\nStart-up to the login window: %1 ms; a bare Qt program that connects and shows a "
-                              "dialog: %2 ms; ratio %3\n")
+                              "dialog: %2 ms; ratio %3 (medians of 15 runs each, in turn)\n")
                    .arg(program, 0, 'f', 0)
                    .arg(bare, 0, 'f', 0)
                    .arg(program / bare, 0, 'f', 2);
