@@ -83,7 +83,7 @@ struct Shared {
 };
 
 void workstation(const QString& connectionString, Shared& shared, int number, int workstations, int iterations,
-                 qint64 deadline)
+                 qint64 deadline, bool thinkTime)
 {
     DataModule dm;
     dm.connection.open(connectionString);
@@ -100,7 +100,8 @@ void workstation(const QString& connectionString, Shared& shared, int number, in
 
     for (int i = 0; i < iterations && QDateTime::currentMSecsSinceEpoch() < deadline; ++i) {
         // A clerk's pause between two actions, short: the run is many clerks' day in minutes.
-        std::this_thread::sleep_for(std::chrono::milliseconds(20 + random() % 60));
+        if (thinkTime)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20 + random() % 60));
         // Mostly records; a row taken into work now and then while rows wait; the
         // journal; seldom the storekeeper's receipts and postings and a cleared row.
         int action = int(random() % 40);
@@ -267,7 +268,7 @@ LoadRun::Outcome LoadRun::run(const QString& connectionString) const
     for (int w = 0; w < workstations; ++w)
         threads.emplace_back([&, w] {
             try {
-                workstation(connectionString, shared, w, workstations, iterations, deadline);
+                workstation(connectionString, shared, w, workstations, iterations, deadline, thinkTime);
             } catch (const DbError& e) {
                 std::lock_guard lock(shared.mutex);
                 shared.outcome.problems << u"workstation could not start: "_qs + e.message();

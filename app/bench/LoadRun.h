@@ -22,6 +22,7 @@ struct LoadRun {
     int workstations = 30;
     int seconds = 180;
     int iterations = 1500;   // per workstation
+    bool thinkTime = true;   // a clerk's pause of 20–80 ms between actions; none: what the server sustains
 
     struct Outcome {
         long records = 0, refusals = 0, taken = 0, journals = 0, lockTimeouts = 0, otherErrors = 0;

@@ -726,6 +726,22 @@ int main(int argc, char* argv[])
                                        "row, no row posted twice or into two receipts, labour posted = the records' "
                                        "labour\n"
                                      : "Checks FAILED\n");
+
+        // The same without a clerk's pause: what the server sustains.
+        LoadRun flat;
+        flat.thinkTime = false;
+        flat.seconds = 30;
+        out.flush();
+        const LoadRun::Outcome f = flat.run(server.odbc(writes));
+        out << QStringLiteral("\nWithout think time, %1 workstations for %2 s: %3 records (%4 per second the server "
+                              "sustains), %5 deadlocks, %6 lock timeouts; %7\n")
+                   .arg(flat.workstations)
+                   .arg(f.seconds, 0, 'f', 0)
+                   .arg(f.records)
+                   .arg(double(f.records) / f.seconds, 0, 'f', 0)
+                   .arg(f.deadlocks)
+                   .arg(f.lockTimeouts)
+                   .arg(f.problems.isEmpty() ? u"checks pass"_qs : u"checks FAILED: "_qs + f.problems.join(u"; "_qs));
     } catch (const DbError& e) {
         QTextStream(stderr) << e.message() << ' ' << e.details() << Qt::endl;
         return 1;
