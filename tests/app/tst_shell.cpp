@@ -24,6 +24,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -652,6 +653,13 @@ void TestShell::aWorkstationIsSetUpFromTheLoginWindow()
     QVERIFY(written.permissions() == (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
                                       | QFileDevice::WriteUser));
     QVERIFY(QString::fromUtf8(written.readAll()).contains(u"[vizodi_erp_dev]"_qs));
+    // The driver manager reads it: isql connects through the data source alone.
+    QProcess isql;
+    isql.start(u"isql"_qs, {u"-b"_qs, u"vizodi_erp_dev"_qs});
+    isql.write("select count(*) from ver\n");
+    isql.closeWriteChannel();
+    QVERIFY(isql.waitForFinished(30000));
+    QVERIFY2(isql.exitCode() == 0, isql.readAllStandardOutput().constData());
 
     person.shown.clear();
     logIn(u"director"_qs, u"director"_qs);
