@@ -23,9 +23,18 @@ CREATE TABLE IF NOT EXISTS adm_history.changes (
     before     jsonb,                        -- U: the changed columns only; D: the whole row
     after      jsonb                         -- U: the changed columns only; I: the whole row
 );
--- One row's changes, newest first; a period's changes.
+-- One row's changes, newest first; a period's changes.  The rows are written
+-- in the order of time and never changed, so a block-range index finds a
+-- period as well as a tree would, at a fraction of the cost of every write.
 CREATE INDEX IF NOT EXISTS changes_row ON adm_history.changes (table_name, row_id, id);
-CREATE INDEX IF NOT EXISTS changes_at ON adm_history.changes (changed_at);
+DO $$
+BEGIN
+    IF EXISTS (SELECT 1 FROM pg_catalog.pg_indexes
+                WHERE schemaname = 'adm_history' AND indexname = 'changes_at' AND indexdef NOT LIKE '%USING brin%') THEN
+        DROP INDEX adm_history.changes_at;
+    END IF;
+END $$;
+CREATE INDEX IF NOT EXISTS changes_at ON adm_history.changes USING brin (changed_at);
 
 -- What a column is called on the screens and how its values are shown there:
 -- 'text', 'number', 'money', 'date', 'bool', 'okmark', or a book it names a row of

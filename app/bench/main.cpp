@@ -483,25 +483,30 @@ void historyCost(const Server& server, const QString& database)
             PQclear(PQexec(owner, "alter table " + QByteArray(PQgetvalue(tables, i, 0)) + ' ' + toggle + " trigger history"));
         PQclear(tables);
     };
+    // Twenty rounds, each five records and five receipt lines with the history
+    // and five without (which first, in turn): switching the triggers makes the
+    // server plan its statements anew, which only the first of each five pays.
     std::vector<double> recordMs[2], receiptMs[2];   // [0] with history, [1] without
-    for (int round = 0; round < 30; ++round)
+    for (int round = 0; round < 20; ++round)
         for (int turn = 0; turn < 2; ++turn) {
             const int k = (round + turn) % 2;
             history(k == 0);
-            if (const std::optional<NewWorkRecord> next = nextRecord(dm))
-                recordMs[k].push_back(timed([&] { recordWork(dm, *next); }));
-            QSqlQuery delivery = dm.connection.exec(
-                u"select h.id, s.id_ii from stk_stocks.stock_in h join cmn_department.department d on d.id = "
-                "h.id_department and d.type = 2 join stk_stocks.stock s on s.id_stock = h.id_department order by "
-                "h.id desc, s.id limit 1"_qs);
-            if (delivery.next())
-                receiptMs[k].push_back(timed([&] {
-                    addReceiptLine(dm, {delivery.value(0).toLongLong(), delivery.value(1).toLongLong(), 4, 100, 50});
-                    acceptReceiptLine(dm, firstValue(dm.connection.exec(u"select max(id) from stk_stocks.spec_in "
-                                                                        "where id_stock_in = :receipt"_qs,
-                                                                        {{u"receipt"_qs, delivery.value(0)}}))
-                                              .toLongLong());
-                }));
+            for (int op = 0; op < 5; ++op) {
+                if (const std::optional<NewWorkRecord> next = nextRecord(dm))
+                    recordMs[k].push_back(timed([&] { recordWork(dm, *next); }));
+                QSqlQuery delivery = dm.connection.exec(
+                    u"select h.id, s.id_ii from stk_stocks.stock_in h join cmn_department.department d on d.id = "
+                    "h.id_department and d.type = 2 join stk_stocks.stock s on s.id_stock = h.id_department order by "
+                    "h.id desc, s.id limit 1"_qs);
+                if (delivery.next())
+                    receiptMs[k].push_back(timed([&] {
+                        addReceiptLine(dm, {delivery.value(0).toLongLong(), delivery.value(1).toLongLong(), 4, 100, 50});
+                        acceptReceiptLine(dm, firstValue(dm.connection.exec(u"select max(id) from stk_stocks.spec_in "
+                                                                            "where id_stock_in = :receipt"_qs,
+                                                                            {{u"receipt"_qs, delivery.value(0)}}))
+                                                  .toLongLong());
+                    }));
+            }
         }
     history(true);
     PQfinish(owner);
