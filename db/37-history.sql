@@ -12,6 +12,8 @@ SET client_min_messages = warning;
 BEGIN;
 
 CREATE SCHEMA IF NOT EXISTS adm_history;
+-- A row as key/value pairs, compared in C: which columns an update changed.
+CREATE EXTENSION IF NOT EXISTS hstore SCHEMA public;
 
 CREATE TABLE IF NOT EXISTS adm_history.changes (
     id         bigserial PRIMARY KEY,
@@ -187,9 +189,11 @@ ON CONFLICT (table_name, field) DO NOTHING;
 CREATE OR REPLACE FUNCTION adm_history.record_change() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
-    tab     text := TG_TABLE_SCHEMA || '.' || TG_TABLE_NAME;
-    was     jsonb;
-    now_is  jsonb;
+    tab       text := TG_TABLE_SCHEMA || '.' || TG_TABLE_NAME;
+    was       jsonb;
+    now_is    jsonb;
+    changed   text[];
+    unchanged text[];
 BEGIN
     IF TG_OP = 'TRUNCATE' THEN
         INSERT INTO adm_history.changes (table_name, action) VALUES (tab, 'T');
@@ -203,14 +207,14 @@ BEGIN
         INSERT INTO adm_history.changes (table_name, row_id, action, before)
         VALUES (tab, (was ->> 'id')::bigint, 'D', was);
     ELSE
-        SELECT jsonb_object_agg(o.key, o.value), jsonb_object_agg(o.key, n.value)
-          INTO was, now_is
-          FROM jsonb_each(to_jsonb(OLD)) o
-          JOIN jsonb_each(to_jsonb(NEW)) n ON n.key = o.key
-         WHERE n.value IS DISTINCT FROM o.value;
-        IF was IS NOT NULL THEN   -- an update that changed nothing leaves nothing
+        -- The changed columns, found without a query (this runs for every row
+        -- changed); an update that changed nothing leaves nothing.
+        changed := public.akeys(public.hstore(NEW) OPERATOR(public.-) public.hstore(OLD));
+        IF cardinality(changed) > 0 THEN
+            unchanged := public.akeys(public.hstore(OLD) OPERATOR(public.-) changed);
+            now_is := to_jsonb(NEW);
             INSERT INTO adm_history.changes (table_name, row_id, action, before, after)
-            VALUES (tab, (to_jsonb(NEW) ->> 'id')::bigint, 'U', was, now_is);
+            VALUES (tab, (now_is ->> 'id')::bigint, 'U', to_jsonb(OLD) - unchanged, now_is - unchanged);
         END IF;
     END IF;
     RETURN NULL;
