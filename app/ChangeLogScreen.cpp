@@ -11,7 +11,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 
 namespace {
@@ -50,21 +49,17 @@ ChangeLogScreen::ChangeLogScreen(DataModule& dm, Interaction& interaction, QWidg
                   {u"s_changes"_qs, u"Изменения"_qs}},
                  parent)
 {
-    auto* top = new QWidget(this);
-    auto* line = new QHBoxLayout(top);
-    line->setContentsMargins(0, 0, 0, 0);
-    m_from = dateField(top, u"from"_qs);
-    m_to = dateField(top, u"to"_qs);
+    const PeriodLine period = periodLine(this);
+    QWidget* top = period.widget;
+    QHBoxLayout* line = period.layout;
+    m_from = period.from;
+    m_to = period.to;
     m_login = new QComboBox(top);
     m_login->setObjectName(u"login"_qs);
     m_book = new QComboBox(top);
     m_book->setObjectName(u"book"_qs);
     auto* show = namedButton(top, u"show"_qs, u"Показать"_qs);
     show->setDefault(true);
-    line->addWidget(new QLabel(u"С"_qs, top));
-    line->addWidget(m_from);
-    line->addWidget(new QLabel(u"по"_qs, top));
-    line->addWidget(m_to);
     line->addWidget(m_login, 1);
     line->addWidget(m_book, 1);
     line->addWidget(show);

@@ -54,20 +54,16 @@ ReportsScreen::ReportsScreen(DataModule& dm, Interaction& interaction, WorkerRec
     m_models[1]->setTotalFields({u"kol_vo"_qs, u"brak"_qs, u"good"_qs, u"summa"_qs});
     m_models[2]->setTotalFields({u"job"_qs, u"gds"_qs});
 
-    auto* top = new QWidget(this);
-    auto* line = new QHBoxLayout(top);
-    line->setContentsMargins(0, 0, 0, 0);
-    m_from = dateField(top, u"from"_qs);
-    m_to = dateField(top, u"to"_qs);
+    const PeriodLine period = periodLine(this);
+    QWidget* top = period.widget;
+    QHBoxLayout* line = period.layout;
+    m_from = period.from;
+    m_to = period.to;
     m_report = new QComboBox(top);
     m_report->setObjectName(u"report"_qs);
     m_report->addItems(Names);
     auto* build = namedButton(top, u"build"_qs, u"Сформировать"_qs);
     build->setDefault(true);
-    line->addWidget(new QLabel(u"С"_qs, top));
-    line->addWidget(m_from);
-    line->addWidget(new QLabel(u"по"_qs, top));
-    line->addWidget(m_to);
     line->addWidget(m_report, 1);
     line->addWidget(build);
     addAbove(top);

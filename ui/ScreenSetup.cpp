@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QFont>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPainter>
@@ -129,4 +130,18 @@ QPushButton* layOutDialog(QDialog& dialog, QLayout* content, const QString& conf
     layout->addLayout(buttons);
     fixBorder(dialog);
     return confirm;
+}
+
+PeriodLine periodLine(QWidget* parent)
+{
+    auto* widget = new QWidget(parent);
+    auto* layout = new QHBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QDateEdit* from = dateField(widget, QStringLiteral("from"));
+    QDateEdit* to = dateField(widget, QStringLiteral("to"));
+    layout->addWidget(new QLabel(QStringLiteral("С"), widget));
+    layout->addWidget(from);
+    layout->addWidget(new QLabel(QStringLiteral("по"), widget));
+    layout->addWidget(to);
+    return {widget, layout, from, to};
 }

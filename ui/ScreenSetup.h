@@ -6,6 +6,7 @@
 class QDateEdit;
 class QDialog;
 class QFormLayout;
+class QHBoxLayout;
 class QLayout;
 class QLineEdit;
 class QPushButton;
@@ -31,6 +32,17 @@ QLineEdit* addShownRow(QFormLayout& form, const QString& label, const QString& o
 
 // A push button that tests and the account rules find by its object name.
 QPushButton* namedButton(QWidget* parent, const QString& objectName, const QString& caption);
+// A line above a grid that begins with a period: "С" [from] "по" [to], the
+// date fields named "from" and "to"; a screen adds the rest of the line to
+// `layout`.
+struct PeriodLine {
+    QWidget* widget;
+    QHBoxLayout* layout;
+    QDateEdit* from;
+    QDateEdit* to;
+};
+PeriodLine periodLine(QWidget* parent);
+
 // A small dialog laid out: `content` above a row of buttons: `left` (when
 // given) at the left, then the confirming button, which Enter presses, and
 // "Отмена", which closes the dialog.  Fixes the border; the confirming button.
