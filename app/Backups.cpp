@@ -53,15 +53,14 @@ QString run(const QString& program, const QStringList& arguments, const ServerAd
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, &progress, [&] { progress.setLabelText(doing + u'\n' + status()); });
     tick.start(200);
+    process.start(program, arguments);
+    if (!process.waitForStarted())
+        return u"Программа %1 не найдена: установите клиент PostgreSQL (пакет postgresql-client)."_qs.arg(program);
+    // The progress window lives while it runs; "finished" comes through this loop.
     QEventLoop loop;
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    process.start(program, arguments);
-    if (process.state() != QProcess::NotRunning || !process.waitForFinished(0))
+    if (process.state() != QProcess::NotRunning)
         loop.exec();
-    process.waitForFinished(-1);
-    if (process.error() == QProcess::FailedToStart)
-        return u"Программа %1 не найдена: установите клиент PostgreSQL (пакет postgresql-client)."_qs.arg(program);
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
     return {};

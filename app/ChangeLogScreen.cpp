@@ -84,7 +84,7 @@ void ChangeLogScreen::prepare()
     Connection& connection = dataset().connection();
     m_login->clear();
     m_login->addItem(AllLogins);
-    for (QSqlQuery q = connection.exec(u"select distinct login from adm_history.changes order by 1"_qs); q.next();)
+    for (QSqlQuery q = connection.exec(u"select s_name from adm_user.users order by 1"_qs); q.next();)
         m_login->addItem(q.value(0).toString());
     m_book->clear();
     m_book->addItem(AllBooks);

@@ -128,11 +128,8 @@ ProcessCard::~ProcessCard() = default;
 
 void ProcessCard::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::NoModifier && m_add->isEnabled()) {
-        m_add->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!insertPresses(*event, m_add))
+        QDialog::keyPressEvent(event);
 }
 
 void ProcessCard::setOperationsEnabled(bool enabled)

@@ -105,7 +105,7 @@ QString DatasetModel::totalsText() const
     for (const QString& field : m_totalFields) {
         const auto column = std::find_if(m_columns.begin(), m_columns.end(),
                                          [&](const GridColumn& c) { return c.field == field; });
-        const QString title = column == m_columns.end() ? field : column->title.section(u'\n', 0, 0);
+        const QString title = column == m_columns.end() ? field : column->plainTitle();
         parts << u"%1: %2"_qs.arg(title, gridText(field, QVariant::fromValue(total(field))));
     }
     return parts.join(u"   "_qs);

@@ -17,6 +17,9 @@ struct GridColumn {
     QString field;
     QString title;
     Qt::Alignment alignment = {};
+
+    // The title's first line: a day's "5\nВ" is day 5.
+    QString plainTitle() const { return title.section(u'\n', 0, 0); }
 };
 
 // How a grid shows a number: digit groups apart, a decimal comma; money and

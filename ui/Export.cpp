@@ -36,8 +36,7 @@ Cell cellOf(const Dataset& ds, int column)
     }
 }
 
-// The columns the grid shows, in its order, with their titles on one line (a
-// day's "5\nВ" is day 5).
+// The columns the grid shows, in its order, with their titles on one line.
 struct Shown {
     QString field;
     QString title;
@@ -49,7 +48,7 @@ std::vector<Shown> shownColumns(const DbGrid& grid)
     const auto& columns = grid.datasetModel()->columns();
     for (int c = 0; c < int(columns.size()); ++c)
         if (!grid.isColumnHidden(c) && !columns[c].field.isEmpty())
-            shown.push_back({columns[c].field, columns[c].title.section(u'\n', 0, 0)});
+            shown.push_back({columns[c].field, columns[c].plainTitle()});
     return shown;
 }
 

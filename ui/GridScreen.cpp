@@ -77,12 +77,8 @@ void GridScreen::keyPressEvent(QKeyEvent* event)
             emit m_grid->ellipsisClicked(m_dataset.currentRow());
         return;
     }
-    if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::NoModifier && m_create && m_create->isVisible()
-        && m_create->isEnabled()) {
-        m_create->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!insertPresses(*event, m_create))
+        QDialog::keyPressEvent(event);
 }
 
 void GridScreen::addBarWidget(QWidget* widget, int stretch)

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QFont>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -144,4 +145,13 @@ PeriodLine periodLine(QWidget* parent)
     layout->addWidget(new QLabel(QStringLiteral("по"), widget));
     layout->addWidget(to);
     return {widget, layout, from, to};
+}
+
+bool insertPresses(const QKeyEvent& event, QPushButton* create)
+{
+    if (event.key() != Qt::Key_Insert || event.modifiers() != Qt::NoModifier || !create || !create->isVisible()
+        || !create->isEnabled())
+        return false;
+    create->click();
+    return true;
 }

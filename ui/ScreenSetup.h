@@ -6,6 +6,7 @@
 class QDateEdit;
 class QDialog;
 class QFormLayout;
+class QKeyEvent;
 class QHBoxLayout;
 class QLayout;
 class QLineEdit;
@@ -32,6 +33,10 @@ QLineEdit* addShownRow(QFormLayout& form, const QString& label, const QString& o
 
 // A push button that tests and the account rules find by its object name.
 QPushButton* namedButton(QWidget* parent, const QString& objectName, const QString& caption);
+// Ins with no modifier presses `create` when it is there to press (shown and
+// enabled); whether it did.  Screens create by Ins, never by Enter.
+bool insertPresses(const QKeyEvent& event, QPushButton* create);
+
 // A line above a grid that begins with a period: "С" [from] "по" [to], the
 // date fields named "from" and "to"; a screen adds the rest of the line to
 // `layout`.
