@@ -1,22 +1,25 @@
 #include "Connection.h"
 
-#include "BlockCursor.h"
+#include "ConnectionStrings.h"
 #include "Errors.h"
-
-#include <QSqlDriver>
+#include "ResultReader.h"
 
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
+
+#include <libpq-fe.h>
 
 namespace {
 
-// The database's own words, without the driver's wrapping around them.
+// The database's own words, without the driver's wrapping around them: the
+// severity before, the SQLSTATE Qt adds after.
 QString wordsOf(const QSqlError& error)
 {
     QString text = error.databaseText().trimmed();
     if (text.isEmpty())
         text = error.driverText().trimmed();
-    static const QRegularExpression wrapping(QStringLiteral("^(ERROR|FATAL):\\s*|;?\\s*Error while executing the query$"));
+    static const QRegularExpression wrapping(QStringLiteral("^(ERROR|FATAL):\\s*|\\s*\\([0-9A-Z]{5}\\)$"));
     return text.remove(wrapping).trimmed();
 }
 
@@ -69,7 +72,7 @@ Decimal decimalOf(const QSqlQuery& query, int column)
 Connection::Connection(const QString& name)
     : m_name(name + QStringLiteral("#%1").arg(quintptr(this), 0, 16))   // one registration per object
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
 }
 
@@ -88,19 +91,47 @@ void Connection::open(const QString& connectionString)
 {
     close();
     m_connectionString = connectionString;
+    const odbc::ServerAddress where = odbc::address(connectionString);
+    static const QRegularExpression serviceName(QStringLiteral("^[A-Za-z0-9_.-]*$"));
+    if (!serviceName.match(where.service).hasMatch())
+        throw DbError(QStringLiteral("Недопустимое имя службы PostgreSQL: %1").arg(where.service));
     QSqlDatabase db = database();
-    db.setDatabaseName(connectionString);
+    db.setHostName(where.server);
+    db.setPort(where.port > 0 ? where.port : -1);
+    db.setDatabaseName(where.database);
+    db.setUserName(where.login);
+    db.setPassword(where.password);
+    // A server that does not answer is reported after a while rather than never.
+    db.setConnectOptions(QStringLiteral("connect_timeout=10")
+                         + (where.service.isEmpty() ? QString() : QStringLiteral(";service=") + where.service));
     if (!db.open()) {
         const DbError error = failure(db.lastError());
         db.close();
         throw error;
     }
-    // A row another workstation holds makes an operation give up after a few
-    // seconds instead of freezing the program.  The lists are sorted in memory
-    // rather than on disk, and no statement waits for a compilation that takes
-    // longer than the statement itself.
-    QSqlQuery settings(db);
-    settings.exec(QStringLiteral("set lock_timeout = %1; set work_mem = '16MB'; set jit = off").arg(m_lockTimeoutMs));
+    PGconn* pg = libpqConnection();
+    // Errors in their primary words, as the person is shown them.
+    PQsetErrorVerbosity(pg, PQERRORS_TERSE);
+    // The session keeps the time zone set for the database (newer releases of
+    // Qt's driver set UTC), so that "today" is the firm's.  A row another workstation holds makes an operation
+    // give up after a few seconds instead of freezing the program.  The lists
+    // are sorted in memory rather than on disk, read whole through their
+    // cursors, and no statement waits for a compilation that takes longer than
+    // the statement itself.
+    const QByteArray settings = QStringLiteral("reset time zone; set lock_timeout = %1; set work_mem = '16MB'; "
+                                               "set cursor_tuple_fraction = 1; set jit = off")
+                                    .arg(m_lockTimeoutMs)
+                                    .toLatin1();
+    PQclear(PQexec(pg, settings.constData()));
+}
+
+pg_conn* Connection::libpqConnection() const
+{
+    const QVariant handle = database().driver()->handle();
+    // Qt names the type by the structure PGconn stands for.
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn* const*>(handle.constData());
 }
 
 void Connection::setLockTimeout(int milliseconds)
@@ -183,9 +214,20 @@ QSqlQuery Connection::exec(const QString& statement)
 QSqlQuery Connection::execute(const QString& statement, bool mayRepeat)
 {
     QSqlQuery result;
+    const bool batch = sql::isBatch(statement);
     run(statement, [&](QSqlError& error) {
+        // Qt's driver answers for a batch's first statement only: libpq runs it
+        // whole and reports the first statement that failed.
+        if (batch) {
+            PGresult* done = PQexec(libpqConnection(), statement.toUtf8().constData());
+            const ExecStatusType status = PQresultStatus(done);
+            const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+            if (!ok)
+                error = pg::errorOf(libpqConnection(), done);
+            PQclear(done);
+            return ok;
+        }
         QSqlQuery query(database());
-        query.setForwardOnly(true);
         if (!query.exec(statement)) {
             error = query.lastError();
             return false;
@@ -206,24 +248,20 @@ QVariant firstValue(QSqlQuery&& result)
     return result.next() ? result.value(0) : QVariant();
 }
 
-void Connection::read(const QString& statement, const std::function<void(odbc::BlockCursor&)>& consume)
+void Connection::read(const QString& statement, const std::function<void(pg::ResultReader&)>& consume)
 {
-    std::unique_ptr<odbc::BlockCursor> cursor;
+    std::unique_ptr<pg::ResultReader> reader;
     run(statement, [&](QSqlError& error) {
-        const QVariant handle = database().driver()->handle();
-        cursor = std::make_unique<odbc::BlockCursor>(handle.isValid() ? *static_cast<void* const*>(handle.constData())
-                                                                      : nullptr);
-        if (cursor->execute(statement))
+        reader = std::make_unique<pg::ResultReader>(libpqConnection(), m_depth > 0);
+        if (reader->execute(statement))
             return true;
-        error = cursor->error();
-        // Its statement handle goes now: the connection may be opened anew before
-        // the next attempt, and the old one takes its statements with it.
-        cursor.reset();
+        error = reader->error();
+        reader.reset();
         return false;
     }, onlyReads(statement));
-    consume(*cursor);
-    if (cursor->error().isValid())
-        throw failure(cursor->error());
+    consume(*reader);
+    if (reader->error().isValid())
+        throw failure(reader->error());
 }
 
 QSqlQuery Connection::exec(const QString& statement, const sql::Params& params)

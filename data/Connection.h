@@ -9,13 +9,16 @@
 
 #include <functional>
 
-namespace odbc {
-class BlockCursor;
+namespace pg {
+class ResultReader;
 }
+struct pg_conn;
 
-// The program's one database connection, through Qt's ODBC driver.  Statement
-// errors come back as DbError with the database's message.  Numeric columns are
-// fetched as exact text (the high-precision policy), never as double.
+// The program's one database connection, on libpq: Qt's PostgreSQL driver runs
+// the statements, and lists are read from the same connection straight into
+// their datasets (pg::ResultReader).  Statement errors come back as DbError
+// with the database's message.  Numeric columns are fetched as exact text (the
+// high-precision policy), never as double.
 class Connection {
 public:
     explicit Connection(const QString& name);
@@ -23,14 +26,16 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // `connectionString` is either an ODBC data-source name, optionally followed by
-    // ";UID=...;PWD=...", or a full "DRIVER={...};..." string.  Throws DbError.
+    // `connectionString` is a data source's name, optionally followed by
+    // ";UID=...;PWD=...", a server's "SERVER=...;DATABASE=...;..." or a libpq
+    // service's "SERVICE=..." (see odbc::address).  Throws DbError.
     void open(const QString& connectionString);
     void close();
     bool isOpen() const;
     const QString& connectionString() const { return m_connectionString; }
 
-    // Runs one statement (or a batch) and returns its positioned-before-first result.
+    // Runs one statement and returns its positioned-before-first result; a batch
+    // ("set a = 1; update ...") runs whole or not at all and returns no rows.
     // A connection lost outside a transaction is opened anew: a statement that
     // only reads runs again, any other throws DbError(ConnectionRestored) so that
     // the person repeats it knowingly.
@@ -47,8 +52,8 @@ public:
     QSqlQuery call(const QString& statement, const sql::Params& params);
 
     // Runs a statement that returns rows and hands its result to `consume`, which
-    // reads it block by block; the same errors and the same reconnection as exec().
-    void read(const QString& statement, const std::function<void(odbc::BlockCursor&)>& consume);
+    // reads it chunk by chunk; the same errors and the same reconnection as exec().
+    void read(const QString& statement, const std::function<void(pg::ResultReader&)>& consume);
 
     // Transactions: see Transaction below, which is how screens use them.
     void begin();
@@ -63,6 +68,7 @@ public:
     void setLockTimeout(int milliseconds);
 
 private:
+    pg_conn* libpqConnection() const;
     bool alive() const;
     // Opens the lost connection anew (ConnectionDown when the server cannot be
     // reached), and begins a transaction on it when asked.

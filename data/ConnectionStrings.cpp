@@ -59,21 +59,20 @@ QHash<QString, QString> options(const QString& text)
 QString driverConnectionString(const QString& server, const QString& database, const QString& login,
                                const QString& password, int port)
 {
-    return QStringLiteral("DRIVER={PostgreSQL UNICODE};DATABASE=") + value(database)
-           + QStringLiteral(";SERVER=") + value(server) + QStringLiteral(";PORT=") + QString::number(port)
-           + QStringLiteral(";UID=") + value(login) + QStringLiteral(";PWD=") + value(password)
-           + QStringLiteral(";SSLmode=allow;"
-                            "ReadOnly=0;Protocol=7.4-1;FakeOidIndex=0;ShowOidColumn=0;RowVersioning=0;"
-                            "ShowSystemTables=0;Fetch=100;UnknownSizes=0;MaxVarcharSize=255;"
-                            "MaxLongVarcharSize=8190;"
-                            "Debug=0;CommLog=0;UseDeclareFetch=0;TextAsLongVarchar=1;UnknownsAsLongVarchar=0;"
-                            "BoolsAsChar=1;Parse=0;ExtraSysTablePrefixes=;LFConversion=0;UpdatableCursors=1;"
-                            "TrueIsMinus1=0;BI=0;ByteaAsLongVarBinary=1;UseServerSidePrepare=1;"
-                            "LowerCaseIdentifier=0;D6=-101;OptionalErrors=0;XaOpt=1");
+    return QStringLiteral("SERVER=") + value(server) + QStringLiteral(";PORT=") + QString::number(port)
+           + QStringLiteral(";DATABASE=") + value(database) + QStringLiteral(";UID=") + value(login)
+           + QStringLiteral(";PWD=") + value(password) + u';';
 }
 
 QString dataSourceConnectionString(const QString& dataSource, const QString& login, const QString& password)
 {
+    // A libpq service stands where a data source would.
+    static const QLatin1String service("SERVICE=");
+    if (dataSource.trimmed().startsWith(service, Qt::CaseInsensitive)) {
+        const QString name = dataSource.trimmed().mid(service.size());
+        return QStringLiteral("SERVICE=") + value(name)
+               + (login.isEmpty() ? QString() : QStringLiteral(";UID=") + value(login) + QStringLiteral(";PWD=") + value(password));
+    }
     const DataSourceSettings s = dataSource.trimmed().isEmpty() ? DataSourceSettings{} : odbc_ini::read(dataSource);
     if (s.server.isEmpty() || s.database.isEmpty())
         throw DbError(QString::fromUtf8(DataSourceMissing),
@@ -81,6 +80,27 @@ QString dataSourceConnectionString(const QString& dataSource, const QString& log
     const bool own = login.isEmpty();
     return driverConnectionString(s.server, s.database, own ? s.login : login, own ? s.password : password,
                                   s.port > 0 ? s.port : 5432);
+}
+
+ServerAddress address(const QString& connectionString)
+{
+    // A data source's name comes first and alone, as in "vizodi_erp;UID=...".
+    const QString head = connectionString.section(u';', 0, 0).trimmed();
+    auto found = options(head.contains(u'=') ? connectionString : connectionString.section(u';', 1));
+    if (!head.contains(u'='))
+        found.insert(QStringLiteral("DSN"), head);
+    if (found.contains(QStringLiteral("DSN"))) {
+        found = options(dataSourceConnectionString(found.value(QStringLiteral("DSN")), found.value(QStringLiteral("UID")),
+                                                   found.value(QStringLiteral("PWD"))));
+    }
+    ServerAddress a;
+    a.server = found.value(QStringLiteral("SERVER"));
+    a.port = found.value(QStringLiteral("PORT")).toInt();
+    a.database = found.value(QStringLiteral("DATABASE"));
+    a.login = found.value(QStringLiteral("UID"));
+    a.password = found.value(QStringLiteral("PWD"));
+    a.service = found.value(QStringLiteral("SERVICE"));
+    return a;
 }
 
 } // namespace odbc

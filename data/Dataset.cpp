@@ -1,6 +1,6 @@
 #include "Dataset.h"
 
-#include "BlockCursor.h"
+#include "ResultReader.h"
 #include "Connection.h"
 #include "Errors.h"
 
@@ -64,7 +64,7 @@ void Dataset::open()
     }
     std::vector<Column> columns;
     int rows = 0;
-    m_connection.read(statement, [&](odbc::BlockCursor& cursor) {
+    m_connection.read(statement, [&](pg::ResultReader& cursor) {
         const auto& result = cursor.columns();
         columns.resize(result.size());
         for (size_t c = 0; c < result.size(); ++c) {

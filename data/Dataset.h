@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BlockCursor.h"
+#include "ResultReader.h"
 #include "Decimal.h"
 #include "SqlText.h"
 
@@ -26,7 +26,7 @@ class Connection;
 class Dataset : public QObject {
     Q_OBJECT
 public:
-    using Kind = odbc::ValueKind;
+    using Kind = pg::ValueKind;
 
     Dataset(Connection& connection, const QString& name, const QString& statement = {});
 

@@ -84,12 +84,7 @@ void write(const QString& name, const DataSourceSettings& s)
         throw failure(file);
     const std::pair<const char*, QString> values[] = {
         {"Description", QStringLiteral("VIZODI.ERP")}, {"Servername", s.server}, {"Port", QString::number(s.port)},
-        {"Database", s.database}, {"Username", s.login}, {"Password", s.password}, {"SSLmode", QStringLiteral("prefer")},
-        // The driver's options the program relies on (see ConnectionStrings.h).
-        {"BoolsAsChar", QStringLiteral("1")}, {"TrueIsMinus1", QStringLiteral("0")},
-        {"LFConversion", QStringLiteral("0")}, {"TextAsLongVarchar", QStringLiteral("1")},
-        {"UseServerSidePrepare", QStringLiteral("1")}, {"UseDeclareFetch", QStringLiteral("0")},
-        {"Debug", QStringLiteral("0")}, {"CommLog", QStringLiteral("0")}};
+        {"Database", s.database}, {"Username", s.login}, {"Password", s.password}, {"SSLmode", QStringLiteral("prefer")}};
     for (const auto& [key, value] : values)
         if (!SQLWritePrivateProfileString(dsn.constData(), key, value.toUtf8().constData(), Ini))
             throw failure(file);

@@ -90,6 +90,40 @@ qsizetype skipQuoted(const QString& s, qsizetype i, QChar quoteChar, bool backsl
     return i;
 }
 
+// Index just past the literal, quoted name, comment or dollar-quoted body that
+// starts at i; i itself when none starts there.
+qsizetype skipInert(const QString& s, qsizetype i)
+{
+    const qsizetype n = s.size();
+    const QChar c = s[i];
+    if (c == u'\'') {
+        const bool escapes = i > 0 && (s[i - 1] == u'E' || s[i - 1] == u'e') && (i < 2 || !isNameChar(s[i - 2]));
+        return skipQuoted(s, i, c, escapes);
+    }
+    if (c == u'"')
+        return skipQuoted(s, i, c, false);
+    if (c == u'-' && i + 1 < n && s[i + 1] == u'-') {
+        const qsizetype end = s.indexOf(u'\n', i);
+        return end < 0 ? n : end;
+    }
+    if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
+        const qsizetype end = s.indexOf(QStringLiteral("*/"), i + 2);
+        return end < 0 ? n : end + 2;
+    }
+    if (c == u'$' && (i == 0 || !isNameChar(s[i - 1]))) {
+        qsizetype end = i + 1;
+        if (end < n && isNameStart(s[end]))
+            while (end < n && isNameChar(s[end]))
+                ++end;
+        if (end < n && s[end] == u'$') {
+            const QString tag = s.mid(i, end - i + 1);
+            const qsizetype close = s.indexOf(tag, end + 1);
+            return close < 0 ? n : close + tag.size();
+        }
+    }
+    return i;
+}
+
 } // namespace
 
 QString bind(const QString& statement, const Params& params)
@@ -100,23 +134,8 @@ QString bind(const QString& statement, const Params& params)
     qsizetype i = 0;
     while (i < n) {
         const QChar c = statement[i];
-        qsizetype next = i + 1;
-        if (c == u'\'') {
-            const bool escapes = i > 0 && (statement[i - 1] == u'E' || statement[i - 1] == u'e')
-                                 && (i < 2 || !isNameChar(statement[i - 2]));
-            next = skipQuoted(statement, i, c, escapes);
-        } else if (c == u'"') {
-            next = skipQuoted(statement, i, c, false);
-        } else if (c == u'-' && i + 1 < n && statement[i + 1] == u'-') {
-            next = statement.indexOf(u'\n', i);
-            if (next < 0)
-                next = n;
-        } else if (c == u'/' && i + 1 < n && statement[i + 1] == u'*') {
-            next = statement.indexOf(QStringLiteral("*/"), i + 2);
-            next = next < 0 ? n : next + 2;
-        } else if (c == u':' && i + 1 < n && statement[i + 1] == u':') {
-            next = i + 2;
-        } else if (c == u':' && i + 1 < n && isNameStart(statement[i + 1])) {
+        qsizetype next = skipInert(statement, i);
+        if (next == i && c == u':' && i + 1 < n && isNameStart(statement[i + 1])) {
             qsizetype end = i + 1;
             while (end < n && isNameChar(statement[end]))
                 ++end;
@@ -128,10 +147,30 @@ QString bind(const QString& statement, const Params& params)
             i = end;
             continue;
         }
+        if (next == i)   // a "::" cast is passed over whole
+            next = c == u':' && i + 1 < n && statement[i + 1] == u':' ? i + 2 : i + 1;
         out += QStringView(statement).mid(i, next - i);
         i = next;
     }
     return out;
+}
+
+bool isBatch(const QString& statement)
+{
+    bool ended = false;   // a statement has ended with ";"
+    for (qsizetype i = 0; i < statement.size();) {
+        const qsizetype next = skipInert(statement, i);
+        if (next > i) {
+            i = next;
+            continue;
+        }
+        if (statement[i] == u';')
+            ended = true;
+        else if (ended && !statement[i].isSpace())
+            return true;
+        ++i;
+    }
+    return false;
 }
 
 } // namespace sql

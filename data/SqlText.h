@@ -22,6 +22,10 @@ QString identifier(const QString& name);   // "name", with any " doubled: for th
 using Params = QHash<QString, QVariant>;   // keys in lower case
 QString bind(const QString& statement, const Params& params);
 
+// Whether the text holds more than one statement ("set a = 1; select 2"); a ";"
+// inside a literal, a comment or a dollar-quoted body does not count.
+bool isBatch(const QString& statement);
+
 // A row of one table as (column, value) pairs, in the order they are written.
 // The columns are the program's own names; the values are bound.
 using Row = std::vector<std::pair<QString, QVariant>>;

@@ -631,8 +631,13 @@ std::pair<double, double> startups(const QString& program, const QString& bare)
 int bareStartup(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QSqlDatabase db = QSqlDatabase::addDatabase(u"QODBC"_qs);
-    db.setDatabaseName(QString::fromLatin1(DataModule::StartupDataSource));
+    const odbc::ServerAddress where = odbc::address(QString::fromLatin1(DataModule::StartupDataSource));
+    QSqlDatabase db = QSqlDatabase::addDatabase(u"QPSQL"_qs);
+    db.setHostName(where.server);
+    db.setPort(where.port);
+    db.setDatabaseName(where.database);
+    db.setUserName(where.login);
+    db.setPassword(where.password);
     if (!db.open())
         return 1;
     QDialog dialog;

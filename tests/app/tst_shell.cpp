@@ -203,15 +203,14 @@ void TestShell::loginTarget_data()
     QTest::newRow("server and database")
         << QStringList{u"db1"_qs, u"erp"_qs} << "Сервер: db1, БД: erp" << "VIZODI.ERP (сервер: db1, БД: erp)"
         << "Подключение к БД отсутствует (сервер: db1, БД: erp)"
-        << "DRIVER={PostgreSQL UNICODE};DATABASE=erp;SERVER=db1;PORT=5432;UID=ivanov;PWD={p;w}}};SSLmode=allow;"
-           "ReadOnly=0;Protocol=7.4-1;";
+        << "SERVER=db1;PORT=5432;DATABASE=erp;UID=ivanov;PWD={p;w}}};";
     // A data source is resolved into its server, port and database; one that
     // is not there is said to be missing (the connection column is empty).
     QTest::newRow("data source") << QStringList{u"vz_login_test"_qs} << "Источник данных: vz_login_test"
                                  << "VIZODI.ERP (Data Source: vz_login_test)"
                                  << "Подключение к БД отсутствует (Data Source: vz_login_test)"
-                                 << u"DRIVER={PostgreSQL UNICODE};DATABASE=%1;SERVER=%2;PORT=%3;UID=ivanov;PWD={p;w}}};"_qs.arg(
-                                        m_loginDatabase, qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT"));
+                                 << u"SERVER=%1;PORT=%2;DATABASE=%3;UID=ivanov;PWD={p;w}}};"_qs.arg(
+                                        qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT"), m_loginDatabase);
     QTest::newRow("unknown data source") << QStringList{u"erp_main"_qs} << "Источник данных: erp_main"
                                          << "VIZODI.ERP (Data Source: erp_main)"
                                          << "Подключение к БД отсутствует (Data Source: erp_main)" << "";
@@ -514,7 +513,7 @@ void TestShell::clearDatabaseEmptiesDayToDayTables()
     person.answers = {true};
     program->mainWindow->command(u"База"_qs, u"Очистить базу"_qs)->trigger();
     QCOMPARE(person.messages.size(), size_t(3));
-    QCOMPARE(person.messages[2].kind, u"information"_qs);
+    QVERIFY2(person.messages[2].kind == u"information"_qs, qPrintable(person.lastText()));
     QVERIFY2(person.lastText().startsWith(u"База очищена.\nРезервная копия записана: %1"_qs.arg(dir.filePath(u"before.backup"_qs))),
              qPrintable(person.lastText()));
     QVERIFY(QFileInfo(dir.filePath(u"before.backup"_qs)).size() > 1000);

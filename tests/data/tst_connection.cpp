@@ -7,6 +7,8 @@
 #include "SqlText.h"
 #include "TestDatabase.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -26,6 +28,9 @@ private slots:
     void committedWorkIsSeenByAnotherWorkstation();
     void refusedLoginGivesTheServersMessage();
     void connectionStringValuesCannotAddOptions();
+    void batchRunsWholeOrNotAtAll();
+    void opensThroughALibpqService();
+    void sessionKeepsTheFirmsTimeZone();
 
 private:
     int count(const QString& table);
@@ -200,6 +205,51 @@ void TestConnection::connectionStringValuesCannotAddOptions()
     QCOMPARE(options.value(u"PWD"_qs), u"x;DATABASE=other}"_qs);
     QCOMPARE(options.value(u"DATABASE"_qs), u"db"_qs);
     QCOMPARE(options.value(u"SERVER"_qs), u"srv"_qs);
+}
+
+// Statements in one text run whole or not at all; a ";" inside a literal, a
+// quoted name, a comment or a function's body does not make a batch.
+void TestConnection::batchRunsWholeOrNotAtAll()
+{
+    QVERIFY(sql::isBatch(u"set a = 1; select 2"_qs));
+    for (const QString& single : {u"select 'a;b'"_qs, u"select 1; "_qs, u"select 1 -- ; select 2\n"_qs,
+                                  u"select 1 /* ; */ + 2"_qs, u"select \"x;y\" from t"_qs,
+                                  u"do $f$ begin perform 1; end $f$"_qs, u"do $$ begin perform 1; end $$"_qs})
+        QVERIFY2(!sql::isBatch(single), qPrintable(single));
+
+    QVERIFY_THROWS_EXCEPTION(DbError, dm->connection.exec(u"insert into notes(body) values('first'); "
+                                                          "insert into notes(body) values(null)"_qs));
+    QCOMPARE(count(u"notes"_qs), 0);
+    dm->connection.exec(u"insert into notes(body) values('a;b'); insert into notes(body) values('c')"_qs);
+    QCOMPARE(count(u"notes"_qs), 2);
+}
+
+// A workstation may name its database by a libpq service instead of a data source.
+void TestConnection::opensThroughALibpqService()
+{
+    const auto own = odbc::options(db->connectionString());
+    QTemporaryDir dir;
+    QFile services(dir.filePath(u"pg_service.conf"_qs));
+    QVERIFY(services.open(QIODevice::WriteOnly));
+    services.write(u"[vz_workshop]\nhost=%1\nport=%2\ndbname=%3\nuser=%4\npassword=%5\n"_qs
+                       .arg(own.value(u"SERVER"_qs), own.value(u"PORT"_qs), own.value(u"DATABASE"_qs),
+                            own.value(u"UID"_qs), own.value(u"PWD"_qs))
+                       .toUtf8());
+    services.close();
+    qputenv("PGSERVICEFILE", services.fileName().toLocal8Bit());
+    Connection workshop(u"workshop"_qs);
+    workshop.open(odbc::dataSourceConnectionString(u"service=vz_workshop"_qs));
+    qunsetenv("PGSERVICEFILE");
+    QCOMPARE(firstValue(workshop.exec(u"select current_database()"_qs)).toString(), db->name());
+    QVERIFY_THROWS_EXCEPTION(DbError, workshop.open(u"SERVICE=a b"_qs));
+}
+
+// "Today" is the firm's: the session keeps the time zone set for its database.
+void TestConnection::sessionKeepsTheFirmsTimeZone()
+{
+    db->execAsOwner(u"alter database %1 set timezone = 'Asia/Vladivostok'"_qs.arg(db->name()));
+    dm->connection.open(db->connectionString());
+    QCOMPARE(firstValue(dm->connection.exec(u"show timezone"_qs)).toString(), u"Asia/Vladivostok"_qs);
 }
 
 QTEST_GUILESS_MAIN(TestConnection)

@@ -201,8 +201,8 @@ void TestDataset::namesRepeatedColumns()
     QCOMPARE(ds.integer(u"id_1"_qs), 2);
 }
 
-// The list reads its rows in blocks; every value must come out as Qt's driver
-// gives it one by one, across block boundaries and past the bound buffers.
+// The list reads its rows in chunks; every value must come out as Qt's driver
+// gives it one by one, across chunk boundaries, long and empty texts alike.
 void TestDataset::readsInBlocksWhatValueByValueReads()
 {
     db->exec(uR"(
@@ -243,7 +243,8 @@ void TestDataset::readsInBlocksWhatValueByValueReads()
                     QCOMPARE(ds.value(row, c).toDateTime(), v.toDateTime());
                     break;
                 default:
-                    expected = v.toString();
+                    // Booleans read as the "1" and "0" the screens compare.
+                    expected = v.metaType().id() == QMetaType::Bool ? QString::number(int(v.toBool())) : v.toString();
                 }
             }
             QCOMPARE(ds.text(row, c), expected);
@@ -258,6 +259,18 @@ void TestDataset::readsInBlocksWhatValueByValueReads()
     QCOMPARE(ds.text(u"exact"_qs), u"1.00000000000000007919"_qs);
     QCOMPARE(ds.text(u"short_text"_qs), QString());
     QVERIFY(!ds.isNull(u"short_text"_qs));
+
+    // Inside a transaction the list sees what the transaction wrote, and
+    // leaves the transaction open; what it rolls back is gone.
+    {
+        Transaction tx(dm->connection);
+        dm->connection.exec(u"insert into odd (id) values (3001)"_qs);
+        ds.reopen();
+        QCOMPARE(ds.rowCount(), 3001);
+        dm->connection.exec(u"insert into odd (id) values (3002)"_qs);
+    }
+    ds.reopen();
+    QCOMPARE(ds.rowCount(), 3000);
 }
 
 QTEST_GUILESS_MAIN(TestDataset)

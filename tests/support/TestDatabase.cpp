@@ -34,9 +34,13 @@ void admin(const QStringList& statements, const QString& database = QStringLiter
     const QString name = QStringLiteral("vz_test_admin_") + database;
     {
         QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
-                                                        : QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
+                                                        : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
         if (!db.isOpen()) {
-            db.setDatabaseName(connectionStringFor(database, env("PGUSER"), env("PGPASSWORD")));
+            db.setHostName(env("PGHOST"));
+            db.setPort(env("PGPORT").toInt());
+            db.setDatabaseName(database);
+            db.setUserName(env("PGUSER"));
+            db.setPassword(env("PGPASSWORD"));
             if (!db.open())
                 throw DbError(db.lastError().text());
         }

@@ -1,0 +1,328 @@
+#include "ResultReader.h"
+
+#include "SqlText.h"
+
+#include <libpq-fe.h>
+
+#include <charconv>
+
+namespace pg {
+
+namespace {
+
+// Type numbers of the server's built-in types (pg_type.oid), fixed since long.
+enum : Oid {
+    BoolOid = 16,
+    CharOid = 18,
+    NameOid = 19,
+    Int8Oid = 20,
+    Int2Oid = 21,
+    Int4Oid = 23,
+    TextOid = 25,
+    OidOid = 26,
+    Float4Oid = 700,
+    Float8Oid = 701,
+    BpcharOid = 1042,
+    VarcharOid = 1043,
+    DateOid = 1082,
+    TimestampOid = 1114,
+    TimestampTzOid = 1184,
+    NumericOid = 1700,
+    UuidOid = 2950,
+};
+
+ValueKind kindOf(Oid type)
+{
+    switch (type) {
+    case Int2Oid:
+    case Int4Oid:
+    case Int8Oid:
+    case OidOid:
+        return ValueKind::Integer;
+    case NumericOid:
+    case Float4Oid:
+    case Float8Oid:
+        return ValueKind::Number;
+    case BoolOid:
+    case CharOid:
+    case NameOid:
+    case TextOid:
+    case BpcharOid:
+    case VarcharOid:
+    case UuidOid:
+        return ValueKind::Text;
+    case DateOid:
+        return ValueKind::Date;
+    case TimestampOid:
+    case TimestampTzOid:
+        return ValueKind::DateTime;
+    default:
+        return ValueKind::Other;
+    }
+}
+
+// A statement a cursor can hold: a query, not a command.  (A batch is run
+// whole, and its last statement's rows are read.)
+bool isQuery(const QString& statement)
+{
+    const QString s = statement.trimmed();
+    for (const char* word : {"select", "with", "values", "table", "("})
+        if (s.startsWith(QLatin1String(word), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+int digits(const char* text, int count)
+{
+    int value = 0;
+    for (int i = 0; i < count; ++i)
+        value = value * 10 + (text[i] - '0');
+    return value;
+}
+
+bool allDigits(const char* text, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    return true;
+}
+
+// "2024-03-01" as the ISO date style writes it; an invalid date for anything else
+// (infinity, a date before Christ).
+QDate isoDate(const char* text, int length)
+{
+    if (length < 10 || !allDigits(text, 4) || text[4] != '-' || !allDigits(text + 5, 2) || text[7] != '-'
+        || !allDigits(text + 8, 2) || (length > 10 && text[10] != ' '))
+        return {};
+    return QDate(digits(text, 4), digits(text + 5, 2), digits(text + 8, 2));
+}
+
+// Milliseconds into the day of "2024-03-01 13:45:07.123456+03": the time the
+// server wrote, its zone left aside.
+long long isoTimeOfDay(const char* text, int length)
+{
+    if (length < 19 || !allDigits(text + 11, 2) || !allDigits(text + 14, 2) || !allDigits(text + 17, 2))
+        return 0;
+    long long ms = ((digits(text + 11, 2) * 60LL + digits(text + 14, 2)) * 60 + digits(text + 17, 2)) * 1000;
+    if (length > 20 && text[19] == '.') {
+        int scale = 100;
+        for (int i = 20; i < length && i < 23 && text[i] >= '0' && text[i] <= '9'; ++i, scale /= 10)
+            ms += (text[i] - '0') * scale;
+    }
+    return ms;
+}
+
+// UTF-8 as the server sends it (the connection's encoding) into UTF-16.
+void toUtf16(const char* text, int length, std::u16string& out)
+{
+    out.resize(size_t(length));
+    size_t n = 0;
+    for (int i = 0; i < length;) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        char32_t code;
+        int size;
+        if (c < 0x80) {
+            out[n++] = c;
+            ++i;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            code = c & 0x1F;
+            size = 2;
+        } else if ((c & 0xF0) == 0xE0) {
+            code = c & 0x0F;
+            size = 3;
+        } else {
+            code = c & 0x07;
+            size = 4;
+        }
+        for (int k = 1; k < size && i + k < length; ++k)
+            code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        i += size;
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            out[n++] = char16_t(0xD800 + (code >> 10));
+            out[n++] = char16_t(0xDC00 + (code & 0x3FF));
+        } else {
+            out[n++] = char16_t(code);
+        }
+    }
+    out.resize(n);
+}
+
+} // namespace
+
+ResultReader::ResultReader(pg_conn* connection, bool inTransaction)
+    : m_connection(connection), m_ownTransaction(!inTransaction)
+{
+}
+
+ResultReader::~ResultReader()
+{
+    PQclear(m_chunk);
+    finish();
+}
+
+QSqlError errorOf(pg_conn* connection, pg_result* result)
+{
+    const char* words = result ? PQresultErrorMessage(result) : connection ? PQerrorMessage(connection) : "";
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    return QSqlError(QStringLiteral("Unable to run the statement"), QString::fromUtf8(words),
+                     QSqlError::StatementError, state ? QString::fromLatin1(state) : QString());
+}
+
+void ResultReader::fail(pg_result* result)
+{
+    m_error = errorOf(m_connection, result);
+}
+
+bool ResultReader::run(const char* command, int expectedStatus)
+{
+    PGresult* result = PQexec(m_connection, command);
+    const bool ok = PQresultStatus(result) == expectedStatus;
+    if (!ok)
+        fail(result);
+    PQclear(result);
+    return ok;
+}
+
+// The cursor is closed, and the transaction begun for it ends, whatever
+// happened: the connection is left as the reader found it.
+void ResultReader::finish()
+{
+    if (!m_connection)
+        return;
+    if (m_ownTransaction && m_declared)
+        PQclear(PQexec(m_connection, m_error.isValid() ? "rollback" : "commit"));
+    else if (m_declared && PQtransactionStatus(m_connection) == PQTRANS_INTRANS)
+        PQclear(PQexec(m_connection, "close vz_list"));
+    m_declared = false;
+}
+
+bool ResultReader::execute(const QString& statement)
+{
+    if (!m_connection || PQstatus(m_connection) != CONNECTION_OK) {
+        fail(nullptr);
+        return false;
+    }
+    if (!isQuery(statement) || sql::isBatch(statement)) {
+        m_whole = true;
+        m_chunk = PQexec(m_connection, statement.toUtf8().constData());
+        const ExecStatusType status = PQresultStatus(m_chunk);
+        if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+            fail(m_chunk);
+            PQclear(m_chunk);
+            m_chunk = nullptr;
+            return false;
+        }
+    } else {
+        if (m_ownTransaction && !run("begin", PGRES_COMMAND_OK))
+            return false;
+        m_declared = true;
+        QString body = statement.trimmed();
+        while (body.endsWith(u';'))
+            body.chop(1);
+        const QByteArray declare = "declare vz_list no scroll cursor for " + body.toUtf8();
+        if (!run(declare.constData(), PGRES_COMMAND_OK)) {
+            // A failed declaration leaves a transaction of the reader's own
+            // aborted: it ends here, so that the connection is usable at once.
+            if (m_ownTransaction)
+                finish();
+            else
+                m_declared = false;
+            return false;
+        }
+        const QByteArray first = "fetch forward " + QByteArray::number(FirstChunk) + " from vz_list";
+        m_chunk = PQexec(m_connection, first.constData());
+        if (PQresultStatus(m_chunk) != PGRES_TUPLES_OK) {
+            fail(m_chunk);
+            PQclear(m_chunk);
+            m_chunk = nullptr;
+            finish();
+            return false;
+        }
+        ++m_fetches;
+    }
+    const int count = PQnfields(m_chunk);
+    m_columns.reserve(size_t(count));
+    m_booleans.reserve(size_t(count));
+    for (int c = 0; c < count; ++c) {
+        const Oid type = PQftype(m_chunk, c);
+        m_columns.push_back({QString::fromUtf8(PQfname(m_chunk, c)), kindOf(type)});
+        m_booleans.push_back(type == BoolOid);
+    }
+    return true;
+}
+
+int ResultReader::fetch()
+{
+    if (!m_chunk || m_done)
+        return 0;
+    // The first chunk came with the statement; each later one is asked for
+    // when the one before has been taken.
+    if (m_fetches == 1 || m_whole) {
+        ++m_fetches;
+        const int rows = PQntuples(m_chunk);
+        m_done = m_whole || rows < FirstChunk;
+        return rows;
+    }
+    PQclear(m_chunk);
+    const QByteArray next = "fetch forward " + QByteArray::number(Chunk) + " from vz_list";
+    m_chunk = PQexec(m_connection, next.constData());
+    ++m_fetches;
+    if (PQresultStatus(m_chunk) != PGRES_TUPLES_OK) {
+        fail(m_chunk);
+        PQclear(m_chunk);
+        m_chunk = nullptr;
+        m_done = true;
+        return 0;
+    }
+    const int rows = PQntuples(m_chunk);
+    m_done = rows < Chunk;
+    return rows;
+}
+
+bool ResultReader::isNull(int row, int column) const
+{
+    return PQgetisnull(m_chunk, row, column);
+}
+
+long long ResultReader::integer(int row, int column) const
+{
+    const char* v = PQgetvalue(m_chunk, row, column);
+    long long value = 0;
+    std::from_chars(v, v + PQgetlength(m_chunk, row, column), value);
+    return value;
+}
+
+QStringView ResultReader::text(int row, int column)
+{
+    const char* v = PQgetvalue(m_chunk, row, column);
+    if (m_booleans[size_t(column)]) {
+        m_text.assign(1, v[0] == 't' ? u'1' : u'0');
+        return QStringView(m_text);
+    }
+    toUtf16(v, PQgetlength(m_chunk, row, column), m_text);
+    return QStringView(m_text);
+}
+
+QDate ResultReader::date(int row, int column) const
+{
+    return isoDate(PQgetvalue(m_chunk, row, column), PQgetlength(m_chunk, row, column));
+}
+
+QDateTime ResultReader::dateTime(int row, int column) const
+{
+    const char* v = PQgetvalue(m_chunk, row, column);
+    const int length = PQgetlength(m_chunk, row, column);
+    return QDateTime(isoDate(v, length), QTime::fromMSecsSinceStartOfDay(int(isoTimeOfDay(v, length))));
+}
+
+long long ResultReader::localMilliseconds(int row, int column) const
+{
+    const char* v = PQgetvalue(m_chunk, row, column);
+    const int length = PQgetlength(m_chunk, row, column);
+    return isoDate(v, length).toJulianDay() * 86400000LL + isoTimeOfDay(v, length);
+}
+
+} // namespace pg

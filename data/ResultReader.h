@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlError>
+#include <QString>
+#include <QStringView>
+
+#include <string>
+#include <vector>
+
+struct pg_conn;
+struct pg_result;
+
+namespace pg {
+
+// What a result column holds, as the program keeps it.
+enum class ValueKind { Integer, Number, Text, Date, DateTime, Other };
+
+struct ResultColumn {
+    QString name;
+    ValueKind kind = ValueKind::Other;
+};
+
+// The error of a result, or of the connection when there is no result, as
+// Qt's driver reports one: the server's words and its SQLSTATE.
+QSqlError errorOf(pg_conn* connection, pg_result* result);
+
+// A list's rows read from the server through a cursor, a chunk at a time, so
+// that a large result is never held whole by libpq beside the program's own
+// copy.  The cursor lives in the connection's transaction when one is open, or
+// in a transaction of its own that ends with the reader.
+//
+//     ResultReader reader(connection, inTransaction);
+//     if (!reader.execute(statement)) ... reader.error() ...
+//     while (int rows = reader.fetch()) for (int r = 0; r < rows; ++r) ...
+//
+// Values come as the server writes them in text: whole numbers, dates and
+// times are parsed here; exact numbers and texts stay the server's text.
+// Booleans read as "1" and "0", as the screens and filters compare them.
+class ResultReader {
+public:
+    ResultReader(pg_conn* connection, bool inTransaction);
+    ~ResultReader();
+    ResultReader(const ResultReader&) = delete;
+    ResultReader& operator=(const ResultReader&) = delete;
+
+    bool execute(const QString& statement);   // false: see error()
+    const QSqlError& error() const { return m_error; }
+
+    const std::vector<ResultColumn>& columns() const { return m_columns; }
+
+    // Reads the next chunk; the number of its rows, 0 at the end.  Throws
+    // nothing: a failure returns 0 and sets error().
+    int fetch();
+
+    bool isNull(int row, int column) const;
+    long long integer(int row, int column) const;
+    QStringView text(int row, int column);   // valid until the next call
+    QDate date(int row, int column) const;
+    QDateTime dateTime(int row, int column) const;
+    // The same as a count: the day's Julian number × 86,400,000 + milliseconds
+    // into the day, of the wall-clock time the server wrote.
+    long long localMilliseconds(int row, int column) const;
+
+    // How many rows the first chunk has: a screenful or two, so that a list
+    // shows its first rows while the rest is on its way.
+    static constexpr int FirstChunk = 500;
+    static constexpr int Chunk = 20000;
+
+private:
+    bool run(const char* command, int expectedStatus);
+    void fail(pg_result* result);
+    void finish();
+
+    pg_conn* m_connection;
+    bool m_ownTransaction;
+    bool m_declared = false;
+    bool m_whole = false;      // a statement no cursor can hold: its one result
+    bool m_done = false;
+    pg_result* m_chunk = nullptr;
+    int m_fetches = 0;
+    QSqlError m_error;
+    std::vector<ResultColumn> m_columns;
+    std::vector<bool> m_booleans;
+    std::u16string m_text;
+};
+
+} // namespace pg
