@@ -40,7 +40,7 @@ DataModule::DataModule(QObject* parent)
       nomenclature(connection, QStringLiteral("nomenclature"), statement(shared_sql::nomenclature)),
       role(connection, QStringLiteral("role"), statement(shared_sql::role)),
       jur_person(connection, QStringLiteral("jur_person"), statement(shared_sql::jur_person)),
-      inventory_items(connection, QStringLiteral("inventory_items"), statement(shared_sql::inventory_items)),
+      inventory_items(connection, QStringLiteral("inventory_items"), statement(shared_sql::inventory_items) + QLatin1String(shared_sql::items_order_by)),
       proc_tech(connection, QStringLiteral("proc_tech"), statement(shared_sql::proc_tech)),
       msm(connection, QStringLiteral("msm"), statement(shared_sql::msm)),
       stock(connection, QStringLiteral("stock"), statement(shared_sql::stock)),

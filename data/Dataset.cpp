@@ -40,6 +40,7 @@ void Dataset::setStatement(const QString& statement)
 {
     close();
     m_statement = statement;
+    m_arrivedSort.clear();
 }
 
 void Dataset::setParam(const QString& name, const QVariant& value)
@@ -304,6 +305,12 @@ void Dataset::setSort(const QString& sort)
     rebuildOrder();
 }
 
+void Dataset::setArrivedSort(const QString& sort)
+{
+    m_arrivedSort = sort.trimmed();
+    setSort(sort);
+}
+
 void Dataset::setFilter(RowFilter filter)
 {
     m_filter = std::move(filter);
@@ -337,7 +344,7 @@ void Dataset::rebuildOrder()
                 m_order.push_back(r);
     }
 
-    if (m_open && !m_sort.isEmpty()) {
+    if (m_open && !m_sort.isEmpty() && m_sort != m_arrivedSort) {
         std::vector<SortTerm> terms;
         for (const QString& part : m_sort.split(u',', Qt::SkipEmptyParts)) {
             const QStringList words = part.simplified().split(u' ');

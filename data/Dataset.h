@@ -79,6 +79,10 @@ public:
     // restores the query's own order.  The current row moves to the first.
     void setSort(const QString& sort);
     const QString& sort() const { return m_sort; }
+    // Says that the statement's ORDER BY gives `sort` (in setSort's terms) and
+    // sorts by it: the rows are shown as the server sorted them, and only
+    // another order is sorted in memory.  A new statement forgets it.
+    void setArrivedSort(const QString& sort);
 
     // Keeps only the rows the predicate accepts (it gets the dataset and a stored row
     // index, for storedText()); an empty function shows every row again.
@@ -144,5 +148,6 @@ private:
     std::vector<int> m_order;   // visible row -> stored row
     int m_current = -1;
     QString m_sort;
+    QString m_arrivedSort;   // the order the statement gives its rows
     RowFilter m_filter;
 };

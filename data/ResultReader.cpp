@@ -176,16 +176,6 @@ void ResultReader::fail(pg_result* result)
     m_error = errorOf(m_connection, result);
 }
 
-bool ResultReader::run(const char* command, int expectedStatus)
-{
-    PGresult* result = PQexec(m_connection, command);
-    const bool ok = PQresultStatus(result) == expectedStatus;
-    if (!ok)
-        fail(result);
-    PQclear(result);
-    return ok;
-}
-
 // The cursor is closed, and the transaction begun for it ends, whatever
 // happened: the connection is left as the reader found it.
 void ResultReader::finish()
@@ -216,32 +206,28 @@ bool ResultReader::execute(const QString& statement)
             return false;
         }
     } else {
-        if (m_ownTransaction && !run("begin", PGRES_COMMAND_OK))
-            return false;
-        m_declared = true;
+        // One round trip: the cursor is declared and its first chunk fetched
+        // (in a transaction begun for it, when the connection has none open).
         QString body = statement.trimmed();
         while (body.endsWith(u';'))
             body.chop(1);
-        const QByteArray declare = "declare vz_list no scroll cursor for " + body.toUtf8();
-        if (!run(declare.constData(), PGRES_COMMAND_OK)) {
-            // A failed declaration leaves a transaction of the reader's own
-            // aborted: it ends here, so that the connection is usable at once.
-            if (m_ownTransaction)
-                finish();
-            else
-                m_declared = false;
-            return false;
-        }
-        const QByteArray first = "fetch forward " + QByteArray::number(FirstChunk) + " from vz_list";
-        m_chunk = PQexec(m_connection, first.constData());
+        const QByteArray opening = (m_ownTransaction ? "begin; " : "") + QByteArray("declare vz_list no scroll cursor for ")
+                                   + body.toUtf8() + "; fetch forward " + QByteArray::number(FirstChunk)
+                                   + " from vz_list";
+        m_declared = true;
+        m_chunk = PQexec(m_connection, opening.constData());
+        ++m_fetches;
         if (PQresultStatus(m_chunk) != PGRES_TUPLES_OK) {
+            // The transaction is left aborted: one of the reader's own ends
+            // here, so that the connection is usable at once.
             fail(m_chunk);
             PQclear(m_chunk);
             m_chunk = nullptr;
-            finish();
+            if (m_ownTransaction)
+                finish();
+            m_declared = false;
             return false;
         }
-        ++m_fetches;
     }
     const int count = PQnfields(m_chunk);
     m_columns.reserve(size_t(count));

@@ -69,7 +69,6 @@ public:
     static constexpr int Chunk = 20000;
 
 private:
-    bool run(const char* command, int expectedStatus);
     void fail(pg_result* result);
     void finish();
 

@@ -30,7 +30,12 @@ inline constexpr char jur_person[] =
 // Every item but the one that stands for "no item", once per process that makes
 // it; the processes are counted once for all items, not once per item.
 inline constexpr char inventory_items[] =
-    R"(select ii.*, (CASE ii.ral WHEN true THEN '+' END) as s_ral, it.s_caption as s_type, n.s_caption as s_nom,  m.s_identification, coalesce(tp.tp_cnt, 0) as tp_cnt, pt2.id_gds, ii2.marka as s_caption_gds from cmn_inventory_items.inventory_items ii left join cmn_inventory_items.ii_type it on ii.id_type = it.id left join cmn_inventory_items.nomenclature n on ii.id_nom = n.id left join  cmn_msm.msm m on m.id = ii.id_msm left join (select id_inventory_items, count(*) as tp_cnt from mnf_proc_tech.proc_tech group by id_inventory_items) tp on tp.id_inventory_items = ii.id left join mnf_proc_tech.proc_tech pt2 on ii.id=pt2.id_inventory_items left join cmn_inventory_items.inventory_items ii2 on ii2.id=pt2.id_gds where ii.id <> 0 order by ii.marka)";
+    R"(select ii.*, (CASE ii.ral WHEN true THEN '+' END) as s_ral, it.s_caption as s_type, n.s_caption as s_nom,  m.s_identification, coalesce(tp.tp_cnt, 0) as tp_cnt, pt2.id_gds, ii2.marka as s_caption_gds from cmn_inventory_items.inventory_items ii left join cmn_inventory_items.ii_type it on ii.id_type = it.id left join cmn_inventory_items.nomenclature n on ii.id_nom = n.id left join  cmn_msm.msm m on m.id = ii.id_msm left join (select id_inventory_items, count(*) as tp_cnt from mnf_proc_tech.proc_tech group by id_inventory_items) tp on tp.id_inventory_items = ii.id left join mnf_proc_tech.proc_tech pt2 on ii.id=pt2.id_inventory_items left join cmn_inventory_items.inventory_items ii2 on ii2.id=pt2.id_gds where ii.id <> 0)";
+
+// How the item lists come from the server: by name, then by nomenclature, an
+// item without one first; in the dataset's terms, items_sort.
+inline constexpr char items_order_by[] = " order by ii.marka nulls first, n.s_caption nulls first";
+inline constexpr char items_sort[] = "marka, s_nom ASC";
 
 // Each process with the sum of its operations' prices, summed before the join.
 inline constexpr char proc_tech[] =
@@ -40,7 +45,9 @@ inline constexpr char msm[] =
     R"(select * from cmn_msm.msm)";
 
 inline constexpr char stock[] =
-    R"(select s.*, (s.count-s.reserve) as balance, ii.marka as ii_caption, d.s_caption d_caption from stk_stocks.stock s, cmn_inventory_items.inventory_items ii, cmn_department.department d where s.id_ii = ii.id and s.id_stock =d.id and s.count>0 and (d."type" =2 or d."type" =1))";
+    R"(select s.*, (s.count-s.reserve) as balance, ii.marka as ii_caption, d.s_caption d_caption from stk_stocks.stock s, cmn_inventory_items.inventory_items ii, cmn_department.department d where s.id_ii = ii.id and s.id_stock =d.id and s.count>0 and (d."type" =2 or d."type" =1) order by ii.marka nulls first)";
+// The raw stock's order in the dataset's terms: by item, as stock's ORDER BY.
+inline constexpr char stock_sort[] = "ii_caption ASC";
 
 inline constexpr char stock_in[] =
     R"(select si.*, jp.s_full_caption as jp_caption, d.s_caption as dep_caption, (select count(si2.id) from stk_stocks.spec_in si2 where si2.accept = false and si.id=si2.id_stock_in) as cnt_accept from stk_stocks.stock_in si, cmn_contractor.jur_person jp, cmn_department.department d  where si.id_jur_pers = jp.id and si.id_department = d.id and d."type" =2 group by si.id, jp.s_full_caption, d.s_caption;)";

@@ -2,11 +2,12 @@
 
 #include "DataModule.h"
 #include "Interaction.h"
+#include "ItemsScreen.h"
 #include "LookupCombo.h"
 #include "NumberEdit.h"
 #include "Orders.h"
 #include "ScreenSetup.h"
-#include "ItemsScreen.h"
+#include "SharedStatements.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -22,7 +23,8 @@ const QString PickableItems =
     "left join cmn_inventory_items.ii_type it on ii.id_type = it.id left join cmn_inventory_items.nomenclature n on "
     "ii.id_nom = n.id left join  cmn_msm.msm m on m.id = ii.id_msm left join mnf_proc_tech.proc_tech pt2 on "
     "ii.id=pt2.id_inventory_items left join cmn_inventory_items.inventory_items ii2 on ii2.id=pt2.id_gds where "
-    "ii.id_type <> 0 order by ii.marka"_qs;
+    "ii.id_type <> 0"_qs
+    + QLatin1String(shared_sql::items_order_by);
 
 } // namespace
 

@@ -4,11 +4,12 @@
 #include "DbGrid.h"
 #include "Interaction.h"
 #include "SearchField.h"
+#include "SharedStatements.h"
 
 namespace {
 
 const QColor PaintedRow(238, 255, 238);
-const QString NameOrder = QStringLiteral("marka, s_nom ASC");
+const QString NameOrder = QString::fromLatin1(shared_sql::items_sort);
 
 ListScreen::Spec withTitleSorts(ListScreen::Spec spec)
 {
@@ -32,7 +33,7 @@ void ItemList::activate()
 {
     if (!dataset().isOpen())
         dataset().open();
-    dataset().setSort(NameOrder);
+    dataset().setArrivedSort(NameOrder);
     if (searchField()->isVisible())
         searchField()->setFocus();
 }

@@ -4,6 +4,7 @@
 #include "Interaction.h"
 #include "RawReceiptsScreen.h"
 #include "RequirementScreen.h"
+#include "SharedStatements.h"
 
 #include <QPushButton>
 
@@ -47,7 +48,7 @@ RawStockScreen::RawStockScreen(DataModule& dm, Interaction& interaction, RawRece
 void RawStockScreen::open()
 {
     dataset().open();
-    dataset().setSort(u"ii_caption ASC"_qs);
+    dataset().setArrivedSort(QString::fromLatin1(shared_sql::stock_sort));
     interaction().showModal(*this);
     dataset().close();
 }

@@ -31,6 +31,7 @@
 #include "Warehouses.h"
 #include "RoundTripCounter.h"
 #include "Screens.h"
+#include "SharedStatements.h"
 #include "CurrentProductionScreen.h"
 #include "FinishedGoodsStockScreen.h"
 #include "ProductionOrdersScreen.h"
@@ -180,6 +181,25 @@ void readAll(PGconn* pq, const QByteArray& statement, ParsedRows* keep = nullptr
         *keep = std::move(rows);
 }
 
+// Each goal with its measured figure, printed together at the end.
+struct Goal {
+    QString what;
+    QString measured;
+    bool met;
+};
+std::vector<Goal> goals;
+
+void goal(const QString& what, const QString& measured, bool met)
+{
+    goals.push_back({what, measured, met});
+}
+
+void ratioGoal(const QString& what, double ratio, double limit, const QString& where = {})
+{
+    goal(what, QStringLiteral("%1×").arg(ratio, 0, 'f', 2) + (where.isEmpty() ? QString() : u" ("_qs + where + u')'),
+         ratio <= limit);
+}
+
 void row(const QString& name, int rows, double layer, double plain)
 {
     out << QStringLiteral("%1 %2 %3 %4 %5\n")
@@ -191,8 +211,8 @@ void row(const QString& name, int rows, double layer, double plain)
     out.flush();
 }
 
-// Opens the dataset five times through the data layer, sorting its rows as its
-// screen does before showing them (`sort`, when the screen sorts), and reads
+// Opens the dataset five times through the data layer, ordering its rows as its
+// screen does before showing them (`sort`, when the server sorts them), and reads
 // its statement five times through libpq, parsing every value; in turn.
 std::pair<double, double> compareOpen(Dataset& ds, PGconn* pq, const QString& name, int* rowsOut = nullptr,
                                       const QString& sort = {})
@@ -211,7 +231,7 @@ std::pair<double, double> compareOpen(Dataset& ds, PGconn* pq, const QString& na
             ds.close();
             ds.open();
             if (!sort.isEmpty())
-                ds.setSort(sort);
+                ds.setArrivedSort(sort);
             rows = ds.rowCount();
         }));
         ds.close();
@@ -263,7 +283,7 @@ void screens(const Server& server, const QString& database)
         QString sort;
     };
     const std::vector<Case> cases = {
-        {u"ТМЦ"_qs, &dm.inventory_items, u"marka, s_nom ASC"_qs},
+        {u"ТМЦ"_qs, &dm.inventory_items, QString::fromLatin1(shared_sql::items_sort)},
         {u"Персонал"_qs, &dm.workers},
         {u"Техпроцессы"_qs, &dm.proc_tech},
         {u"Карточка техпроцесса"_qs, &dm.operation},
@@ -273,17 +293,26 @@ void screens(const Server& server, const QString& database)
         {u"Строки заявок изделия (резерв)"_qs, &dm.app_spec},
         {u"Заявки в производство"_qs, &all.productionOrdersScreen->dataset()},
         {u"Текущее производство"_qs, &all.currentProductionScreen->dataset()},
-        {u"Склад сырья"_qs, &dm.stock, u"ii_caption ASC"_qs},
+        {u"Склад сырья"_qs, &dm.stock, QString::fromLatin1(shared_sql::stock_sort)},
         {u"Требование"_qs, &dm.spec_out},
         {u"Склад ГП"_qs, &all.finishedGoodsStockScreen->dataset()},
         {u"Потребность"_qs, &all.purchaseRequirementScreen->dataset()},
     };
-    double orders = 0;
+    double orders = 0, slowest = 0, shift = 0;
+    QString slowestName;
     for (const auto& [name, ds, sort] : cases) {
         const auto [layer, plain] = compareOpen(*ds, pq, name, nullptr, sort);
         if (ds == &all.productionOrdersScreen->dataset())
             orders = layer;
+        if (ds == &dm.journalShift1)
+            shift = layer / plain;
+        if (layer / plain > slowest) {
+            slowest = layer / plain;
+            slowestName = name;
+        }
     }
+    ratioGoal(u"every list ≤ 1.2× libpq at five years (the slowest)"_qs, slowest, 1.2, slowestName);
+    ratioGoal(u"the journal's shift statement ≤ 1.2× libpq"_qs, shift, 1.2);
 
     // The production orders screen as first written: stock joined twice and
     // summed over distinct quantities.  Its rows grow with the square of the
@@ -546,7 +575,7 @@ int memoryChild(const QString& side, const QString& database)
         DataModule dm;
         dm.connection.open(server.odbc(database));
         dm.inventory_items.open();
-        dm.inventory_items.setSort(u"marka, s_nom ASC"_qs);
+        dm.inventory_items.setArrivedSort(QString::fromLatin1(shared_sql::items_sort));
         const auto [peak, resident] = processMemory();
         out << peak << ' ' << resident << Qt::endl;
         return 0;
@@ -570,8 +599,14 @@ void memory(const Server& server, const QString& database)
         DataModule dm;
         dm.connection.open(server.odbc(database));
         PGconn* pq = server.libpq(database);
-        compareOpen(dm.inventory_items, pq, u"ТМЦ, 200,000 items"_qs, nullptr, u"marka, s_nom ASC"_qs);
+        const auto [layer, plain] = compareOpen(dm.inventory_items, pq, u"ТМЦ, 200,000 items"_qs, nullptr,
+                                                QString::fromLatin1(shared_sql::items_sort));
         PQfinish(pq);
+        ratioGoal(u"the item list ≤ 1.2× libpq at 200,000 items"_qs, layer / plain, 1.2);
+        ratioGoal(u"click to rows of ТМЦ ≤ 1.3× libpq at 200,000 items"_qs, layer / plain, 1.3);
+        // The rows are shown when the whole list has been read.
+        goal(u"the first screenful of ТМЦ at 200,000 items within 0.15 s"_qs,
+             QStringLiteral("%1 s (shown when all rows are read)").arg(layer / 1000, 0, 'f', 2), layer <= 150);
     }
     std::vector<double> peak[2], resident[2];
     for (int run = 0; run < 3; ++run)
@@ -595,6 +630,8 @@ void memory(const Server& server, const QString& database)
                .arg(median(resident[1]), 0, 'f', 0)
                .arg(median(peak[0]) / median(peak[1]), 0, 'f', 2)
                .arg(median(resident[0]) / median(resident[1]), 0, 'f', 2);
+    ratioGoal(u"peak memory with the 200,000-item list open ≤ 1.5× libpq's process"_qs,
+              median(peak[0]) / median(peak[1]), 1.5);
 }
 
 // Start-up to the login window of `program` and of the bare program, 15 runs
@@ -685,6 +722,7 @@ int main(int argc, char* argv[])
                    .arg(atOne.refresh, 0, 'f', 1)
                    .arg(atFive.refresh, 0, 'f', 1)
                    .arg(atFive.refresh / atOne.refresh, 0, 'f', 2);
+        ratioGoal(u"the journal flat in history, five years against one ≤ 1.1×"_qs, atFive.open / atOne.open, 1.1);
 
         record(server, writes);
         historyCost(server, writes);
@@ -699,6 +737,7 @@ int main(int argc, char* argv[])
                    .arg(program, 0, 'f', 0)
                    .arg(bare, 0, 'f', 0)
                    .arg(program / bare, 0, 'f', 2);
+        ratioGoal(u"start-up ≤ 1.3× a bare Qt program (alternated)"_qs, program / bare, 1.3);
 
         LoadRun load;
         out << QStringLiteral("\nLoad run: %1 workstations, up to %2 s or %3 actions each, 20–80 ms apart ...\n")
@@ -752,6 +791,20 @@ int main(int argc, char* argv[])
                    .arg(f.deadlocks)
                    .arg(f.lockTimeouts)
                    .arg(f.problems.isEmpty() ? u"checks pass"_qs : u"checks FAILED: "_qs + f.problems.join(u"; "_qs));
+        const double tail = percentile(f.recordMs, 0.99) / median(f.recordMs);
+        out << QStringLiteral("\"Запись\" without think time: median %1 ms, 99th percentile %2 ms (%3×)\n")
+                   .arg(median(f.recordMs), 0, 'f', 1)
+                   .arg(percentile(f.recordMs, 0.99), 0, 'f', 1)
+                   .arg(tail, 0, 'f', 1);
+        goal(u"load without think time: nothing lost or doubled, no deadlock"_qs,
+             QStringLiteral("%1 deadlocks, %2").arg(f.deadlocks).arg(f.problems.isEmpty() ? u"checks pass"_qs
+                                                                                          : u"checks failed"_qs),
+             f.deadlocks == 0 && f.problems.isEmpty());
+        ratioGoal(u"load without think time: 99th percentile of \"Запись\" ≤ 10× its median"_qs, tail, 10);
+
+        out << "\nGoals:\n";
+        for (const Goal& g : goals)
+            out << (g.met ? "  met      " : "  NOT MET  ") << g.what << ": " << g.measured << '\n';
     } catch (const DbError& e) {
         QTextStream(stderr) << e.message() << ' ' << e.details() << Qt::endl;
         return 1;

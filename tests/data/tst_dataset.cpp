@@ -26,6 +26,7 @@ private slots:
     void bindsNamedParameters();
     void namesRepeatedColumns();
     void readsInBlocksWhatValueByValueReads();
+    void showsTheServersOrderAsItArrives();
 
 private:
     QStringList column(Dataset& ds, const QString& field);
@@ -271,6 +272,31 @@ void TestDataset::readsInBlocksWhatValueByValueReads()
     }
     ds.reopen();
     QCOMPARE(ds.rowCount(), 3000);
+}
+
+// A list the server sorts is shown as its rows arrive, and the server's
+// Russian order is the one the dataset itself sorts by.
+void TestDataset::showsTheServersOrderAsItArrives()
+{
+    db->exec(u"insert into goods (id, name) values (7, null), (8, 'Ёлка 2'), (9, 'ёлка 10'), (10, 'Z-образный'), "
+             "(11, 'бетон М-200'), (12, '12 мм')"_qs);
+    const QString bySql = u"select id, name from goods order by name nulls first, id"_qs;
+    Dataset server(dm->connection, u"server"_qs, bySql);
+    server.open();
+    server.setArrivedSort(u"name, id ASC"_qs);
+    goods->reopen();
+    goods->setSort(u"name, id ASC"_qs);
+    QCOMPARE(column(server, u"id"_qs), column(*goods, u"id"_qs));
+
+    // Declared, not checked: the rows stay as they came until another order is asked.
+    server.setStatement(u"select id, name from goods order by id desc"_qs);
+    server.open();
+    server.setArrivedSort(u"name ASC"_qs);
+    QCOMPARE(column(server, u"id"_qs).first(), u"12"_qs);
+    server.setSort(u"name DESC"_qs);
+    QCOMPARE(column(server, u"id"_qs).first(), u"10"_qs);
+    server.setSort(u"name ASC"_qs);
+    QCOMPARE(column(server, u"id"_qs).first(), u"12"_qs);
 }
 
 QTEST_GUILESS_MAIN(TestDataset)
