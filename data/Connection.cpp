@@ -4,6 +4,7 @@
 #include "Errors.h"
 #include "ResultReader.h"
 
+#include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -91,6 +92,7 @@ void Connection::open(const QString& connectionString)
 {
     close();
     m_connectionString = connectionString;
+    m_prepared.clear();
     const odbc::ServerAddress where = odbc::address(connectionString);
     static const QRegularExpression serviceName(QStringLiteral("^[A-Za-z0-9_.-]*$"));
     if (!serviceName.match(where.service).hasMatch())
@@ -250,10 +252,37 @@ QVariant firstValue(QSqlQuery&& result)
 
 void Connection::read(const QString& statement, const std::function<void(pg::ResultReader&)>& consume)
 {
+    readWith(statement, consume, [&](pg::ResultReader& reader) { return reader.execute(statement); });
+}
+
+void Connection::readPrepared(const QString& statement, const sql::Params& params,
+                              const std::function<void(pg::ResultReader&)>& consume)
+{
+    const sql::Numbered numbered = sql::numbered(statement, params);
+    const QByteArray text = numbered.text.toUtf8();
+    const QByteArray name = "vz_" + QCryptographicHash::hash(text, QCryptographicHash::Md5).toHex().left(20);
+    std::vector<std::optional<QByteArray>> values;
+    for (const QVariant& v : numbered.values) {
+        const std::optional<QString> t = sql::valueText(v);
+        values.push_back(t ? std::optional<QByteArray>(t->toUtf8()) : std::nullopt);
+    }
+    readWith(numbered.text, consume, [&](pg::ResultReader& reader) {
+        // Opened anew, the connection has lost what it had prepared.
+        const bool prepare = !m_prepared.contains(name);
+        if (!reader.executePrepared(name, numbered.text, values, prepare))
+            return false;
+        m_prepared.insert(name);
+        return true;
+    });
+}
+
+void Connection::readWith(const QString& statement, const std::function<void(pg::ResultReader&)>& consume,
+                          const std::function<bool(pg::ResultReader&)>& execute)
+{
     std::unique_ptr<pg::ResultReader> reader;
     run(statement, [&](QSqlError& error) {
         reader = std::make_unique<pg::ResultReader>(libpqConnection(), m_depth > 0);
-        if (reader->execute(statement))
+        if (execute(*reader))
             return true;
         error = reader->error();
         reader.reset();

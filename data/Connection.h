@@ -5,6 +5,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -54,6 +55,11 @@ public:
     // Runs a statement that returns rows and hands its result to `consume`, which
     // reads it chunk by chunk; the same errors and the same reconnection as exec().
     void read(const QString& statement, const std::function<void(pg::ResultReader&)>& consume);
+    // The same for a statement run again and again: it is prepared once on the
+    // connection, so that the server plans it once, and each run sends only the
+    // values of its :names.
+    void readPrepared(const QString& statement, const sql::Params& params,
+                      const std::function<void(pg::ResultReader&)>& consume);
 
     // Transactions: see Transaction below, which is how screens use them.
     void begin();
@@ -69,6 +75,8 @@ public:
 
 private:
     pg_conn* libpqConnection() const;
+    void readWith(const QString& statement, const std::function<void(pg::ResultReader&)>& consume,
+                  const std::function<bool(pg::ResultReader&)>& execute);
     bool alive() const;
     // Opens the lost connection anew (ConnectionDown when the server cannot be
     // reached), and begins a transaction on it when asked.
@@ -83,6 +91,7 @@ private:
     friend class Transaction;
     QString m_name;
     QString m_connectionString;
+    QSet<QByteArray> m_prepared;   // names of the statements prepared on this connection
     int m_depth = 0;
     bool m_failed = false;   // an inner scope gave up: the outer one must roll back
     bool m_fresh = false;    // a transaction has begun and sent nothing yet

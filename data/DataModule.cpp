@@ -55,6 +55,9 @@ DataModule::DataModule(QObject* parent)
       user(connection, QStringLiteral("user"), statement(shared_sql::user)),
       ver(connection, QStringLiteral("ver"), statement(shared_sql::ver))
 {
+    // The journal opens its shifts at every move of the date: planned once.
+    for (Dataset* shift : {&journalShift1, &journalShift2, &journalShift3, &journalShift4})
+        shift->setPrepared(true);
 }
 
 DataModule::~DataModule() = default;

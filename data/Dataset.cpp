@@ -57,15 +57,9 @@ void Dataset::open()
 {
     if (m_open)
         return;
-    QString statement;
-    try {
-        statement = sql::bind(m_statement, m_params);
-    } catch (const std::invalid_argument& e) {
-        throw DbError(QString::fromStdString(e.what()) + QStringLiteral(" (") + m_name + u')');
-    }
     std::vector<Column> columns;
     int rows = 0;
-    m_connection.read(statement, [&](pg::ResultReader& cursor) {
+    const auto consume = [&](pg::ResultReader& cursor) {
         const auto& result = cursor.columns();
         columns.resize(result.size());
         for (size_t c = 0; c < result.size(); ++c) {
@@ -109,7 +103,15 @@ void Dataset::open()
             }
             rows += block;
         }
-    });
+    };
+    try {
+        if (m_prepared)
+            m_connection.readPrepared(m_statement, m_params, consume);
+        else
+            m_connection.read(sql::bind(m_statement, m_params), consume);
+    } catch (const std::invalid_argument& e) {   // a parameter without a value
+        throw DbError(QString::fromStdString(e.what()) + QStringLiteral(" (") + m_name + u')');
+    }
     for (Column& col : columns) {
         col.chars.shrink_to_fit();
         col.ends.shrink_to_fit();

@@ -34,6 +34,9 @@ public:
     const QString& statement() const { return m_statement; }
     Connection& connection() const { return m_connection; }
     void setStatement(const QString& statement);   // closes the dataset
+    // A list opened again and again (the journal's shifts): its statement is
+    // prepared once on the connection and each opening sends only its values.
+    void setPrepared(bool prepared) { m_prepared = prepared; }
 
     // Parameter names are matched without regard to case.
     void setParam(const QString& name, const QVariant& value);
@@ -143,6 +146,7 @@ private:
     QString m_statement;
     sql::Params m_params;
     bool m_open = false;
+    bool m_prepared = false;
     std::vector<Column> m_columns;
     int m_stored = 0;
     std::vector<int> m_order;   // visible row -> stored row

@@ -182,8 +182,13 @@ void ResultReader::finish()
 {
     if (!m_connection)
         return;
-    if (m_ownTransaction && m_declared)
-        PQclear(PQexec(m_connection, m_error.isValid() ? "rollback" : "commit"));
+    if (m_ownTransaction && m_declared && m_error.isValid())
+        PQclear(PQexec(m_connection, "rollback"));
+    else if (m_ownTransaction && m_declared)
+        // Nothing was written: the commit is sent and not waited for.  The
+        // connection's next statement takes its answer first (libpq and Qt's
+        // driver set aside what a connection has not read before they send).
+        PQsendQuery(m_connection, "commit");
     else if (m_declared && PQtransactionStatus(m_connection) == PQTRANS_INTRANS)
         PQclear(PQexec(m_connection, "close vz_list"));
     m_declared = false;
@@ -229,6 +234,43 @@ bool ResultReader::execute(const QString& statement)
             return false;
         }
     }
+    describeColumns();
+    return true;
+}
+
+bool ResultReader::executePrepared(const QByteArray& name, const QString& text,
+                                   const std::vector<std::optional<QByteArray>>& values, bool prepare)
+{
+    if (!m_connection || PQstatus(m_connection) != CONNECTION_OK) {
+        fail(nullptr);
+        return false;
+    }
+    if (prepare) {
+        PGresult* prepared = PQprepare(m_connection, name.constData(), text.toUtf8().constData(), 0, nullptr);
+        const bool ok = PQresultStatus(prepared) == PGRES_COMMAND_OK;
+        if (!ok)
+            fail(prepared);
+        PQclear(prepared);
+        if (!ok)
+            return false;
+    }
+    std::vector<const char*> pointers;
+    for (const auto& v : values)
+        pointers.push_back(v ? v->constData() : nullptr);
+    m_whole = true;
+    m_chunk = PQexecPrepared(m_connection, name.constData(), int(pointers.size()), pointers.data(), nullptr, nullptr, 0);
+    if (PQresultStatus(m_chunk) != PGRES_TUPLES_OK) {
+        fail(m_chunk);
+        PQclear(m_chunk);
+        m_chunk = nullptr;
+        return false;
+    }
+    describeColumns();
+    return true;
+}
+
+void ResultReader::describeColumns()
+{
     const int count = PQnfields(m_chunk);
     m_columns.reserve(size_t(count));
     m_booleans.reserve(size_t(count));
@@ -237,7 +279,6 @@ bool ResultReader::execute(const QString& statement)
         m_columns.push_back({QString::fromUtf8(PQfname(m_chunk, c)), kindOf(type)});
         m_booleans.push_back(type == BoolOid);
     }
-    return true;
 }
 
 int ResultReader::fetch()

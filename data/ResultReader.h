@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,11 @@ public:
     ResultReader& operator=(const ResultReader&) = delete;
 
     bool execute(const QString& statement);   // false: see error()
+    // Runs the statement the connection holds prepared as `name` (preparing it
+    // from `text` first, when `prepare`) with these values, NULL where there is
+    // none; its result is read whole.  False: see error().
+    bool executePrepared(const QByteArray& name, const QString& text, const std::vector<std::optional<QByteArray>>& values,
+                         bool prepare);
     const QSqlError& error() const { return m_error; }
 
     const std::vector<ResultColumn>& columns() const { return m_columns; }
@@ -70,12 +76,13 @@ public:
 
 private:
     void fail(pg_result* result);
+    void describeColumns();
     void finish();
 
     pg_conn* m_connection;
     bool m_ownTransaction;
     bool m_declared = false;
-    bool m_whole = false;      // a statement no cursor can hold: its one result
+    bool m_whole = false;      // a statement no cursor holds: its one result
     bool m_done = false;
     pg_result* m_chunk = nullptr;
     int m_fetches = 0;

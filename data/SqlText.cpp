@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <functional>
 #include <stdexcept>
 
 namespace sql {
@@ -124,9 +125,10 @@ qsizetype skipInert(const QString& s, qsizetype i)
     return i;
 }
 
-} // namespace
-
-QString bind(const QString& statement, const Params& params)
+// The statement with each :name outside literals, quoted names, comments and
+// "::" casts replaced by what `write` makes of its parameter.
+QString substitute(const QString& statement, const Params& params,
+                   const std::function<QString(const QString& name, const QVariant& value)>& write)
 {
     QString out;
     out.reserve(statement.size() + 32);
@@ -143,7 +145,7 @@ QString bind(const QString& statement, const Params& params)
             const auto found = params.constFind(name);
             if (found == params.constEnd())
                 throw std::invalid_argument("no value for the parameter :" + name.toStdString());
-            out += literal(*found);
+            out += write(name, *found);
             i = end;
             continue;
         }
@@ -153,6 +155,51 @@ QString bind(const QString& statement, const Params& params)
         i = next;
     }
     return out;
+}
+
+} // namespace
+
+QString bind(const QString& statement, const Params& params)
+{
+    return substitute(statement, params, [](const QString&, const QVariant& value) { return literal(value); });
+}
+
+Numbered numbered(const QString& statement, const Params& params)
+{
+    Numbered result;
+    QStringList names;
+    result.text = substitute(statement, params, [&](const QString& name, const QVariant& value) {
+        qsizetype k = names.indexOf(name);
+        if (k < 0) {
+            k = names.size();
+            names << name;
+            result.values.push_back(value);
+        }
+        return u'$' + QString::number(k + 1);
+    });
+    return result;
+}
+
+std::optional<QString> valueText(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return std::nullopt;
+    switch (value.metaType().id()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QString::number(value.toDouble(), 'g', 17);
+    case QMetaType::QDate:
+        return value.toDate().toString(Qt::ISODate);
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    default:
+        break;
+    }
+    if (value.metaType() == QMetaType::fromType<Decimal>())
+        return value.value<Decimal>().toString();
+    return value.toString().remove(QChar(u'\0'));
 }
 
 bool isBatch(const QString& statement)

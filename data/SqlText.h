@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,17 @@ QString identifier(const QString& name);   // "name", with any " doubled: for th
 // An unknown name throws std::invalid_argument.
 using Params = QHash<QString, QVariant>;   // keys in lower case
 QString bind(const QString& statement, const Params& params);
+
+// The same statement for the server to prepare: each :name becomes $1, $2 ...
+// (a name used twice, the same number), and its values are listed in that
+// order, to be sent apart from the text.
+struct Numbered {
+    QString text;
+    std::vector<QVariant> values;
+};
+Numbered numbered(const QString& statement, const Params& params);
+// A parameter's value as the server reads it in text; none for NULL.
+std::optional<QString> valueText(const QVariant& value);
 
 // Whether the text holds more than one statement ("set a = 1; select 2"); a ";"
 // inside a literal, a comment or a dollar-quoted body does not count.

@@ -23,8 +23,8 @@ const QString PickableItems =
     "left join cmn_inventory_items.ii_type it on ii.id_type = it.id left join cmn_inventory_items.nomenclature n on "
     "ii.id_nom = n.id left join  cmn_msm.msm m on m.id = ii.id_msm left join mnf_proc_tech.proc_tech pt2 on "
     "ii.id=pt2.id_inventory_items left join cmn_inventory_items.inventory_items ii2 on ii2.id=pt2.id_gds where "
-    "ii.id_type <> 0"_qs
-    + QLatin1String(shared_sql::items_order_by);
+    "ii.id_type <> 0 %1"_qs
+        .arg(QLatin1String(shared_sql::items_order_by));
 
 } // namespace
 

@@ -33,9 +33,8 @@ QString itemsWhere(const QString& condition)
            "as tp_cnt, pt2.id_gds, ii2.marka as s_caption_gds  from cmn_inventory_items.inventory_items ii left join "
            "cmn_inventory_items.ii_type it on ii.id_type = it.id left join cmn_inventory_items.nomenclature n on "
            "ii.id_nom = n.id left join  cmn_msm.msm m on m.id = ii.id_msm left join mnf_proc_tech.proc_tech pt2 on "
-           "ii.id=pt2.id_inventory_items left join cmn_inventory_items.inventory_items ii2 on ii2.id=pt2.id_gds where %1"_qs
-               .arg(condition)
-           + QLatin1String(shared_sql::items_order_by);
+           "ii.id=pt2.id_inventory_items left join cmn_inventory_items.inventory_items ii2 on ii2.id=pt2.id_gds where %1 %2"_qs
+        .arg(condition, QLatin1String(shared_sql::items_order_by));
 }
 
 QLineEdit* pickedField(QWidget* parent, QGridLayout* layout, int row, const QString& label, const QString& name,

@@ -27,6 +27,7 @@ private slots:
     void namesRepeatedColumns();
     void readsInBlocksWhatValueByValueReads();
     void showsTheServersOrderAsItArrives();
+    void preparedListSendsItsValues();
 
 private:
     QStringList column(Dataset& ds, const QString& field);
@@ -297,6 +298,28 @@ void TestDataset::showsTheServersOrderAsItArrives()
     QCOMPARE(column(server, u"id"_qs).first(), u"10"_qs);
     server.setSort(u"name ASC"_qs);
     QCOMPARE(column(server, u"id"_qs).first(), u"12"_qs);
+}
+
+// A prepared list is planned once and sent only its values, exact numbers and
+// NULL among them; on a connection opened anew it is prepared again.
+void TestDataset::preparedListSendsItsValues()
+{
+    Dataset priced(dm->connection, u"priced"_qs,
+                   u"select id from goods where price >= :least and name <> :name order by id"_qs);
+    priced.setPrepared(true);
+    priced.setParam(u"least"_qs, QVariant::fromValue(*Decimal::parse(u"7.0000"_qs)));
+    priced.setParam(u"name"_qs, u"O'Neil"_qs);
+    priced.open();
+    QCOMPARE(column(priced, u"id"_qs), (QStringList{u"2"_qs, u"5"_qs}));
+    priced.setParam(u"least"_qs, 2);
+    priced.reopen();
+    QCOMPARE(column(priced, u"id"_qs), (QStringList{u"2"_qs, u"4"_qs, u"5"_qs}));
+    dm->connection.open(db->connectionString());
+    priced.reopen();
+    QCOMPARE(column(priced, u"id"_qs), (QStringList{u"2"_qs, u"4"_qs, u"5"_qs}));
+    priced.setParam(u"name"_qs, QVariant());
+    priced.reopen();
+    QVERIFY(priced.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestDataset)
