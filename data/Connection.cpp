@@ -250,9 +250,9 @@ QVariant firstValue(QSqlQuery&& result)
     return result.next() ? result.value(0) : QVariant();
 }
 
-void Connection::read(const QString& statement, const std::function<void(pg::ResultReader&)>& consume)
+void Connection::read(const QString& statement, const std::function<void(pg::ResultReader&)>& consume, bool small)
 {
-    readWith(statement, consume, [&](pg::ResultReader& reader) { return reader.execute(statement); });
+    readWith(statement, consume, [&](pg::ResultReader& reader) { return reader.execute(statement, small); });
 }
 
 void Connection::readPrepared(const QString& statement, const sql::Params& params,

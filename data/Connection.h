@@ -54,7 +54,7 @@ public:
 
     // Runs a statement that returns rows and hands its result to `consume`, which
     // reads it chunk by chunk; the same errors and the same reconnection as exec().
-    void read(const QString& statement, const std::function<void(pg::ResultReader&)>& consume);
+    void read(const QString& statement, const std::function<void(pg::ResultReader&)>& consume, bool small = false);
     // The same for a statement run again and again: it is prepared once on the
     // connection, so that the server plans it once, and each run sends only the
     // values of its :names.

@@ -41,6 +41,7 @@ void Dataset::setStatement(const QString& statement)
     close();
     m_statement = statement;
     m_arrivedSort.clear();
+    m_small = false;
 }
 
 void Dataset::setParam(const QString& name, const QVariant& value)
@@ -108,7 +109,7 @@ void Dataset::open()
         if (m_prepared)
             m_connection.readPrepared(m_statement, m_params, consume);
         else
-            m_connection.read(sql::bind(m_statement, m_params), consume);
+            m_connection.read(sql::bind(m_statement, m_params), consume, m_small);
     } catch (const std::invalid_argument& e) {   // a parameter without a value
         throw DbError(QString::fromStdString(e.what()) + QStringLiteral(" (") + m_name + u')');
     }
@@ -122,6 +123,8 @@ void Dataset::open()
     m_columns = std::move(columns);
     m_stored = rows;
     m_open = true;
+    // A list that had a screenful of rows or fewer is read whole next time.
+    m_small = rows < pg::ResultReader::FirstChunk;
     rebuildOrder();
 }
 

@@ -147,6 +147,7 @@ private:
     sql::Params m_params;
     bool m_open = false;
     bool m_prepared = false;
+    bool m_small = false;     // the last opening had a screenful of rows or fewer
     std::vector<Column> m_columns;
     int m_stored = 0;
     std::vector<int> m_order;   // visible row -> stored row

@@ -194,13 +194,13 @@ void ResultReader::finish()
     m_declared = false;
 }
 
-bool ResultReader::execute(const QString& statement)
+bool ResultReader::execute(const QString& statement, bool small)
 {
     if (!m_connection || PQstatus(m_connection) != CONNECTION_OK) {
         fail(nullptr);
         return false;
     }
-    if (!isQuery(statement) || sql::isBatch(statement)) {
+    if (small || !isQuery(statement) || sql::isBatch(statement)) {
         m_whole = true;
         m_chunk = PQexec(m_connection, statement.toUtf8().constData());
         const ExecStatusType status = PQresultStatus(m_chunk);

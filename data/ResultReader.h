@@ -46,7 +46,10 @@ public:
     ResultReader(const ResultReader&) = delete;
     ResultReader& operator=(const ResultReader&) = delete;
 
-    bool execute(const QString& statement);   // false: see error()
+    // Runs the statement; false: see error().  A result known to be `small` (a
+    // list that had a screenful of rows or fewer) comes whole in one round trip,
+    // without a cursor.
+    bool execute(const QString& statement, bool small = false);
     // Runs the statement the connection holds prepared as `name` (preparing it
     // from `text` first, when `prepare`) with these values, NULL where there is
     // none; its result is read whole.  False: see error().

@@ -213,7 +213,8 @@ void row(const QString& name, int rows, double layer, double plain)
 
 // Opens the dataset five times through the data layer, ordering its rows as its
 // screen does before showing them (`sort`, when the server sorts them), and reads
-// its statement five times through libpq, parsing every value; in turn.
+// its statement five times through libpq, parsing every value; in turn, after
+// three openings of each that are not timed.
 std::pair<double, double> compareOpen(Dataset& ds, PGconn* pq, const QString& name, int* rowsOut = nullptr,
                                       const QString& sort = {})
 {
@@ -226,7 +227,16 @@ std::pair<double, double> compareOpen(Dataset& ds, PGconn* pq, const QString& na
     }()).toUtf8();
     std::vector<double> layer, plain;
     int rows = 0;
-    for (int run = 0; run < 5; ++run) {
+    // Three openings of each side, not timed, as a day's work has them before
+    // (the server's caches, and its plan of a statement prepared again and again).
+    for (int run = 0; run < 8; ++run) {
+        const bool timing = run >= 3;
+        if (!timing) {
+            ds.close();
+            ds.open();
+            readAll(pq, text);
+            continue;
+        }
         layer.push_back(timed([&] {
             ds.close();
             ds.open();
