@@ -104,7 +104,12 @@ void DbGrid::setDatasetModel(DatasetModel* model)
         connect(model, &QAbstractItemModel::modelReset, this, [this, model] {
             if (m_model != model)
                 return;
-            fitColumns();
+            // A hidden grid (its dataset is shared with the screen in front)
+            // fits its columns when it is shown, not at every opening.
+            if (isVisible())
+                fitColumns();
+            else
+                m_fitWhenShown = true;
             showSortOrder();
             showCurrentRow(model->dataset().currentRow());
         });
@@ -118,6 +123,15 @@ void DbGrid::setDatasetModel(DatasetModel* model)
     showSortOrder();
     showCurrentRow(dataset.currentRow());
     emit datasetModelChanged();
+}
+
+void DbGrid::showEvent(QShowEvent* event)
+{
+    QTableView::showEvent(event);
+    if (m_fitWhenShown && m_model) {
+        m_fitWhenShown = false;
+        fitColumns();
+    }
 }
 
 void DbGrid::fitColumns()

@@ -28,6 +28,7 @@ private slots:
     void colorsRowsByCallback();
     void gridAndCurrentRowFollowEachOther();
     void performShowsTheDatabasesMessage();
+    void hiddenGridFitsItsColumnsWhenShown();
 
 private:
     std::unique_ptr<DataModule> dm;
@@ -170,6 +171,23 @@ void TestGrid::performShowsTheDatabasesMessage()
 
     QVERIFY(!person.perform(nullptr, [&] { dm->number(u"два"_qs); }));
     QCOMPARE(person.lastText(), u"«два» не является числом"_qs);
+}
+
+// A grid whose dataset is re-read while it is hidden fits its columns to the
+// new rows when it is shown.
+void TestGrid::hiddenGridFitsItsColumnsWhenShown()
+{
+    DbGrid grid;
+    grid.setDatasetModel(new DatasetModel(*items, columns));
+    grid.resize(500, 300);
+    const QString longName = u"Профиль гнутый замкнутый сварной квадратный 100х100х4"_qs;
+    items->setStatement(u"select 1 as id, :name::text as marka, 1.5 as cost_price, null::date as made, false as ral"_qs);
+    items->setParam(u"name"_qs, longName);
+    items->open();
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QVERIFY2(grid.columnWidth(0) >= grid.fontMetrics().horizontalAdvance(longName),
+             qPrintable(QString::number(grid.columnWidth(0))));
 }
 
 QTEST_MAIN(TestGrid)
