@@ -47,12 +47,16 @@ QString plainWords(const QString& words)
     return words.isEmpty() ? QStringLiteral("Неизвестная ошибка базы данных") : words;
 }
 
-DbError failure(const QSqlError& error)
+} // namespace
+
+DbError failureOf(const QSqlError& error)
 {
     const QString words = wordsOf(error);
     const QString plain = plainWords(words);
     return DbError(plain, plain == words ? QString() : words, error.nativeErrorCode());
 }
+
+namespace {
 
 // A statement that only reads can run again after the connection was opened anew.
 bool onlyReads(const QString& statement)
@@ -107,7 +111,7 @@ void Connection::open(const QString& connectionString)
     db.setConnectOptions(QStringLiteral("connect_timeout=10")
                          + (where.service.isEmpty() ? QString() : QStringLiteral(";service=") + where.service));
     if (!db.open()) {
-        const DbError error = failure(db.lastError());
+        const DbError error = failureOf(db.lastError());
         db.close();
         throw error;
     }
@@ -139,6 +143,7 @@ pg_conn* Connection::libpqConnection() const
 void Connection::setLockTimeout(int milliseconds)
 {
     m_lockTimeoutMs = milliseconds;
+    settle();
     if (isOpen())
         QSqlQuery(database()).exec(QStringLiteral("set lock_timeout = %1").arg(milliseconds));
 }
@@ -157,11 +162,12 @@ void Connection::reopen(bool inTransaction)
         throw DbError(QString::fromUtf8(ConnectionDown));
     }
     if (inTransaction && !database().transaction())
-        throw failure(database().lastError());
+        throw failureOf(database().lastError());
 }
 
 void Connection::close()
 {
+    settle();
     QSqlDatabase db = database();
     if (db.isOpen())
         db.close();
@@ -176,6 +182,7 @@ bool Connection::isOpen() const
 
 void Connection::run(const QString& statement, const std::function<bool(QSqlError&)>& attempt, bool mayRepeat)
 {
+    settle();
     if (!database().isOpen())
         throw DbError(QStringLiteral("Подключение к БД отсутствует"));
     const bool first = m_fresh;
@@ -183,7 +190,7 @@ void Connection::run(const QString& statement, const std::function<bool(QSqlErro
     QSqlError lastError;
     if (attempt(lastError))
         return;
-    const DbError error = failure(lastError);
+    const DbError error = failureOf(lastError);
     // The first statement of a transaction found the connection gone: nothing of
     // the transaction reached the database, so it starts again on a new one.
     if (m_depth > 0 && first && !alive()) {
@@ -191,7 +198,7 @@ void Connection::run(const QString& statement, const std::function<bool(QSqlErro
         reopen(true);
         m_depth = depth;
         if (!attempt(lastError))
-            throw failure(lastError);
+            throw failureOf(lastError);
         return;
     }
     // Outside a transaction a failure may mean the server went away (restarted,
@@ -202,7 +209,7 @@ void Connection::run(const QString& statement, const std::function<bool(QSqlErro
         if (!mayRepeat)
             throw DbError(QString::fromUtf8(ConnectionRestored));
         if (!attempt(lastError))
-            throw failure(lastError);
+            throw failureOf(lastError);
         return;
     }
     throw error;
@@ -250,9 +257,31 @@ QVariant firstValue(QSqlQuery&& result)
     return result.next() ? result.value(0) : QVariant();
 }
 
-void Connection::read(const QString& statement, const std::function<void(pg::ResultReader&)>& consume, bool small)
+void Connection::read(const QString& statement, const std::function<void(pg::ResultReader&)>& consume,
+                      pg::Reading how)
 {
-    readWith(statement, consume, [&](pg::ResultReader& reader) { return reader.execute(statement, small); });
+    readWith(statement, consume, [&](pg::ResultReader& reader) { return reader.execute(statement, how); });
+}
+
+std::unique_ptr<pg::ResultReader> Connection::start(const QString& statement, std::function<void()> settle)
+{
+    std::unique_ptr<pg::ResultReader> reader;
+    run(statement, [&](QSqlError& error) {
+        reader = std::make_unique<pg::ResultReader>(libpqConnection(), false);
+        if (reader->execute(statement, pg::Reading::FirstRowsFast))
+            return true;
+        error = reader->error();
+        reader.reset();
+        return false;
+    }, onlyReads(statement));
+    m_unsettled = std::move(settle);
+    return reader;
+}
+
+void Connection::settle()
+{
+    if (auto rest = std::exchange(m_unsettled, nullptr))
+        rest();
 }
 
 void Connection::readPrepared(const QString& statement, const sql::Params& params,
@@ -290,7 +319,7 @@ void Connection::readWith(const QString& statement, const std::function<void(pg:
     }, onlyReads(statement));
     consume(*reader);
     if (reader->error().isValid())
-        throw failure(reader->error());
+        throw failureOf(reader->error());
 }
 
 QSqlQuery Connection::exec(const QString& statement, const sql::Params& params)
@@ -300,9 +329,10 @@ QSqlQuery Connection::exec(const QString& statement, const sql::Params& params)
 
 void Connection::begin()
 {
+    settle();
     if (database().transaction())
         return;
-    const DbError error = failure(database().lastError());
+    const DbError error = failureOf(database().lastError());
     if (alive())
         throw error;
     // Nothing is written yet: the connection can be opened anew and the transaction begun.
@@ -312,7 +342,7 @@ void Connection::begin()
 void Connection::commit()
 {
     if (!database().commit()) {
-        const DbError error = failure(database().lastError());
+        const DbError error = failureOf(database().lastError());
         database().rollback();
         throw error;
     }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Decimal.h"
+#include "Errors.h"
+#include "ResultReader.h"
 #include "SqlText.h"
 
 #include <QSqlDatabase>
@@ -9,10 +11,8 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
-namespace pg {
-class ResultReader;
-}
 struct pg_conn;
 
 // The program's one database connection, on libpq: Qt's PostgreSQL driver runs
@@ -54,7 +54,15 @@ public:
 
     // Runs a statement that returns rows and hands its result to `consume`, which
     // reads it chunk by chunk; the same errors and the same reconnection as exec().
-    void read(const QString& statement, const std::function<void(pg::ResultReader&)>& consume, bool small = false);
+    void read(const QString& statement, const std::function<void(pg::ResultReader&)>& consume,
+              pg::Reading how = pg::Reading::Chunks);
+    // Starts reading a list, outside a transaction, and hands back its reader
+    // with the first chunk; the caller reads the rest as it likes.  Before
+    // anything else runs on the connection `settle` is called, which reads the
+    // rest (or gives the reader up).
+    std::unique_ptr<pg::ResultReader> start(const QString& statement, std::function<void()> settle);
+    // The started list is read, or given up: nothing is left to settle.
+    void settled() { m_unsettled = nullptr; }
     // The same for a statement run again and again: it is prepared once on the
     // connection, so that the server plans it once, and each run sends only the
     // values of its :names.
@@ -92,10 +100,15 @@ private:
     QString m_name;
     QString m_connectionString;
     QSet<QByteArray> m_prepared;   // names of the statements prepared on this connection
+    std::function<void()> m_unsettled;   // reads the rest of a list started
+    void settle();
     int m_depth = 0;
     bool m_failed = false;   // an inner scope gave up: the outer one must roll back
     bool m_fresh = false;    // a transaction has begun and sent nothing yet
 };
+
+// The person's words for a statement's failure, the database's own as details.
+DbError failureOf(const QSqlError& error);
 
 // The first value of a result's first row; null when it has no row.
 QVariant firstValue(QSqlQuery&& result);

@@ -5,6 +5,7 @@
 #include "Errors.h"
 
 #include <QCollator>
+#include <QTimer>
 #include <QCollatorSortKey>
 #include <QLocale>
 
@@ -54,71 +55,91 @@ QVariant Dataset::param(const QString& name) const
     return m_params.value(name.toLower());
 }
 
+std::vector<Dataset::Column> Dataset::columnsOf(const pg::ResultReader& reader)
+{
+    const auto& result = reader.columns();
+    std::vector<Column> columns(result.size());
+    for (size_t c = 0; c < result.size(); ++c) {
+        // A repeated name gets a number, as in "id" and "id_1" of a join.
+        QString name = result[c].name;
+        for (int k = 1; std::any_of(columns.begin(), columns.begin() + c,
+                                    [&](const Column& o) { return o.name.compare(name, Qt::CaseInsensitive) == 0; });
+             ++k)
+            name = result[c].name + u'_' + QString::number(k);
+        columns[c].name = name;
+        columns[c].kind = result[c].kind;
+    }
+    return columns;
+}
+
+void Dataset::append(std::vector<Column>& columns, pg::ResultReader& reader, int rows)
+{
+    for (size_t c = 0; c < columns.size(); ++c) {
+        Column& col = columns[c];
+        for (int r = 0; r < rows; ++r) {
+            const bool null = reader.isNull(r, int(c));
+            col.nulls.push_back(null);
+            switch (col.kind) {
+            case Kind::Integer:
+                col.integers.push_back(null ? 0 : reader.integer(r, int(c)));
+                break;
+            case Kind::Number:
+            case Kind::Text:
+            case Kind::Other: {
+                if (!null) {
+                    const QStringView v = reader.text(r, int(c));
+                    col.chars.insert(col.chars.end(), v.utf16(), v.utf16() + v.size());
+                }
+                col.ends.push_back(col.chars.size());
+                break;
+            }
+            case Kind::Date:
+                col.dates.push_back(null ? QDate() : reader.date(r, int(c)));
+                break;
+            case Kind::DateTime:
+                col.stamps.push_back(null ? 0 : reader.localMilliseconds(r, int(c)));
+                break;
+            }
+        }
+    }
+}
+
+QString Dataset::boundStatement() const
+{
+    try {
+        return sql::bind(m_statement, m_params);
+    } catch (const std::invalid_argument& e) {   // a parameter without a value
+        throw DbError(QString::fromStdString(e.what()) + QStringLiteral(" (") + m_name + u')');
+    }
+}
+
 void Dataset::open()
 {
     if (m_open)
         return;
     std::vector<Column> columns;
     int rows = 0;
-    const auto consume = [&](pg::ResultReader& cursor) {
-        const auto& result = cursor.columns();
-        columns.resize(result.size());
-        for (size_t c = 0; c < result.size(); ++c) {
-            // A repeated name gets a number, as in "id" and "id_1" of a join.
-            QString name = result[c].name;
-            for (int k = 1; std::any_of(columns.begin(), columns.begin() + c,
-                                        [&](const Column& o) { return o.name.compare(name, Qt::CaseInsensitive) == 0; });
-                 ++k)
-                name = result[c].name + u'_' + QString::number(k);
-            columns[c].name = name;
-            columns[c].kind = result[c].kind;
-        }
-        while (const int block = cursor.fetch()) {
-            for (size_t c = 0; c < columns.size(); ++c) {
-                Column& col = columns[c];
-                for (int r = 0; r < block; ++r) {
-                    const bool null = cursor.isNull(r, int(c));
-                    col.nulls.push_back(null);
-                    switch (col.kind) {
-                    case Kind::Integer:
-                        col.integers.push_back(null ? 0 : cursor.integer(r, int(c)));
-                        break;
-                    case Kind::Number:
-                    case Kind::Text:
-                    case Kind::Other: {
-                        if (!null) {
-                            const QStringView v = cursor.text(r, int(c));
-                            col.chars.insert(col.chars.end(), v.utf16(), v.utf16() + v.size());
-                        }
-                        col.ends.push_back(col.chars.size());
-                        break;
-                    }
-                    case Kind::Date:
-                        col.dates.push_back(null ? QDate() : cursor.date(r, int(c)));
-                        break;
-                    case Kind::DateTime:
-                        col.stamps.push_back(null ? 0 : cursor.localMilliseconds(r, int(c)));
-                        break;
-                    }
-                }
-            }
-            rows += block;
+    const auto consume = [&](pg::ResultReader& reader) {
+        columns = columnsOf(reader);
+        while (const int chunk = reader.fetch()) {
+            append(columns, reader, chunk);
+            rows += chunk;
         }
     };
-    try {
-        if (m_prepared)
-            m_connection.readPrepared(m_statement, m_params, consume);
-        else
-            m_connection.read(sql::bind(m_statement, m_params), consume, m_small);
-    } catch (const std::invalid_argument& e) {   // a parameter without a value
-        throw DbError(QString::fromStdString(e.what()) + QStringLiteral(" (") + m_name + u')');
-    }
+    if (m_prepared)
+        m_connection.readPrepared(m_statement, m_params, consume);
+    else
+        m_connection.read(boundStatement(), consume, m_small ? pg::Reading::Whole : pg::Reading::Chunks);
     for (Column& col : columns) {
         col.chars.shrink_to_fit();
         col.ends.shrink_to_fit();
         col.integers.shrink_to_fit();
     }
+    publish(std::move(columns), rows);
+}
 
+void Dataset::publish(std::vector<Column> columns, int rows)
+{
     emit rowsAboutToReset();
     m_columns = std::move(columns);
     m_stored = rows;
@@ -128,8 +149,81 @@ void Dataset::open()
     rebuildOrder();
 }
 
+void Dataset::openGradually()
+{
+    if (m_open)
+        return;
+    if (m_prepared || m_connection.inTransaction()) {
+        open();
+        return;
+    }
+    m_reader = m_connection.start(boundStatement(), [this] { finishReading(); });
+    std::vector<Column> columns = columnsOf(*m_reader);
+    const int rows = m_reader->fetch();
+    append(columns, *m_reader, rows);
+    publish(std::move(columns), rows);
+    if (m_reader->isDone() || m_reader->error().isValid())
+        endReading();
+    else
+        QTimer::singleShot(0, this, &Dataset::readMore);
+}
+
+void Dataset::readMore()
+{
+    if (!m_reader)
+        return;   // read meanwhile, or closed
+    takeChunk();
+    if (m_reader)
+        QTimer::singleShot(0, this, &Dataset::readMore);
+}
+
+void Dataset::finishReading()
+{
+    while (m_reader)
+        takeChunk();
+}
+
+void Dataset::takeChunk()
+{
+    const int rows = m_reader->fetch();
+    if (rows > 0) {
+        // Rows come in the order they are shown: nothing else is set while a
+        // list is read (a sort or a filter waits for the whole list).
+        const int first = int(m_order.size());
+        emit rowsAboutToAppend(first, first + rows - 1);
+        append(m_columns, *m_reader, rows);
+        for (int r = 0; r < rows; ++r)
+            m_order.push_back(m_stored + r);
+        m_stored += rows;
+        emit rowsAppended();
+    }
+    if (m_reader->error().isValid()) {
+        // Part of a list is not shown as if it were the whole: it is closed.
+        const DbError failed = failureOf(m_reader->error());
+        endReading();
+        close();
+        emit readFailed(failed.message());
+    } else if (m_reader->isDone()) {
+        endReading();
+    }
+}
+
+void Dataset::endReading()
+{
+    m_reader.reset();
+    m_connection.settled();
+}
+
+Dataset::~Dataset()
+{
+    if (m_reader)
+        m_connection.settled();
+}
+
 void Dataset::close()
 {
+    if (m_reader)
+        endReading();   // the rest is not wanted
     if (!m_open)
         return;
     emit rowsAboutToReset();
@@ -340,6 +434,8 @@ Dataset::RowFilter Dataset::contains(const QString& field, const QString& text)
 
 void Dataset::rebuildOrder()
 {
+    if (m_filter || (!m_sort.isEmpty() && m_sort != m_arrivedSort))
+        finishReading();
     emit rowsAboutToReset();
     m_order.clear();
     if (m_open) {
@@ -422,6 +518,7 @@ void Dataset::rebuildOrder()
 
 bool Dataset::locate(const QString& field, const QVariant& key)
 {
+    finishReading();
     const int c = requireColumn(field);
     const Column& col = m_columns[c];
     std::optional<Decimal> keyNumber;

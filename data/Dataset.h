@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class Connection;
@@ -29,6 +30,7 @@ public:
     using Kind = pg::ValueKind;
 
     Dataset(Connection& connection, const QString& name, const QString& statement = {});
+    ~Dataset() override;
 
     const QString& name() const { return m_name; }
     const QString& statement() const { return m_statement; }
@@ -43,6 +45,14 @@ public:
     QVariant param(const QString& name) const;
 
     void open();      // throws DbError; the current row is the first
+    // Opens with the first rows and reads the rest while the event loop runs,
+    // so that a long list shows its first screenful at once.  What needs every
+    // row (a sort other than the server's, a filter, locate(), any other
+    // statement on the connection) has the rest read first.  Inside a
+    // transaction, or for a prepared statement, the same as open().  A failure
+    // after the first rows closes the dataset and says readFailed().
+    void openGradually();
+    bool isReading() const { return bool(m_reader); }
     void close();
     void reopen();    // close and open again with the same parameters
     bool isOpen() const { return m_open; }
@@ -105,6 +115,9 @@ public:
 signals:
     void rowsAboutToReset();
     void rowsReset();               // opened, closed, sorted or filtered
+    void rowsAboutToAppend(int first, int last);   // more rows of a list read gradually
+    void rowsAppended();
+    void readFailed(const QString& message);
     void currentRowChanged(int row);
 
 private:
@@ -135,6 +148,15 @@ private:
         }
     };
 
+    static std::vector<Column> columnsOf(const pg::ResultReader& reader);
+    static void append(std::vector<Column>& columns, pg::ResultReader& reader, int rows);
+    QString boundStatement() const;   // throws DbError for a parameter without a value
+    void publish(std::vector<Column> columns, int rows);
+    void readMore();
+    void finishReading();
+    void takeChunk();
+    void endReading();
+
     int requireColumn(const QString& field) const;   // throws std::logic_error
     int requireCurrentRow() const;                   // the stored row; throws std::logic_error
     int storedRow(int row) const { return m_order[row]; }
@@ -148,6 +170,7 @@ private:
     bool m_open = false;
     bool m_prepared = false;
     bool m_small = false;     // the last opening had a screenful of rows or fewer
+    std::unique_ptr<pg::ResultReader> m_reader;   // the rest of a list read gradually
     std::vector<Column> m_columns;
     int m_stored = 0;
     std::vector<int> m_order;   // visible row -> stored row

@@ -194,13 +194,13 @@ void ResultReader::finish()
     m_declared = false;
 }
 
-bool ResultReader::execute(const QString& statement, bool small)
+bool ResultReader::execute(const QString& statement, Reading how)
 {
     if (!m_connection || PQstatus(m_connection) != CONNECTION_OK) {
         fail(nullptr);
         return false;
     }
-    if (small || !isQuery(statement) || sql::isBatch(statement)) {
+    if (how == Reading::Whole || !isQuery(statement) || sql::isBatch(statement)) {
         m_whole = true;
         m_chunk = PQexec(m_connection, statement.toUtf8().constData());
         const ExecStatusType status = PQresultStatus(m_chunk);
@@ -216,9 +216,13 @@ bool ResultReader::execute(const QString& statement, bool small)
         QString body = statement.trimmed();
         while (body.endsWith(u';'))
             body.chop(1);
-        const QByteArray opening = (m_ownTransaction ? "begin; " : "") + QByteArray("declare vz_list no scroll cursor for ")
-                                   + body.toUtf8() + "; fetch forward " + QByteArray::number(FirstChunk)
-                                   + " from vz_list";
+        // The session plans cursors for their whole result; a list shown while
+        // the rest arrives is planned for its first rows, for this cursor only.
+        const QByteArray fast = how == Reading::FirstRowsFast ? "set local cursor_tuple_fraction = 0.01; " : "";
+        const QByteArray back = how == Reading::FirstRowsFast ? "; set local cursor_tuple_fraction = 1" : "";
+        const QByteArray opening = (m_ownTransaction ? "begin; " : "") + fast
+                                   + "declare vz_list no scroll cursor for " + body.toUtf8() + back
+                                   + "; fetch forward " + QByteArray::number(FirstChunk) + " from vz_list";
         m_declared = true;
         m_chunk = PQexec(m_connection, opening.constData());
         ++m_fetches;

@@ -15,6 +15,12 @@ struct pg_result;
 
 namespace pg {
 
+// How a list is read: through a cursor a chunk at a time, the planner choosing
+// for the whole list (Chunks) or for its first rows (FirstRowsFast, for a list
+// shown while the rest arrives); or whole in one round trip (Whole), for a
+// result known to be small.
+enum class Reading { Chunks, FirstRowsFast, Whole };
+
 // What a result column holds, as the program keeps it.
 enum class ValueKind { Integer, Number, Text, Date, DateTime, Other };
 
@@ -46,10 +52,9 @@ public:
     ResultReader(const ResultReader&) = delete;
     ResultReader& operator=(const ResultReader&) = delete;
 
-    // Runs the statement; false: see error().  A result known to be `small` (a
-    // list that had a screenful of rows or fewer) comes whole in one round trip,
-    // without a cursor.
-    bool execute(const QString& statement, bool small = false);
+    // Runs the statement and reads its first chunk; false: see error().
+    bool execute(const QString& statement, Reading how = Reading::Chunks);
+    bool isDone() const { return m_done; }
     // Runs the statement the connection holds prepared as `name` (preparing it
     // from `text` first, when `prepare`) with these values, NULL where there is
     // none; its result is read whole.  False: see error().

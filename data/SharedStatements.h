@@ -28,13 +28,15 @@ inline constexpr char jur_person[] =
     R"(select jp.* from cmn_contractor.jur_person jp  order by jp.s_caption)";
 
 // Every item but the one that stands for "no item", once per process that makes
-// it; the processes are counted once for all items, not once per item.
+// it, with the number of its processes (counted by the index, row by row, so
+// that the first rows come before the last are read).
 inline constexpr char inventory_items[] =
-    R"(select ii.*, (CASE ii.ral WHEN true THEN '+' END) as s_ral, it.s_caption as s_type, n.s_caption as s_nom,  m.s_identification, coalesce(tp.tp_cnt, 0) as tp_cnt, pt2.id_gds, ii2.marka as s_caption_gds from cmn_inventory_items.inventory_items ii left join cmn_inventory_items.ii_type it on ii.id_type = it.id left join cmn_inventory_items.nomenclature n on ii.id_nom = n.id left join  cmn_msm.msm m on m.id = ii.id_msm left join (select id_inventory_items, count(*) as tp_cnt from mnf_proc_tech.proc_tech group by id_inventory_items) tp on tp.id_inventory_items = ii.id left join mnf_proc_tech.proc_tech pt2 on ii.id=pt2.id_inventory_items left join cmn_inventory_items.inventory_items ii2 on ii2.id=pt2.id_gds where ii.id <> 0)";
+    R"(select ii.*, (CASE ii.ral WHEN true THEN '+' END) as s_ral, it.s_caption as s_type, n.s_caption as s_nom,  m.s_identification, (select count(*) from mnf_proc_tech.proc_tech tp where tp.id_inventory_items = ii.id) as tp_cnt, pt2.id_gds, ii2.marka as s_caption_gds from cmn_inventory_items.inventory_items ii left join cmn_inventory_items.ii_type it on ii.id_type = it.id left join cmn_inventory_items.nomenclature n on ii.id_nom = n.id left join  cmn_msm.msm m on m.id = ii.id_msm left join mnf_proc_tech.proc_tech pt2 on ii.id=pt2.id_inventory_items left join cmn_inventory_items.inventory_items ii2 on ii2.id=pt2.id_gds where ii.id <> 0)";
 
-// How the item lists come from the server: by name, then by nomenclature, an
-// item without one first; in the dataset's terms, items_sort.
-inline constexpr char items_order_by[] = " order by ii.marka nulls first, n.s_caption nulls first";
+// How the item lists come from the server: by name (never empty: the index's
+// order), then by nomenclature, an item without one first; in the dataset's
+// terms, items_sort.
+inline constexpr char items_order_by[] = " order by ii.marka, n.s_caption nulls first";
 inline constexpr char items_sort[] = "marka, s_nom ASC";
 
 // Each process with the sum of its operations' prices, summed before the join.

@@ -24,6 +24,8 @@ ItemList::ItemList(Dataset& items, Command& command, Interaction& interaction, S
     : ListScreen(items, command, interaction, withTitleSorts(std::move(spec)), editor)
 {
     searchField()->setMatchAnywhere(true);
+    connect(&items, &Dataset::readFailed, this,
+            [this](const QString& message) { this->interaction().error(this, message); });
     grid()->datasetModel()->setRowColor([](const Dataset& ds, int row) {
         return ds.text(row, ds.columnIndex(QStringLiteral("ral"))) == u"1" ? PaintedRow : QColor();
     });
@@ -31,8 +33,10 @@ ItemList::ItemList(Dataset& items, Command& command, Interaction& interaction, S
 
 void ItemList::activate()
 {
+    // The catalogue may be long: its first screenful is shown at once and
+    // the rest follows while the person reads.
     if (!dataset().isOpen())
-        dataset().open();
+        dataset().openGradually();
     dataset().setArrivedSort(NameOrder);
     if (searchField()->isVisible())
         searchField()->setFocus();

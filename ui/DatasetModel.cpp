@@ -67,6 +67,9 @@ DatasetModel::DatasetModel(Dataset& dataset, std::vector<GridColumn> columns, QO
             endResetModel();
         }
     });
+    connect(&m_dataset, &Dataset::rowsAboutToAppend, this,
+            [this](int first, int last) { beginInsertRows(QModelIndex(), first, last); });
+    connect(&m_dataset, &Dataset::rowsAppended, this, [this] { endInsertRows(); });
 }
 
 void DatasetModel::setRowColor(RowColor rowColor)

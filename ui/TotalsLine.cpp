@@ -17,6 +17,7 @@ void TotalsLine::follow()
     m_following.clear();
     if (DatasetModel* model = m_grid.datasetModel()) {
         m_following << connect(model, &QAbstractItemModel::modelReset, this, &TotalsLine::refresh);
+        m_following << connect(model, &QAbstractItemModel::rowsInserted, this, &TotalsLine::refresh);
         m_following << connect(model, &QAbstractItemModel::layoutChanged, this, &TotalsLine::refresh);
         m_following << connect(model, &QAbstractItemModel::dataChanged, this, &TotalsLine::refresh);
     }

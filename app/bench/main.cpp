@@ -23,6 +23,8 @@
 
 #include "ConnectionStrings.h"
 #include "DataModule.h"
+#include "DatasetModel.h"
+#include "DbGrid.h"
 #include "Errors.h"
 #include "GridScreen.h"
 #include "Interaction.h"
@@ -613,10 +615,39 @@ void memory(const Server& server, const QString& database)
                                                 QString::fromLatin1(shared_sql::items_sort));
         PQfinish(pq);
         ratioGoal(u"the item list ≤ 1.2× libpq at 200,000 items"_qs, layer / plain, 1.2);
-        ratioGoal(u"click to rows of ТМЦ ≤ 1.3× libpq at 200,000 items"_qs, layer / plain, 1.3);
-        // The rows are shown when the whole list has been read.
-        goal(u"the first screenful of ТМЦ at 200,000 items within 0.15 s"_qs,
-             QStringLiteral("%1 s (shown when all rows are read)").arg(layer / 1000, 0, 'f', 2), layer <= 150);
+
+        // As the screen opens it: the first screenful painted in a grid at once,
+        // the rest read while the event loop runs.
+        Dataset& items = dm.inventory_items;
+        DbGrid grid;
+        grid.setDatasetModel(new DatasetModel(items, {{u"marka"_qs, u"Марка"_qs}, {u"s_nom"_qs, u"Номенклатура"_qs}}));
+        grid.resize(800, 600);
+        grid.show();
+        std::vector<double> first, whole;
+        int shown = 0;
+        for (int run = 0; run < 5; ++run) {
+            items.close();
+            QElapsedTimer t;
+            t.start();
+            items.openGradually();
+            items.setArrivedSort(QString::fromLatin1(shared_sql::items_sort));
+            grid.repaint();
+            first.push_back(t.nsecsElapsed() / 1e6);
+            while (items.isReading())
+                QCoreApplication::processEvents();
+            whole.push_back(t.nsecsElapsed() / 1e6);
+            shown = items.rowCount();
+        }
+        items.close();
+        out << QStringLiteral("ТМЦ, 200,000 items, as the screen opens it: the first screenful painted in %1 ms, "
+                              "all %2 rows in %3 ms (%4× libpq's whole list)\n")
+                   .arg(median(first), 0, 'f', 1)
+                   .arg(shown)
+                   .arg(median(whole), 0, 'f', 1)
+                   .arg(median(whole) / plain, 0, 'f', 2);
+        ratioGoal(u"click to rows of ТМЦ ≤ 1.3× libpq at 200,000 items"_qs, median(whole) / plain, 1.3);
+        goal(u"the first screenful of ТМЦ at 200,000 items painted within 0.15 s"_qs,
+             QStringLiteral("%1 s").arg(median(first) / 1000, 0, 'f', 3), median(first) <= 150);
     }
     std::vector<double> peak[2], resident[2];
     for (int run = 0; run < 3; ++run)

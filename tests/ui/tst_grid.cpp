@@ -1,6 +1,7 @@
 // The grid over a dataset, and the seam through which the person is told of errors.
 
 #include "DataModule.h"
+#include "Connection.h"
 #include "DatasetModel.h"
 #include "DbGrid.h"
 #include "Errors.h"
@@ -29,6 +30,7 @@ private slots:
     void gridAndCurrentRowFollowEachOther();
     void performShowsTheDatabasesMessage();
     void hiddenGridFitsItsColumnsWhenShown();
+    void longListArrivesWhileItIsShown();
 
 private:
     std::unique_ptr<DataModule> dm;
@@ -188,6 +190,52 @@ void TestGrid::hiddenGridFitsItsColumnsWhenShown()
     QVERIFY(QTest::qWaitForWindowExposed(&grid));
     QVERIFY2(grid.columnWidth(0) >= grid.fontMetrics().horizontalAdvance(longName),
              qPrintable(QString::number(grid.columnWidth(0))));
+}
+
+// A long list shows its first rows at once and takes the rest as the event loop
+// runs; another statement on the connection, a sort of its own or a search
+// has the rest read first, and a list closed meanwhile leaves the connection free.
+void TestGrid::longListArrivesWhileItIsShown()
+{
+    db->exec(u"create table many as select n as id, 'Строка ' || lpad(n::text, 5, '0') as marka, n * 1.5 as "
+             "cost_price, null::date as made, false as ral from generate_series(1, 3000) n"_qs);
+    Dataset many(dm->connection, u"many"_qs, u"select * from many order by marka"_qs);
+    DatasetModel model(many, columns);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+    many.openGradually();
+    QCOMPARE(model.rowCount(), pg::ResultReader::FirstChunk);
+    QVERIFY(many.isReading());
+    QTRY_VERIFY(!many.isReading());
+    QCOMPARE(model.rowCount(), 3000);
+    QCOMPARE(many.text(2999, 1), u"Строка 03000"_qs);
+
+    many.close();
+    many.openGradually();
+    QCOMPARE(firstValue(dm->connection.exec(u"select count(*) from many"_qs)).toInt(), 3000);
+    QVERIFY(!many.isReading());
+    QCOMPARE(model.rowCount(), 3000);
+
+    many.close();
+    many.openGradually();
+    QVERIFY(many.locate(u"id"_qs, 2999));
+    many.close();
+    many.openGradually();
+    many.setFilter(Dataset::contains(u"marka"_qs, u"0299"_qs));
+    QCOMPARE(model.rowCount(), 11);   // 2990 … 2999 and 299
+
+    many.setFilter({});
+    many.close();
+    many.openGradually();
+    many.close();
+    QVERIFY(!many.isReading());
+    QCOMPARE(firstValue(dm->connection.exec(u"select count(*) from many"_qs)).toInt(), 3000);
+
+    // Inside a transaction the list is read whole.
+    Transaction tx(dm->connection);
+    many.openGradually();
+    QVERIFY(!many.isReading());
+    QCOMPARE(model.rowCount(), 3000);
 }
 
 QTEST_MAIN(TestGrid)
