@@ -157,7 +157,7 @@ void Dataset::openGradually()
         open();
         return;
     }
-    m_reader = m_connection.start(boundStatement(), [this] { finishReading(); });
+    m_reader = m_connection.start(boundStatement(), [this] { readRest(); });
     std::vector<Column> columns = columnsOf(*m_reader);
     const int rows = m_reader->fetch();
     append(columns, *m_reader, rows);
@@ -177,7 +177,7 @@ void Dataset::readMore()
         QTimer::singleShot(0, this, &Dataset::readMore);
 }
 
-void Dataset::finishReading()
+void Dataset::readRest()
 {
     while (m_reader)
         takeChunk();
@@ -435,7 +435,7 @@ Dataset::RowFilter Dataset::contains(const QString& field, const QString& text)
 void Dataset::rebuildOrder()
 {
     if (m_filter || (!m_sort.isEmpty() && m_sort != m_arrivedSort))
-        finishReading();
+        readRest();
     emit rowsAboutToReset();
     m_order.clear();
     if (m_open) {
@@ -518,7 +518,7 @@ void Dataset::rebuildOrder()
 
 bool Dataset::locate(const QString& field, const QVariant& key)
 {
-    finishReading();
+    readRest();
     const int c = requireColumn(field);
     const Column& col = m_columns[c];
     std::optional<Decimal> keyNumber;

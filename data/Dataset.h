@@ -53,6 +53,7 @@ public:
     // after the first rows closes the dataset and says readFailed().
     void openGradually();
     bool isReading() const { return bool(m_reader); }
+    void readRest();   // now: what is saved or printed is the whole list
     void close();
     void reopen();    // close and open again with the same parameters
     bool isOpen() const { return m_open; }
@@ -153,7 +154,6 @@ private:
     QString boundStatement() const;   // throws DbError for a parameter without a value
     void publish(std::vector<Column> columns, int rows);
     void readMore();
-    void finishReading();
     void takeChunk();
     void endReading();
 

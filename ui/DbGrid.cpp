@@ -105,11 +105,12 @@ void DbGrid::setDatasetModel(DatasetModel* model)
             if (m_model != model)
                 return;
             // A hidden grid (its dataset is shared with the screen in front)
-            // fits its columns when it is shown, not at every opening.
-            if (isVisible())
-                fitColumns();
-            else
-                m_fitWhenShown = true;
+            // catches up when it is shown, not at every opening.
+            if (!isVisible()) {
+                m_refreshWhenShown = true;
+                return;
+            }
+            fitColumns();
             showSortOrder();
             showCurrentRow(model->dataset().currentRow());
         });
@@ -128,9 +129,11 @@ void DbGrid::setDatasetModel(DatasetModel* model)
 void DbGrid::showEvent(QShowEvent* event)
 {
     QTableView::showEvent(event);
-    if (m_fitWhenShown && m_model) {
-        m_fitWhenShown = false;
+    if (m_refreshWhenShown && m_model) {
+        m_refreshWhenShown = false;
         fitColumns();
+        showSortOrder();
+        showCurrentRow(m_model->dataset().currentRow());
     }
 }
 

@@ -182,6 +182,7 @@ void offerExport(DbGrid& grid, Interaction& interaction, QWidget* screen, const 
     setExportTitle(grid, title);
     const auto save = [&grid, &interaction, screen](bool xlsx) {
         interaction.perform(screen, [&] {
+            grid.datasetModel()->dataset().readRest();
             const QString title = grid.property("exportTitle").toString();
             const QString path = interaction.saveFileName(
                 screen, QStringLiteral("Сохранить"), title + (xlsx ? QStringLiteral(".xlsx") : QStringLiteral(".csv")),

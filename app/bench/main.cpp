@@ -216,7 +216,8 @@ void row(const QString& name, int rows, double layer, double plain)
 // Opens the dataset five times through the data layer, ordering its rows as its
 // screen does before showing them (`sort`, when the server sorts them), and reads
 // its statement five times through libpq, parsing every value; in turn, after
-// three openings of each that are not timed.
+// three openings of each that are not timed (a short list: each time the mean
+// of as many openings as make 20 ms).
 std::pair<double, double> compareOpen(Dataset& ds, PGconn* pq, const QString& name, int* rowsOut = nullptr,
                                       const QString& sort = {})
 {
@@ -229,25 +230,36 @@ std::pair<double, double> compareOpen(Dataset& ds, PGconn* pq, const QString& na
     }()).toUtf8();
     std::vector<double> layer, plain;
     int rows = 0;
+    const auto openLayer = [&] {
+        ds.close();
+        ds.open();
+        if (!sort.isEmpty())
+            ds.setArrivedSort(sort);
+        rows = ds.rowCount();
+    };
     // Three openings of each side, not timed, as a day's work has them before
     // (the server's caches, and its plan of a statement prepared again and again).
-    for (int run = 0; run < 8; ++run) {
-        const bool timing = run >= 3;
-        if (!timing) {
-            ds.close();
-            ds.open();
-            readAll(pq, text);
-            continue;
-        }
+    double once = 0;
+    for (int run = 0; run < 3; ++run) {
+        once = timed(openLayer);
+        readAll(pq, text);
+    }
+    // A list of a few milliseconds is timed over enough openings in a row to
+    // make 20 ms, each side the same number, so that the clock's and the
+    // machine's jitter do not decide its ratio.
+    const int repeat = std::clamp(int(20 / std::max(once, 0.01)), 1, 100);
+    for (int run = 0; run < 5; ++run) {
         layer.push_back(timed([&] {
-            ds.close();
-            ds.open();
-            if (!sort.isEmpty())
-                ds.setArrivedSort(sort);
-            rows = ds.rowCount();
-        }));
+                            for (int k = 0; k < repeat; ++k)
+                                openLayer();
+                        })
+                        / repeat);
         ds.close();
-        plain.push_back(timed([&] { readAll(pq, text); }));
+        plain.push_back(timed([&] {
+                            for (int k = 0; k < repeat; ++k)
+                                readAll(pq, text);
+                        })
+                        / repeat);
     }
     row(name, rows, median(layer), median(plain));
     if (rowsOut)
