@@ -1,17 +1,21 @@
 // The grid over a dataset, and the seam through which the person is told of errors.
 
-#include "DataModule.h"
 #include "Connection.h"
+#include "DataModule.h"
 #include "DatasetModel.h"
 #include "DbGrid.h"
 #include "Errors.h"
+#include "Export.h"
 #include "ScriptedInteraction.h"
 #include "TestDatabase.h"
 
 #include <QAbstractItemModelTester>
+#include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QHeaderView>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -224,7 +228,21 @@ void TestGrid::longListArrivesWhileItIsShown()
     many.setFilter(Dataset::contains(u"marka"_qs, u"0299"_qs));
     QCOMPARE(model.rowCount(), 11);   // 2990 … 2999 and 299
 
+    // What is saved is the whole list, not the rows read so far.
     many.setFilter({});
+    many.close();
+    many.openGradually();
+    DbGrid grid;
+    grid.setDatasetModel(new DatasetModel(many, columns));
+    ScriptedInteraction person;
+    offerExport(grid, person, &grid, u"many"_qs);
+    QTemporaryDir dir;
+    person.files = {dir.filePath(u"many.csv"_qs)};
+    grid.findChild<QAction*>(u"exportCsv"_qs)->trigger();
+    QFile saved(dir.filePath(u"many.csv"_qs));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll().count('\n'), 1 + 3000);   // titles and every row
+
     many.close();
     many.openGradually();
     many.close();
