@@ -44,8 +44,16 @@ ProductReserveScreen::ProductReserveScreen(DataModule& dm, Interaction& interact
     connect(&dm.app_spec, &Dataset::rowsReset, this, &ProductReserveScreen::showProduct);
 }
 
+void ProductReserveScreen::showEvent(QShowEvent* event)
+{
+    GridScreen::showEvent(event);
+    showProduct();
+}
+
 void ProductReserveScreen::showProduct()
 {
+    if (!isVisible())
+        return;
     const Dataset& rows = dataset();
     const bool any = rows.isOpen() && !rows.isEmpty();
     m_product->setText(any ? rows.text(u"ii_s_caption"_qs) : QString());

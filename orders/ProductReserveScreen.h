@@ -12,8 +12,13 @@ class ProductReserveScreen : public GridScreen {
 public:
     ProductReserveScreen(DataModule& dm, Interaction& interaction);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void activateRow() override;
+    // The current row's product and material over the grid; a hidden screen
+    // (its rows are shared) shows them when it is shown.
     void showProduct();
 
     DataModule& m_dm;
