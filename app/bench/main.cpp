@@ -572,6 +572,9 @@ void historyCost(const Server& server, const QString& database)
                .arg(median(receiptMs[1]), 0, 'f', 2)
                .arg(median(receiptMs[0]) / median(receiptMs[1]), 0, 'f', 2)
                .arg(firstValue(dm.connection.exec(u"select count(*) from adm_history.changes"_qs)).toLongLong());
+    ratioGoal(u"the change history costs \"Запись\" ≤ 1.2×"_qs, median(recordMs[0]) / median(recordMs[1]), 1.2);
+    ratioGoal(u"the change history costs a receipt line taken into stock ≤ 1.2×"_qs,
+              median(receiptMs[0]) / median(receiptMs[1]), 1.2);
 }
 
 // A process's peak and resident size in kB (VmHWM, VmRSS).
