@@ -202,14 +202,8 @@ bool ResultReader::execute(const QString& statement, Reading how)
     }
     if (how == Reading::Whole || !isQuery(statement) || sql::isBatch(statement)) {
         m_whole = true;
-        m_chunk = PQexec(m_connection, statement.toUtf8().constData());
-        const ExecStatusType status = PQresultStatus(m_chunk);
-        if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
-            fail(m_chunk);
-            PQclear(m_chunk);
-            m_chunk = nullptr;
+        if (!keep(PQexec(m_connection, statement.toUtf8().constData()), true))
             return false;
-        }
     } else {
         // One round trip: the cursor is declared and its first chunk fetched
         // (in a transaction begun for it, when the connection has none open).
@@ -224,14 +218,10 @@ bool ResultReader::execute(const QString& statement, Reading how)
                                    + "declare vz_list no scroll cursor for " + body.toUtf8() + back
                                    + "; fetch forward " + QByteArray::number(FirstChunk) + " from vz_list";
         m_declared = true;
-        m_chunk = PQexec(m_connection, opening.constData());
         ++m_fetches;
-        if (PQresultStatus(m_chunk) != PGRES_TUPLES_OK) {
+        if (!keep(PQexec(m_connection, opening.constData()))) {
             // The transaction is left aborted: one of the reader's own ends
             // here, so that the connection is usable at once.
-            fail(m_chunk);
-            PQclear(m_chunk);
-            m_chunk = nullptr;
             if (m_ownTransaction)
                 finish();
             m_declared = false;
@@ -262,15 +252,23 @@ bool ResultReader::executePrepared(const QByteArray& name, const QString& text,
     for (const auto& v : values)
         pointers.push_back(v ? v->constData() : nullptr);
     m_whole = true;
-    m_chunk = PQexecPrepared(m_connection, name.constData(), int(pointers.size()), pointers.data(), nullptr, nullptr, 0);
-    if (PQresultStatus(m_chunk) != PGRES_TUPLES_OK) {
-        fail(m_chunk);
-        PQclear(m_chunk);
-        m_chunk = nullptr;
+    if (!keep(PQexecPrepared(m_connection, name.constData(), int(pointers.size()), pointers.data(), nullptr, nullptr, 0)))
         return false;
-    }
     describeColumns();
     return true;
+}
+
+bool ResultReader::keep(pg_result* result, bool commandToo)
+{
+    const ExecStatusType status = PQresultStatus(result);
+    if (status == PGRES_TUPLES_OK || (commandToo && status == PGRES_COMMAND_OK)) {
+        m_chunk = result;
+        return true;
+    }
+    fail(result);
+    PQclear(result);
+    m_chunk = nullptr;
+    return false;
 }
 
 void ResultReader::describeColumns()
@@ -299,12 +297,8 @@ int ResultReader::fetch()
     }
     PQclear(m_chunk);
     const QByteArray next = "fetch forward " + QByteArray::number(Chunk) + " from vz_list";
-    m_chunk = PQexec(m_connection, next.constData());
     ++m_fetches;
-    if (PQresultStatus(m_chunk) != PGRES_TUPLES_OK) {
-        fail(m_chunk);
-        PQclear(m_chunk);
-        m_chunk = nullptr;
+    if (!keep(PQexec(m_connection, next.constData()))) {
         m_done = true;
         return 0;
     }

@@ -84,6 +84,9 @@ public:
 
 private:
     void fail(pg_result* result);
+    // Keeps `result` as the chunk when it holds rows (or is a command's, when
+    // `commandToo`); otherwise takes its error and frees it.
+    bool keep(pg_result* result, bool commandToo = false);
     void describeColumns();
     void finish();
 
