@@ -265,15 +265,9 @@ void Connection::read(const QString& statement, const std::function<void(pg::Res
 
 std::unique_ptr<pg::ResultReader> Connection::start(const QString& statement, std::function<void()> settle)
 {
-    std::unique_ptr<pg::ResultReader> reader;
-    run(statement, [&](QSqlError& error) {
-        reader = std::make_unique<pg::ResultReader>(libpqConnection(), false);
-        if (reader->execute(statement, pg::Reading::FirstRowsFast))
-            return true;
-        error = reader->error();
-        reader.reset();
-        return false;
-    }, onlyReads(statement));
+    auto reader = startReader(statement, [&](pg::ResultReader& r) {
+        return r.execute(statement, pg::Reading::FirstRowsFast);
+    });
     m_unsettled = std::move(settle);
     return reader;
 }
@@ -305,8 +299,8 @@ void Connection::readPrepared(const QString& statement, const sql::Params& param
     });
 }
 
-void Connection::readWith(const QString& statement, const std::function<void(pg::ResultReader&)>& consume,
-                          const std::function<bool(pg::ResultReader&)>& execute)
+std::unique_ptr<pg::ResultReader> Connection::startReader(const QString& statement,
+                                                          const std::function<bool(pg::ResultReader&)>& execute)
 {
     std::unique_ptr<pg::ResultReader> reader;
     run(statement, [&](QSqlError& error) {
@@ -317,6 +311,13 @@ void Connection::readWith(const QString& statement, const std::function<void(pg:
         reader.reset();
         return false;
     }, onlyReads(statement));
+    return reader;
+}
+
+void Connection::readWith(const QString& statement, const std::function<void(pg::ResultReader&)>& consume,
+                          const std::function<bool(pg::ResultReader&)>& execute)
+{
+    const std::unique_ptr<pg::ResultReader> reader = startReader(statement, execute);
     consume(*reader);
     if (reader->error().isValid())
         throw failureOf(reader->error());

@@ -83,6 +83,10 @@ public:
 
 private:
     pg_conn* libpqConnection() const;
+    // A reader that has run its statement (`execute`), with the same errors
+    // and the same reconnection as exec().
+    std::unique_ptr<pg::ResultReader> startReader(const QString& statement,
+                                                  const std::function<bool(pg::ResultReader&)>& execute);
     void readWith(const QString& statement, const std::function<void(pg::ResultReader&)>& consume,
                   const std::function<bool(pg::ResultReader&)>& execute);
     bool alive() const;

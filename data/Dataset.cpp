@@ -153,7 +153,8 @@ void Dataset::openGradually()
 {
     if (m_open)
         return;
-    if (m_prepared || m_connection.inTransaction()) {
+    // A sort or a filter of its own needs every row: such a list is read whole.
+    if (m_prepared || m_connection.inTransaction() || needsEveryRow()) {
         open();
         return;
     }
@@ -166,6 +167,11 @@ void Dataset::openGradually()
         endReading();
     else
         QTimer::singleShot(0, this, &Dataset::readMore);
+}
+
+bool Dataset::needsEveryRow() const
+{
+    return m_filter || (!m_sort.isEmpty() && m_sort != m_arrivedSort);
 }
 
 void Dataset::readMore()
@@ -434,7 +440,7 @@ Dataset::RowFilter Dataset::contains(const QString& field, const QString& text)
 
 void Dataset::rebuildOrder()
 {
-    if (m_filter || (!m_sort.isEmpty() && m_sort != m_arrivedSort))
+    if (needsEveryRow())
         readRest();
     emit rowsAboutToReset();
     m_order.clear();

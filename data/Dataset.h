@@ -153,6 +153,7 @@ private:
     static void append(std::vector<Column>& columns, pg::ResultReader& reader, int rows);
     QString boundStatement() const;   // throws DbError for a parameter without a value
     void publish(std::vector<Column> columns, int rows);
+    bool needsEveryRow() const;   // a filter, or a sort other than the server's
     void readMore();
     void takeChunk();
     void endReading();

@@ -218,7 +218,6 @@ bool ResultReader::execute(const QString& statement, Reading how)
                                    + "declare vz_list no scroll cursor for " + body.toUtf8() + back
                                    + "; fetch forward " + QByteArray::number(FirstChunk) + " from vz_list";
         m_declared = true;
-        ++m_fetches;
         if (!keep(PQexec(m_connection, opening.constData()))) {
             // The transaction is left aborted: one of the reader's own ends
             // here, so that the connection is usable at once.
@@ -289,15 +288,14 @@ int ResultReader::fetch()
         return 0;
     // The first chunk came with the statement; each later one is asked for
     // when the one before has been taken.
-    if (m_fetches == 1 || m_whole) {
-        ++m_fetches;
+    if (!m_firstHandedOut) {
+        m_firstHandedOut = true;
         const int rows = PQntuples(m_chunk);
         m_done = m_whole || rows < FirstChunk;
         return rows;
     }
     PQclear(m_chunk);
     const QByteArray next = "fetch forward " + QByteArray::number(Chunk) + " from vz_list";
-    ++m_fetches;
     if (!keep(PQexec(m_connection, next.constData()))) {
         m_done = true;
         return 0;

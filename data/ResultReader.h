@@ -96,7 +96,7 @@ private:
     bool m_whole = false;      // a statement no cursor holds: its one result
     bool m_done = false;
     pg_result* m_chunk = nullptr;
-    int m_fetches = 0;
+    bool m_firstHandedOut = false;   // the chunk that came with the statement
     QSqlError m_error;
     std::vector<ResultColumn> m_columns;
     std::vector<bool> m_booleans;

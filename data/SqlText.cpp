@@ -43,31 +43,27 @@ QString identifier(const QString& name)
 
 QString literal(const QVariant& value)
 {
-    if (!value.isValid() || value.isNull())
+    const std::optional<QString> text = valueText(value);
+    if (!text)
         return QStringLiteral("NULL");
     switch (value.metaType().id()) {
     case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+        return *text;
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Short:
     case QMetaType::UShort:
-        return number(value.toString());
     case QMetaType::Double:
     case QMetaType::Float:
-        return number(QString::number(value.toDouble(), 'g', 17));
-    case QMetaType::QDate:
-        return u'\'' + value.toDate().toString(Qt::ISODate) + u'\'';
-    case QMetaType::QDateTime:
-        return u'\'' + value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + u'\'';
+        return number(*text);
     default:
         break;
     }
     if (value.metaType() == QMetaType::fromType<Decimal>())
-        return number(value.value<Decimal>().toString());
-    return quote(value.toString());
+        return number(*text);
+    return quote(*text);   // texts, dates and times
 }
 
 namespace {

@@ -35,9 +35,9 @@ void ItemList::activate()
 {
     // The catalogue may be long: its first screenful is shown at once and
     // the rest follows while the person reads.
+    dataset().setArrivedSort(NameOrder);
     if (!dataset().isOpen())
         dataset().openGradually();
-    dataset().setArrivedSort(NameOrder);
     if (searchField()->isVisible())
         searchField()->setFocus();
 }

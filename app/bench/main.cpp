@@ -644,8 +644,8 @@ void memory(const Server& server, const QString& database)
             items.close();
             QElapsedTimer t;
             t.start();
-            items.openGradually();
             items.setArrivedSort(QString::fromLatin1(shared_sql::items_sort));
+            items.openGradually();
             grid.repaint();
             first.push_back(t.nsecsElapsed() / 1e6);
             while (items.isReading())

@@ -249,6 +249,16 @@ void TestGrid::longListArrivesWhileItIsShown()
     QVERIFY(!many.isReading());
     QCOMPARE(firstValue(dm->connection.exec(u"select count(*) from many"_qs)).toInt(), 3000);
 
+    // A sort of the person's own, kept from before: the list is read whole, sorted.
+    many.setSort(u"marka DESC"_qs);
+    many.close();
+    many.openGradually();
+    QVERIFY(!many.isReading());
+    QCOMPARE(model.rowCount(), 3000);
+    QCOMPARE(many.text(0, 1), u"Строка 03000"_qs);
+    many.setSort({});
+    many.close();
+
     // Inside a transaction the list is read whole.
     Transaction tx(dm->connection);
     many.openGradually();
