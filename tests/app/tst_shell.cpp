@@ -7,6 +7,7 @@
 #include "ConnectionStrings.h"
 #include "LoginTarget.h"
 #include "Program.h"
+#include "OutsideProgram.h"
 #include "ScriptedInteraction.h"
 #include "Screens.h"
 #include "MainWindow.h"
@@ -24,7 +25,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -653,12 +653,8 @@ void TestShell::aWorkstationIsSetUpFromTheLoginWindow()
                                       | QFileDevice::WriteUser));
     QVERIFY(QString::fromUtf8(written.readAll()).contains(u"[vizodi_erp_dev]"_qs));
     // The driver manager reads it: isql connects through the data source alone.
-    QProcess isql;
-    isql.start(u"isql"_qs, {u"-b"_qs, u"vizodi_erp_dev"_qs});
-    isql.write("select count(*) from ver\n");
-    isql.closeWriteChannel();
-    QVERIFY(isql.waitForFinished(30000));
-    QVERIFY2(isql.exitCode() == 0, isql.readAllStandardOutput().constData());
+    const auto isql = OutsideProgram::run(u"isql"_qs, {u"-b"_qs, u"vizodi_erp_dev"_qs}, "select count(*) from ver\n");
+    QVERIFY2(isql.succeeded(), qPrintable(isql.failure()));
 
     person.shown.clear();
     logIn(u"director"_qs, u"director"_qs);

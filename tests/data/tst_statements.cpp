@@ -3,11 +3,11 @@
 // no statement of the program is glued together from values.
 
 #include "DataModule.h"
+#include "OutsideProgram.h"
 #include "SharedStatements.h"
 #include "TestDatabase.h"
 
 #include <QDirIterator>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -92,12 +92,11 @@ void TestStatements::rewrittenStatementsReturnTheSameRows()
 {
     QFETCH(bool, generated);
     if (generated) {
-        QProcess psql;
-        psql.start(u"psql"_qs, {u"-X"_qs, u"-q"_qs, u"-o"_qs, u"/dev/null"_qs, u"-v"_qs, u"ON_ERROR_STOP=1"_qs,
+        const auto psql = OutsideProgram::run(u"psql"_qs, {u"-X"_qs, u"-q"_qs, u"-o"_qs, u"/dev/null"_qs, u"-v"_qs, u"ON_ERROR_STOP=1"_qs,
                                 u"-v"_qs, u"items=300"_qs, u"-v"_qs, u"years=1"_qs, u"-d"_qs, db->name(), u"-f"_qs,
-                                QStringLiteral(VZ_SOURCE_DIR "/db/bench/generate.sql")});
-        QVERIFY(psql.waitForFinished(300000));
-        QVERIFY2(psql.exitCode() == 0, psql.readAllStandardError().constData());
+                                QStringLiteral(VZ_SOURCE_DIR "/db/bench/generate.sql")},
+                                              {}, 300000);
+        QVERIFY2(psql.succeeded(), qPrintable(psql.failure()));
         QVERIFY(db->scalar(u"select count(*) from accounts_dep.smena"_qs).toInt() > 1000);
     }
     // A record whose item is not its order row's item: both statements leave it out.

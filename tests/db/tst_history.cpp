@@ -3,12 +3,12 @@
 
 #include "Connection.h"
 #include "DataModule.h"
+#include "OutsideProgram.h"
 #include "TestDatabase.h"
 #include "Workstations.h"
 
 #include <QDate>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -126,11 +126,9 @@ void TestHistory::archivingMovesOldHistoryToAFile()
     QVERIFY(rows > 0);
     QTemporaryDir dir;
     const QString file = dir.filePath(u"history.csv"_qs);
-    QProcess archive;
-    archive.start(QStringLiteral(VZ_SOURCE_DIR "/db/archive-history"),
-                  {db->name(), QDate::currentDate().addDays(1).toString(Qt::ISODate), file});
-    QVERIFY(archive.waitForFinished(60000));
-    QVERIFY2(archive.exitCode() == 0, archive.readAllStandardError().constData());
+    const auto archive = OutsideProgram::run(QStringLiteral(VZ_SOURCE_DIR "/db/archive-history"),
+                                             {db->name(), QDate::currentDate().addDays(1).toString(Qt::ISODate), file});
+    QVERIFY2(archive.succeeded(), qPrintable(archive.failure()));
     QCOMPARE(db->scalar(u"select count(*) from adm_history.changes"_qs).toLongLong(), 0);
     QFile csv(file);
     QVERIFY(csv.open(QIODevice::ReadOnly));

@@ -4,6 +4,7 @@
 
 #include "DbGrid.h"
 #include "DemoProgram.h"
+#include "OutsideProgram.h"
 #include "Reports.h"
 #include "ReportsScreen.h"
 #include "ProductionJournal.h"
@@ -14,7 +15,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -169,10 +169,10 @@ void TestReports::timeSheetHoldsTheRecordedHours()
 
 QString TestReports::unzipped(const QString& file, const QString& member)
 {
-    QProcess unzip;
-    unzip.start(u"unzip"_qs, {u"-p"_qs, file, member});
-    unzip.waitForFinished();
-    return QString::fromUtf8(unzip.readAllStandardOutput());
+    const auto unzip = OutsideProgram::run(u"unzip"_qs, {u"-p"_qs, file, member});
+    if (!unzip.succeeded())
+        qWarning().noquote() << unzip.failure();
+    return QString::fromUtf8(unzip.output);
 }
 
 void TestReports::anyGridToASpreadsheet()
