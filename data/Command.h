@@ -12,6 +12,7 @@ class Command {
 public:
     Command(Connection& connection, const QString& name) : m_connection(connection), m_name(name) {}
     const QString& name() const { return m_name; }
+    Connection& connection() const { return m_connection; }
     void setText(const QString& statement, const sql::Params& params = {}) { m_text = sql::bind(statement, params); }
     // A statement the builder made whole (sql::insertRow, sql::updateRow).
     void setBound(const QString& bound) { m_text = bound; }

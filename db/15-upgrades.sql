@@ -161,4 +161,40 @@ BEGIN
     VALUES (5, 'Резервные копии перед очисткой базы');
 END $$;
 
+
+-- Version 6: rules the program's screens used to hold alone.
+--  * Operation numbers are unique within a process: two operations at one
+--    number both counted as the first.  Processes that had such numbers get
+--    their operations renumbered 1, 2, ... in their current order (the counters
+--    of their order rows with them), each named in a warning.
+--  * A work record's rejects are never more than its pieces.
+DO $$
+DECLARE
+    p record;
+BEGIN
+    IF EXISTS (SELECT 1 FROM public.schema_version WHERE version = 6) THEN
+        RETURN;
+    END IF;
+    FOR p IN SELECT DISTINCT o.id_proc_tech, t.s_caption
+               FROM mnf_operation.operation o LEFT JOIN mnf_proc_tech.proc_tech t ON t.id = o.id_proc_tech
+              WHERE o.id_proc_tech IS NOT NULL
+              GROUP BY o.id_proc_tech, t.s_caption, o.orderby HAVING count(*) > 1
+    LOOP
+        UPDATE mnf_operation.operation o SET orderby = n.number
+          FROM (SELECT id, row_number() OVER (ORDER BY orderby, id) AS number
+                  FROM mnf_operation.operation WHERE id_proc_tech = p.id_proc_tech) n
+         WHERE o.id = n.id;
+        UPDATE mnf_proc_tech.tp_operation c SET orderby = o.orderby
+          FROM mnf_operation.operation o
+         WHERE c.operation_id = o.id AND o.id_proc_tech = p.id_proc_tech;
+        RAISE WARNING 'Операции техпроцесса % "%" перенумерованы по порядку: номера повторялись',
+            p.id_proc_tech, p.s_caption;
+    END LOOP;
+    ALTER TABLE mnf_operation.operation
+        ADD CONSTRAINT operation_number_in_process UNIQUE (id_proc_tech, orderby);
+    PERFORM pg_temp.add_check('accounts_dep.smena', 'smena_rejects_within_pieces', 'brak <= kol_vo');
+    INSERT INTO public.schema_version (version, description)
+    VALUES (6, 'Номера операций в техпроцессе не повторяются; брак не больше количества');
+END $$;
+
 COMMIT;

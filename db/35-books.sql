@@ -32,6 +32,19 @@ BEGIN
     RAISE EXCEPTION USING MESSAGE = p_message, ERRCODE = 'VZ001';
 END $$;
 
+-- A row whose version the editor holds was changed or deleted meanwhile.
+CREATE OR REPLACE FUNCTION public.erp_refuse_changed() RETURNS void
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+    RAISE EXCEPTION USING ERRCODE = 'VZ002', MESSAGE =
+        'Данные изменил другой пользователь, пока они были открыты. Показаны текущие данные: внесите изменения заново.';
+END $$;
+CREATE OR REPLACE FUNCTION public.erp_refuse_gone() RETURNS void
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+    RAISE EXCEPTION USING ERRCODE = 'VZ003', MESSAGE = 'Строку удалил другой пользователь.';
+END $$;
+
 -- a / b to `places` decimals, halves to the even neighbour (as a bookkeeper
 -- rounds averages).
 CREATE OR REPLACE FUNCTION public.divide_half_even(a numeric, b numeric, places integer) RETURNS numeric
@@ -556,7 +569,7 @@ BEGIN
         PERFORM public.erp_refuse('Количество должно быть от 1 до 1 000 000!');
     END IF;
     IF p_rejects IS NOT NULL AND NOT p_rejects BETWEEN 0 AND coalesce(p_quantity, p_rejects) THEN
-        PERFORM public.erp_refuse('Брак не может быть больше количества!');
+        PERFORM public.erp_refuse('Брак не может быть больше количества изделий!');
     END IF;
     IF p_hours IS NOT NULL AND NOT p_hours BETWEEN 0 AND 24 THEN
         PERFORM public.erp_refuse('Часы работы должны быть от 0 до 24!');
@@ -566,15 +579,24 @@ END $$;
 -- Changes the worker, hours and rejects of a record not yet settled in
 -- finished goods, and the time sheet of both workers with it.  False when the
 -- record is gone or settled.
+DROP FUNCTION IF EXISTS accounts_dep.change_work_record(integer, integer, integer, integer);
 CREATE OR REPLACE FUNCTION accounts_dep.change_work_record(p_id integer, p_worker integer, p_hours integer,
-                                                           p_rejects integer)
+                                                           p_rejects integer, p_version text DEFAULT NULL)
 RETURNS boolean
 LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
     rec accounts_dep.smena;
+    version text;
 BEGIN
     SELECT * INTO rec FROM accounts_dep.smena WHERE id = p_id FOR NO KEY UPDATE;
-    IF NOT FOUND OR coalesce(rec.ok, '') = 'ok' THEN
+    IF NOT FOUND THEN
+        RETURN false;
+    END IF;
+    SELECT xmin::text INTO version FROM accounts_dep.smena WHERE id = p_id;
+    IF p_version IS NOT NULL AND version <> p_version THEN
+        PERFORM public.erp_refuse_changed();
+    END IF;
+    IF coalesce(rec.ok, '') = 'ok' THEN
         RETURN false;
     END IF;
     PERFORM accounts_dep.check_work(p_worker, rec.kol_vo, coalesce(p_rejects, -1), coalesce(p_hours, -1));

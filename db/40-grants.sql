@@ -1,53 +1,28 @@
 -- What the program's accounts may do in this database.  The roles belong to the
 -- whole server and are made by create-database before this runs:
---   erp_user            everyone who works with the program: reads everything,
---                       writes the day-to-day tables, truncates nothing
---   erp_admin           may also clear the database (empty the day-to-day tables)
+--   erp_user            everyone who works with the program: reads everything
+--                       and calls the routines; writes, truncates and locks
+--                       no table
+--   erp_admin           may also clear the database (through its routine)
 --   erp_no_reference    may not change the reference books
 --   erp_journal_view    may read but not write the work records, brigade lists
 --                       and time sheet
 --   erp_journal_locked  may not write them either
+--   erp_books           owns the routines, which alone write; nobody logs in
 --   erp_startup         the login every workstation stores: reads the accounts
---                       and the version, and moves the version stamp forward
--- PostgreSQL's grants only add rights, so the three restricting groups are held
--- by triggers that refuse their members' writes.  A superuser is never
--- restricted.  Every statement here can run again: update-database runs this
--- script on an existing database to bring its rules up to date.
+--                       and the version
+-- The routines: every function of the program's schemas that may write (not
+-- STABLE or IMMUTABLE) and that erp_user may call runs with the rights of
+-- erp_books and fixes its search path; this script makes them so, and stops
+-- when one lacks its search path.  They check their caller themselves: the
+-- account rules below go by the session's login whatever rights a routine
+-- runs with.  PostgreSQL's grants only add rights, so the three restricting
+-- groups are held by triggers that refuse their members' writes.  A superuser
+-- is never restricted.  Every statement here can run again: update-database
+-- runs this script on an existing database to bring its rules up to date.
 
 SET client_min_messages = warning;
 
-DO $$
-DECLARE
-    s text;
-BEGIN
-    FOR s IN SELECT nspname FROM pg_namespace
-              WHERE nspname IN ('public', 'cmn_contractor', 'cmn_department', 'cmn_inventory_items',
-                                'cmn_msm', 'hrms_staffpos', 'adm_role', 'adm_user', 'mnf_operation',
-                                'mnf_proc_tech', 'mnf_app', 'accounts_dep', 'stk_stocks', 'stk_purchase')
-    LOOP
-        EXECUTE format('GRANT USAGE ON SCHEMA %I TO erp_user', s);
-        EXECUTE format('REVOKE TRUNCATE ON ALL TABLES IN SCHEMA %I FROM erp_user', s);
-        EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %I TO erp_user', s);
-        EXECUTE format('GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA %I TO erp_user', s);
-        EXECUTE format('REVOKE EXECUTE ON ALL FUNCTIONS IN SCHEMA %I FROM PUBLIC', s);
-        EXECUTE format('GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA %I TO erp_user', s);
-    END LOOP;
-END $$;
-
--- The accounts are kept by the administrator, not by the program, and the
--- schema's versions by the upgrades.
-REVOKE INSERT, UPDATE, DELETE ON adm_user.users, public.schema_version FROM erp_user;
--- The firm's settings (its name on the printed forms) are an administrator's.
-REVOKE INSERT, UPDATE, DELETE ON public.firm_setting FROM erp_user;
-GRANT INSERT, UPDATE ON public.firm_setting TO erp_admin;
-
--- The ledger: everyone reads it, and only the routines of the books write it
--- (db/35-books.sql).  They run with the rights of erp_books, a role nobody logs
--- in as, and check their caller themselves: the account rules below go by the
--- session's login whatever rights a routine runs with.  With no write right on
--- these tables, no login can lock them against the others either.  An order
--- row is entered by its screen; its state, progress, marks and costs are the
--- routines'.
 DO $$
 DECLARE
     s text;
@@ -60,37 +35,27 @@ BEGIN
                                 'cmn_msm', 'hrms_staffpos', 'adm_role', 'adm_user', 'mnf_operation',
                                 'mnf_proc_tech', 'mnf_app', 'accounts_dep', 'stk_stocks', 'stk_purchase')
     LOOP
+        -- The program's logins read, and call.
+        EXECUTE format('GRANT USAGE ON SCHEMA %I TO erp_user', s);
+        EXECUTE format('REVOKE ALL ON ALL TABLES IN SCHEMA %I FROM erp_user, erp_admin, erp_startup', s);
+        EXECUTE format('GRANT SELECT ON ALL TABLES IN SCHEMA %I TO erp_user', s);
+        EXECUTE format('REVOKE ALL ON ALL SEQUENCES IN SCHEMA %I FROM erp_user, erp_admin, erp_startup', s);
+        EXECUTE format('GRANT SELECT ON ALL SEQUENCES IN SCHEMA %I TO erp_user', s);
+        EXECUTE format('REVOKE EXECUTE ON ALL FUNCTIONS IN SCHEMA %I FROM PUBLIC', s);
+        EXECUTE format('GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA %I TO erp_user', s);
+        -- The routines write, and clear what clearing the database empties.
         EXECUTE format('GRANT USAGE ON SCHEMA %I TO erp_books', s);
         EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %I TO erp_books', s);
         EXECUTE format('GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA %I TO erp_books', s);
         EXECUTE format('GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA %I TO erp_books', s);
     END LOOP;
 END $$;
-REVOKE INSERT, UPDATE, DELETE ON accounts_dep.smena, accounts_dep.person_temp, accounts_dep.h_tabel,
-    stk_stocks.stock, stk_stocks.spec_in, stk_stocks.spec_out, mnf_proc_tech.tp_operation FROM erp_user;
-REVOKE INSERT, UPDATE ON mnf_app.app_spec FROM erp_user;
-GRANT INSERT (id_app_doc, id_ii, cnt, id_ral, id_gds, price, cost_price, id_proc_tech) ON mnf_app.app_spec TO erp_user;
-DO $$
-DECLARE
-    f regprocedure;
-BEGIN
-    FOR f IN SELECT p.oid::regprocedure
-               FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace
-              WHERE (n.nspname, p.proname) IN (
-                    ('accounts_dep', 'record_work'), ('accounts_dep', 'h_tabel_refresh'),
-                    ('accounts_dep', 'divide_between_person'), ('accounts_dep', 'change_work_record'),
-                    ('accounts_dep', 'add_brigade_member'), ('accounts_dep', 'change_brigade_member'),
-                    ('accounts_dep', 'remove_brigade_members'),
-                    ('stk_stocks', 'add_receipt_line'), ('stk_stocks', 'accept_receipt_line'),
-                    ('stk_stocks', 'delete_receipt_line'), ('stk_stocks', 'choose_issuing_warehouse'),
-                    ('stk_stocks', 'issue_row'), ('stk_stocks', 'set_finished_mark'),
-                    ('stk_stocks', 'mark_all_finished'), ('stk_stocks', 'post_finished_goods'),
-                    ('mnf_app', 'take_into_work'), ('mnf_app', 'clear_works'))
-    LOOP
-        EXECUTE format('ALTER FUNCTION %s OWNER TO erp_books', f);
-        EXECUTE format('ALTER FUNCTION %s SECURITY DEFINER', f);
-    END LOOP;
-END $$;
+GRANT TRUNCATE ON ALL TABLES IN SCHEMA mnf_app, stk_stocks, stk_purchase TO erp_books;
+GRANT TRUNCATE ON mnf_proc_tech.tp_operation, accounts_dep.smena, accounts_dep.h_tabel, accounts_dep.person_temp
+    TO erp_books;
+-- Helpers of the routines, not routines of their own: a login calling one
+-- would only hold locks.
+REVOKE EXECUTE ON FUNCTION stk_stocks.hold_receipt(bigint, boolean) FROM erp_user;
 
 -- The change history (37-history.sql): everyone reads it; only its trigger,
 -- running as erp_books, adds to it; nobody changes or deletes it.
@@ -98,6 +63,7 @@ GRANT USAGE ON SCHEMA adm_history TO erp_user, erp_books;
 GRANT SELECT ON ALL TABLES IN SCHEMA adm_history TO erp_user;
 REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON ALL TABLES IN SCHEMA adm_history FROM erp_user, erp_admin;
 GRANT SELECT, INSERT ON adm_history.changes TO erp_books;
+GRANT SELECT ON adm_history.tables, adm_history.fields TO erp_books;
 GRANT USAGE ON SEQUENCE adm_history.changes_id_seq TO erp_books;
 -- An administrator's backup reads everything, the history's counter included.
 GRANT SELECT ON SEQUENCE adm_history.changes_id_seq TO erp_admin;
@@ -117,10 +83,6 @@ END $$;
 REVOKE ALL ON FUNCTION public.erp_database_rules() FROM PUBLIC, erp_user, erp_books;
 SELECT public.erp_database_rules();
 
--- Clearing the database empties these tables, and only administrators may.
-GRANT TRUNCATE ON ALL TABLES IN SCHEMA mnf_app, stk_stocks, stk_purchase TO erp_admin;
-GRANT TRUNCATE ON mnf_proc_tech.tp_operation, accounts_dep.smena, accounts_dep.h_tabel, accounts_dep.person_temp
-    TO erp_admin;
 
 CREATE OR REPLACE FUNCTION public.erp_restricted(p_groups text) RETURNS boolean
 LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
@@ -179,44 +141,67 @@ END $$;
 
 -- A backup an administrator has just written with pg_dump: the file and its
 -- size, by the session's login.  Only administrators note backups.
-REVOKE INSERT, UPDATE, DELETE ON public.erp_backups FROM erp_user;
 CREATE OR REPLACE FUNCTION public.erp_note_backup(p_file text, p_bytes bigint) RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 BEGIN
-    IF NOT (pg_has_role(session_user, 'erp_admin', 'MEMBER')
-            OR (SELECT r.rolsuper FROM pg_catalog.pg_roles r WHERE r.rolname = session_user)) THEN
+    IF NOT public.erp_is_admin() THEN
         PERFORM public.erp_refuse('Резервные копии делает только администратор');
     END IF;
     INSERT INTO public.erp_backups (file, bytes) VALUES (p_file, p_bytes);
 END $$;
-GRANT INSERT ON public.erp_backups TO erp_books;
-GRANT USAGE ON SEQUENCE public.erp_backups_id_seq TO erp_books;
-ALTER FUNCTION public.erp_note_backup(text, bigint) OWNER TO erp_books;
 
--- Empties every table of one schema in one statement, so that foreign keys
--- between the schema's own tables do not stand in the way; administrators
--- only, and only within a quarter of an hour of a backup of theirs.
+-- Whether the session's login is an administrator of the program.
+CREATE OR REPLACE FUNCTION public.erp_is_admin() RETURNS boolean
+LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
+    SELECT pg_has_role(session_user, 'erp_admin', 'MEMBER')
+        OR (SELECT r.rolsuper FROM pg_catalog.pg_roles r WHERE r.rolname = session_user);
+$$;
+
+-- Empties every table of one of the schemas the database clear empties, in
+-- one statement, so that foreign keys between the schema's own tables do not
+-- stand in the way; administrators only, and only within a quarter of an hour
+-- of a backup of theirs.  The history notes each table emptied.
 CREATE OR REPLACE FUNCTION public.truncate_tables(schema_name text) RETURNS void
 LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
     tables text;
 BEGIN
-    IF NOT (pg_has_role(session_user, 'erp_admin', 'MEMBER')
-            OR (SELECT r.rolsuper FROM pg_catalog.pg_roles r WHERE r.rolname = session_user)) THEN
+    IF NOT public.erp_is_admin() THEN
         RAISE EXCEPTION 'Очистить базу может только администратор' USING ERRCODE = 'insufficient_privilege';
     END IF;
     IF NOT EXISTS (SELECT 1 FROM public.erp_backups b
                     WHERE b.login = session_user AND b.taken_at > now() - interval '15 minutes') THEN
         PERFORM public.erp_refuse('База очищается только после свежей резервной копии: сделайте ее сначала');
     END IF;
+    IF schema_name IS NULL OR schema_name NOT IN ('mnf_app', 'stk_stocks', 'stk_purchase') THEN
+        PERFORM public.erp_refuse(format('Схема "%s" не очищается: очищаются mnf_app, stk_stocks и stk_purchase',
+                                         coalesce(schema_name, '')));
+    END IF;
     SELECT string_agg(format('%I.%I', schemaname, tablename), ', ')
       INTO tables
       FROM pg_catalog.pg_tables
      WHERE schemaname = schema_name;
     IF tables IS NULL THEN
-        RAISE EXCEPTION 'В схеме "%" нет таблиц', schema_name;
+        PERFORM public.erp_refuse(format('В схеме "%s" нет таблиц', schema_name));
     END IF;
     EXECUTE 'TRUNCATE TABLE ' || tables;
+    INSERT INTO adm_history.changes (table_name, action)
+    SELECT format('%I.%I', schemaname, tablename), 'T' FROM pg_catalog.pg_tables
+     WHERE schemaname = schema_name
+       AND format('%I.%I', schemaname, tablename) NOT IN (SELECT table_name FROM adm_history.tables);
+END $$;
+
+-- "Очистить базу": the day-to-day records — orders and their rows, the
+-- progress counters, work records, brigade lists and the time sheet, stock,
+-- receipts, issues and purchase requests — emptied in one transaction, after a
+-- fresh backup of the administrator's.  The reference books stay.
+CREATE OR REPLACE FUNCTION public.clear_database() RETURNS void
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+    PERFORM public.truncate_tables('mnf_app');
+    TRUNCATE TABLE mnf_proc_tech.tp_operation, accounts_dep.smena, accounts_dep.person_temp, accounts_dep.h_tabel;
+    PERFORM public.truncate_tables('stk_stocks');
+    PERFORM public.truncate_tables('stk_purchase');
 END $$;
 
 -- The separator written into numbers is "," or ".", nothing else.
@@ -261,3 +246,48 @@ REVOKE ALL ON ver FROM erp_user, erp_startup;
 GRANT SELECT ON ver TO erp_user, erp_startup;
 GRANT USAGE ON SCHEMA adm_user TO erp_startup;
 GRANT SELECT ON adm_user.users TO erp_startup;
+
+-- The version stamp is checked against the server's clock in the server's own
+-- time zone, whatever zone a session sets.
+DO $$
+BEGIN
+    EXECUTE format('ALTER FUNCTION public.ver_stamp(integer, integer) SET TimeZone = %L',
+                   (SELECT coalesce((SELECT s.setting FROM pg_catalog.pg_settings s
+                                      WHERE s.name = 'TimeZone' AND s.source = 'configuration file'),
+                                    current_setting('TimeZone'))));
+END $$;
+
+-- No login of the program makes large objects: nobody's would stand in the
+-- way of an administrator's backup.
+REVOKE EXECUTE ON FUNCTION pg_catalog.lo_creat(integer), pg_catalog.lo_create(oid),
+    pg_catalog.lo_from_bytea(oid, bytea), pg_catalog.lo_import(text), pg_catalog.lo_import(text, oid)
+    FROM PUBLIC;
+
+-- The routines, by one convention: every function of the program's schemas
+-- that may write (VOLATILE), is no trigger function and no part of an
+-- extension, and that erp_user may call, runs as erp_books.  One without a
+-- fixed search path would run another schema's objects with those rights:
+-- the script stops on it.
+DO $$
+DECLARE
+    f record;
+BEGIN
+    FOR f IN SELECT p.oid::regprocedure AS routine, p.proconfig
+               FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace
+              WHERE n.nspname IN ('public', 'cmn_contractor', 'cmn_department', 'cmn_inventory_items',
+                                  'cmn_msm', 'hrms_staffpos', 'adm_role', 'adm_user', 'mnf_operation',
+                                  'mnf_proc_tech', 'mnf_app', 'accounts_dep', 'stk_stocks', 'stk_purchase')
+                AND p.prokind = 'f' AND p.provolatile = 'v'
+                AND p.prorettype <> 'pg_catalog.trigger'::regtype
+                AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_depend d
+                                 WHERE d.classid = 'pg_catalog.pg_proc'::regclass AND d.objid = p.oid AND d.deptype = 'e')
+                AND has_function_privilege('erp_user', p.oid, 'EXECUTE')
+                AND p.proowner <> 'erp_logins'::regrole   -- those make logins, with that role's right
+    LOOP
+        IF NOT EXISTS (SELECT 1 FROM unnest(f.proconfig) c WHERE c LIKE 'search_path=%') THEN
+            RAISE EXCEPTION 'Процедура % не задает search_path', f.routine;
+        END IF;
+        EXECUTE format('ALTER FUNCTION %s OWNER TO erp_books', f.routine);
+        EXECUTE format('ALTER FUNCTION %s SECURITY DEFINER', f.routine);
+    END LOOP;
+END $$;

@@ -5,6 +5,7 @@
 #include "Errors.h"
 #include "Headers.h"
 #include "RowActions.h"
+#include "RowWrites.h"
 
 #include <QDate>
 #include <QSqlQuery>
@@ -25,13 +26,12 @@ void refuse(const char* message)
 } // namespace
 
 const GuardedHeader CustomerOrder{
-    u"mnf_app.app_doc"_qs,
     u"select count(as2.id) as cnt from mnf_app.app_spec as2  where as2.id_app_doc  = :id and as2.state !=0 "_qs,
-    QString::fromUtf8(OrderHasRowsInWork)};
+    QString::fromUtf8(OrderHasRowsInWork), u"select mnf_app.delete_order(:id)"_qs};
 
 void deleteOrder(DataModule& dm, long long order)
 {
-    deleteHeaderUnless(dm.connection, CustomerOrder, order);
+    deleteHeader(dm.connection, CustomerOrder, order);
 }
 
 void addOrderRow(DataModule& dm, const NewOrderRow& r)
@@ -42,38 +42,21 @@ void addOrderRow(DataModule& dm, const NewOrderRow& r)
         refuse(TooManyPieces);
     if (!bounds::within(r.price, 0, bounds::UnitPrice) || !bounds::within(r.costPrice, 0, bounds::UnitPrice))
         refuse(PriceOutOfBounds);
-    dm.atomically([&] {
-        // Rows are added to one order one at a time, so that the same item cannot
-        // be added twice from two workstations.
-        if (!dm.connection.exec(u"select id from mnf_app.app_doc where id = :order for update"_qs, {{u"order"_qs, r.order}})
-                 .next())
-            refuse(OrderGone);
-        if (dm.connection.exec(u"select 1 from mnf_app.app_spec where id_app_doc = :order and id_ii = :item"_qs,
-                           {{u"order"_qs, r.order}, {u"item"_qs, r.item}})
-                .next())
-            refuse(ItemAlreadyInOrder);
-        dm.connection.exec(u"INSERT INTO mnf_app.app_spec(id_ii, cnt, id_app_doc, id_ral, id_gds, price, cost_price, "
-                       "id_proc_tech)VALUES(:item, :quantity, :order, :paint, :material, :price, :cost, :process)"_qs,
-                       {{u"item"_qs, r.item},
-                        {u"quantity"_qs, value(r.quantity)},
-                        {u"order"_qs, r.order},
-                        {u"paint"_qs, r.paint},
-                        {u"material"_qs, r.material},
-                        {u"price"_qs, value(r.price)},
-                        {u"cost"_qs, value(r.costPrice)},
-                        {u"process"_qs, r.process == 0 ? QVariant() : QVariant(r.process)}});
-    });
+    // The database adds rows to one order one at a time, and an item once.
+    saveRow(dm.connection, u"mnf_app.app_spec"_qs, 0,
+            {{u"id_ii"_qs, r.item},
+             {u"cnt"_qs, value(r.quantity)},
+             {u"id_app_doc"_qs, r.order},
+             {u"id_ral"_qs, r.paint},
+             {u"id_gds"_qs, r.material},
+             {u"price"_qs, value(r.price)},
+             {u"cost_price"_qs, value(r.costPrice)},
+             {u"id_proc_tech"_qs, r.process == 0 ? QVariant() : QVariant(r.process)}});
 }
 
 void deleteOrderRow(DataModule& dm, long long row)
 {
-    dm.atomically([&] {
-        const QSqlQuery deleted =
-            dm.connection.exec(u"delete from  mnf_app.app_spec where id = :row and state = 0"_qs, {{u"row"_qs, row}});
-        if (deleted.numRowsAffected() == 0
-            && dm.connection.exec(u"select 1 from mnf_app.app_spec where id = :row"_qs, {{u"row"_qs, row}}).next())
-            refuse(RowInWorkCannotBeDeleted);
-    });
+    deleteRow(dm.connection, u"mnf_app.app_spec"_qs, row);
 }
 
 void takeIntoWork(DataModule& dm, long long row)
@@ -98,7 +81,10 @@ bool clearWorks(DataModule& dm, long long row)
 
 void startOrderToStock(DataModule& dm, long long person, long long account)
 {
-    dm.connection.exec(u"INSERT INTO mnf_app.app_doc(id_jur_person, id_person, d_mnf, d_out, m_id)"
-                   "VALUES(1, :person, :today, :today, :account)"_qs,
-                   {{u"person"_qs, person}, {u"today"_qs, QDate::currentDate()}, {u"account"_qs, account}});
+    saveRow(dm.connection, u"mnf_app.app_doc"_qs, 0,
+            {{u"id_jur_person"_qs, 1},
+             {u"id_person"_qs, person},
+             {u"d_mnf"_qs, QDate::currentDate()},
+             {u"d_out"_qs, QDate::currentDate()},
+             {u"m_id"_qs, account}});
 }

@@ -3,6 +3,7 @@
 #include "DataModule.h"
 #include "Errors.h"
 #include "RowVersion.h"
+#include "RowWrites.h"
 
 #include <QSqlQuery>
 
@@ -44,17 +45,24 @@ long long recordWork(DataModule& dm, const NewWorkRecord& r)
 
 void changeWorkRecord(DataModule& dm, const ChangedWorkRecord& r)
 {
-    dm.atomically([&] {
-        if (!r.version.isEmpty())
-            requireUnchanged(dm.connection, u"accounts_dep.smena"_qs, r.id, r.version);
-        // A record accepted into finished goods meanwhile stays as it is; the
-        // time sheet of both workers follows.
-        if (!firstValue(dm.connection.call(u"select accounts_dep.change_work_record(:id, :worker, :hours, :rejects)"_qs,
-                                       {{u"id"_qs, r.id},
-                                        {u"worker"_qs, r.worker},
-                                        {u"hours"_qs, r.hours},
-                                        {u"rejects"_qs, r.rejects}}))
-                 .toBool())
-            throw InputError(QString::fromUtf8(RecordAccepted));
-    });
+    // A record saved by another workstation since it was read, or accepted
+    // into finished goods meanwhile, stays as it is; the time sheet of both
+    // workers follows a change.
+    bool changed = false;
+    try {
+        changed = firstValue(dm.connection.call(
+                                 u"select accounts_dep.change_work_record(:id, :worker, :hours, :rejects, :version)"_qs,
+                                 {{u"id"_qs, r.id},
+                                  {u"worker"_qs, r.worker},
+                                  {u"hours"_qs, r.hours},
+                                  {u"rejects"_qs, r.rejects},
+                                  {u"version"_qs, r.version.isEmpty() ? QVariant() : QVariant(r.version)}}))
+                      .toBool();
+    } catch (const DbError& e) {
+        if (e.code() == QLatin1String(ChangedElsewhereState))
+            throw InputError(QString::fromUtf8(ChangedElsewhere));
+        throw;
+    }
+    if (!changed)
+        throw InputError(QString::fromUtf8(RecordAccepted));
 }

@@ -12,7 +12,7 @@ CounterpartiesScreen::CounterpartiesScreen(DataModule& dm, Interaction& interact
                   u"Контрагенты"_qs,
                   {{u"s_full_caption"_qs, u"Наименование"_qs}, {u"s_ogrn"_qs, u"ОГРН"_qs}, {u"s_inn"_qs, u"ИНН"_qs}},
                   u"s_caption"_qs,
-                  u"delete from cmn_contractor.jur_person where id = :id"_qs,
+                  u"cmn_contractor.jur_person"_qs,
                   u"Удалить строку?"_qs,
                   {{u"s_full_caption"_qs, {u"s_full_caption ASC"_qs, u"s_full_caption DESC"_qs}},
                    {u"s_ogrn"_qs, {u"s_ogrn ASC"_qs, u"s_ogrn DESC"_qs}},

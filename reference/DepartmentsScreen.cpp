@@ -12,7 +12,7 @@ DepartmentsScreen::DepartmentsScreen(DataModule& dm, Interaction& interaction, D
                    {u"s_parent"_qs, u"Род.  подразделение"_qs},
                    {u"s_type"_qs, u"Тип склада"_qs}},
                   u"s_caption"_qs,
-                  u"delete from cmn_department.department where id = :id"_qs},
+                  u"cmn_department.department"_qs},
                  &editor)
 {
 }

@@ -9,7 +9,7 @@ NomenclatureKindsScreen::NomenclatureKindsScreen(DataModule& dm, Interaction& in
                   u"Номенклатура"_qs,
                   {{u"s_caption"_qs, u"Наименование"_qs}, {u"s_department"_qs, u"Подразделение"_qs}, {QString(), QString()}},
                   u"s_caption"_qs,
-                  u"delete from cmn_inventory_items.nomenclature where id = :id"_qs},
+                  u"cmn_inventory_items.nomenclature"_qs},
                  &editor)
 {
     // The third column carries only the button: its text is not shown.

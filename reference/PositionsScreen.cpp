@@ -11,7 +11,7 @@ PositionsScreen::PositionsScreen(DataModule& dm, Interaction& interaction, Posit
                    {u"s_description"_qs, u"Описание"_qs},
                    {u"s_dep"_qs, u"Подразделение"_qs}},
                   u"s_caption"_qs,
-                  u"delete from hrms_staffpos.staffpos where id = :id"_qs},
+                  u"hrms_staffpos.staffpos"_qs},
                  &editor)
 {
 }

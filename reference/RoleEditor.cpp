@@ -36,26 +36,9 @@ void RoleEditor::fill(const Dataset& row)
     m_active->setChecked(row.boolean(u"b_active"_qs));
 }
 
-void RoleEditor::insert()
+sql::Row RoleEditor::row() const
 {
-    m_dm.command.setText(u"INSERT INTO adm_role.roles(s_name, s_caption, d_begin, b_active) VALUES(:name, :caption, "
-                         "now()::t_date, :active)"_qs,
-                         {{u"name"_qs, m_name->text().trimmed()},
-                          {u"caption"_qs, m_caption->text().trimmed()},
-                          {u"active"_qs, m_active->isChecked()}});
-    m_dm.command.execute();
-}
-
-void RoleEditor::update()
-{
-    // Made active, a role starts today and has no end; made inactive, it ends today.
-    m_dm.command.setText(m_active->isChecked()
-                             ? u"UPDATE adm_role.roles SET s_caption = :caption, s_name = :name, b_active = true, "
-                               "d_begin = now()::t_date, d_end = NULL where id = :id"_qs
-                             : u"UPDATE adm_role.roles SET s_caption = :caption, s_name = :name, b_active = false, "
-                               "d_end = now()::t_date where id = :id"_qs,
-                         {{u"name"_qs, m_name->text().trimmed()},
-                          {u"caption"_qs, m_caption->text().trimmed()},
-                          {u"id"_qs, id()}});
-    m_dm.command.execute();
+    return {{u"s_name"_qs, m_name->text().trimmed()},
+            {u"s_caption"_qs, m_caption->text().trimmed()},
+            {u"b_active"_qs, m_active->isChecked()}};
 }

@@ -7,7 +7,7 @@ class QLineEdit;
 class DataModule;
 
 // The role editor.  Saving an active role starts it today; saving an inactive
-// one ends it today.  Roles are never deleted.
+// one ends it today (the database sets the dates).  Roles are never deleted.
 class RoleEditor : public EditorScreen {
     Q_OBJECT
 public:
@@ -16,8 +16,7 @@ public:
 private:
     void clear() override;
     void fill(const Dataset& row) override;
-    void insert() override;
-    void update() override;
+    sql::Row row() const override;
 
     DataModule& m_dm;
     QLineEdit* m_caption = nullptr;

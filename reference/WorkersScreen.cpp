@@ -15,7 +15,7 @@ WorkersScreen::WorkersScreen(DataModule& dm, Interaction& interaction, WorkerEdi
                    {u"s_department"_qs, u"Подразделение"_qs},
                    {u"s_role"_qs, u"Роль"_qs}},
                   u"s_caption"_qs,
-                  u"delete from cmn_contractor.person where id = :id"_qs,
+                  u"cmn_contractor.person"_qs,
                   u"Удалить работника?"_qs},
                  &editor),
       m_editor(editor)

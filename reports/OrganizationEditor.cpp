@@ -35,8 +35,6 @@ void OrganizationEditor::save()
     const QString name = m_name->text().simplified();
     if (name.isEmpty())
         throw InputError(u"Введите наименование организации: оно печатается в шапке табеля и наряда."_qs);
-    m_connection.exec(u"insert into public.firm_setting (s_name, s_value) values ('organization', :name) "
-                      "on conflict (s_name) do update set s_value = excluded.s_value"_qs,
-                      {{u"name"_qs, name}});
+    m_connection.call(u"select public.set_firm_setting('organization', :name)"_qs, {{u"name"_qs, name}});
     accept();
 }

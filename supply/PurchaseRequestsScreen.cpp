@@ -34,7 +34,7 @@ PurchaseRequestsScreen::PurchaseRequestsScreen(DataModule& dm, Interaction& inte
                   .caption = u"Заявки на закупку"_qs,
                   .columns = requestColumns(),
                   .searchField = u"jp_s_full_caption"_qs,
-                  .deleteStatement = u"delete from stk_purchase.purchase_doc where id = :id"_qs,
+                  .deletedTable = u"stk_purchase.purchase_doc"_qs,
                   .deleteQuestion = u"Удалить заявку (будут удалены все строки спецификации)?"_qs},
                  &editor)
 {

@@ -32,7 +32,7 @@ std::vector<GridColumn> itemColumns()
 ItemsScreen::ItemsScreen(DataModule& dm, Interaction& interaction, Dataset& items, ItemEditor* editor)
     : ItemList(items, dm.command, interaction,
                {u"TForm3"_qs, u"ТМЦ"_qs, itemColumns(), u"marka"_qs,
-                u"delete from cmn_inventory_items.inventory_items where id = :id"_qs},
+                u"cmn_inventory_items.inventory_items"_qs},
                editor),
       m_editor(editor),
       pt_cnt(dm.connection, u"pt_cnt"_qs,

@@ -10,7 +10,7 @@ OperationTypesScreen::OperationTypesScreen(DataModule& dm, Interaction& interact
                   u"Операции"_qs,
                   {{u"s_caption"_qs, u"Операции"_qs}, {u"s_description"_qs, u"Описание"_qs}},
                   u"s_caption"_qs,
-                  u"delete from mnf_operation.operation_type where id = :id"_qs},
+                  u"mnf_operation.operation_type"_qs},
                  &editor)
 {
 }

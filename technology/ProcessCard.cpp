@@ -7,6 +7,7 @@
 #include "ItemsScreen.h"
 #include "OperationEditor.h"
 #include "RowActions.h"
+#include "RowWrites.h"
 #include "RowHistoryScreen.h"
 #include "ScreenSetup.h"
 #include "SharedStatements.h"
@@ -231,29 +232,12 @@ bool ProcessCard::writeHeader()
             return;
 
         const bool inserting = m_card != Card::Existing;
-        const long long id = m_dm.atomically([&] {
-            long long written = m_processId;
-            if (inserting) {
-                // The id of this very insert, whatever other workstations insert meanwhile.
-                QSqlQuery q = m_dm.connection.exec(u"insert into mnf_proc_tech.proc_tech(s_caption, id_inventory_items, "
-                                                   "id_gds) VALUES(:name, :product, :material) returning id"_qs,
-                                                   {{u"name"_qs, name.trimmed()},
-                                                    {u"product"_qs, m_productId},
-                                                    {u"material"_qs, m_materialId}});
-                q.next();
-                written = q.value(0).toLongLong();
-            } else {
-                m_dm.command.setText(u"UPDATE mnf_proc_tech.proc_tech SET s_caption = :name, id_inventory_items = "
-                                     ":product, id_gds = :material where id = :id"_qs,
-                                     {{u"name"_qs, name.trimmed()},
-                                      {u"product"_qs, m_productId},
-                                      {u"material"_qs, m_materialId},
-                                      {u"id"_qs, m_processId}});
-                m_dm.command.execute();
-            }
-            m_dm.proc_tech.reopen();
-            return written;
-        });
+        // The id of this very insert, whatever other workstations insert meanwhile.
+        const long long id = saveRow(m_dm.connection, u"mnf_proc_tech.proc_tech"_qs, inserting ? 0 : m_processId,
+                                     {{u"s_caption"_qs, name.trimmed()},
+                                      {u"id_inventory_items"_qs, m_productId},
+                                      {u"id_gds"_qs, m_materialId}});
+        m_dm.proc_tech.reopen();
         // Only what reached the database counts as saved.
         m_savedProduct = product;
         m_savedName = name;
@@ -351,6 +335,6 @@ void ProcessCard::changeOperation()
 
 void ProcessCard::deleteOperation()
 {
-    deleteCurrentRow(m_interaction, this, m_dm.operation, m_dm.command, u"delete from mnf_operation.operation where id = :id"_qs);
+    deleteCurrentRow(m_interaction, this, m_dm.operation, m_dm.connection, u"mnf_operation.operation"_qs);
     refreshTotal();
 }

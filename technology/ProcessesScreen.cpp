@@ -15,7 +15,7 @@ ProcessesScreen::ProcessesScreen(DataModule& dm, Interaction& interaction, Proce
                    {u"s_caption"_qs, u"Наименование"_qs},
                    {u"full_price"_qs, u"Цена"_qs, Qt::AlignRight | Qt::AlignVCenter}},
                   u"s_ii"_qs,
-                  u"delete from mnf_proc_tech.proc_tech where id = :id"_qs,
+                  u"mnf_proc_tech.proc_tech"_qs,
                   u"Удалить строку (будет удалена вся спецификация ТП)?"_qs,
                   {{u"id"_qs, {u"id ASC"_qs, u"id DESC, s_ii ASC"_qs}},
                    {u"s_ii"_qs, {u"s_ii ASC"_qs, u"s_ii DESC, id ASC"_qs}},

@@ -4,6 +4,7 @@
 #include "Dataset.h"
 #include "Errors.h"
 #include "RowVersion.h"
+#include "RowWrites.h"
 #include "Interaction.h"
 #include "LookupCombo.h"
 #include "NumberEdit.h"
@@ -200,8 +201,10 @@ void EditorScreen::save()
             return;
         try {
             write();
-        } catch (const InputError& e) {
-            stale = e.message() == QString::fromUtf8(ChangedElsewhere);
+        } catch (const DbError& e) {
+            stale = e.code() == QLatin1String(ChangedElsewhereState);
+            if (e.code() == QLatin1String(GoneElsewhereState) && !m_gone.isEmpty())
+                throw InputError(m_gone);
             throw;
         }
         if (m_list)
@@ -217,16 +220,10 @@ void EditorScreen::save()
 
 void EditorScreen::write()
 {
-    if (m_adding) {
+    if (m_adding)
         insert();
-    } else if (m_connection && !m_version.isEmpty()) {
-        atomically(*m_connection, [this] {
-            requireUnchanged(*m_connection, m_table, m_id, m_version);
-            update();
-        });
-    } else {
+    else
         update();
-    }
 }
 
 void EditorScreen::clear()
@@ -301,14 +298,12 @@ QDateEdit* EditorScreen::addColumnDate(const QString& label, const QString& obje
 
 void EditorScreen::insert()
 {
-    m_connection->exec(sql::insertRow(m_table, row()));
+    saveRow(*m_connection, m_table, 0, row());
 }
 
 void EditorScreen::update()
 {
-    const QSqlQuery changed = m_connection->exec(sql::updateRow(m_table, row(), m_id));
-    if (changed.numRowsAffected() == 0 && !m_gone.isEmpty())
-        throw InputError(m_gone);
+    saveRow(*m_connection, m_table, m_id, row(), m_version);
 }
 
 QLineEdit* EditorScreen::addPicked(const QString& label, const QString& objectName, Picker& picker, PickFor caller,

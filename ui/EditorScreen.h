@@ -112,9 +112,10 @@ protected:
     virtual bool confirm() { return true; }
 
     // The row a declared editor writes: its columns and the values its fields
-    // hold now.  With the table given to setVersioned(), "Записать" inserts it,
-    // or updates the row by its id, every value bound by the builder.  An
-    // editor that writes otherwise overrides insert() and update().
+    // hold now.  "Записать" hands it to the database's routine for the table
+    // given to setVersioned() (saveRow), which adds it, or changes the row by
+    // its id while it has the version the editor read.  An editor that writes
+    // otherwise overrides insert() and update().
     virtual sql::Row row() const;
     virtual void insert();
     virtual void update();

@@ -121,7 +121,8 @@ void ListScreen::pick()
 
 void ListScreen::deleteCurrent()
 {
-    if (m_spec.deleteStatement.isEmpty() || dataset().isEmpty())
+    if (m_spec.deletedTable.isEmpty() || dataset().isEmpty())
         return;
-    deleteCurrentRow(interaction(), this, dataset(), m_command, m_spec.deleteStatement, m_spec.deleteQuestion);
+    deleteCurrentRow(interaction(), this, dataset(), m_command.connection(), m_spec.deletedTable,
+                     m_spec.deleteQuestion);
 }

@@ -52,7 +52,7 @@ public:
         QString caption;
         std::vector<GridColumn> columns;
         QString searchField = QStringLiteral("s_caption");
-        QString deleteStatement;   // "delete from … where id = :id"; empty: no deleting
+        QString deletedTable;   // the table whose rows "Удалить" deletes (deleteRow); empty: no deleting
         QString deleteQuestion = QStringLiteral("Удалить строку?");
         // field -> {order when the current order holds "DESC", order otherwise};
         // so every click turns the direction round.
@@ -102,7 +102,7 @@ protected:
     void activateRow() override;
 
 private:
-    bool deletes() const { return !m_spec.deleteStatement.isEmpty() || m_spec.ownDelete; }
+    bool deletes() const { return !m_spec.deletedTable.isEmpty() || m_spec.ownDelete; }
     void second();
     void sortByTitle(const QString& field);
 

@@ -1,6 +1,6 @@
 #include "RowActions.h"
 
-#include "Command.h"
+#include "RowWrites.h"
 #include "Dataset.h"
 #include "Headers.h"
 #include "Interaction.h"
@@ -13,16 +13,10 @@ void keepingRow(Dataset& dataset, const std::function<void()>& action)
         dataset.setCurrentRow(row);
 }
 
-void deleteCurrentRow(Interaction& interaction, QWidget* parent, Dataset& dataset, Command& command,
-                      const QString& statement, const QString& question)
+void deleteCurrentRow(Interaction& interaction, QWidget* parent, Dataset& dataset, Connection& connection,
+                      const QString& table, const QString& question)
 {
-    deleteCurrentRow(
-        interaction, parent, dataset,
-        [&](long long id) {
-            command.setText(statement, {{QStringLiteral("id"), id}});
-            command.execute();
-        },
-        question);
+    deleteCurrentRow(interaction, parent, dataset, [&](long long id) { deleteRow(connection, table, id); }, question);
 }
 
 void deleteCurrentRow(Interaction& interaction, QWidget* parent, Dataset& dataset,
@@ -46,6 +40,6 @@ void deleteCurrentHeader(Interaction& interaction, QWidget* parent, Connection& 
         interaction.error(parent, header.refusal);
         return;
     }
-    deleteCurrentRow(interaction, parent, list, [&](long long id) { deleteHeaderUnless(connection, header, id); },
+    deleteCurrentRow(interaction, parent, list, [&](long long id) { deleteHeader(connection, header, id); },
                      question);
 }

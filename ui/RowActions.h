@@ -15,12 +15,12 @@ class QWidget;
 // still has rows.
 void keepingRow(Dataset& dataset, const std::function<void()>& action);
 
-// Asks `question` ("Удаление", Yes/No); on Yes deletes the current row with
-// `statement`, whose :id is the row's id, and re-reads the dataset.  Either way the
-// dataset comes back to the remembered row number.  A refused delete throws
-// DbError and leaves the dataset as it was.
-void deleteCurrentRow(Interaction& interaction, QWidget* parent, Dataset& dataset, Command& command,
-                      const QString& statement, const QString& question = QStringLiteral("Удалить строку?"));
+// Asks `question` ("Удаление", Yes/No); on Yes deletes the current row of
+// `table` through the database's routine (deleteRow) and re-reads the dataset.
+// Either way the dataset comes back to the remembered row number.  A refused
+// delete throws DbError and leaves the dataset as it was.
+void deleteCurrentRow(Interaction& interaction, QWidget* parent, Dataset& dataset, Connection& connection,
+                      const QString& table, const QString& question = QStringLiteral("Удалить строку?"));
 // The same with an operation that deletes the row of the given id (and makes
 // its own checks in the write).
 void deleteCurrentRow(Interaction& interaction, QWidget* parent, Dataset& dataset,

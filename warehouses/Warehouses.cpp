@@ -4,6 +4,7 @@
 #include "DataModule.h"
 #include "Errors.h"
 #include "Headers.h"
+#include "RowWrites.h"
 
 #include <QSqlQuery>
 
@@ -25,39 +26,36 @@ QVariant value(const Decimal& d)
 } // namespace
 
 const GuardedHeader ReceiptOrder{
-    ReceiptTable,
     u"select count(si.id) as cnt from stk_stocks.spec_in si where si.id_stock_in = :id and si.accept=true"_qs,
-    QString::fromUtf8(ReceiptHasAcceptedLines)};
+    QString::fromUtf8(ReceiptHasAcceptedLines), u"select public.erp_delete('stk_stocks.stock_in', :id)"_qs};
+
+namespace {
+
+sql::Row receiptRow(const ReceiptHeader& h)
+{
+    return {{u"date_in"_qs, h.date},
+            {u"id_accomp_doc"_qs, h.document},
+            {u"id_jur_pers"_qs, h.supplier},
+            {u"id_department"_qs, h.warehouse}};
+}
+
+} // namespace
 
 void addReceipt(DataModule& dm, const ReceiptHeader& h)
 {
-    dm.connection.exec(u"INSERT INTO stk_stocks.stock_in (date_in, id_accomp_doc, id_jur_pers, id_department)"
-                   "VALUES(:date, :document, :supplier, :warehouse)"_qs,
-                   {{u"date"_qs, h.date},
-                    {u"document"_qs, h.document},
-                    {u"supplier"_qs, h.supplier},
-                    {u"warehouse"_qs, h.warehouse}});
+    saveRow(dm.connection, ReceiptTable, 0, receiptRow(h));
 }
 
 void changeReceipt(DataModule& dm, const ReceiptHeader& h)
 {
-    dm.atomically([&] {
-        QSqlQuery q = dm.connection.exec(u"select id_department from stk_stocks.stock_in where id = :id for update"_qs,
-                                     {{u"id"_qs, h.id}});
-        if (!q.next())
+    // A receipt whose lines are in stock keeps its warehouse: the database says so.
+    try {
+        saveRow(dm.connection, ReceiptTable, h.id, receiptRow(h));
+    } catch (const DbError& e) {
+        if (e.code() == QLatin1String(GoneElsewhereState))
             refuse(ReceiptGone);
-        if (q.value(0).toLongLong() != h.warehouse
-            && dm.connection.exec(u"select 1 from stk_stocks.spec_in where id_stock_in = :id and accept"_qs, {{u"id"_qs, h.id}})
-                   .next())
-            refuse(WarehouseFixed);
-        dm.connection.exec(u"UPDATE stk_stocks.stock_in SET id_jur_pers=:supplier, id_accomp_doc=:document, date_in=:date, "
-                       "id_department=:warehouse where id=:id"_qs,
-                       {{u"supplier"_qs, h.supplier},
-                        {u"document"_qs, h.document},
-                        {u"date"_qs, h.date},
-                        {u"warehouse"_qs, h.warehouse},
-                        {u"id"_qs, h.id}});
-    });
+        throw;
+    }
 }
 
 void addReceiptLine(DataModule& dm, const ReceiptLine& l)

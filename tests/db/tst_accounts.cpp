@@ -31,6 +31,7 @@ private slots:
     void rulesHoldWhateverTheSessionShadows_data();
     void rulesHoldWhateverTheSessionShadows();
     void theVersionStampMovesOnlyForAnAdministrator();
+    void aBackupAnHourOldDoesNotAllowClearing();
     void loginsReachTheirOwnDatabaseOnly();
     void twoWorkstationsRecordForOneWorkerAndDay();
     void negativeNumbersStayOneValue();
@@ -118,10 +119,84 @@ void TestAccounts::serverRefuses_data()
                                                       "accept) values (2, 9, 1, 2, true)"
                                                    << denied;
     QTest::newRow("director moves a counter") << "director" << "update mnf_proc_tech.tp_operation set done = 0" << denied;
-    QTest::newRow("director deletes an order in work") << "director" << "delete from mnf_app.app_doc where id = 1"
-                                                       << "принятую в работу";
+    // Program logins read and call routines, nothing else: no table, counter,
+    // lock or large object of their own.
+    for (const char* table : {"mnf_app.app_doc", "mnf_app.app_spec", "stk_stocks.stock_in", "stk_purchase.purchase_doc",
+                              "cmn_department.department", "hrms_staffpos.staffpos", "adm_role.roles",
+                              "cmn_contractor.person", "cmn_contractor.jur_person", "cmn_inventory_items.nomenclature",
+                              "cmn_inventory_items.inventory_items", "cmn_inventory_items.ii_type", "cmn_msm.msm",
+                              "mnf_operation.operation_type", "mnf_operation.operation", "mnf_operation.operation_state",
+                              "mnf_proc_tech.proc_tech", "public.firm_setting", "public.erp_backups", "public.ver"}) {
+        QTest::newRow(qPrintable(u"director deletes from "_qs + QLatin1String(table)))
+            << "director" << u"delete from %1"_qs.arg(QLatin1String(table)) << denied;
+        QTest::newRow(qPrintable(u"sklad inserts into "_qs + QLatin1String(table)))
+            << "sklad" << u"insert into %1 default values"_qs.arg(QLatin1String(table)) << denied;
+    }
+    QTest::newRow("director inserts an order") << "director"
+                                               << "insert into mnf_app.app_doc (id_jur_person, id_person) values (1, 10)"
+                                               << denied;
+    QTest::newRow("director truncates the time sheet") << "director" << "truncate accounts_dep.h_tabel" << denied;
+    QTest::newRow("director truncates order rows") << "director" << "truncate mnf_app.app_spec cascade" << denied;
+    QTest::newRow("sklad truncates the stock") << "sklad" << "truncate stk_stocks.stock" << denied;
+    QTest::newRow("tabel moves the records' counter") << "tabel" << "select setval('accounts_dep.smena_id_seq', 1)"
+                                                     << denied;
+    QTest::newRow("tabel moves the receipt lines' counter") << "tabel" << "select setval('stk_stocks.spec_in_id_seq', 1)"
+                                                           << denied;
+    QTest::newRow("sklad makes a large object") << "sklad" << "select lo_from_bytea(0, 'x')" << denied;
+    QTest::newRow("start-up login makes a large object") << "erp_startup" << "select lo_create(0)" << denied;
+    QTest::newRow("tabel locks the items") << "tabel"
+                                           << "lock table cmn_inventory_items.inventory_items in access exclusive mode"
+                                           << denied;
     QTest::newRow("sklad locks the journal") << "sklad" << "lock table accounts_dep.smena in access exclusive mode"
                                              << denied;
+    QTest::newRow("sklad holds a stock row") << "sklad" << "select * from stk_stocks.stock where id = 1 for update"
+                                             << denied;
+    QTest::newRow("sklad holds a receipt through a helper") << "sklad" << "select stk_stocks.hold_receipt(1, true)"
+                                                            << denied;
+    // The rules of the books, whoever writes.
+    QTest::newRow("director deletes an order in work") << "director" << "select mnf_app.delete_order(1)"
+                                                       << "принятые строки";
+    QTest::newRow("sklad deletes a receipt in stock") << "sklad" << "select public.erp_delete('stk_stocks.stock_in', 1)"
+                                                      << "принятые строки";
+    QTest::newRow("sklad moves a receipt in stock") << "sklad"
+                                                    << "select public.erp_save('stk_stocks.stock_in', 1, "
+                                                       "'{\"id_department\": \"5\"}')"
+                                                    << "склад изменить нельзя";
+    QTest::newRow("master deletes a process in work") << "master" << "select public.erp_delete('mnf_proc_tech.proc_tech', 1)"
+                                                      << "Техпроцесс используется";
+    QTest::newRow("master deletes an operation with records")
+        << "master" << "select public.erp_delete('mnf_operation.operation', 1)" << "Операция используется";
+    QTest::newRow("director adds an item twice to an order")
+        << "director"
+        << "select public.erp_save('mnf_app.app_spec', 0, jsonb_build_object('id_app_doc', id_app_doc, 'id_ii', id_ii, "
+           "'cnt', 1)) from mnf_app.app_spec where id = 1"
+        << "Такая позиция есть";
+    QTest::newRow("director numbers two operations alike")
+        << "director"
+        << "select public.erp_save('mnf_operation.operation', 0, jsonb_build_object('id_proc_tech', id_proc_tech, "
+           "'orderby', orderby, 'id_type', id_type)) from mnf_operation.operation where id = 1"
+        << "уже есть операция с таким номером";
+    QTest::newRow("director sets an order row's state") << "director"
+                                                        << "select public.erp_save('mnf_app.app_spec', 0, "
+                                                           "'{\"id_app_doc\": \"2\", \"id_ii\": \"9\", "
+                                                           "\"cnt\": \"1\", \"state\": \"2\"}')"
+                                                        << "state не изменяются";
+    QTest::newRow("director writes a table of the books") << "director"
+                                                          << "select public.erp_save('stk_stocks.stock', 1, "
+                                                             "'{\"count\": \"1000\"}')"
+                                                          << "не изменяется программой";
+    QTest::newRow("director deletes a supplier of receipts")
+        << "director" << "select public.erp_delete('cmn_contractor.jur_person', (select id_jur_pers from "
+                         "stk_stocks.stock_in where id = 1))"
+        << "используется";
+    QTest::newRow("director deletes a row gone") << "director" << "select public.erp_delete('adm_role.roles', 999)"
+                                                 << "удалил другой пользователь";
+    QTest::newRow("sklad names the organisation by its routine")
+        << "sklad" << "select public.set_firm_setting('organization', 'ООО «Другое»')" << "только администратор";
+    QTest::newRow("sklad clears the database") << "sklad" << "select public.clear_database()" << "только администратор";
+    QTest::newRow("director clears without a backup") << "director" << "select public.clear_database()"
+                                                      << "свежей резервной копии";
+
     QTest::newRow("director rewrites history") << "director" << "update adm_history.changes set login = 'sklad'"
                                               << denied;
     QTest::newRow("director deletes history") << "director" << "delete from adm_history.changes" << denied;
@@ -149,14 +224,18 @@ void TestAccounts::serverRefuses_data()
     QTest::newRow("a receipt price of Infinity") << "sklad"
                                                  << "select stk_stocks.add_receipt_line(1, 3, 2, 1, 'Infinity')"
                                                  << "Цена должна быть";
-    // The reference books keep their direct writes, and their refusals.
-    QTest::newRow("sklad renames a department") << "sklad" << "update cmn_department.department set s_caption = 'x'"
+    // The reference books, through their routine, keep their account rules.
+    QTest::newRow("sklad renames a department") << "sklad"
+                                                << "select public.erp_save('cmn_department.department', 2, "
+                                                   "'{\"s_caption\": \"x\"}')"
                                                 << reference;
     QTest::newRow("sklad adds a counterparty") << "sklad"
-                                               << "insert into cmn_contractor.jur_person (s_caption) values ('x')"
+                                               << "select public.erp_save('cmn_contractor.jur_person', 0, "
+                                                  "'{\"s_caption\": \"x\"}')"
                                                << reference;
     QTest::newRow("sklad changes an item's mass") << "sklad"
-                                                  << "update cmn_inventory_items.inventory_items set massa = 3 where id = 7"
+                                                  << "select public.erp_save('cmn_inventory_items.inventory_items', 7, "
+                                                     "'{\"massa\": \"3\"}')"
                                                   << reference;
     QTest::newRow("sklad truncates a reference book") << "sklad" << "truncate cmn_department.department cascade"
                                                       << "Недостаточно прав";
@@ -194,18 +273,26 @@ void TestAccounts::serverAllows_data()
     QTest::newRow("director records work") << "director" << recording();
     QTest::newRow("director changes hours") << "director" << "select accounts_dep.change_work_record(1, 6, 7, 0)";
     QTest::newRow("director changes the reference books") << "director"
-                                                           << "update cmn_department.department set s_caption = 'x'";
+                                                           << "select public.erp_save('cmn_department.department', 2, "
+                                                              "'{\"s_caption\": \"x\"}')";
     QTest::newRow("director clears a schema after a backup")
         << "director" << "select public.erp_note_backup('/backups/before.backup', 1); select truncate_tables('stk_purchase')";
-    QTest::newRow("sklad re-prices an item on a receipt") << "sklad"
-                                                          << "update cmn_inventory_items.inventory_items set "
-                                                             "cost_price = 99 where id = 7";
     QTest::newRow("sklad takes a row into work") << "sklad" << "select mnf_app.take_into_work(3)";
     QTest::newRow("sklad takes a receipt line into stock") << "sklad" << "select stk_stocks.accept_receipt_line(6)";
     QTest::newRow("master takes a row into work") << "master" << "select mnf_app.take_into_work(3)";
     QTest::newRow("tabel works with orders") << "tabel"
-                                             << "insert into mnf_app.app_doc (id_jur_person, id_person) values (1, 10)";
-    QTest::newRow("master changes the reference books") << "master" << "update cmn_msm.msm set n_round = 1";
+                                             << "select public.erp_save('mnf_app.app_doc', 0, "
+                                                "'{\"id_jur_person\": \"1\", \"id_person\": \"10\"}')";
+    QTest::newRow("master changes the reference books") << "master"
+                                                        << "select public.erp_save('adm_role.roles', 0, "
+                                                           "'{\"s_name\": \"x\", \"s_caption\": \"x\"}')";
+    QTest::newRow("sklad marks every finished row") << "sklad"
+                                                    << "select stk_stocks.mark_all_finished((select min(s.id) from "
+                                                       "stk_stocks.stock_in s join cmn_department.department d on "
+                                                       "d.id = s.id_department where d.type = 0))";
+    QTest::newRow("director clears after a backup") << "director"
+                                                    << "select public.erp_note_backup('/backups/before.backup', 1); "
+                                                       "select public.clear_database()";
     QTest::newRow("start-up login reads accounts") << "erp_startup" << "select * from adm_user.users";
     QTest::newRow("director moves the stamp") << "director" << "select ver_stamp(20250101, 1)";
 }
@@ -230,7 +317,9 @@ void TestAccounts::rulesHoldWhateverTheSessionShadows_data()
                                                   << journal;
     QTest::newRow("master adds to a brigade") << "master" << "select accounts_dep.add_brigade_member(1, 4, 8, 1)"
                                               << journal;
-    QTest::newRow("sklad renames a department") << "sklad" << "update cmn_department.department set s_caption = 'x'"
+    QTest::newRow("sklad renames a department") << "sklad"
+                                                << "select public.erp_save('cmn_department.department', 2, "
+                                                   "'{\"s_caption\": \"x\"}')"
                                                 << u"не может изменять справочники"_qs;
 }
 
@@ -259,9 +348,22 @@ void TestAccounts::theVersionStampMovesOnlyForAnAdministrator()
 {
     db->execAsOwner(u"update ver set d = 20260101, t = 43200"_qs);
     const QString stamp = u"select d || ' ' || t from ver"_qs;
-    // A storekeeper's newer build runs, and moves nothing.
-    QCOMPARE(as(u"sklad"_qs, u"select ver_stamp(20260102, 0)"_qs), u"done"_qs);
+    // A storekeeper's newer build runs, and moves nothing, even committed.
+    Connection sklad(u"sklad"_qs);
+    sklad.open(db->connectionString(u"sklad"_qs, u"sklad"_qs));
+    QVERIFY(!firstValue(sklad.exec(u"select ver_stamp(20260102, 0)"_qs)).toBool());
     QCOMPARE(db->scalar(stamp).toString(), u"20260101 43200"_qs);
+    // Nor with its own "yes" to the administrator check put before the catalog.
+    db->execAsOwner(u"grant create on schema public to sklad"_qs);
+    sklad.exec(u"create function public.pg_has_role(name, text, text) returns boolean language sql as 'select true'; "
+               "set search_path = public, pg_catalog"_qs);
+    QVERIFY(!firstValue(sklad.exec(u"select ver_stamp(20260102, 0)"_qs)).toBool());
+    QCOMPARE(db->scalar(stamp).toString(), u"20260101 43200"_qs);
+    // An administrator's session in a zone fourteen hours ahead of the server
+    // cannot stamp its own "now".
+    QVERIFY(as(u"director"_qs, u"set timezone = 'Pacific/Kiritimati'; select ver_stamp(to_char(localtimestamp, "
+                                "'YYYYMMDD')::int, extract(epoch from localtime)::int / 2)"_qs)
+                .contains(u"из будущего"_qs));
     // Never back, not even to an older day at a later hour.
     Connection director(u"director"_qs);
     director.open(db->connectionString(u"director"_qs, u"director"_qs));
@@ -269,6 +371,18 @@ void TestAccounts::theVersionStampMovesOnlyForAnAdministrator()
     QCOMPARE(db->scalar(stamp).toString(), u"20260101 43200"_qs);
     QVERIFY(firstValue(director.exec(u"select ver_stamp(20260102, 0)"_qs)).toBool());
     QCOMPARE(db->scalar(stamp).toString(), u"20260102 0"_qs);
+}
+
+// Clearing wants the administrator's backup of the last quarter of an hour:
+// one of an hour ago is not enough.
+void TestAccounts::aBackupAnHourOldDoesNotAllowClearing()
+{
+    Connection director(u"director"_qs);
+    director.open(db->connectionString(u"director"_qs, u"director"_qs));
+    director.exec(u"select public.erp_note_backup('/backups/old.backup', 1)"_qs);
+    db->execAsOwner(u"update public.erp_backups set taken_at = now() - interval '1 hour'"_qs);
+    QVERIFY(outcome([&] { director.exec(u"select public.clear_database()"_qs); }).contains(u"свежей резервной копии"_qs));
+    QVERIFY(db->scalar(u"select count(*) from mnf_app.app_spec"_qs).toInt() > 0);
 }
 
 void TestAccounts::loginsReachTheirOwnDatabaseOnly()

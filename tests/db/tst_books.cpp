@@ -43,9 +43,11 @@ const std::map<QString, Operation>& operations()
     static const std::map<QString, Operation> all{
         {u"take"_qs,
          [](DataModule& ws, int) {
-             const long long row = number(ws, u"insert into mnf_app.app_spec (id_app_doc, id_ii, cnt, id_ral, id_gds, "
-                                               "price, cost_price, id_proc_tech) values (1, 9, 1, 0, 3, 1800, 1150, 3) "
-                                               "returning id"_qs);
+             // An item is once in an order: each row comes in an order of its own.
+             const long long row = number(ws, u"with o as (insert into mnf_app.app_doc (id_jur_person, id_person) "
+                                               "values (1, 10) returning id) insert into mnf_app.app_spec (id_app_doc, "
+                                               "id_ii, cnt, id_ral, id_gds, price, cost_price, id_proc_tech) select o.id, "
+                                               "9, 1, 0, 3, 1800, 1150, 3 from o returning id"_qs);
              takeIntoWork(ws, row);
          }},
         {u"choose"_qs,

@@ -202,7 +202,8 @@ void TestSchema::deletingAHeaderDeletesItsLines_data()
         << "select count(*) from mnf_operation.operation where id_proc_tech = 2";
     QTest::newRow("order and its rows") << "delete from mnf_app.app_doc where id = 2"
                                         << "select count(*) from mnf_app.app_spec where id_app_doc = 2";
-    QTest::newRow("receipt and its lines") << "delete from stk_stocks.stock_in where id = 1"
+    QTest::newRow("receipt and its lines") << "update stk_stocks.spec_in set accept = false where id_stock_in = 1; "
+                                              "delete from stk_stocks.stock_in where id = 1"
                                            << "select count(*) from stk_stocks.spec_in where id_stock_in = 1";
 }
 

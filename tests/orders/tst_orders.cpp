@@ -9,6 +9,7 @@
 #include "Errors.h"
 #include "Orders.h"
 #include "Recording.h"
+#include "RowVersion.h"
 #include "TestDatabase.h"
 #include "Workstations.h"
 
@@ -206,7 +207,7 @@ void TestOrders::writesCarryTheirOwnChecks()
     // A row taken into work since the list was read is not deleted.
     QCOMPARE(outcome([&] { deleteOrderRow(*dm, 2); }), QString::fromUtf8(RowInWorkCannotBeDeleted));
     QCOMPARE(outcome([&] { deleteOrderRow(*dm, 3); }), u"done"_qs);
-    QCOMPARE(outcome([&] { deleteOrderRow(*dm, 3); }), u"done"_qs);   // deleted elsewhere already: nothing to say
+    QCOMPARE(outcome([&] { deleteOrderRow(*dm, 3); }), QString::fromUtf8(RowGoneElsewhere));   // deleted elsewhere already
 
     // The database itself refuses fractions of a piece.
     QVERIFY_THROWS_EXCEPTION(DbError, db->exec(u"update mnf_app.app_spec set cnt = 2.5 where id = 1"_qs));

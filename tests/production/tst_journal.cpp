@@ -376,9 +376,10 @@ void TestJournal::changeCanHandTheRecordToTheLastRecordedWorker()
 
 void TestJournal::changeChecksTheRecordsOwnRow()
 {
-    // Order 3 holds the bracket twice, in two paints.  Today's record belongs to
-    // row 4, which is finished meanwhile; the other row is still open.
-    db->exec(u"insert into mnf_app.app_spec (id, id_app_doc, id_ii, cnt, done, id_ral, id_gds, price, cost_price, state, "
+    // Order 3 holds the bracket twice, in two paints (written before an item was
+    // once per order).  Today's record belongs to row 4, which is finished
+    // meanwhile; the other row is still open.
+    db->execAsOwner(u"set session_replication_role = replica; insert into mnf_app.app_spec (id, id_app_doc, id_ii, cnt, done, id_ral, id_gds, price, cost_price, state, "
              "accept, id_proc_tech) values (5, 3, 7, 30, 0, 4, 1, 450, 310, 2, true, 1); "
              "insert into mnf_proc_tech.tp_operation (app_spec_id, tp_id, operation_id, cnt, done, orderby) values "
              "(5, 1, 1, 30, 0, 1); update mnf_app.app_spec set state = 3 where id = 4"_qs);

@@ -1,5 +1,6 @@
 // The grid over a dataset, and the seam through which the person is told of errors.
 
+#include "RowWrites.h"
 #include "Connection.h"
 #include "DataModule.h"
 #include "DatasetModel.h"
@@ -167,13 +168,10 @@ void TestGrid::performShowsTheDatabasesMessage()
     QVERIFY(person.perform(nullptr, [&] { dm->command.setText(u"update cmn_department.department set s_description = 'ok' where id = 2"_qs), dm->command.execute(); }));
     QVERIFY(person.messages.empty());
 
-    QVERIFY(!person.perform(nullptr, [&] {
-        dm->command.setText(u"delete from cmn_department.department where id = 2"_qs);
-        dm->command.execute();
-    }));
+    QVERIFY(!person.perform(nullptr, [&] { deleteRow(dm->connection, u"cmn_department.department"_qs, 2); }));
     QCOMPARE(person.messages.size(), size_t(1));
     QCOMPARE(person.messages[0].caption, u"Ошибка"_qs);
-    QVERIFY2(person.lastText().contains(u"foreign key"_qs), qPrintable(person.lastText()));
+    QVERIFY2(person.lastText().contains(u"не может быть удалена"_qs), qPrintable(person.lastText()));
 
     QVERIFY(!person.perform(nullptr, [&] { dm->number(u"два"_qs); }));
     QCOMPARE(person.lastText(), u"«два» не является числом"_qs);

@@ -140,7 +140,7 @@ void TestListScreen::refusedDeleteShowsTheDatabasesMessage()
     click(*list, u"delete"_qs);
     QCOMPARE(person.messages.size(), size_t(2));
     QCOMPARE(person.messages[1].kind, u"error"_qs);
-    QVERIFY2(person.lastText().contains(u"foreign key"_qs), qPrintable(person.lastText()));
+    QCOMPARE(person.lastText(), u"Запись используется в других данных и не может быть удалена."_qs);
     QCOMPARE(names().size(), 8);
     QCOMPARE(dm->staffpos.text(u"s_caption"_qs), u"Слесарь"_qs);
 }

@@ -293,11 +293,11 @@ void TestWarehouses::receiptsWithLinesInStockKeepTheirWarehouse()
     QCOMPARE(outcome([&] { changeReceipt(*dm, header); }), u"done"_qs);
     QCOMPARE(text(u"select id_accomp_doc || ' ' || date_in from stk_stocks.stock_in where id = 1"_qs),
              u"1187 2026-11-20"_qs);
-    QCOMPARE(outcome([&] { deleteHeaderUnless(dm->connection, ReceiptOrder, 2); }),
+    QCOMPARE(outcome([&] { deleteHeader(dm->connection, ReceiptOrder, 2); }),
              QString::fromUtf8(ReceiptHasAcceptedLines));
     QCOMPARE(outcome([&] { deleteReceiptLine(*dm, 6); }), u"done"_qs);   // not in stock yet
     db->exec(u"insert into stk_stocks.stock_in (id, id_jur_pers, date_in, id_department) values (9, 3, current_date, 4)"_qs);
-    QCOMPARE(outcome([&] { deleteHeaderUnless(dm->connection, ReceiptOrder, 9); }), u"done"_qs);
+    QCOMPARE(outcome([&] { deleteHeader(dm->connection, ReceiptOrder, 9); }), u"done"_qs);
 }
 
 void TestWarehouses::theFirstOperationIsTheLowestNumbered()
@@ -357,8 +357,11 @@ void TestWarehouses::rawMaterialsGoIntoRawMaterialWarehousesOnly()
                           "values (9, 3, 2, 10, 200)"_qs);
              }),
              refused);
-    // Nor can a receipt with raw lines move into a production warehouse.
-    QCOMPARE(outcome([&] { db->exec(u"update stk_stocks.stock_in set id_department = 5 where id = 1"_qs); }), refused);
+    // Nor can a receipt with raw lines move into a production warehouse (lines
+    // in stock would keep it where it is anyway).
+    QCOMPARE(outcome([&] { db->exec(u"update stk_stocks.spec_in set accept = false where id_stock_in = 1; "
+                                     "update stk_stocks.stock_in set id_department = 5 where id = 1"_qs); }),
+             refused);
     QCOMPARE(number(u"select count(*) from stk_stocks.spec_in where id_stock_in = 9"_qs), 0);
 }
 
