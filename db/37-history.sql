@@ -70,7 +70,16 @@ INSERT INTO adm_history.tables (table_name, book, caption) VALUES
     ('mnf_proc_tech.proc_tech', 'Технология', 'Техпроцесс'),
     ('cmn_inventory_items.inventory_items', 'Справочники', 'ТМЦ'),
     ('cmn_contractor.person', 'Справочники', 'Работник'),
-    ('adm_user.users', 'Учетные записи', 'Учетная запись')
+    ('adm_user.users', 'Учетные записи', 'Учетная запись'),
+    ('mnf_proc_tech.tp_operation', 'Заявки', 'Ход операции'),
+    ('stk_purchase.purchase_doc', 'Снабжение', 'Заявка на закупку'),
+    ('cmn_department.department', 'Справочники', 'Подразделение'),
+    ('hrms_staffpos.staffpos', 'Справочники', 'Должность'),
+    ('adm_role.roles', 'Справочники', 'Роль'),
+    ('cmn_contractor.jur_person', 'Справочники', 'Контрагент'),
+    ('cmn_inventory_items.nomenclature', 'Справочники', 'Вид номенклатуры'),
+    ('mnf_operation.operation_type', 'Справочники', 'Вид операции'),
+    ('public.firm_setting', 'Настройки', 'Настройка организации')
 ON CONFLICT (table_name) DO UPDATE SET book = excluded.book, caption = excluded.caption;
 
 INSERT INTO adm_history.fields (table_name, field, caption, kind) VALUES
@@ -176,7 +185,37 @@ INSERT INTO adm_history.fields (table_name, field, caption, kind) VALUES
     ('adm_user.users', 'd_registered', 'Дата регистрации', 'date'),
     ('adm_user.users', 'd_closed', 'Дата закрытия', 'date'),
     ('adm_user.users', 'b_active', 'Активна', 'bool'),
-    ('adm_user.users', 'id_person', 'Работник', 'person')
+    ('adm_user.users', 'id_person', 'Работник', 'person'),
+    ('mnf_proc_tech.tp_operation', 'app_spec_id', 'Строка заявки', 'number'),
+    ('mnf_proc_tech.tp_operation', 'operation_id', 'Операция', 'operation'),
+    ('mnf_proc_tech.tp_operation', 'cnt', 'Требуется', 'number'),
+    ('mnf_proc_tech.tp_operation', 'done', 'Выполнено', 'number'),
+    ('mnf_proc_tech.tp_operation', 'orderby', 'Номер п.п.', 'number'),
+    ('stk_purchase.purchase_doc', 'id_jur_person', 'Контрагент', 'counterparty'),
+    ('stk_purchase.purchase_doc', 'id_person', 'Исполнитель', 'person'),
+    ('stk_purchase.purchase_doc', 'd_in', 'Дата поставки', 'date'),
+    ('cmn_department.department', 's_caption', 'Наименование', 'text'),
+    ('cmn_department.department', 's_description', 'Описание', 'text'),
+    ('cmn_department.department', 'id_parent', 'Входит в', 'department'),
+    ('cmn_department.department', 's_type', 'Тип', 'text'),
+    ('hrms_staffpos.staffpos', 's_caption', 'Наименование', 'text'),
+    ('hrms_staffpos.staffpos', 's_description', 'Описание', 'text'),
+    ('hrms_staffpos.staffpos', 'id_department', 'Подразделение', 'department'),
+    ('adm_role.roles', 's_name', 'Системное имя', 'text'),
+    ('adm_role.roles', 's_caption', 'Наименование', 'text'),
+    ('adm_role.roles', 'b_active', 'Активна', 'bool'),
+    ('adm_role.roles', 'd_begin', 'Начало', 'date'),
+    ('adm_role.roles', 'd_end', 'Окончание', 'date'),
+    ('cmn_contractor.jur_person', 's_caption', 'Наименование', 'text'),
+    ('cmn_contractor.jur_person', 's_full_caption', 'Полное наименование', 'text'),
+    ('cmn_contractor.jur_person', 's_inn', 'ИНН', 'text'),
+    ('cmn_contractor.jur_person', 's_ogrn', 'ОГРН', 'text'),
+    ('cmn_inventory_items.nomenclature', 's_caption', 'Наименование', 'text'),
+    ('cmn_inventory_items.nomenclature', 'id_department', 'Подразделение', 'department'),
+    ('mnf_operation.operation_type', 's_caption', 'Наименование', 'text'),
+    ('mnf_operation.operation_type', 's_description', 'Описание', 'text'),
+    ('public.firm_setting', 's_name', 'Настройка', 'text'),
+    ('public.firm_setting', 's_value', 'Значение', 'text')
 ON CONFLICT (table_name, field) DO UPDATE SET caption = excluded.caption, kind = excluded.kind;
 -- The time sheet's days: "5" is the 5th.
 INSERT INTO adm_history.fields (table_name, field, caption, kind)

@@ -22,6 +22,8 @@ private slots:
 
     void eachChangeLeavesItsRow();
     void theStorekeepersChangesAreHis();
+    void everyBookKeepsItsHistory_data();
+    void everyBookKeepsItsHistory();
     void aChangeRolledBackLeavesNone();
     void archivingMovesOldHistoryToAFile();
 
@@ -95,6 +97,10 @@ void TestHistory::theStorekeepersChangesAreHis()
     as(u"sklad"_qs, u"select mnf_app.take_into_work(3)"_qs);
     // Each row's last change, after the demo data's insert.
     QCOMPARE(historyOf(u"stk_stocks.spec_in"_qs, 6).last(), u"U sklad {\"accept\": false} {\"accept\": true}"_qs);
+    QCOMPARE(db->scalar(u"select string_agg(distinct login, ' ') from adm_history.changes where table_name = "
+                        "'stk_stocks.stock' and id > (select max(id) from adm_history.changes where login <> 'sklad')"_qs)
+                 .toString(),
+             u"sklad"_qs);
     const QString row = historyOf(u"mnf_app.app_spec"_qs, 3).last();
     QVERIFY2(row.startsWith(u"U sklad {"_qs) && row.contains(u"\"state\": 0"_qs), qPrintable(row));
     QCOMPARE(db->scalar(u"select string_agg(caption || ': ' || was || ' → ' || became, '; ') from "
@@ -102,6 +108,52 @@ void TestHistory::theStorekeepersChangesAreHis()
                         "action = 'U'"_qs)
                  .toString(),
              u"Принято на склад: Нет → Да"_qs);
+}
+
+// Every table the program writes keeps its history: the reference books, the
+// progress counters, purchase requests, the firm's setting, and the tables a
+// clear empties.
+void TestHistory::everyBookKeepsItsHistory_data()
+{
+    QTest::addColumn<QString>("statement");   // run by the director
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("action");
+    QTest::newRow("department") << "select public.erp_save('cmn_department.department', 0, '{\"s_caption\": \"Склад 2\"}')"
+                                << "cmn_department.department" << "I";
+    QTest::newRow("position") << "select public.erp_save('hrms_staffpos.staffpos', 3, '{\"s_caption\": \"Токарь\"}')"
+                              << "hrms_staffpos.staffpos" << "U";
+    QTest::newRow("role") << "select public.erp_save('adm_role.roles', 0, '{\"s_name\": \"r\", \"s_caption\": \"Р\"}')"
+                          << "adm_role.roles" << "I";
+    QTest::newRow("counterparty") << "select public.erp_save('cmn_contractor.jur_person', 0, '{\"s_caption\": \"ООО\"}')"
+                                  << "cmn_contractor.jur_person" << "I";
+    QTest::newRow("kind of items") << "select public.erp_save('cmn_inventory_items.nomenclature', 0, "
+                                      "'{\"s_caption\": \"Вид\"}')"
+                                   << "cmn_inventory_items.nomenclature" << "I";
+    QTest::newRow("operation type") << "select public.erp_save('mnf_operation.operation_type', 0, "
+                                       "'{\"s_caption\": \"Сварка\"}')"
+                                    << "mnf_operation.operation_type" << "I";
+    QTest::newRow("purchase request") << "select public.erp_save('stk_purchase.purchase_doc', 0, "
+                                         "'{\"id_jur_person\": \"1\", \"id_person\": \"10\"}')"
+                                      << "stk_purchase.purchase_doc" << "I";
+    QTest::newRow("progress counter") << "select accounts_dep.record_work(3, 7, 1, 12.5, 2, 0, current_date, 1, 5, 1, 1, 1)"
+                                      << "mnf_proc_tech.tp_operation" << "U";
+    QTest::newRow("firm's setting") << "select public.set_firm_setting('organization', 'ООО «Вектор»')"
+                                    << "public.firm_setting" << "U";
+    QTest::newRow("clear") << "select public.erp_note_backup('/backups/b.backup', 1); select public.clear_database()"
+                           << "mnf_proc_tech.tp_operation" << "T";
+}
+
+void TestHistory::everyBookKeepsItsHistory()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, table);
+    QFETCH(QString, action);
+    const long long before = db->scalar(u"select coalesce(max(id), 0) from adm_history.changes"_qs).toLongLong();
+    as(u"director"_qs, statement);
+    QCOMPARE(db->scalar(u"select string_agg(distinct action || ' ' || login, ', ') from adm_history.changes "
+                        "where id > %1 and table_name = '%2'"_qs.arg(before).arg(table))
+                 .toString(),
+             action + u" director"_qs);
 }
 
 void TestHistory::aChangeRolledBackLeavesNone()
