@@ -81,6 +81,13 @@ DECLARE
     hours integer;
     cell  text := 'd' || extract(day FROM p_data)::int;
 BEGIN
+    IF p_smena IS NULL OR p_smena NOT BETWEEN 1 AND 4 THEN
+        PERFORM public.erp_refuse('Неизвестная смена или дата!');
+    END IF;
+    PERFORM public.erp_check_day(p_data);
+    IF NOT EXISTS (SELECT 1 FROM cmn_contractor.person WHERE id = p_w_id) THEN
+        PERFORM public.erp_refuse('Работник не найден!');
+    END IF;
     -- One workstation at a time per worker, shift and day: the sum below then
     -- sees every record committed before it, and no hours are lost.
     PERFORM pg_advisory_xact_lock(hashtext(format('h_tabel %s %s %s', p_w_id, p_smena, p_data)));
@@ -115,7 +122,7 @@ BEGIN
     IF NOT FOUND THEN
         RAISE EXCEPTION 'Запись % не найдена', p_id USING ERRCODE = 'no_data_found';
     END IF;
-    IF p_rule NOT IN ('equal', 'ktu', 'hours_ktu') THEN
+    IF p_rule IS NULL OR p_rule NOT IN ('equal', 'ktu', 'hours_ktu') THEN
         RAISE EXCEPTION 'Неизвестное правило деления: %', p_rule USING ERRCODE = 'invalid_parameter_value';
     END IF;
     -- КТУ is above 0, so only hours can weigh nothing: when every member has none.
@@ -186,6 +193,10 @@ BEGIN
     IF rec.ok = 'ok' THEN
         RAISE EXCEPTION 'Запись % принята на склад и не может быть разделена', p_id
             USING ERRCODE = 'check_violation';
+    END IF;
+    IF p_rule IS NULL OR p_rule NOT IN ('equal', 'ktu', 'hours_ktu') THEN
+        RAISE EXCEPTION 'Неизвестное правило деления: %', coalesce(p_rule, '')
+            USING ERRCODE = 'invalid_parameter_value';
     END IF;
     IF NOT EXISTS (SELECT 1 FROM accounts_dep.person_temp WHERE id_smena = p_id) THEN
         RETURN 0;      -- no brigade: the record stays as it is

@@ -45,6 +45,28 @@ BEGIN
     RAISE EXCEPTION USING ERRCODE = 'VZ003', MESSAGE = 'Строку удалил другой пользователь.';
 END $$;
 
+-- The days the books take: from 01.01.2000 to a year past the server's date.
+-- No firm records work, receipts or orders outside them; a date typed with
+-- its parts in the wrong places lands there.
+CREATE OR REPLACE FUNCTION public.erp_check_day(p_day date) RETURNS void
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+    IF p_day IS NULL OR p_day < date '2000-01-01' OR p_day > current_date + interval '1 year' THEN
+        PERFORM public.erp_refuse(format('Дата должна быть от 01.01.2000 до %s!',
+                                         to_char(current_date + interval '1 year', 'DD.MM.YYYY')));
+    END IF;
+END $$;
+
+-- A finished-goods receipt: one whose warehouse is of finished goods or blanks.
+CREATE OR REPLACE FUNCTION stk_stocks.check_finished_goods_receipt(p_receipt bigint) RETURNS void
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+    IF NOT EXISTS (SELECT 1 FROM stk_stocks.stock_in s JOIN cmn_department.department d ON d.id = s.id_department
+                    WHERE s.id = p_receipt AND d.type IN (0, 1)) THEN
+        PERFORM public.erp_refuse('Готовая продукция принимается только на склад ГП или заготовок!');
+    END IF;
+END $$;
+
 -- a / b to `places` decimals, halves to the even neighbour (as a bookkeeper
 -- rounds averages).
 CREATE OR REPLACE FUNCTION public.divide_half_even(a numeric, b numeric, places integer) RETURNS numeric
@@ -125,6 +147,12 @@ DECLARE
     line bigint;
 BEGIN
     PERFORM stk_stocks.hold_receipt(p_receipt);
+    IF coalesce(p_item, 0) = 0 OR NOT EXISTS (SELECT 1 FROM cmn_inventory_items.inventory_items WHERE id = p_item) THEN
+        PERFORM public.erp_refuse('ТМЦ не выбран или не найден!');
+    END IF;
+    IF p_unit IS NULL OR NOT EXISTS (SELECT 1 FROM cmn_msm.msm WHERE id = p_unit) THEN
+        PERFORM public.erp_refuse('Единица измерения не выбрана или не найдена!');
+    END IF;
     IF p_quantity IS NULL OR NOT p_quantity > 0 OR NOT p_quantity <= 1e9 THEN
         PERFORM public.erp_refuse('Количество должно быть больше нуля и не больше 1 000 000 000!');
     END IF;
@@ -152,7 +180,7 @@ DECLARE
 BEGIN
     SELECT * INTO l FROM stk_stocks.spec_in WHERE id = p_line;
     IF NOT FOUND THEN
-        RETURN false;
+        PERFORM public.erp_refuse('Строка прихода не найдена: ее удалил другой пользователь.');
     END IF;
     h := stk_stocks.hold_receipt(l.id_stock_in);
     SELECT * INTO l FROM stk_stocks.spec_in WHERE id = p_line FOR NO KEY UPDATE;
@@ -183,7 +211,7 @@ BEGIN
     RETURN true;
 END $$;
 
--- Deletes a receipt line not yet in stock; a line gone already is no error.
+-- Deletes a receipt line not yet in stock.
 CREATE OR REPLACE FUNCTION stk_stocks.delete_receipt_line(p_line bigint) RETURNS void
 LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
@@ -191,7 +219,7 @@ DECLARE
 BEGIN
     SELECT * INTO l FROM stk_stocks.spec_in WHERE id = p_line;
     IF NOT FOUND THEN
-        RETURN;
+        PERFORM public.erp_refuse('Строка прихода не найдена: ее удалил другой пользователь.');
     END IF;
     PERFORM stk_stocks.hold_receipt(l.id_stock_in);
     DELETE FROM stk_stocks.spec_in WHERE id = p_line AND NOT accept;
@@ -310,9 +338,12 @@ DECLARE
 BEGIN
     PERFORM 1 FROM mnf_app.app_spec
      WHERE id = (SELECT id_app_spec FROM stk_stocks.spec_out WHERE id = p_line) FOR NO KEY UPDATE;
+    IF coalesce(p_warehouse, 0) = 0 THEN
+        PERFORM public.erp_refuse('Необходимо указать склад отгрузки ТМЦ!');
+    END IF;
     SELECT * INTO l FROM stk_stocks.spec_out WHERE id = p_line FOR NO KEY UPDATE;
     IF NOT FOUND THEN
-        RETURN;
+        PERFORM public.erp_refuse('Строка требования не найдена: ее удалил другой пользователь.');
     END IF;
     IF l.accept THEN
         PERFORM public.erp_refuse('ТМЦ по этой позиции уже отпущены!');
@@ -349,7 +380,10 @@ BEGIN
      WHERE as1.id = (SELECT id_app_spec FROM stk_stocks.spec_out WHERE id = p_line)
        FOR NO KEY UPDATE OF as1;
     SELECT id_gds INTO item FROM stk_stocks.spec_out WHERE id = p_line;
-    IF r.id IS NULL OR item IS NULL OR (r.id_ral <> 0 AND item = r.id_ral) THEN
+    IF r.id IS NULL OR item IS NULL THEN
+        PERFORM public.erp_refuse('Строка требования не найдена: ее удалил другой пользователь.');
+    END IF;
+    IF r.id_ral <> 0 AND item = r.id_ral THEN
         RETURN false;   -- the row is issued from its material line
     END IF;
     PERFORM 1 FROM stk_stocks.spec_out WHERE id_app_spec = r.id ORDER BY id FOR NO KEY UPDATE;
@@ -412,6 +446,9 @@ DECLARE
 BEGIN
     PERFORM 1 FROM mnf_app.app_spec WHERE id = p_row AND accept_stock <> 2 AND state IN (2, 3) FOR NO KEY UPDATE;
     IF NOT FOUND THEN
+        IF NOT EXISTS (SELECT 1 FROM mnf_app.app_spec WHERE id = p_row) THEN
+            PERFORM public.erp_refuse('Строка заявки удалена другим пользователем!');
+        END IF;
         RETURN false;   -- no works, or its goods are in the warehouse already
     END IF;
 
@@ -463,6 +500,7 @@ DECLARE
     r record;
 BEGIN
     PERFORM stk_stocks.hold_open_receipt(p_receipt);
+    PERFORM stk_stocks.check_finished_goods_receipt(p_receipt);
     SELECT accept_stock, id_stock_in INTO r FROM mnf_app.app_spec WHERE id = p_row AND state = 3 FOR NO KEY UPDATE;
     IF NOT FOUND OR r.accept_stock = 2 THEN
         PERFORM public.erp_refuse('Позиция уже принята на склад готовой продукции!');
@@ -484,6 +522,7 @@ DECLARE
     marked integer;
 BEGIN
     PERFORM stk_stocks.hold_open_receipt(p_receipt);
+    PERFORM stk_stocks.check_finished_goods_receipt(p_receipt);
     UPDATE mnf_app.app_spec SET accept_stock = 1, id_stock_in = p_receipt
      WHERE id IN (SELECT id FROM mnf_app.app_spec WHERE state = 3 AND accept_stock = 0 ORDER BY id FOR NO KEY UPDATE);
     GET DIAGNOSTICS marked = ROW_COUNT;
@@ -590,7 +629,7 @@ DECLARE
 BEGIN
     SELECT * INTO rec FROM accounts_dep.smena WHERE id = p_id FOR NO KEY UPDATE;
     IF NOT FOUND THEN
-        RETURN false;
+        PERFORM public.erp_refuse('Запись журнала не найдена: ее удалил другой пользователь.');
     END IF;
     SELECT xmin::text INTO version FROM accounts_dep.smena WHERE id = p_id;
     IF p_version IS NOT NULL AND version <> p_version THEN
@@ -639,6 +678,9 @@ BEGIN
         PERFORM public.erp_refuse('КТУ должен быть числом больше нуля!');
     END IF;
     UPDATE accounts_dep.person_temp SET hours = p_hours, ktu = p_ktu WHERE id = p_id;
+    IF NOT FOUND THEN
+        PERFORM public.erp_refuse('Член бригады не найден: его удалил другой пользователь.');
+    END IF;
 END $$;
 
 -- Takes one member off a list (p_id), or, with p_record, the whole list of a record.
@@ -647,6 +689,9 @@ RETURNS void
 LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
 BEGIN
     DELETE FROM accounts_dep.person_temp WHERE id = p_id OR id_smena = p_record;
+    IF NOT FOUND AND p_record IS NULL THEN
+        PERFORM public.erp_refuse('Член бригады не найден: его удалил другой пользователь.');
+    END IF;
 END $$;
 
 -- One call writes a work record and carries it into the order row, its
@@ -677,10 +722,14 @@ DECLARE
     taken         numeric := 0;
     piece_price   numeric;
 BEGIN
+    IF p_worker IS NULL OR p_quantity IS NULL OR p_rejects IS NULL OR p_hours IS NULL OR p_row IS NULL THEN
+        PERFORM public.erp_refuse('Все поля должны быть заполнены!');
+    END IF;
     PERFORM accounts_dep.check_work(p_worker, p_quantity, p_rejects, p_hours);
     IF p_shift IS NULL OR p_shift NOT BETWEEN 1 AND 4 OR p_day IS NULL THEN
         PERFORM public.erp_refuse('Неизвестная смена или дата!');
     END IF;
+    PERFORM public.erp_check_day(p_day);
     -- The row's remaining pieces, under a lock held to the end: two workstations
     -- cannot together record more than the row needs.
     SELECT cnt - done INTO row_left FROM mnf_app.app_spec WHERE app_spec.id = p_row AND state = 2 FOR NO KEY UPDATE;

@@ -120,6 +120,12 @@ BEGIN
     END IF;
     SELECT string_agg(format('%I', c), ', ') INTO list FROM unnest(cols) c;
     BEGIN
+        -- Dates within the days the books take.
+        PERFORM public.erp_check_day((p_values ->> a.attname)::date)
+           FROM pg_catalog.pg_attribute a
+          WHERE a.attrelid = p_table::regclass AND a.attname = ANY (cols)
+            AND a.atttypid IN ('pg_catalog.date'::regtype, 'public.t_date'::regtype)
+            AND p_values ->> a.attname IS NOT NULL;
         IF adding THEN
             EXECUTE format('INSERT INTO %s (%s) SELECT %s FROM jsonb_populate_record(NULL::%s, $1) RETURNING id',
                            p_table, list, list, p_table)

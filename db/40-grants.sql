@@ -55,7 +55,8 @@ GRANT TRUNCATE ON mnf_proc_tech.tp_operation, accounts_dep.smena, accounts_dep.h
     TO erp_books;
 -- Helpers of the routines, not routines of their own: a login calling one
 -- would only hold locks.
-REVOKE EXECUTE ON FUNCTION stk_stocks.hold_receipt(bigint, boolean) FROM erp_user;
+REVOKE EXECUTE ON FUNCTION stk_stocks.hold_receipt(bigint, boolean), stk_stocks.hold_open_receipt(bigint, boolean)
+    FROM erp_user;
 
 -- The change history (37-history.sql): everyone reads it; only its trigger,
 -- running as erp_books, adds to it; nobody changes or deletes it.

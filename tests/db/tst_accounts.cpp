@@ -218,6 +218,66 @@ void TestAccounts::serverRefuses_data()
     QTest::newRow("another process") << "director" << recording(u"process=2"_qs) << "не соответствуют строке";
     QTest::newRow("a brigade line of no record") << "director" << "select accounts_dep.add_brigade_member(999, 4, 8, 1)"
                                                  << "Запись не найдена";
+    // Every routine refuses nonsense in Russian rather than doing nothing.
+    QTest::newRow("a record of year 1") << "director" << recording(u"day='0001-01-01'"_qs) << "Дата должна быть";
+    QTest::newRow("a record of year 9999") << "director" << recording(u"day='9999-12-31'"_qs) << "Дата должна быть";
+    QTest::newRow("a record of no worker") << "director" << recording(u"worker=NULL"_qs) << "Все поля";
+    QTest::newRow("a record of no pieces") << "director" << recording(u"quantity=NULL"_qs) << "Все поля";
+    QTest::newRow("a record of no hours") << "director" << recording(u"hours=NULL"_qs) << "Все поля";
+    QTest::newRow("shift 0") << "director" << recording(u"shift=0"_qs) << "Неизвестная смена";
+    QTest::newRow("shift 5") << "director" << recording(u"shift=5"_qs) << "Неизвестная смена";
+    QTest::newRow("time sheet of shift 0") << "director" << "select accounts_dep.h_tabel_refresh(6, 0, current_date)"
+                                           << "Неизвестная смена";
+    QTest::newRow("time sheet of shift 99") << "director" << "select accounts_dep.h_tabel_refresh(6, 99, current_date)"
+                                            << "Неизвестная смена";
+    QTest::newRow("time sheet of year 9999") << "director" << "select accounts_dep.h_tabel_refresh(6, 1, '9999-01-01')"
+                                             << "Дата должна быть";
+    QTest::newRow("time sheet of no worker") << "director" << "select accounts_dep.h_tabel_refresh(999, 1, current_date)"
+                                             << "Работник не найден";
+    QTest::newRow("a receipt line of no item") << "sklad" << "select stk_stocks.add_receipt_line(1, NULL, 2, 1, 1)"
+                                               << "ТМЦ не выбран";
+    QTest::newRow("a receipt line of the placeholder item") << "sklad"
+                                                            << "select stk_stocks.add_receipt_line(1, 0, 2, 1, 1)"
+                                                            << "ТМЦ не выбран";
+    QTest::newRow("a receipt line of no unit") << "sklad" << "select stk_stocks.add_receipt_line(1, 3, 999, 1, 1)"
+                                               << "Единица измерения";
+    QTest::newRow("a receipt line of no receipt") << "sklad" << "select stk_stocks.add_receipt_line(999, 3, 2, 1, 1)"
+                                                  << "удален другим";
+    QTest::newRow("taking in a line that is not") << "sklad" << "select stk_stocks.accept_receipt_line(999)"
+                                                  << "не найдена";
+    QTest::newRow("deleting a line that is not") << "sklad" << "select stk_stocks.delete_receipt_line(999)"
+                                                 << "не найдена";
+    QTest::newRow("finished goods on a raw receipt") << "sklad" << "select stk_stocks.mark_all_finished(public.erp_save('stk_stocks.stock_in', 0, "
+                                                        "'{\"id_department\": \"4\", \"id_jur_pers\": \"1\"}'))"
+                                                     << "только на склад ГП";
+    QTest::newRow("a finished mark on a raw receipt") << "sklad" << "select stk_stocks.set_finished_mark(public.erp_save('stk_stocks.stock_in', 0, "
+                                                         "'{\"id_department\": \"4\", \"id_jur_pers\": \"1\"}'), 1, "
+                                                         "true)"
+                                                      << "только на склад ГП";
+    QTest::newRow("taking into work a row that is not") << "sklad" << "select mnf_app.take_into_work(999)"
+                                                        << "удалена другим";
+    QTest::newRow("clearing a row that is not") << "director" << "select mnf_app.clear_works(999)" << "удалена другим";
+    QTest::newRow("choosing for a line that is not") << "sklad"
+                                                     << "select stk_stocks.choose_issuing_warehouse(999, 4)"
+                                                     << "не найдена";
+    QTest::newRow("choosing no warehouse") << "sklad" << "select stk_stocks.choose_issuing_warehouse(1, 0)"
+                                           << "склад отгрузки";
+    QTest::newRow("issuing a line that is not") << "sklad" << "select stk_stocks.issue_row(999)" << "не найдена";
+    QTest::newRow("changing a record that is not") << "director"
+                                                   << "select accounts_dep.change_work_record(999, 6, 1, 0)"
+                                                   << "не найдена";
+    QTest::newRow("changing a brigade member who is not") << "director"
+                                                          << "select accounts_dep.change_brigade_member(999, 8, 1)"
+                                                          << "не найден";
+    QTest::newRow("removing a brigade member who is not") << "director"
+                                                          << "select accounts_dep.remove_brigade_members(999)"
+                                                          << "не найден";
+    QTest::newRow("dividing by no rule") << "director" << "select accounts_dep.divide_between_person(1, NULL)"
+                                         << "правило деления";
+    QTest::newRow("an order dated in year 3102") << "director"
+                                                 << "select public.erp_save('mnf_app.app_doc', 0, "
+                                                    "'{\"id_jur_person\": \"1\", \"d_mnf\": \"3102-12-13\"}')"
+                                                 << "Дата должна быть";
     QTest::newRow("a КТУ of NaN") << "director" << "select accounts_dep.add_brigade_member(1, 4, 8, 'NaN')" << "КТУ";
     QTest::newRow("a receipt line of NaN") << "sklad" << "select stk_stocks.add_receipt_line(1, 3, 2, 'NaN', 1)"
                                            << "Количество должно быть";
