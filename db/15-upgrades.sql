@@ -197,4 +197,36 @@ BEGIN
     VALUES (6, 'Номера операций в техпроцессе не повторяются; брак не больше количества');
 END $$;
 
+
+-- Version 7: a row issued by the first release for an item with two processes
+-- got the counters of both; it follows one (mnf_app.app_spec_process), and the
+-- other's counters offered an operation the row can never take.  They go,
+-- where the row has counters of its own process, and the count is said.
+DO $$
+DECLARE
+    removed integer;
+BEGIN
+    IF EXISTS (SELECT 1 FROM public.schema_version WHERE version = 7) THEN
+        RETURN;
+    END IF;
+    WITH followed AS (   -- as mnf_app.app_spec_process, made after this script
+        SELECT as1.id AS id_app_spec, pt.id AS id_proc_tech
+          FROM mnf_app.app_spec as1
+          JOIN LATERAL (SELECT p.id FROM mnf_proc_tech.proc_tech p
+                         WHERE p.id_inventory_items = as1.id_ii
+                         ORDER BY p.id IS DISTINCT FROM as1.id_proc_tech, p.id_gds IS DISTINCT FROM as1.id_gds, p.id
+                         LIMIT 1) pt ON true)
+    DELETE FROM mnf_proc_tech.tp_operation t
+     USING followed sp
+     WHERE sp.id_app_spec = t.app_spec_id AND t.tp_id IS DISTINCT FROM sp.id_proc_tech
+       AND EXISTS (SELECT 1 FROM mnf_proc_tech.tp_operation own
+                    WHERE own.app_spec_id = t.app_spec_id AND own.tp_id = sp.id_proc_tech);
+    GET DIAGNOSTICS removed = ROW_COUNT;
+    IF removed > 0 THEN
+        RAISE WARNING 'Удалено счетчиков операций чужих техпроцессов: %', removed;
+    END IF;
+    INSERT INTO public.schema_version (version, description)
+    VALUES (7, 'Строки заявок считают операции только своего техпроцесса');
+END $$;
+
 COMMIT;

@@ -694,6 +694,30 @@ BEGIN
     END IF;
 END $$;
 
+-- A finished row gives back what is left of its material's reserve on the
+-- stock row it was issued from.  Nothing for a row that is not finished.
+CREATE OR REPLACE FUNCTION mnf_app.release_reserve_left(p_row bigint) RETURNS void
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+    line record;
+    left_over numeric;
+BEGIN
+    IF NOT EXISTS (SELECT 1 FROM mnf_app.app_spec WHERE id = p_row AND state = 3) THEN
+        RETURN;
+    END IF;
+    FOR line IN SELECT o.id_gds, o.id_reserve, sum(o.cnt_gds) AS reserved
+                  FROM stk_stocks.spec_out o JOIN mnf_app.app_spec_process sp ON sp.id_app_spec = o.id_app_spec
+                 WHERE o.id_app_spec = p_row AND o.accept AND o.id_gds = sp.id_gds AND o.id_reserve IS NOT NULL
+                 GROUP BY o.id_gds, o.id_reserve ORDER BY o.id_reserve
+    LOOP
+        left_over := line.reserved - coalesce((SELECT sum(r.f_gds_qty_use) FROM accounts_dep.smena r
+                                                WHERE r.id_doc_item = p_row AND r.id_gds_use = line.id_gds), 0);
+        IF left_over > 0 THEN
+            UPDATE stk_stocks.stock SET reserve = greatest(0, reserve - left_over) WHERE id = line.id_reserve;
+        END IF;
+    END LOOP;
+END $$;
+
 -- One call writes a work record and carries it into the order row, its
 -- operations, the stock and the time sheet, so that "Запись" costs the
 -- workstation one exchange with the server.
@@ -720,6 +744,8 @@ DECLARE
     stock_row     bigint := 0;
     enough        boolean;
     taken         numeric := 0;
+    own_reserve   numeric := 0;
+    beyond        numeric := 0;
     piece_price   numeric;
 BEGIN
     IF p_worker IS NULL OR p_quantity IS NULL OR p_rejects IS NULL OR p_hours IS NULL OR p_row IS NULL THEN
@@ -773,10 +799,19 @@ BEGIN
 
     -- The first operation takes the material out of the stock row of the
     -- warehouse it was issued from (for a row issued before issuing warehouses
-    -- were kept, the row holding most of its reserve).  No stock row goes below
-    -- zero: the record is refused instead.
+    -- were kept, the row holding most of its reserve): from what is reserved
+    -- for the row still, and, when the product's need grew since, the rest
+    -- from what the row holds free.  No stock row goes below zero and no other
+    -- row's reserve is taken: the record is refused instead.
     IF first_op THEN
-        SELECT s.id, s.count >= mass AND s.reserve >= mass INTO stock_row, enough
+        own_reserve := greatest(0,
+            coalesce((SELECT sum(o.cnt_gds) FROM stk_stocks.spec_out o
+                       WHERE o.id_app_spec = p_row AND o.id_gds = source AND o.accept), 0)
+          - coalesce((SELECT sum(r.f_gds_qty_use) FROM accounts_dep.smena r
+                       WHERE r.id_doc_item = p_row AND r.id_gds_use = source), 0));
+        SELECT s.id, least(own_reserve, s.reserve), s.count >= mass
+                                                    AND s.count - s.reserve >= mass - least(own_reserve, s.reserve)
+          INTO stock_row, own_reserve, enough
           FROM stk_stocks.stock s
           LEFT JOIN stk_stocks.spec_out so
             ON so.id_app_spec = p_row AND so.id_gds = s.id_ii AND so.id_stock_out = s.id_stock AND so.accept
@@ -793,7 +828,8 @@ BEGIN
                 RETURN;
             END IF;
             taken := mass;
-            UPDATE stk_stocks.stock SET reserve = reserve - mass, count = count - mass WHERE stock.id = stock_row;
+            UPDATE stk_stocks.stock SET reserve = reserve - least(mass, own_reserve), count = count - mass
+             WHERE stock.id = stock_row;
         ELSIF mass > 0 AND EXISTS (SELECT 1 FROM stk_stocks.spec_out o
                                     WHERE o.id_app_spec = p_row AND o.id_gds = source AND o.accept) THEN
             refusal := 'material';   -- the issuing warehouse holds none of it
@@ -809,11 +845,10 @@ BEGIN
             now(), 'no', 0, p_order, p_row, taken, source, stock_row)
     RETURNING smena.id INTO id;
 
-    PERFORM accounts_dep.h_tabel_refresh(p_worker, p_shift, p_day);
-
     -- The row's and the operation's progress.  The row's current operation
     -- complete, the next one starts (its counter from 0), or, with none left,
-    -- the row is finished.
+    -- the row is finished, and what is left of its material's reserve (its
+    -- need was smaller than reserved) goes back to the warehouse's free stock.
     UPDATE mnf_app.app_spec SET done = done + p_quantity WHERE app_spec.id = p_row RETURNING cnt - done INTO row_left;
     UPDATE mnf_proc_tech.tp_operation SET done = done + p_quantity
      WHERE app_spec_id = p_row AND tp_id = p_process AND operation_id = p_operation;
@@ -824,5 +859,8 @@ BEGIN
           FROM (SELECT EXISTS (SELECT 1 FROM mnf_proc_tech.tp_operation t3
                                 WHERE t3.app_spec_id = p_row AND t3.cnt > t3.done) AS unfinished) n
          WHERE app_spec.id = p_row;
+        PERFORM mnf_app.release_reserve_left(p_row);
     END IF;
+    -- Last, the time sheet: its lock comes after the stock rows' in the order.
+    PERFORM accounts_dep.h_tabel_refresh(p_worker, p_shift, p_day);
 END $$;

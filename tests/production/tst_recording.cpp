@@ -8,6 +8,7 @@
 #include "Errors.h"
 #include "Recording.h"
 #include "TestDatabase.h"
+#include "Workstations.h"
 
 #include <QTest>
 
@@ -25,6 +26,7 @@ private slots:
     void lastPiecesMoveTheRowOn();
     void firstOperationTakesTheMaterial_data();
     void firstOperationTakesTheMaterial();
+    void aFinishedRowGivesBackItsReserve();
     void timeSheetHoldsTheDaysHours();
     void failureLeavesNothingWritten();
     void twoWorkstationsRaceForTheLastPieces();
@@ -126,22 +128,59 @@ void TestRecording::lastPiecesMoveTheRowOn()
     QCOMPARE(state(4), u"3 40 | 40 40 40"_qs);
 }
 
+// Row 1 has 72 of the sheet reserved still (40 pieces × 1.8); the warehouse
+// holds 1070, 72 of it reserved.
 void TestRecording::firstOperationTakesTheMaterial_data()
 {
     QTest::addColumn<long long>("row");
     QTest::addColumn<int>("orderby");
-    QTest::addColumn<QString>("stock");   // count / reserve of the sheet
-    QTest::newRow("first operation: 10 × 1.8") << 1LL << 1 << "1052 / 54";
-    QTest::newRow("a later operation") << 4LL << 2 << "1070 / 72";
+    QTest::addColumn<long long>("quantity");
+    QTest::addColumn<QString>("mass");    // the bracket's mass now; empty: 1.8 as reserved
+    QTest::addColumn<QString>("count");   // the sheet's count now; empty: 1070
+    QTest::addColumn<QString>("stock");   // count / reserve of the sheet after, or the refusal
+    QTest::newRow("first operation: 10 × 1.8") << 1LL << 1 << 10LL << "" << "" << "1052 / 54";
+    QTest::newRow("a later operation") << 4LL << 2 << 10LL << "" << "" << "1070 / 72";
+    QTest::newRow("the need grew: the rest from free stock") << 1LL << 1 << 40LL << "2" << "" << "990 / 0";
+    QTest::newRow("the need grew beyond the free stock") << 1LL << 1 << 40LL << "2" << "77"
+                                                         << QString::fromUtf8(NotEnoughMaterial);
 }
 
 void TestRecording::firstOperationTakesTheMaterial()
 {
     QFETCH(long long, row);
     QFETCH(int, orderby);
+    QFETCH(long long, quantity);
+    QFETCH(QString, mass);
+    QFETCH(QString, count);
     QFETCH(QString, stock);
-    recordWork(*dm, atRow(row, orderby, 10));
-    QCOMPARE(db->scalar(u"select count || ' / ' || reserve from stk_stocks.stock where id_ii = 1"_qs).toString(), stock);
+    if (!mass.isEmpty())
+        db->exec(u"update cmn_inventory_items.inventory_items set massa = %1 where id = 7"_qs.arg(mass));
+    if (!count.isEmpty())
+        db->exec(u"update stk_stocks.stock set count = %1 where id_ii = 1"_qs.arg(count));
+    const QString sheet = u"select count || ' / ' || reserve from stk_stocks.stock where id_ii = 1"_qs;
+    const QString before = db->scalar(sheet).toString();
+    const QString refused = outcome([&] { recordWork(*dm, atRow(row, orderby, quantity)); });
+    if (refused == u"done"_qs) {
+        QCOMPARE(db->scalar(sheet).toString(), stock);
+    } else {
+        QCOMPARE(refused, stock);
+        QCOMPARE(db->scalar(sheet).toString(), before);
+    }
+}
+
+// The bracket made lighter after row 1 was reserved: when the row is finished,
+// what its records did not take goes back to the free stock.
+void TestRecording::aFinishedRowGivesBackItsReserve()
+{
+    db->exec(u"update cmn_inventory_items.inventory_items set massa = 1.5 where id = 7"_qs);
+    recordWork(*dm, atRow(1, 1, 40));   // 60 of its 72
+    recordWork(*dm, atRow(1, 2, 100));
+    QCOMPARE(db->scalar(u"select count || ' / ' || reserve from stk_stocks.stock where id_ii = 1"_qs).toString(),
+             u"1010 / 12"_qs);
+    recordWork(*dm, atRow(1, 3, 100));
+    QCOMPARE(state(1), u"3 100 | 100 100 100"_qs);
+    QCOMPARE(db->scalar(u"select count || ' / ' || reserve from stk_stocks.stock where id_ii = 1"_qs).toString(),
+             u"1010 / 0"_qs);
 }
 
 void TestRecording::timeSheetHoldsTheDaysHours()

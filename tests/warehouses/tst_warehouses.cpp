@@ -317,14 +317,20 @@ void TestWarehouses::recordingNeverTakesStockBelowZero()
                          .quantity = 10, .rejects = 0, .hours = 1, .date = QDate::currentDate(), .shift = 1});
     };
     const QString rows = text(u"select count(*) from accounts_dep.smena"_qs);
-    // Too little held; then held, but reserved for less than the cut takes.
-    for (const QString& stock : {u"count = 10, reserve = 10"_qs, u"count = 1000, reserve = 10"_qs}) {
-        db->exec(u"update stk_stocks.stock set %1 where id = 1"_qs.arg(stock));
+    const QString sheet = u"select 'count = ' || count || ', reserve = ' || reserve from stk_stocks.stock where id = 1"_qs;
+    // Too little held; or held, but the row has 10 of it reserved still and
+    // the rest is reserved for others.
+    for (const QString& stock : {u"count = 10, reserve = 10"_qs, u"count = 100, reserve = 95"_qs}) {
+        db->exec(u"update stk_stocks.spec_out set cnt_gds = 118 where id = 1; "
+                 "update stk_stocks.stock set %1 where id = 1"_qs.arg(stock));
         QCOMPARE(outcome(cut), QString::fromUtf8(NotEnoughMaterial));
-        QCOMPARE(text(u"select 'count = ' || count || ', reserve = ' || reserve from stk_stocks.stock where id = 1"_qs),
-                 stock);
+        QCOMPARE(text(sheet), stock);
         QCOMPARE(text(u"select count(*) from accounts_dep.smena"_qs), rows);
     }
+    // Held, but reserved for less than the cut takes: the rest is free, and taken.
+    db->exec(u"update stk_stocks.stock set count = 1000, reserve = 10 where id = 1"_qs);
+    QCOMPARE(outcome(cut), u"done"_qs);
+    QCOMPARE(text(sheet), u"count = 982, reserve = 0"_qs);
 }
 
 void TestWarehouses::materialAndPaintLeaveTheIssuingWarehouseOnly()
