@@ -1,7 +1,8 @@
 // Two workstations working the books at the same moment, on the same material
 // and the same order rows: taking rows into work, choosing issuing warehouses,
-// taking receipt lines into stock, recording, clearing works and posting
-// finished goods, every pair of them at once.  Whatever the interleaving, no
+// taking receipt lines into stock, recording, clearing works, posting
+// finished goods and deleting the newest order or receipt, every pair of them
+// at once.  Whatever the interleaving, no
 // deadlock and no lock timeout, only the refusals a person may read, and the
 // books still balance: every reserve is what its issue lines still owe,
 // material is neither made nor lost, no counter runs ahead of its records and
@@ -15,6 +16,9 @@
 #include "Errors.h"
 #include "Orders.h"
 #include "Recording.h"
+#include "RowVersion.h"
+#include "Headers.h"
+#include "RowWrites.h"
 #include "TestDatabase.h"
 #include "Warehouses.h"
 #include "Workstations.h"
@@ -71,10 +75,19 @@ const std::map<QString, Operation>& operations()
         {u"clear"_qs, [](DataModule& ws, int) { clearWorks(ws, 2); }},
         {u"post"_qs,
          [](DataModule& ws, int) {
-             addReceipt(ws, {0, QDate::currentDate(), u"0"_qs, 2, 6});
-             const long long receipt = number(ws, u"select max(id) from stk_stocks.stock_in"_qs);
+             const long long receipt = saveRow(ws.connection, u"stk_stocks.stock_in"_qs, 0,
+                                               {{u"id_jur_pers"_qs, 2}, {u"id_department"_qs, 6}});
              markAllFinishedGoods(ws, receipt);
              postFinishedGoods(ws, receipt);
+         }},
+        {u"delete order"_qs,
+         [](DataModule& ws, int) { deleteOrder(ws, number(ws, u"select max(id) from mnf_app.app_doc"_qs)); }},
+        {u"delete receipt"_qs,
+         [](DataModule& ws, int i) {
+             const long long receipt = saveRow(ws.connection, u"stk_stocks.stock_in"_qs, 0,
+                                               {{u"id_jur_pers"_qs, 1}, {u"id_department"_qs, 4}});
+             addReceiptLine(ws, {receipt, 3, 2, 10, 200 + i});
+             deleteHeader(ws.connection, ReceiptOrder, number(ws, u"select max(id) from stk_stocks.stock_in"_qs));
          }},
     };
     return all;
@@ -84,7 +97,8 @@ const std::map<QString, Operation>& operations()
 bool expected(const QString& outcome)
 {
     for (const char* refusal : {"done", NotEnoughStock, NotEnoughInWarehouse, AlreadyIssued, QuantityAboveLimit,
-                                NotEnoughMaterial, AlreadyInFinishedGoods, ReceiptAlreadyFilled})
+                                NotEnoughMaterial, AlreadyInFinishedGoods, ReceiptAlreadyFilled, OrderHasRowsInWork,
+                                ReceiptHasAcceptedLines, ReceiptGone, RowGone, RowGoneElsewhere})
         if (outcome.startsWith(QString::fromUtf8(refusal)))
             return true;
     return false;
@@ -183,7 +197,8 @@ void TestBooks::twoWorkstationsAtOnce()
     QCOMPARE(text(u"select count(*) from stk_stocks.stock s where s.reserve <> (select coalesce(sum(case when l.accept "
                   "and l.id_gds = a.id_ral then 0 else l.cnt_gds - (select coalesce(sum(m.f_gds_qty_use), 0) from "
                   "accounts_dep.smena m where m.id_doc_item = l.id_app_spec and m.id_cons_use = s.id) end), 0) from "
-                  "stk_stocks.spec_out l join mnf_app.app_spec a on a.id = l.id_app_spec where l.id_reserve = s.id) "
+                  "stk_stocks.spec_out l join mnf_app.app_spec a on a.id = l.id_app_spec where l.id_reserve = s.id "
+                  "and a.state <> 3) "
                   "or s.reserve > s.count"_qs),
              u"0"_qs);
     // Each counter holds exactly the pieces recorded against it.
@@ -194,6 +209,11 @@ void TestBooks::twoWorkstationsAtOnce()
     QCOMPARE(text(u"select count(*) from mnf_app.app_spec a where (a.accept_stock = 2) <> ((select count(*) from "
                   "stk_stocks.spec_in l where l.id_app_spec = a.id) = 1) or (select count(*) from stk_stocks.spec_in l "
                   "where l.id_app_spec = a.id) > 1"_qs),
+             u"0"_qs);
+    // No row is marked for a receipt that is gone, and no order row is left
+    // without its order.
+    QCOMPARE(text(u"select count(*) from mnf_app.app_spec a where a.accept_stock > 0 and not exists (select 1 from "
+                  "stk_stocks.stock_in r where r.id = a.id_stock_in)"_qs),
              u"0"_qs);
 }
 

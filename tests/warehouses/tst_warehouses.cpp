@@ -30,7 +30,9 @@ private slots:
     void finishedRowsArePostedOnce();
     void marksBelongToTheirReceipt();
     void clearedRowsArePostedAtTheirNewLabour();
+    void materialAndPaintLeaveTheIssuingWarehouseOnly_data();
     void materialAndPaintLeaveTheIssuingWarehouseOnly();
+    void takingIntoWorkReservesWhereMostIsFree();
     void rawMaterialsGoIntoRawMaterialWarehousesOnly();
     void issuingWarehouseMustHoldTheLineFree_data();
     void issuingWarehouseMustHoldTheLineFree();
@@ -333,22 +335,49 @@ void TestWarehouses::recordingNeverTakesStockBelowZero()
     QCOMPARE(text(sheet), u"count = 982, reserve = 0"_qs);
 }
 
+void TestWarehouses::materialAndPaintLeaveTheIssuingWarehouseOnly_data()
+{
+    QTest::addColumn<long long>("material");   // the tube's issuing warehouse
+    QTest::addColumn<long long>("paint");      // the paint's
+    QTest::addColumn<QString>("stock");        // tube and paint in each warehouse: count / reserve
+    QTest::newRow("both from the second") << 8LL << 8LL << "4 2: 800 / 0, 8 2: 200 / 0, 4 5: 28 / 0, 8 5: 4 / 0";
+    QTest::newRow("paint from the first") << 8LL << 4LL << "4 2: 800 / 0, 8 2: 200 / 0, 4 5: 22 / 0, 8 5: 10 / 0";
+    QTest::newRow("tube from the first") << 4LL << 8LL << "4 2: 700 / 0, 8 2: 300 / 0, 4 5: 28 / 0, 8 5: 4 / 0";
+}
+
+// Tube and paint in both raw-material warehouses, most of each in the first;
+// row 3 (50 pieces: 100 of tube, 6 of paint) is issued from the warehouses
+// chosen, and nothing stays reserved anywhere once its first operation is
+// recorded.
 void TestWarehouses::materialAndPaintLeaveTheIssuingWarehouseOnly()
 {
-    // Tube and paint in both raw-material warehouses, most of each in the first;
-    // row 3 is issued from the second.
+    QFETCH(long long, material);
+    QFETCH(long long, paint);
+    QFETCH(QString, stock);
     addRawWarehouse();
     db->exec(u"insert into stk_stocks.stock (id_stock, id_ii, count, price) values (8, 2, 300, 120), (8, 5, 10, 510)"_qs);
     takeIntoWork(*dm, 3);
-    chooseIssuingWarehouse(*dm, issueLine(3, 2), 8);
-    chooseIssuingWarehouse(*dm, issueLine(3, 5), 8);
+    chooseIssuingWarehouse(*dm, issueLine(3, 2), material);
+    chooseIssuingWarehouse(*dm, issueLine(3, 5), paint);
     QVERIFY(issueRow(*dm, issueLine(3, 2)));
     recordWork(*dm, {.worker = 3, .item = 8, .operation = 4, .process = 2, .order = 2, .orderRow = 3, .price = 10,
                      .quantity = 50, .rejects = 0, .hours = 8, .date = QDate::currentDate(), .shift = 1});
-    // 100 of tube and 6 of paint, both from warehouse 8.
     QCOMPARE(text(u"select string_agg(id_stock || ' ' || id_ii || ': ' || count || ' / ' || reserve, ', ' order by "
                   "id_ii, id_stock) from stk_stocks.stock where id_ii in (2, 5)"_qs),
-             u"4 2: 800 / 0, 8 2: 200 / 0, 4 5: 28 / 0, 8 5: 4 / 0"_qs);
+             stock);
+}
+
+// The first warehouse holds more tube, but most of it is reserved: the row's
+// 100 are reserved where most is free.
+void TestWarehouses::takingIntoWorkReservesWhereMostIsFree()
+{
+    addRawWarehouse();
+    db->exec(u"update stk_stocks.stock set reserve = 750 where id_stock = 4 and id_ii = 2; "
+             "insert into stk_stocks.stock (id_stock, id_ii, count, price) values (8, 2, 300, 120)"_qs);
+    takeIntoWork(*dm, 3);
+    QCOMPARE(text(u"select string_agg(id_stock || ': ' || count || ' / ' || reserve, ', ' order by id_stock) from "
+                  "stk_stocks.stock where id_ii = 2"_qs),
+             u"4: 800 / 750, 8: 300 / 100"_qs);
 }
 
 void TestWarehouses::rawMaterialsGoIntoRawMaterialWarehousesOnly()
