@@ -229,4 +229,19 @@ BEGIN
     VALUES (7, 'Строки заявок считают операции только своего техпроцесса');
 END $$;
 
+
+-- Version 8: the group whose members may connect to this database
+-- (public.erp_connect_group in 38-logins.sql), named here once made.
+DO $$
+BEGIN
+    IF EXISTS (SELECT 1 FROM public.schema_version WHERE version = 8) THEN
+        RETURN;
+    END IF;
+    CREATE TABLE IF NOT EXISTS public.erp_database_group (
+        group_name text PRIMARY KEY
+    );
+    INSERT INTO public.schema_version (version, description)
+    VALUES (8, 'Группа входов, подключающихся к этой базе');
+END $$;
+
 COMMIT;

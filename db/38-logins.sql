@@ -44,6 +44,7 @@ BEGIN
         PERFORM public.erp_refuse('Работник не найден');
     END IF;
     EXECUTE format('CREATE ROLE %I LOGIN PASSWORD %L IN ROLE erp_user', p_login, p_password);
+    EXECUTE format('GRANT %I TO %I', public.erp_connect_group(), p_login);
     FOREACH g IN ARRAY coalesce(p_groups, '{}') LOOP
         EXECUTE format('GRANT %I TO %I', g, p_login);
     END LOOP;
@@ -51,6 +52,56 @@ BEGIN
     VALUES (p_login, nullif(btrim(p_caption), ''), current_date, true, p_person)
     RETURNING id INTO account;
     RETURN account;
+END $$;
+
+-- The group whose members may connect to this database, erp_connect_NAME,
+-- made the first time; so a login of one firm's database cannot open
+-- another's on the same server.  A copy of another database (a restore, a
+-- test's clone) lets in the logins of the one it was copied from; a database
+-- made before the groups, the logins that have an account in it and its
+-- start-up login.  Returns the group's name.
+CREATE OR REPLACE FUNCTION public.erp_connect_group() RETURNS text
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+    here text := current_database();
+    grp  text;
+    was  text := (SELECT g.group_name FROM public.erp_database_group g LIMIT 1);
+    m    record;
+BEGIN
+    grp := 'erp_connect_' || CASE WHEN length(here) <= 51 THEN here
+                                  ELSE (SELECT d.oid::text FROM pg_catalog.pg_database d WHERE d.datname = here) END;
+    IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = grp) THEN
+        EXECUTE format('CREATE ROLE %I NOLOGIN', grp);
+    END IF;
+    IF was IS DISTINCT FROM grp THEN
+        FOR m IN SELECT r.rolname FROM pg_catalog.pg_roles r
+                  WHERE r.rolcanlogin AND NOT r.rolsuper
+                    AND CASE WHEN was IS NOT NULL
+                             THEN EXISTS (SELECT 1 FROM pg_catalog.pg_auth_members a JOIN pg_catalog.pg_roles g
+                                            ON g.oid = a.roleid WHERE a.member = r.oid AND g.rolname = was)
+                             ELSE r.rolname IN (SELECT lower(btrim(u.s_name)) FROM adm_user.users u)
+                                  OR r.rolname = 'erp_startup_' || here
+                                  OR (r.rolname = 'erp_startup'
+                                      AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_roles s
+                                                       WHERE s.rolname = 'erp_startup_' || here)) END
+        LOOP
+            EXECUTE format('GRANT %I TO %I', grp, m.rolname);
+        END LOOP;
+        DELETE FROM public.erp_database_group;
+        INSERT INTO public.erp_database_group (group_name) VALUES (grp);
+    END IF;
+    RETURN grp;
+END $$;
+
+-- Lets login p_login connect to this database.
+CREATE OR REPLACE FUNCTION public.erp_let_in(p_login text) RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+    PERFORM public.erp_check_administrator();
+    IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_roles r WHERE r.rolname = p_login AND r.rolcanlogin) THEN
+        PERFORM public.erp_refuse(format('Входа %s нет', coalesce(p_login, '')));
+    END IF;
+    EXECUTE format('GRANT %I TO %I', public.erp_connect_group(), p_login);
 END $$;
 
 -- A login that may no longer log in; its account is closed today.  Its
@@ -78,11 +129,16 @@ BEGIN
 END $$;
 GRANT USAGE ON SCHEMA public, adm_user, cmn_contractor TO erp_logins;
 GRANT SELECT, INSERT, UPDATE ON adm_user.users TO erp_logins;
+GRANT SELECT, INSERT, DELETE ON public.erp_database_group TO erp_logins;
 GRANT USAGE ON SEQUENCE adm_user.users_id_seq TO erp_logins;
 GRANT SELECT ON cmn_contractor.person TO erp_logins;
 GRANT erp_user, erp_admin, erp_no_reference, erp_journal_view, erp_journal_locked TO erp_logins WITH ADMIN OPTION;
 ALTER FUNCTION public.erp_add_login(text, text, text[], bigint, text) OWNER TO erp_logins;
 ALTER FUNCTION public.erp_disable_login(text) OWNER TO erp_logins;
+ALTER FUNCTION public.erp_connect_group() OWNER TO erp_logins;
+ALTER FUNCTION public.erp_let_in(text) OWNER TO erp_logins;
+REVOKE ALL ON FUNCTION public.erp_connect_group(), public.erp_let_in(text) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION public.erp_connect_group(), public.erp_let_in(text) TO erp_admin;
 REVOKE ALL ON FUNCTION public.erp_add_login(text, text, text[], bigint, text), public.erp_disable_login(text)
     FROM PUBLIC;
 GRANT EXECUTE ON FUNCTION public.erp_add_login(text, text, text[], bigint, text), public.erp_disable_login(text)

@@ -72,16 +72,19 @@ REVOKE ALL ON FUNCTION adm_history.record_change() FROM PUBLIC;
 ALTER FUNCTION adm_history.record_change() OWNER TO erp_books;
 GRANT EXECUTE ON FUNCTION adm_history.shown(text, jsonb) TO erp_user;
 
--- Only the program's groups connect to the firm's database, and none of its
--- logins makes temporary tables.  A copy of the database (a test's) takes the
--- same rules by calling this.
+-- Only the logins of this database connect to it (its own group, never a
+-- group of the whole server), and none of them makes temporary tables.  A
+-- copy of the database (a test's, a restore) takes the same rules by calling
+-- this, as the database's owner.
 CREATE OR REPLACE FUNCTION public.erp_database_rules() RETURNS void
 LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
 BEGIN
     EXECUTE format('REVOKE ALL ON DATABASE %I FROM PUBLIC', current_database());
-    EXECUTE format('GRANT CONNECT ON DATABASE %I TO erp_user, erp_startup', current_database());
+    EXECUTE format('REVOKE CONNECT ON DATABASE %I FROM erp_user, erp_startup', current_database());
+    EXECUTE format('GRANT CONNECT ON DATABASE %I TO %I', current_database(), public.erp_connect_group());
 END $$;
 REVOKE ALL ON FUNCTION public.erp_database_rules() FROM PUBLIC, erp_user, erp_books;
+REVOKE EXECUTE ON FUNCTION public.erp_connect_group(), public.erp_let_in(text) FROM erp_user;
 SELECT public.erp_database_rules();
 
 

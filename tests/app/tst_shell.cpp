@@ -594,13 +594,14 @@ void TestShell::aBackupIsRestoredRowForRow()
     program->mainWindow->command(u"База"_qs, u"Восстановить…"_qs)->trigger();
     QVERIFY2(person.lastText().startsWith(u"Копия восстановлена в новую базу "_qs + restored), qPrintable(person.lastText()));
 
-    // Every table, row for row; the note of the backup itself came after it.
+    // Every table, row for row; the note of the backup itself came after it,
+    // and the copy names its own group of logins.
     const QString fingerprint =
         u"select string_agg(format('%s %s', t, h), E'\n' order by t) from (select format('%I.%I', schemaname, "
         "tablename) as t, (xpath('/row/h/text()', query_to_xml(format('select md5(coalesce(string_agg(x::text, "
         "%L order by x::text), %L)) as h from %I.%I x', ',', '', schemaname, tablename), false, true, '')))[1]::text "
-        "as h from pg_tables where schemaname not in ('pg_catalog', 'information_schema') and tablename <> "
-        "'erp_backups') f"_qs;
+        "as h from pg_tables where schemaname not in ('pg_catalog', 'information_schema') and tablename not in "
+        "('erp_backups', 'erp_database_group')) f"_qs;
     Connection copy(u"copy"_qs);
     copy.open(odbc::driverConnectionString(qEnvironmentVariable("PGHOST"), restored, qEnvironmentVariable("PGUSER"),
                                            qEnvironmentVariable("PGPASSWORD"), qEnvironmentVariableIntValue("PGPORT")));

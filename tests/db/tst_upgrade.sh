@@ -35,12 +35,12 @@ before=$(rows)
 
 "$top/db/update-database" "$db" >/dev/null
 [ "$(rows)" = "$before" ] || { diff <(echo "$before") <(rows) >&2; fail "the upgrade changed rows"; }
-[ "$(sql 'select string_agg(version::text, $$,$$ order by version) from public.schema_version')" = "1,2,3,4,5,6,7" ] ||
+[ "$(sql 'select string_agg(version::text, $$,$$ order by version) from public.schema_version')" = "1,2,3,4,5,6,7,8" ] ||
     fail "schema versions: $(sql 'select string_agg(version::text, $$,$$) from public.schema_version')"
 
 "$top/db/update-database" "$db" >/dev/null
 [ "$(rows)" = "$before" ] || fail "a second run changed rows"
-[ "$(sql 'select count(*) from public.schema_version')" = 7 ] || fail "a second run added versions"
+[ "$(sql 'select count(*) from public.schema_version')" = 8 ] || fail "a second run added versions"
 
 # The books' routines on the upgraded data: post 50 into work, on one warehouse.
 sql "select mnf_app.take_into_work(3)" >/dev/null

@@ -3,6 +3,8 @@
 // only an administrator may do either.
 
 #include "Connection.h"
+#include "DataModule.h"
+#include "TestDatabase.h"
 #include "DemoProgram.h"
 #include "Errors.h"
 #include "Widgets.h"
@@ -21,6 +23,9 @@ private slots:
 
     void anAdministratorAddsAStorekeeperAndDisablesHim();
     void onlyAnAdministratorMakesLogins();
+    void mistakesAreRefused_data();
+    void mistakesAreRefused();
+    void aNewLoginReachesItsOwnDatabaseOnly();
 
 private:
     // Whether `login` can log in with `password`, and then whether it is a
@@ -98,6 +103,57 @@ void TestLogins::onlyAnAdministratorMakesLogins()
             QCOMPARE(e.message(), u"Входы заводит и отключает только администратор"_qs);
         }
     }
+}
+
+void TestLogins::mistakesAreRefused_data()
+{
+    QTest::addColumn<QString>("statement");   // the director's
+    QTest::addColumn<QString>("refusal");
+    const QString name = u"Имя входа: строчные латинские буквы, цифры и «_», с буквы, от 2 до 31 знака"_qs;
+    for (const char* malformed : {"Ivanov", "ivanov petr", "1ivanov", "x", ""})
+        QTest::newRow(qPrintable(u"name \"%1\""_qs.arg(QLatin1String(malformed))))
+            << u"select public.erp_add_login('%1', 'store-pass-1', '{}', null, '')"_qs.arg(QLatin1String(malformed))
+            << name;
+    QTest::newRow("a short password") << u"select public.erp_add_login('ivanov', 'short', '{}', null, '')"_qs
+                                      << u"Пароль — не короче 8 знаков"_qs;
+    QTest::newRow("an unknown group") << u"select public.erp_add_login('ivanov', 'store-pass-1', '{postgres}', null, '')"_qs
+                                      << u"Нет такой группы входов: postgres"_qs;
+    QTest::newRow("a login there is") << u"select public.erp_add_login('sklad', 'store-pass-1', '{}', null, '')"_qs
+                                      << u"Вход sklad уже есть"_qs;
+    QTest::newRow("his own login") << u"select public.erp_disable_login('director')"_qs
+                                   << u"Свой собственный вход отключить нельзя"_qs;
+    QTest::newRow("a login of the server") << u"select public.erp_disable_login('postgres')"_qs
+                                           << u"Вход postgres не из входов программы"_qs;
+}
+
+void TestLogins::mistakesAreRefused()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, refusal);
+    Connection director(u"as_director"_qs);
+    director.open(program->db.connectionString(u"director"_qs, u"director"_qs));
+    try {
+        director.call(statement, {});
+        QFAIL("accepted");
+    } catch (const DbError& e) {
+        QCOMPARE(e.message(), refusal);
+    }
+}
+
+// A login made in one database connects to it, and not to another database
+// of the program on the same server.
+void TestLogins::aNewLoginReachesItsOwnDatabaseOnly()
+{
+    Connection director(u"as_director"_qs);
+    director.open(program->db.connectionString(u"director"_qs, u"director"_qs));
+    director.call(u"select public.erp_add_login(:login, 'store-pass-1', '{}', null, '')"_qs, {{u"login"_qs, login}});
+    QCOMPARE(logIn(login, u"store-pass-1"_qs, u"erp_user"_qs), u"in"_qs);
+    DataModule otherModule;
+    TestDatabase other(otherModule, TestDatabase::Content::Demo);
+    Connection elsewhere(u"elsewhere"_qs);
+    QVERIFY_THROWS_EXCEPTION(DbError, elsewhere.open(other.connectionString(login, u"store-pass-1"_qs)));
+    // The demo's own logins reach both.
+    elsewhere.open(other.connectionString(u"sklad"_qs, u"sklad"_qs));
 }
 
 QTEST_MAIN(TestLogins)
