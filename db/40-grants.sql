@@ -41,22 +41,15 @@ BEGIN
         EXECUTE format('GRANT SELECT ON ALL TABLES IN SCHEMA %I TO erp_user', s);
         EXECUTE format('REVOKE ALL ON ALL SEQUENCES IN SCHEMA %I FROM erp_user, erp_admin, erp_startup', s);
         EXECUTE format('GRANT SELECT ON ALL SEQUENCES IN SCHEMA %I TO erp_user', s);
-        EXECUTE format('REVOKE EXECUTE ON ALL FUNCTIONS IN SCHEMA %I FROM PUBLIC', s);
-        EXECUTE format('GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA %I TO erp_user', s);
         -- The routines write, and clear what clearing the database empties.
         EXECUTE format('GRANT USAGE ON SCHEMA %I TO erp_books', s);
         EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %I TO erp_books', s);
         EXECUTE format('GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA %I TO erp_books', s);
-        EXECUTE format('GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA %I TO erp_books', s);
     END LOOP;
 END $$;
 GRANT TRUNCATE ON ALL TABLES IN SCHEMA mnf_app, stk_stocks, stk_purchase TO erp_books;
 GRANT TRUNCATE ON mnf_proc_tech.tp_operation, accounts_dep.smena, accounts_dep.h_tabel, accounts_dep.person_temp
     TO erp_books;
--- Helpers of the routines, not routines of their own: a login calling one
--- would only hold locks.
-REVOKE EXECUTE ON FUNCTION stk_stocks.hold_receipt(bigint, boolean), stk_stocks.hold_open_receipt(bigint, boolean)
-    FROM erp_user;
 
 -- The change history (37-history.sql): everyone reads it; only its trigger,
 -- running as erp_books, adds to it; nobody changes or deletes it.
@@ -83,8 +76,7 @@ BEGIN
     EXECUTE format('REVOKE CONNECT ON DATABASE %I FROM erp_user, erp_startup', current_database());
     EXECUTE format('GRANT CONNECT ON DATABASE %I TO %I', current_database(), public.erp_connect_group());
 END $$;
-REVOKE ALL ON FUNCTION public.erp_database_rules() FROM PUBLIC, erp_user, erp_books;
-REVOKE EXECUTE ON FUNCTION public.erp_connect_group(), public.erp_let_in(text) FROM erp_user;
+REVOKE ALL ON FUNCTION public.erp_database_rules() FROM PUBLIC;
 SELECT public.erp_database_rules();
 
 
@@ -208,13 +200,10 @@ BEGIN
     PERFORM public.truncate_tables('stk_purchase');
 END $$;
 
--- The separator written into numbers is "," or ".", nothing else.
-DO $$
-BEGIN
-    IF NOT EXISTS (SELECT 1 FROM pg_constraint WHERE conname = 'ver_delim') THEN
-        ALTER TABLE ver ADD CONSTRAINT ver_delim CHECK (delim IN (',', '.'));
-    END IF;
-END $$;
+-- The separator written into numbers is "," or ".", nothing else (made anew
+-- each time, so that every database states it alike).
+ALTER TABLE ver DROP CONSTRAINT IF EXISTS ver_delim;
+ALTER TABLE ver ADD CONSTRAINT ver_delim CHECK (delim IN (',', '.'));
 
 -- Moves the version stamp forward to the build stamp of a program that works
 -- with the database: only an administrator's program moves it (another login
@@ -241,8 +230,6 @@ BEGIN
     GET DIAGNOSTICS moved = ROW_COUNT;
     RETURN moved > 0;
 END $$;
-REVOKE ALL ON FUNCTION public.ver_stamp(integer, integer) FROM PUBLIC, erp_startup;
-GRANT EXECUTE ON FUNCTION public.ver_stamp(integer, integer) TO erp_user;
 
 -- The start-up connection only checks the program version and looks up the
 -- account of the person logging in.
@@ -266,6 +253,29 @@ END $$;
 REVOKE EXECUTE ON FUNCTION pg_catalog.lo_creat(integer), pg_catalog.lo_create(oid),
     pg_catalog.lo_from_bytea(oid, bytea), pg_catalog.lo_import(text), pg_catalog.lo_import(text, oid)
     FROM PUBLIC;
+
+-- Who calls what, once every function is made: the program's logins call the
+-- functions of its schemas, PUBLIC none of them; the helpers of the routines
+-- and the set-up's own functions are not called from a session.
+DO $$
+DECLARE
+    s text;
+BEGIN
+    FOR s IN SELECT nspname FROM pg_catalog.pg_namespace
+              WHERE nspname IN ('public', 'cmn_contractor', 'cmn_department', 'cmn_inventory_items',
+                                'cmn_msm', 'hrms_staffpos', 'adm_role', 'adm_user', 'mnf_operation',
+                                'mnf_proc_tech', 'mnf_app', 'accounts_dep', 'stk_stocks', 'stk_purchase')
+    LOOP
+        EXECUTE format('REVOKE EXECUTE ON ALL FUNCTIONS IN SCHEMA %I FROM PUBLIC', s);
+        EXECUTE format('GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA %I TO erp_user, erp_books', s);
+    END LOOP;
+END $$;
+-- A login calling one of these would only hold locks.
+REVOKE EXECUTE ON FUNCTION stk_stocks.hold_receipt(bigint, boolean), stk_stocks.hold_open_receipt(bigint, boolean)
+    FROM erp_user;
+-- The set-up's: the database's owner and its administrators.
+REVOKE EXECUTE ON FUNCTION public.erp_database_rules(), public.erp_connect_group(), public.erp_let_in(text)
+    FROM erp_user, erp_books;
 
 -- The routines, by one convention: every function of the program's schemas
 -- that may write (VOLATILE), is no trigger function and no part of an

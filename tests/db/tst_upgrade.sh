@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
-# A database made by the release before schema versions is brought up to date
-# by db/update-database: its rows stay as they were, the routines of the books
-# work on it, its numbers are bounded, and a second run changes nothing.  Runs
-# on the server the test command started (PGHOST, PGPORT, PGUSER, PGPASSWORD).
+# Databases made by earlier releases — the first, before schema versions, and
+# the previous one — are brought up to date by db/update-database: their rows
+# stay as they were, a second run changes nothing, their schema (tables,
+# routines, triggers and grants) is then the one a new database gets, and the
+# routines of the books work on them.  Runs on the server the test command
+# started (PGHOST, PGPORT, PGUSER, PGPASSWORD).
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-db=vz_upgrade_$$
-trap 'dropdb --if-exists "$db" >/dev/null 2>&1 || true' EXIT
+db=vz_upgrade_$$ fresh=vz_upgrade_fresh_$$
+trap 'dropdb --if-exists "$db" >/dev/null 2>&1 || true; dropdb --if-exists "$fresh" >/dev/null 2>&1 || true' EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 sql() { psql -X -q -At -v ON_ERROR_STOP=1 -d "$db" -c "$1"; }
 
 # Every row of every table of the books, as one fingerprint per table, over the
 # columns the fixture had (kept in vz_fixture_columns): the upgrade may add
-# tables and columns, and must not change what was there.
+# tables and columns, and must not change what was there.  The program's own
+# description of itself (its versions, the history's captions) grows.
 rows() {
     sql "SELECT string_agg(format('%s %s', t, h), E'\n' ORDER BY t) FROM (
            SELECT format('%I.%I', c.table_schema, c.table_name) AS t,
@@ -25,27 +28,42 @@ rows() {
             GROUP BY c.table_schema, c.table_name) f"
 }
 
-createdb -T template0 -E UTF8 "$db"
-psql -X -q -v ON_ERROR_STOP=1 -d "$db" -f "$top/tests/db/fixtures/release-1-demo.sql" >/dev/null
-sql "CREATE TABLE public.vz_fixture_columns AS SELECT c.table_schema::text, c.table_name::text, c.column_name::text
-       FROM information_schema.columns c JOIN pg_tables t ON (t.schemaname, t.tablename) = (c.table_schema, c.table_name)
-      WHERE c.table_schema NOT IN ('pg_catalog', 'information_schema')"
-before=$(rows)
-[ "$(sql "select to_regclass('public.schema_version') is null")" = t ] || fail "the fixture already has versions"
+# A database's schema as pg_dump writes it, routines and grants included, its
+# lines sorted (the order of a grant's entries is no difference).
+schema() {
+    pg_dump --schema-only --no-comments -d "$1" -T public.vz_fixture_columns | grep -Ev '^(--|\\|$)' | sort
+}
 
-"$top/db/update-database" "$db" >/dev/null
-[ "$(rows)" = "$before" ] || { diff <(echo "$before") <(rows) >&2; fail "the upgrade changed rows"; }
-[ "$(sql 'select string_agg(version::text, $$,$$ order by version) from public.schema_version')" = "1,2,3,4,5,6,7,8" ] ||
-    fail "schema versions: $(sql 'select string_agg(version::text, $$,$$) from public.schema_version')"
+"$top/db/create-database" "$fresh" >/dev/null
+versions=$(psql -X -q -At -d "$fresh" -c 'select string_agg(version::text, $$,$$ order by version) from public.schema_version')
 
-"$top/db/update-database" "$db" >/dev/null
-[ "$(rows)" = "$before" ] || fail "a second run changed rows"
-[ "$(sql 'select count(*) from public.schema_version')" = 8 ] || fail "a second run added versions"
+passed=0
+for fixture in release-1-demo release-1.5-demo; do
+    dropdb --if-exists "$db" >/dev/null 2>&1
+    createdb -T template0 -E UTF8 "$db"
+    psql -X -q -v ON_ERROR_STOP=1 -d "$db" -f "$top/tests/db/fixtures/$fixture.sql" >/dev/null
+    sql "CREATE TABLE public.vz_fixture_columns AS SELECT c.table_schema::text, c.table_name::text, c.column_name::text
+           FROM information_schema.columns c JOIN pg_tables t ON (t.schemaname, t.tablename) = (c.table_schema, c.table_name)
+          WHERE c.table_schema NOT IN ('pg_catalog', 'information_schema')
+            AND format('%s.%s', c.table_schema, c.table_name) NOT IN
+                ('public.schema_version', 'adm_history.tables', 'adm_history.fields')"
+    before=$(rows)
 
-# The books' routines on the upgraded data: post 50 into work, on one warehouse.
-sql "select mnf_app.take_into_work(3)" >/dev/null
-[ "$(sql 'select string_agg(id || $$:$$ || reserve, $$ $$ order by id) from stk_stocks.stock where id in (2, 5)')" = "2:100 5:6" ] ||
-    fail "take into work on the upgraded database"
-# A number no firm has is refused now.
-if sql "update stk_stocks.stock set price = 'NaN' where id = 2" 2>/dev/null; then fail "NaN accepted"; fi
-echo "1 passed, 0 failed"
+    "$top/db/update-database" "$db" >/dev/null 2>&1
+    [ "$(rows)" = "$before" ] || { diff <(echo "$before") <(rows) >&2; fail "$fixture: the upgrade changed rows"; }
+    [ "$(sql 'select string_agg(version::text, $$,$$ order by version) from public.schema_version')" = "$versions" ] ||
+        fail "$fixture: schema versions $(sql 'select string_agg(version::text, $$,$$) from public.schema_version')"
+
+    "$top/db/update-database" "$db" >/dev/null 2>&1
+    [ "$(rows)" = "$before" ] || fail "$fixture: a second run changed rows"
+    diff <(schema "$fresh") <(schema "$db") >&2 || fail "$fixture: the upgraded schema is not a new database's"
+
+    # The books' routines on the upgraded data: post 50 into work, on one warehouse.
+    sql "select mnf_app.take_into_work(3)" >/dev/null
+    [ "$(sql 'select string_agg(id || $$:$$ || reserve, $$ $$ order by id) from stk_stocks.stock where id in (2, 5)')" = "2:100 5:6" ] ||
+        fail "$fixture: take into work on the upgraded database"
+    # A number no firm has is refused now.
+    if sql "update stk_stocks.stock set price = 'NaN' where id = 2" 2>/dev/null; then fail "$fixture: NaN accepted"; fi
+    passed=$((passed + 1))
+done
+echo "$passed passed, 0 failed"
