@@ -662,7 +662,7 @@ BEGIN
     END IF;
     PERFORM accounts_dep.check_work(p_person, NULL, NULL, coalesce(p_hours, -1));
     IF p_ktu IS NULL OR NOT p_ktu > 0 OR NOT p_ktu <= 100 THEN
-        PERFORM public.erp_refuse('КТУ должен быть числом больше нуля!');
+        PERFORM public.erp_refuse('КТУ должен быть числом больше нуля и не больше 100!');
     END IF;
     INSERT INTO accounts_dep.person_temp (id_smena, id_person, hours, ktu)
     VALUES (p_record, p_person, p_hours, p_ktu) RETURNING id INTO member;
@@ -675,7 +675,7 @@ LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
 BEGIN
     PERFORM accounts_dep.check_work(NULL, NULL, NULL, coalesce(p_hours, -1));
     IF p_ktu IS NULL OR NOT p_ktu > 0 OR NOT p_ktu <= 100 THEN
-        PERFORM public.erp_refuse('КТУ должен быть числом больше нуля!');
+        PERFORM public.erp_refuse('КТУ должен быть числом больше нуля и не больше 100!');
     END IF;
     UPDATE accounts_dep.person_temp SET hours = p_hours, ktu = p_ktu WHERE id = p_id;
     IF NOT FOUND THEN

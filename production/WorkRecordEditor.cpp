@@ -588,14 +588,14 @@ void WorkRecordEditor::applyMember()
     const long long hours = m_memberHours->text().toLongLong();
     if (m_memberHours->text().trimmed().isEmpty() || hours > 24)
         throw InputError(u"Часы работы должны быть от 0 до 24!"_qs);
-    const QString ktuRefused = u"КТУ должен быть числом больше нуля!"_qs;
+    const QString ktuRefused = u"КТУ должен быть числом больше нуля и не больше 100!"_qs;
     Decimal ktu;
     try {
         ktu = m_dm.number(m_memberKtu->text().trimmed());
     } catch (const InputError&) {
         throw InputError(ktuRefused);
     }
-    if (ktu <= Decimal(0) || m_memberKtu->text().trimmed().isEmpty())
+    if (ktu <= Decimal(0) || ktu > Decimal(100) || m_memberKtu->text().trimmed().isEmpty())
         throw InputError(ktuRefused);
     keepingRow(fio_smena_gds, [&] {
         m_dm.connection.call(u"select accounts_dep.change_brigade_member(:id, :hours, :ktu)"_qs,

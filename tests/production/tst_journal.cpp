@@ -468,10 +468,10 @@ void TestJournal::divideByKtuAfterAPreview()
 
             // The leader's КТУ 1.5; nonsense refused first.
             child<DbGrid>(editor, u"brigade"_qs).selectRow(0);
-            for (const QString& ktu : {u"0"_qs, u"1,,5"_qs}) {
+            for (const QString& ktu : {u"0"_qs, u"1,,5"_qs, u"100,5"_qs}) {
                 type(editor, u"memberKtu"_qs, ktu);
                 click(editor, u"applyMember"_qs);
-                QCOMPARE(person.lastText(), u"КТУ должен быть числом больше нуля!"_qs);
+                QCOMPARE(person.lastText(), u"КТУ должен быть числом больше нуля и не больше 100!"_qs);
             }
             type(editor, u"memberHours"_qs, u"25"_qs);
             click(editor, u"applyMember"_qs);
