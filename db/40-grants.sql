@@ -23,6 +23,14 @@
 
 SET client_min_messages = warning;
 
+-- The schemas of the program's tables and routines.
+CREATE OR REPLACE FUNCTION pg_temp.program_schemas() RETURNS SETOF text
+LANGUAGE sql IMMUTABLE AS $$
+    VALUES ('public'), ('cmn_contractor'), ('cmn_department'), ('cmn_inventory_items'), ('cmn_msm'),
+           ('hrms_staffpos'), ('adm_role'), ('adm_user'), ('mnf_operation'), ('mnf_proc_tech'), ('mnf_app'),
+           ('accounts_dep'), ('stk_stocks'), ('stk_purchase')
+$$;
+
 DO $$
 DECLARE
     s text;
@@ -30,10 +38,7 @@ BEGIN
     IF NOT (SELECT rolsuper FROM pg_catalog.pg_roles WHERE rolname = current_user) THEN
         EXECUTE format('GRANT erp_books TO %I', current_user);   -- so that it may own the routines
     END IF;
-    FOR s IN SELECT nspname FROM pg_catalog.pg_namespace
-              WHERE nspname IN ('public', 'cmn_contractor', 'cmn_department', 'cmn_inventory_items',
-                                'cmn_msm', 'hrms_staffpos', 'adm_role', 'adm_user', 'mnf_operation',
-                                'mnf_proc_tech', 'mnf_app', 'accounts_dep', 'stk_stocks', 'stk_purchase')
+    FOR s IN SELECT name FROM pg_temp.program_schemas() name
     LOOP
         -- The program's logins read, and call.
         EXECUTE format('GRANT USAGE ON SCHEMA %I TO erp_user', s);
@@ -261,10 +266,7 @@ DO $$
 DECLARE
     s text;
 BEGIN
-    FOR s IN SELECT nspname FROM pg_catalog.pg_namespace
-              WHERE nspname IN ('public', 'cmn_contractor', 'cmn_department', 'cmn_inventory_items',
-                                'cmn_msm', 'hrms_staffpos', 'adm_role', 'adm_user', 'mnf_operation',
-                                'mnf_proc_tech', 'mnf_app', 'accounts_dep', 'stk_stocks', 'stk_purchase')
+    FOR s IN SELECT name FROM pg_temp.program_schemas() name
     LOOP
         EXECUTE format('REVOKE EXECUTE ON ALL FUNCTIONS IN SCHEMA %I FROM PUBLIC', s);
         EXECUTE format('GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA %I TO erp_user, erp_books', s);
@@ -288,9 +290,7 @@ DECLARE
 BEGIN
     FOR f IN SELECT p.oid::regprocedure AS routine, p.proconfig
                FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace
-              WHERE n.nspname IN ('public', 'cmn_contractor', 'cmn_department', 'cmn_inventory_items',
-                                  'cmn_msm', 'hrms_staffpos', 'adm_role', 'adm_user', 'mnf_operation',
-                                  'mnf_proc_tech', 'mnf_app', 'accounts_dep', 'stk_stocks', 'stk_purchase')
+              WHERE n.nspname IN (SELECT pg_temp.program_schemas())
                 AND p.prokind = 'f' AND p.provolatile = 'v'
                 AND p.prorettype <> 'pg_catalog.trigger'::regtype
                 AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_depend d
