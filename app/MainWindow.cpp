@@ -20,6 +20,8 @@
 #include "RoleAdministrationScreen.h"
 #include "RawStockScreen.h"
 #include "FinishedGoodsStockScreen.h"
+#include "StockCountsScreen.h"
+#include "TransfersScreen.h"
 #include "CustomerOrdersScreen.h"
 #include "ProductionJournal.h"
 #include "CurrentProductionScreen.h"
@@ -159,6 +161,8 @@ void MainWindow::addWorkMenus()
     QMenu* warehouses = addMenu(QStringLiteral("Склады"));
     addCommand(warehouses, QStringLiteral("Склад сырья и заготовок"), [this] { m_screens->rawStockScreen->open(); });
     addCommand(warehouses, QStringLiteral("Склад ГП и заготовок"), [this] { m_screens->finishedGoodsStockScreen->open(); });
+    addCommand(warehouses, QStringLiteral("Перемещения"), [this] { m_screens->transfersScreen->open(); });
+    addCommand(warehouses, QStringLiteral("Инвентаризации"), [this] { m_screens->stockCountsScreen->open(); });
 
     QMenu* production = addMenu(QStringLiteral("Производство"));
     addCommand(production, QStringLiteral("Номенклатура"), [this] { m_screens->currentProductionScreen->open(); });
@@ -330,6 +334,9 @@ void MainWindow::applyAccountRules(const AccountRules& rules)
     for (const QString& entry : {QStringLiteral("Организация…"), QStringLiteral("Журнал изменений"),
                                  QStringLiteral("Резервная копия…"), QStringLiteral("Восстановить…")})
         command(QStringLiteral("База"), entry)->setEnabled(rules.administrator);
+    // Moves and counts are the storekeepers' and administrators' work.
+    for (const QString& entry : {QStringLiteral("Перемещения"), QStringLiteral("Инвентаризации")})
+        command(QStringLiteral("Склады"), entry)->setEnabled(!rules.journalView && !rules.journalLocked);
 }
 
 void MainWindow::CheckProgramVersion()

@@ -52,6 +52,13 @@
 #include "Reports.h"
 #include "TimeSheetScreen.h"
 #include "WorkerRecords.h"
+#include "StockCountEditor.h"
+#include "StockCountScreen.h"
+#include "StockCountsScreen.h"
+#include "TransferEditor.h"
+#include "TransferLineEditor.h"
+#include "TransferLinesScreen.h"
+#include "TransfersScreen.h"
 
 #include <QTextDocument>
 
@@ -117,6 +124,13 @@ Screens::Screens(DataModule& dm, Interaction& interaction)
     later(finishedGoodsReceiptScreen, dm, interaction);
     later(finishedGoodsReceiptsScreen, dm, interaction, newFinishedGoodsReceiptEditor, finishedGoodsReceiptScreen);
     later(finishedGoodsStockScreen, dm, interaction, finishedGoodsReceiptsScreen);
+    later(transferEditor, dm, interaction);
+    later(transferLineEditor, dm, interaction, itemsScreen);
+    later(transferLinesScreen, dm, interaction, transferLineEditor);
+    later(transfersScreen, dm, interaction, transferEditor, transferLinesScreen);
+    later(stockCountEditor, dm, interaction);
+    later(stockCountScreen, dm, interaction);
+    later(stockCountsScreen, dm, interaction, stockCountEditor, stockCountScreen);
     later(purchaseRequirementScreen, dm, interaction);
     later(purchaseRequestEditor, dm, interaction, workersScreen, counterpartiesScreen);
     later(purchaseRequestsScreen, dm, interaction, purchaseRequestEditor);
@@ -188,5 +202,7 @@ std::vector<QDialog*> Screens::all() const
             rawReceiptsScreen.get(), rawReceiptLinesScreen.get(), rawReceiptHeaderEditor.get(), newReceiptLineEditor.get(), customerOrdersScreen.get(), orderRowsScreen.get(), orderHeaderEditor.get(),
             newOrderRowEditor.get(), productionJournal.get(), currentProductionScreen.get(), requirementScreen.get(), productReserveScreen.get(), finishedGoodsStockScreen.get(), finishedGoodsReceiptsScreen.get(),
             finishedGoodsReceiptScreen.get(), newFinishedGoodsReceiptEditor.get(), productionOrdersScreen.get(), issuingWarehouseDialog.get(), roleEditor.get(), purchaseRequirementScreen.get(), purchaseRequestsScreen.get(),
-            purchaseRequestEditor.get(), itemPicker.get(), workerRecords.get(), reports.get(), timeSheet.get()};
+            purchaseRequestEditor.get(), itemPicker.get(), workerRecords.get(), reports.get(), timeSheet.get(),
+            transferEditor.get(), transferLineEditor.get(), transferLinesScreen.get(), transfersScreen.get(),
+            stockCountEditor.get(), stockCountScreen.get(), stockCountsScreen.get()};
 }

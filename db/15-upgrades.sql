@@ -244,4 +244,58 @@ BEGIN
     VALUES (8, 'Группа входов, подключающихся к этой базе');
 END $$;
 
+
+-- Version 9: moves between warehouses and stock counts, documents of the
+-- books (36-stock-documents.sql).  A document is a draft (0) until posted (1);
+-- a posted move may be reversed (2).
+DO $$
+BEGIN
+    IF EXISTS (SELECT 1 FROM public.schema_version WHERE version = 9) THEN
+        RETURN;
+    END IF;
+    CREATE TABLE stk_stocks.transfer (
+        id         bigserial PRIMARY KEY,
+        d_date     date NOT NULL DEFAULT current_date,
+        id_from    bigint NOT NULL REFERENCES cmn_department.department (id),
+        id_to      bigint NOT NULL REFERENCES cmn_department.department (id),
+        state      integer NOT NULL DEFAULT 0 CONSTRAINT transfer_state CHECK (state IN (0, 1, 2)),
+        s_note     varchar(254),
+        d_posted   timestamptz,
+        CONSTRAINT transfer_two_warehouses CHECK (id_from <> id_to)
+    );
+    CREATE INDEX transfer_d_date ON stk_stocks.transfer (d_date);
+    CREATE TABLE stk_stocks.transfer_line (
+        id          bigserial PRIMARY KEY,
+        id_transfer bigint NOT NULL REFERENCES stk_stocks.transfer (id) ON DELETE CASCADE,
+        id_ii       bigint NOT NULL REFERENCES cmn_inventory_items.inventory_items (id),
+        cnt         numeric NOT NULL CONSTRAINT transfer_line_quantity CHECK (cnt > 0 AND cnt <= 1e9),
+        price       numeric(15,4),
+        CONSTRAINT transfer_line_item_once UNIQUE (id_transfer, id_ii)
+    );
+    CREATE INDEX transfer_line_id_ii ON stk_stocks.transfer_line (id_ii);
+    CREATE TABLE stk_stocks.stock_count (
+        id            bigserial PRIMARY KEY,
+        d_date        date NOT NULL DEFAULT current_date,
+        id_department bigint NOT NULL REFERENCES cmn_department.department (id),
+        state         integer NOT NULL DEFAULT 0 CONSTRAINT stock_count_state CHECK (state IN (0, 1)),
+        s_note        varchar(254),
+        d_posted      timestamptz
+    );
+    CREATE INDEX stock_count_d_date ON stk_stocks.stock_count (d_date);
+    CREATE TABLE stk_stocks.stock_count_line (
+        id             bigserial PRIMARY KEY,
+        id_stock_count bigint NOT NULL REFERENCES stk_stocks.stock_count (id) ON DELETE CASCADE,
+        id_ii          bigint NOT NULL REFERENCES cmn_inventory_items.inventory_items (id),
+        price          numeric NOT NULL DEFAULT 0,
+        book_cnt       numeric NOT NULL,
+        counted        numeric CONSTRAINT stock_count_line_counted CHECK (counted >= 0 AND counted <= 1e9),
+        diff           numeric,
+        diff_value     numeric(15,2),
+        CONSTRAINT stock_count_line_item_once UNIQUE (id_stock_count, id_ii)
+    );
+    CREATE INDEX stock_count_line_id_ii ON stk_stocks.stock_count_line (id_ii);
+    INSERT INTO public.schema_version (version, description)
+    VALUES (9, 'Перемещения между складами и инвентаризации');
+END $$;
+
 COMMIT;

@@ -9,7 +9,8 @@
 -- Lock order.  A routine that needs rows of several kinds locks them in this
 -- order, and rows of one kind in one statement ordered by id, so that two
 -- workstations never wait for each other in a circle:
---   1. receipt orders        stk_stocks.stock_in
+--   1. receipt orders        stk_stocks.stock_in (moves stk_stocks.transfer and
+--                            counts stk_stocks.stock_count alike, lines as 2)
 --   2. receipt lines         stk_stocks.spec_in
 --   3. order rows            mnf_app.app_spec (their order mnf_app.app_doc shared)
 --   4. issue lines           stk_stocks.spec_out
@@ -292,13 +293,16 @@ BEGIN
             IF (SELECT coalesce(sum(s.count - s.reserve), 0) FROM stk_stocks.stock s WHERE s.id_ii = need.item)
                >= need.quantity THEN
                 PERFORM public.erp_refuse(format(
-                    'Не хватает ресурсов для производства! Ни на одном складе нет свободных %s «%s»: %s.',
+                    'Не хватает ресурсов для производства! Ни на одном складе нет свободных %s «%s»: %s. '
+                    'Переместите недостающее на склад «%s» («Склады → Перемещения»).',
                     trim_scale(need.quantity),
                     (SELECT ii.marka FROM cmn_inventory_items.inventory_items ii WHERE ii.id = need.item),
                     (SELECT string_agg(format('%s — %s', d.s_caption, trim_scale(s.count - s.reserve)), ', '
                                        ORDER BY s.count - s.reserve DESC, d.s_caption)
                        FROM stk_stocks.stock s JOIN cmn_department.department d ON d.id = s.id_stock
-                      WHERE s.id_ii = need.item AND s.count > s.reserve)));
+                      WHERE s.id_ii = need.item AND s.count > s.reserve),
+                    (SELECT d.s_caption FROM stk_stocks.stock s JOIN cmn_department.department d ON d.id = s.id_stock
+                      WHERE s.id = best.id)));
             END IF;
             PERFORM public.erp_refuse('Не хватает ресурсов для производства!');
         END IF;

@@ -40,7 +40,11 @@ INSERT INTO public.erp_writable (table_name, inserted, updated, deleted) VALUES
     ('mnf_app.app_spec', '{id_app_doc,id_ii,cnt,id_ral,id_gds,price,cost_price,id_proc_tech}', '{}', true),
     ('stk_stocks.stock_in', '{date_in,id_accomp_doc,id_jur_pers,id_department}',
      '{date_in,id_accomp_doc,id_jur_pers,id_department}', true),
-    ('stk_purchase.purchase_doc', '{id_jur_person,id_person,d_in}', '{id_jur_person,id_person,d_in}', true)
+    ('stk_purchase.purchase_doc', '{id_jur_person,id_person,d_in}', '{id_jur_person,id_person,d_in}', true),
+    ('stk_stocks.transfer', '{d_date,id_from,id_to,s_note}', '{d_date,id_from,id_to,s_note}', true),
+    ('stk_stocks.transfer_line', '{id_transfer,id_ii,cnt}', '{cnt}', true),
+    ('stk_stocks.stock_count', '{d_date,id_department,s_note}', '{d_date,id_department,s_note}', true),
+    ('stk_stocks.stock_count_line', '{}', '{counted}', true)
 ON CONFLICT (table_name) DO UPDATE SET inserted = excluded.inserted, updated = excluded.updated,
                                        deleted = excluded.deleted;
 
@@ -56,7 +60,12 @@ INSERT INTO public.erp_constraint_text (constraint_name, message) VALUES
     ('person_tab_number_filled', 'Табельный номер не может состоять из одних пробелов.'),
     ('operation_number_in_process', 'В техпроцессе уже есть операция с таким номером!'),
     ('smena_rejects_within_pieces', 'Брак не может быть больше количества изделий!'),
-    ('app_spec_whole_pieces', 'Количество должно быть целым числом больше нуля!')
+    ('app_spec_whole_pieces', 'Количество должно быть целым числом больше нуля!'),
+    ('transfer_two_warehouses', 'Склады отправления и получения должны быть разными!'),
+    ('transfer_line_quantity', 'Количество должно быть больше нуля и не больше 1 000 000 000!'),
+    ('transfer_line_item_once', 'Такая позиция есть в перемещении!'),
+    ('stock_count_line_counted', 'Фактическое количество должно быть от 0 до 1 000 000 000!'),
+    ('stock_count_line_item_once', 'Такая позиция есть в инвентаризации!')
 ON CONFLICT (constraint_name) DO UPDATE SET message = excluded.message;
 
 -- The refusal for an error a write met: a constraint's own text, or its

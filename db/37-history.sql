@@ -79,7 +79,11 @@ INSERT INTO adm_history.tables (table_name, book, caption) VALUES
     ('cmn_contractor.jur_person', 'Справочники', 'Контрагент'),
     ('cmn_inventory_items.nomenclature', 'Справочники', 'Вид номенклатуры'),
     ('mnf_operation.operation_type', 'Справочники', 'Вид операции'),
-    ('public.firm_setting', 'Настройки', 'Настройка организации')
+    ('public.firm_setting', 'Настройки', 'Настройка организации'),
+    ('stk_stocks.transfer', 'Склад', 'Перемещение'),
+    ('stk_stocks.transfer_line', 'Склад', 'Строка перемещения'),
+    ('stk_stocks.stock_count', 'Склад', 'Инвентаризация'),
+    ('stk_stocks.stock_count_line', 'Склад', 'Строка инвентаризации')
 ON CONFLICT (table_name) DO UPDATE SET book = excluded.book, caption = excluded.caption;
 
 INSERT INTO adm_history.fields (table_name, field, caption, kind) VALUES
@@ -215,7 +219,22 @@ INSERT INTO adm_history.fields (table_name, field, caption, kind) VALUES
     ('mnf_operation.operation_type', 's_caption', 'Наименование', 'text'),
     ('mnf_operation.operation_type', 's_description', 'Описание', 'text'),
     ('public.firm_setting', 's_name', 'Настройка', 'text'),
-    ('public.firm_setting', 's_value', 'Значение', 'text')
+    ('public.firm_setting', 's_value', 'Значение', 'text'),
+    ('stk_stocks.transfer', 'd_date', 'Дата', 'date'),
+    ('stk_stocks.transfer', 'id_from', 'Со склада', 'department'),
+    ('stk_stocks.transfer', 'id_to', 'На склад', 'department'),
+    ('stk_stocks.transfer', 'state', 'Проведено', 'number'),
+    ('stk_stocks.transfer', 's_note', 'Примечание', 'text'),
+    ('stk_stocks.transfer_line', 'id_ii', 'ТМЦ', 'item'),
+    ('stk_stocks.transfer_line', 'cnt', 'Кол-во', 'number'),
+    ('stk_stocks.transfer_line', 'price', 'Цена', 'money'),
+    ('stk_stocks.stock_count', 'd_date', 'Дата', 'date'),
+    ('stk_stocks.stock_count', 'id_department', 'Склад', 'department'),
+    ('stk_stocks.stock_count', 'state', 'Проведено', 'number'),
+    ('stk_stocks.stock_count_line', 'id_ii', 'ТМЦ', 'item'),
+    ('stk_stocks.stock_count_line', 'book_cnt', 'По учету', 'number'),
+    ('stk_stocks.stock_count_line', 'counted', 'Фактически', 'number'),
+    ('stk_stocks.stock_count_line', 'diff', 'Разница', 'number')
 ON CONFLICT (table_name, field) DO UPDATE SET caption = excluded.caption, kind = excluded.kind;
 -- The time sheet's days: "5" is the 5th.
 INSERT INTO adm_history.fields (table_name, field, caption, kind)

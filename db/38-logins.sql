@@ -59,7 +59,7 @@ END $$;
 -- another's on the same server.  A copy of another database (a restore, a
 -- test's clone) lets in the logins of the one it was copied from; a database
 -- made before the groups, the logins that have an account in it and its
--- start-up login.  Returns the group's name.
+-- start-up login; a new one, nobody yet.  Returns the group's name.
 CREATE OR REPLACE FUNCTION public.erp_connect_group() RETURNS text
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
@@ -79,11 +79,12 @@ BEGIN
                     AND CASE WHEN was IS NOT NULL
                              THEN EXISTS (SELECT 1 FROM pg_catalog.pg_auth_members a JOIN pg_catalog.pg_roles g
                                             ON g.oid = a.roleid WHERE a.member = r.oid AND g.rolname = was)
-                             ELSE r.rolname IN (SELECT lower(btrim(u.s_name)) FROM adm_user.users u)
+                             ELSE EXISTS (SELECT 1 FROM adm_user.users)
+                              AND (r.rolname IN (SELECT lower(btrim(u.s_name)) FROM adm_user.users u)
                                   OR r.rolname = 'erp_startup_' || here
                                   OR (r.rolname = 'erp_startup'
                                       AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_roles s
-                                                       WHERE s.rolname = 'erp_startup_' || here)) END
+                                                       WHERE s.rolname = 'erp_startup_' || here))) END
         LOOP
             EXECUTE format('GRANT %I TO %I', grp, m.rolname);
         END LOOP;

@@ -127,7 +127,11 @@ BEGIN
             ('mnf_proc_tech.proc_tech', 'erp_no_reference', NULL),
             ('accounts_dep.smena', 'erp_journal_view,erp_journal_locked', 'ok'),
             ('accounts_dep.person_temp', 'erp_journal_view,erp_journal_locked', NULL),
-            ('accounts_dep.h_tabel', 'erp_journal_view,erp_journal_locked', NULL)) AS v(tab, groups, free_column)
+            ('accounts_dep.h_tabel', 'erp_journal_view,erp_journal_locked', NULL),
+            ('stk_stocks.transfer', 'erp_journal_view,erp_journal_locked', NULL),
+            ('stk_stocks.transfer_line', 'erp_journal_view,erp_journal_locked', NULL),
+            ('stk_stocks.stock_count', 'erp_journal_view,erp_journal_locked', NULL),
+            ('stk_stocks.stock_count_line', 'erp_journal_view,erp_journal_locked', NULL)) AS v(tab, groups, free_column)
     LOOP
         EXECUTE format('DROP TRIGGER IF EXISTS erp_account_rules ON %s', t.tab);
         EXECUTE format('CREATE TRIGGER erp_account_rules BEFORE INSERT OR UPDATE OR DELETE ON %s '
@@ -135,6 +139,8 @@ BEGIN
                        t.tab, t.groups,
                        CASE WHEN t.groups = 'erp_no_reference'
                             THEN 'Ваша учетная запись не может изменять справочники'
+                            WHEN t.tab LIKE 'stk_stocks.%'
+                            THEN 'Ваша учетная запись не может вести перемещения и инвентаризации'
                             ELSE 'Ваша учетная запись не может изменять табель' END,
                        CASE WHEN t.free_column IS NULL THEN '' ELSE format(', %L', t.free_column) END);
     END LOOP;

@@ -341,3 +341,40 @@ void pieceworkDocument(QTextDocument& document, const Dataset& ds, FormHeader he
     html += signatures({u"Наряд выдал (мастер)"_qs, u"Работу принял (мастер)"_qs, u"Исполнитель(и)"_qs});
     setHtml(document, html);
 }
+
+void stockCountDocument(QTextDocument& document, const Dataset& ds, FormHeader head, const QDate& countedOn)
+{
+    QString html = formHead(head, u"ИНВЕНТАРИЗАЦИОННАЯ ОПИСЬ товарно-материальных ценностей"_qs);
+    html += u"<p>Инвентаризация на %1. К началу проведения инвентаризации все расходные и приходные документы на "
+            "ценности сданы в бухгалтерию; все ценности, поступившие под мою ответственность, оприходованы, а "
+            "выбывшие списаны в расход.</p>"_qs.arg(countedOn.toString(u"dd.MM.yyyy"_qs));
+    html += signatures({u"Материально ответственное лицо"_qs});
+    html += u"<table border='1' cellspacing='0' cellpadding='3' width='100%'><tr><th rowspan='2'>№ п/п</th>"
+            "<th rowspan='2'>Наименование</th><th rowspan='2'>Код</th><th rowspan='2'>Ед. изм.</th>"
+            "<th rowspan='2'>Цена, р.</th><th colspan='2'>Фактическое наличие</th><th colspan='2'>По данным учета</th>"
+            "</tr><tr><th>кол-во</th><th>сумма, р.</th><th>кол-во</th><th>сумма, р.</th></tr>"_qs;
+    const auto value = [&](int row, const char* field) {
+        return ds.value(row, ds.columnIndex(QString::fromLatin1(field))).value<Decimal>();
+    };
+    Decimal countedTotal, booksTotal, countedValue, booksValue;
+    for (int row = 0; row < ds.rowCount(); ++row) {
+        const bool counted = !ds.isNull(row, ds.columnIndex(u"counted"_qs));
+        const Decimal price = value(row, "price"), books = value(row, "book_cnt"), actual = value(row, "counted");
+        html += u"<tr>"_qs + cell(QString::number(row + 1), true) + cell(ds.text(row, ds.columnIndex(u"marka"_qs)), false)
+                + cell(ds.text(row, ds.columnIndex(u"id_ii"_qs)), true)
+                + cell(ds.text(row, ds.columnIndex(u"msm_caption"_qs)), false) + cell(price.toFixed(2, u','), true)
+                + cell(counted ? actual.toString(u',') : QString(), true)
+                + cell(counted ? (actual * price).toFixed(2, u',') : QString(), true) + cell(books.toString(u','), true)
+                + cell((books * price).toFixed(2, u','), true) + u"</tr>"_qs;
+        countedTotal = countedTotal + actual;
+        countedValue = countedValue + actual * price;
+        booksTotal = booksTotal + books;
+        booksValue = booksValue + books * price;
+    }
+    html += u"<tr><td></td><td colspan='4'><b>Итого: строк %1</b></td>"_qs.arg(ds.rowCount())
+            + cell(countedTotal.toString(u','), true) + cell(countedValue.toFixed(2, u','), true)
+            + cell(booksTotal.toString(u','), true) + cell(booksValue.toFixed(2, u','), true) + u"</tr></table>"_qs;
+    html += signatures({u"Председатель комиссии"_qs, u"Член комиссии"_qs, u"Член комиссии"_qs,
+                        u"Материально ответственное лицо"_qs});
+    setHtml(document, html);
+}

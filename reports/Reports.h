@@ -58,6 +58,11 @@ void tableDocument(QTextDocument& document, const QString& name, const QString& 
 // number, days 1–15 above 16–31, a code (Я worked, В day off) over the hours,
 // the days and hours of each half month and of the month, the signatures.
 void timeSheetDocument(QTextDocument& document, const Dataset& sheet, FormHeader head, int month, int year, int shift);
+// A stock count list, as the standard inventory list lays it out: the
+// responsible person's statement, per line the item, its code and unit, the
+// price, what was counted and what the books hold, quantity and value, the
+// totals, the commission's signatures.  Lines of a count's lines statement.
+void stockCountDocument(QTextDocument& document, const Dataset& lines, FormHeader head, const QDate& countedOn);
 // The piecework order of a shift (rows of report_sql::pieceworkOrder): per line
 // the performer, product, operation, unit, hours, pieces, rejects, rate and
 // amount; the totals; each performer's share; the signatures.

@@ -38,6 +38,7 @@ enum class PickFor {
     ProcessProduct = 2,       // a process card's product
     ProcessSource = 3,        // a process card's source item
     ReceiptLine = 4,          // the item of a raw-material receipt line
+    TransferLine = 6,         // the item of a move between warehouses
     OrderRow = 5,             // the item of an order row: only items with a process
     WorkRecord = 11,          // the worker or a brigade member of a work record
     OrderHeader = 43,         // an order's customer or executor

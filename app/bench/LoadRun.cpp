@@ -250,10 +250,14 @@ LoadRun::Outcome LoadRun::run(const QString& connectionString) const
     shared.inWork = ids(admin, u"select id from mnf_app.app_spec a where state = 2 and done < cnt and exists (select 1 "
                                "from mnf_proc_tech.tp_operation t where t.app_spec_id = a.id and t.cnt > t.done) "
                                "order by id desc limit 300"_qs);
+    // Copies of finished rows in the same orders: the bench's own fixture,
+    // written past the rule that an item is once in an order.
+    admin.exec(u"set session_replication_role = replica"_qs);
     shared.waiting = ids(admin, u"insert into mnf_app.app_spec (id_app_doc, id_ii, cnt, done, id_ral, id_gds, price, "
                                 "cost_price, state, accept, accept_stock, id_proc_tech) select id_app_doc, id_ii, 20, 0, 0, "
                                 "id_gds, 100, 50, 1, false, 0, id_proc_tech from mnf_app.app_spec where state = 3 "
                                 "order by id desc limit 1000 returning id"_qs);
+    admin.exec(u"reset session_replication_role"_qs);
     shared.workers = ids(admin, u"select id from cmn_contractor.person where b_employee and id > 1 order by id"_qs);
     const QString rows = idList(shared.inWork) + u',' + idList(shared.waiting);
     const long long deadlocksBefore =

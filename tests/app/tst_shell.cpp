@@ -343,6 +343,9 @@ void TestShell::accountRules()
     QCOMPARE(main.command(u"База"_qs, u"Организация…"_qs)->isEnabled(), administrator);
     QCOMPARE(main.command(u"База"_qs, u"Журнал изменений"_qs)->isEnabled(), administrator);
     QCOMPARE(main.command(u"База"_qs, u"Резервная копия…"_qs)->isEnabled(), administrator);
+    // Moves and counts: not for the logins the journal restricts.
+    for (const QString& entry : {u"Перемещения"_qs, u"Инвентаризации"_qs})
+        QCOMPARE(main.command(u"Склады"_qs, entry)->isEnabled(), records);
 
     ProductionJournal& journal = *program->screens->productionJournal;
     for (const QString& name : {u"add"_qs, u"edit"_qs, u"remove"_qs, u"accept"_qs})
@@ -367,7 +370,7 @@ void TestShell::mainMenuHasEveryEntry()
     QCOMPARE(entries(u"Справочники"_qs), u"Подразделения|Персонал|Должности|Роли|Контрагенты|-|Вид номенклатуры|ТМЦ|"
                                          "Операции|Техпроцессы|-|Администрирование"_qs);
     QCOMPARE(entries(u"Снабжение"_qs), u"Потребность|Закупка"_qs);
-    QCOMPARE(entries(u"Склады"_qs), u"Склад сырья и заготовок|Склад ГП и заготовок"_qs);
+    QCOMPARE(entries(u"Склады"_qs), u"Склад сырья и заготовок|Склад ГП и заготовок|Перемещения|Инвентаризации"_qs);
     QCOMPARE(entries(u"Производство"_qs), u"Номенклатура|Заявки|Табель"_qs);
     QCOMPARE(entries(u"Маркетинг"_qs), u"Заявки"_qs);
     QCOMPARE(entries(u"База"_qs), u"Организация…|Журнал изменений|Резервная копия…|Восстановить…|Очистить базу"_qs);
@@ -459,7 +462,7 @@ void TestShell::everyVisibleMenuEntryOpensItsScreen()
             ++entries;
         }
     }
-    QCOMPARE(entries, 22);
+    QCOMPARE(entries, 24);
 }
 
 void TestShell::escapeAndExitCloseTheMainWindow()

@@ -126,7 +126,9 @@ void TestAccounts::serverRefuses_data()
                               "cmn_contractor.person", "cmn_contractor.jur_person", "cmn_inventory_items.nomenclature",
                               "cmn_inventory_items.inventory_items", "cmn_inventory_items.ii_type", "cmn_msm.msm",
                               "mnf_operation.operation_type", "mnf_operation.operation", "mnf_operation.operation_state",
-                              "mnf_proc_tech.proc_tech", "public.firm_setting", "public.erp_backups", "public.ver"}) {
+                              "mnf_proc_tech.proc_tech", "public.firm_setting", "public.erp_backups", "public.ver",
+                              "stk_stocks.transfer", "stk_stocks.transfer_line", "stk_stocks.stock_count",
+                              "stk_stocks.stock_count_line"}) {
         QTest::newRow(qPrintable(u"director deletes from "_qs + QLatin1String(table)))
             << "director" << u"delete from %1"_qs.arg(QLatin1String(table)) << denied;
         QTest::newRow(qPrintable(u"sklad inserts into "_qs + QLatin1String(table)))
@@ -189,6 +191,14 @@ void TestAccounts::serverRefuses_data()
         << "director" << "select public.erp_delete('cmn_contractor.jur_person', (select id_jur_pers from "
                          "stk_stocks.stock_in where id = 1))"
         << "используется";
+    QTest::newRow("tabel moves stock") << "tabel"
+                                       << "select public.erp_save('stk_stocks.transfer', 0, "
+                                          "'{\"id_from\": \"4\", \"id_to\": \"5\"}')"
+                                       << "не может вести перемещения";
+    QTest::newRow("master counts stock") << "master"
+                                         << "select public.erp_save('stk_stocks.stock_count', 0, "
+                                            "'{\"id_department\": \"4\"}')"
+                                         << "не может вести перемещения";
     QTest::newRow("director deletes a row gone") << "director" << "select public.erp_delete('adm_role.roles', 999)"
                                                  << "удалил другой пользователь";
     QTest::newRow("sklad names the organisation by its routine")

@@ -1,8 +1,8 @@
 // Two workstations working the books at the same moment, on the same material
 // and the same order rows: taking rows into work, choosing issuing warehouses,
 // taking receipt lines into stock, recording, clearing works, posting
-// finished goods and deleting the newest order or receipt, every pair of them
-// at once.  Whatever the interleaving, no
+// finished goods, moving angle between warehouses, counting a warehouse and
+// deleting the newest order or receipt, every pair of them at once.  Whatever the interleaving, no
 // deadlock and no lock timeout, only the refusals a person may read, and the
 // books still balance: every reserve is what its issue lines still owe,
 // material is neither made nor lost, no counter runs ahead of its records and
@@ -16,6 +16,7 @@
 #include "Errors.h"
 #include "Orders.h"
 #include "Recording.h"
+#include "StockDocuments.h"
 #include "RowVersion.h"
 #include "Headers.h"
 #include "RowWrites.h"
@@ -80,6 +81,26 @@ const std::map<QString, Operation>& operations()
              markAllFinishedGoods(ws, receipt);
              postFinishedGoods(ws, receipt);
          }},
+        {u"move"_qs,
+         [](DataModule& ws, int i) {
+             // Angle back and forth between the two raw-material warehouses.
+             const long long move = addTransfer(ws, QDate::currentDate(), i % 2 == 0 ? 4 : 8, i % 2 == 0 ? 8 : 4);
+             addTransferLine(ws, move, 3, 5);
+             postTransfer(ws, move);
+         }},
+        {u"count"_qs,
+         [](DataModule& ws, int) {
+             // The second warehouse counted: one more angle than the books held.
+             const long long count = addStockCount(ws, QDate::currentDate(), 8);
+             fillStockCount(ws, count);
+             const long long line = number(ws, u"select id from stk_stocks.stock_count_line where id_stock_count = %1 "
+                                               "and id_ii = 3"_qs.arg(count));
+             ws.connection.call(u"select public.erp_save('stk_stocks.stock_count_line', id, jsonb_build_object("
+                                "'counted', (book_cnt + case when id = :line then 1 else 0 end)::text)) from "
+                                "stk_stocks.stock_count_line where id_stock_count = :count"_qs,
+                                {{u"line"_qs, line}, {u"count"_qs, count}});
+             postStockCount(ws, count);
+         }},
         {u"delete order"_qs,
          [](DataModule& ws, int) { deleteOrder(ws, number(ws, u"select max(id) from mnf_app.app_doc"_qs)); }},
         {u"delete receipt"_qs,
@@ -98,7 +119,7 @@ bool expected(const QString& outcome)
 {
     for (const char* refusal : {"done", NotEnoughStock, NotEnoughInWarehouse, AlreadyIssued, QuantityAboveLimit,
                                 NotEnoughMaterial, AlreadyInFinishedGoods, ReceiptAlreadyFilled, OrderHasRowsInWork,
-                                ReceiptHasAcceptedLines, ReceiptGone, RowGone, RowGoneElsewhere})
+                                ReceiptHasAcceptedLines, ReceiptGone, RowGone, RowGoneElsewhere, "На складе «"})
         if (outcome.startsWith(QString::fromUtf8(refusal)))
             return true;
     return false;
@@ -127,7 +148,8 @@ private:
                     "id_cons_use <> 0) as taken, (select coalesce(sum(l.cnt_gds), 0) from stk_stocks.spec_out l join "
                     "mnf_app.app_spec a on a.id = l.id_app_spec where l.accept and l.id_gds = a.id_ral and "
                     "l.id_gds = ii.id) as painted, (select coalesce(sum(cnt_gds), 0) from stk_stocks.spec_in where "
-                    "accept and id_app_spec is null and id_gds = ii.id) as received from "
+                    "accept and id_app_spec is null and id_gds = ii.id) + (select coalesce(sum(l.diff), 0) from "
+                    "stk_stocks.stock_count_line l where l.id_ii = ii.id) as received from "
                     "cmn_inventory_items.inventory_items ii where ii.id between 1 and 5) b"_qs);
     }
 

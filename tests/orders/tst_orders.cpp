@@ -99,12 +99,13 @@ void TestOrders::takingIntoWorkComparesTheNeedWithFreeStock_data()
     QTest::newRow("enough held, but reserved") << "update stk_stocks.stock set count = 150, reserve = 51 where id = 2"
                                                << refused;
     // No single warehouse can issue the row: it is not taken, and the refusal
-    // says what each holds.
+    // says what each holds and where to move the rest.
     QTest::newRow("only in total over two warehouses")
         << "update stk_stocks.stock set count = 60 where id = 2; insert into stk_stocks.stock (id_stock, id_ii, count, "
            "reserve, price) values (5, 2, 40, 0, 120)"
         << refused + u" Ни на одном складе нет свободных 100 «Труба профильная 40х20х2»: Склад сырья — 60, "
-                     "Склад заготовок — 40."_qs;
+                     "Склад заготовок — 40. Переместите недостающее на склад «Склад сырья» («Склады → "
+                     "Перемещения»)."_qs;
     QTest::newRow("in one of two warehouses") << "update stk_stocks.stock set count = 60 where id = 2; insert into "
                                                  "stk_stocks.stock (id_stock, id_ii, count, reserve, price) values "
                                                  "(5, 2, 100, 0, 120)"

@@ -14,6 +14,10 @@
 #include "FinishedGoodsReceiptsScreen.h"
 #include "FinishedGoodsReceiptScreen.h"
 #include "DemoProgram.h"
+#include "StockCountScreen.h"
+#include "StockCountsScreen.h"
+#include "TransferLinesScreen.h"
+#include "TransfersScreen.h"
 #include "Warehouses.h"
 #include "Widgets.h"
 
@@ -34,6 +38,7 @@ private slots:
     void receiptRefusals();
     void chooseWarehousesAndIssue();
     void postFinishedGoods();
+    void moveAndCountFromTheMenu();
 
 private:
     void menu(const QString& item) { program->menu(u"Склады"_qs, item); }
@@ -199,6 +204,85 @@ void TestWarehouseScreens::postFinishedGoods()
     };
     menu(u"Склад ГП и заготовок"_qs);
     QCOMPARE(text(u"select accept_stock from mnf_app.app_spec where id = 4"_qs), u"2"_qs);
+}
+
+// 100 of angle moved to a second raw-material warehouse, then that warehouse
+// counted: 98 found, typed with the keyboard, and the shortfall posted.  Each
+// action says what it did.
+void TestWarehouseScreens::moveAndCountFromTheMenu()
+{
+    program->db.exec(u"insert into cmn_department.department (id, s_caption, type) values (8, 'Склад сырья №2', 2)"_qs);
+    QStringList said;
+    long long move = 0, count = 0;
+    program->person.screens[u"Transfers"_qs] = [&](QDialog& moves) {
+        program->person.screens[u"Transfer"_qs] = [&](QDialog& header) {
+            choose(header, u"from"_qs, u"Склад сырья"_qs);
+            choose(header, u"to"_qs, u"Склад сырья №2"_qs);
+            click(header, u"save"_qs);
+        };
+        click(moves, u"add"_qs);
+        Dataset& list = program->screens.transfersScreen->dataset();
+        move = program->db.scalar(u"select max(id) from stk_stocks.transfer"_qs).toLongLong();
+        program->person.screens[u"TransferLines"_qs] = [&](QDialog& lines) {
+            program->person.screens[u"TransferLine"_qs] = [&](QDialog& dialog) {
+                program->person.screens[u"TForm3"_qs] = [&](QDialog& items) {
+                    QVERIFY(program->dm.inventory_items.locate(u"marka"_qs, u"Уголок 50х50х5"_qs));
+                    click(items, u"second"_qs);
+                };
+                click(dialog, u"itemPick"_qs);
+                type(dialog, u"quantity"_qs, u"100"_qs);
+                click(dialog, u"save"_qs);
+            };
+            click(lines, u"add"_qs);
+            Dataset& rows = program->screens.transferLinesScreen->dataset();
+            QCOMPARE(rows.rowCount(), 1);
+            QCOMPARE(rows.decimal(u"free"_qs), Decimal(516));
+        };
+        doubleClickRow(moves, list, u"id"_qs, move);
+        QVERIFY(list.locate(u"id"_qs, move));
+        program->person.answers = {true};
+        click(moves, u"post"_qs);
+        said << program->person.lastText();
+        QVERIFY(list.locate(u"id"_qs, move));
+        QCOMPARE(list.text(u"state_caption"_qs), u"Проведено"_qs);
+    };
+    menu(u"Перемещения"_qs);
+    QCOMPARE(text(u"select string_agg(id_stock || ': ' || count, ', ' order by id_stock) from stk_stocks.stock "
+                  "where id_ii = 3"_qs),
+             u"4: 500, 8: 100"_qs);
+
+    program->person.screens[u"StockCounts"_qs] = [&](QDialog& counts) {
+        program->person.screens[u"StockCount"_qs] = [&](QDialog& header) {
+            choose(header, u"warehouse"_qs, u"Склад сырья №2"_qs);
+            click(header, u"save"_qs);
+        };
+        click(counts, u"add"_qs);
+        Dataset& list = program->screens.stockCountsScreen->dataset();
+        count = program->db.scalar(u"select max(id) from stk_stocks.stock_count"_qs).toLongLong();
+        program->person.screens[u"StockCountLines"_qs] = [&](QDialog& lines) {
+            click(lines, u"fill"_qs);
+            said << program->person.lastText();
+            auto& counted = child<QLineEdit>(lines, u"counted"_qs);
+            counted.selectAll();
+            QTest::keyClicks(&counted, u"98"_qs);
+            QTest::keyClick(&counted, Qt::Key_Return);
+            QCOMPARE(text(u"select counted from stk_stocks.stock_count_line where id_stock_count = %1"_qs.arg(count)),
+                     u"98"_qs);
+            program->person.answers = {true};
+            click(lines, u"post"_qs);
+            said << program->person.lastText();
+            QVERIFY(lines.isVisible());
+        };
+        doubleClickRow(counts, list, u"id"_qs, count);
+        QVERIFY(list.locate(u"id"_qs, count));
+        QCOMPARE(list.text(u"differing"_qs), u"1"_qs);
+    };
+    menu(u"Инвентаризации"_qs);
+    QCOMPARE(said,
+             (QStringList{u"Перемещение № %1 проведено: строк 1, со склада «Склад сырья» на склад «Склад сырья №2»."_qs.arg(move),
+                          u"Инвентаризация № %1 заполнена: строк 1 по остаткам склада «Склад сырья №2»."_qs.arg(count),
+                          u"Инвентаризация № %1 проведена: расхождений 1 на сумму -420,00 р."_qs.arg(count)}));
+    QCOMPARE(text(u"select count from stk_stocks.stock where id_stock = 8 and id_ii = 3"_qs), u"98"_qs);
 }
 
 QTEST_MAIN(TestWarehouseScreens)
