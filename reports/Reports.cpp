@@ -376,5 +376,33 @@ void stockCountDocument(QTextDocument& document, const Dataset& ds, FormHeader h
             + cell(booksTotal.toString(u','), true) + cell(booksValue.toFixed(2, u','), true) + u"</tr></table>"_qs;
     html += signatures({u"Председатель комиссии"_qs, u"Член комиссии"_qs, u"Член комиссии"_qs,
                         u"Материально ответственное лицо"_qs});
+    // The differences of a posted count, as a collation sheet lists them.
+    QString differences;
+    Decimal surplusValue, shortfallValue;
+    for (int row = 0, n = 0; row < ds.rowCount(); ++row) {
+        if (ds.isNull(row, ds.columnIndex(u"diff"_qs)) || value(row, "diff") == Decimal(0))
+            continue;
+        const Decimal diff = value(row, "diff"), worth = value(row, "diff_value");
+        const bool surplus = diff > Decimal(0);
+        (surplus ? surplusValue : shortfallValue) = (surplus ? surplusValue : shortfallValue) + worth;
+        const QString none;
+        differences += u"<tr>"_qs + cell(QString::number(++n), true)
+                       + cell(ds.text(row, ds.columnIndex(u"marka"_qs)), false)
+                       + cell(ds.text(row, ds.columnIndex(u"msm_caption"_qs)), false)
+                       + cell(surplus ? diff.toString(u',') : none, true)
+                       + cell(surplus ? worth.toFixed(2, u',') : none, true)
+                       + cell(surplus ? none : (Decimal(0) - diff).toString(u','), true)
+                       + cell(surplus ? none : (Decimal(0) - worth).toFixed(2, u','), true) + u"</tr>"_qs;
+    }
+    if (!differences.isEmpty())
+        html += u"<h3 align='center'>СЛИЧИТЕЛЬНАЯ ВЕДОМОСТЬ результатов инвентаризации</h3>"
+                "<table border='1' cellspacing='0' cellpadding='3' width='100%'><tr><th rowspan='2'>№ п/п</th>"
+                "<th rowspan='2'>Наименование</th><th rowspan='2'>Ед. изм.</th><th colspan='2'>Излишек</th>"
+                "<th colspan='2'>Недостача</th></tr><tr><th>кол-во</th><th>сумма, р.</th><th>кол-во</th>"
+                "<th>сумма, р.</th></tr>"_qs
+                + differences
+                + u"<tr><td></td><td colspan='3'><b>Итого</b></td>"_qs + cell(surplusValue.toFixed(2, u','), true)
+                + u"<td></td>"_qs + cell((Decimal(0) - shortfallValue).toFixed(2, u','), true) + u"</tr></table>"_qs
+                + signatures({u"Бухгалтер"_qs, u"Материально ответственное лицо"_qs});
     setHtml(document, html);
 }

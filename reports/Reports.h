@@ -61,7 +61,9 @@ void timeSheetDocument(QTextDocument& document, const Dataset& sheet, FormHeader
 // A stock count list, as the standard inventory list lays it out: the
 // responsible person's statement, per line the item, its code and unit, the
 // price, what was counted and what the books hold, quantity and value, the
-// totals, the commission's signatures.  Lines of a count's lines statement.
+// totals, the commission's signatures; a posted count's differences follow as
+// a collation sheet (surplus and shortfall, quantity and value).  Lines of a
+// count's lines statement.
 void stockCountDocument(QTextDocument& document, const Dataset& lines, FormHeader head, const QDate& countedOn);
 // The piecework order of a shift (rows of report_sql::pieceworkOrder): per line
 // the performer, product, operation, unit, hours, pieces, rejects, rate and

@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -272,6 +273,15 @@ void TestWarehouseScreens::moveAndCountFromTheMenu()
             click(lines, u"post"_qs);
             said << program->person.lastText();
             QVERIFY(lines.isVisible());
+            // The count list printed, with its difference on the collation sheet.
+            QTemporaryDir dir;
+            program->person.files = {dir.filePath(u"count.pdf"_qs)};
+            click(lines, u"print"_qs);
+            QCOMPARE(program->person.printedTexts.size(), size_t(1));
+            const QString printed = program->person.printedTexts.front().simplified();
+            for (const QString& expected : {u"ИНВЕНТАРИЗАЦИОННАЯ ОПИСЬ"_qs, u"Склад сырья №2"_qs, u"Уголок 50х50х5"_qs,
+                                            u"СЛИЧИТЕЛЬНАЯ ВЕДОМОСТЬ"_qs, u"420,00"_qs, u"Материально ответственное лицо"_qs})
+                QVERIFY2(printed.contains(expected), qPrintable(expected));
         };
         doubleClickRow(counts, list, u"id"_qs, count);
         QVERIFY(list.locate(u"id"_qs, count));
