@@ -43,6 +43,11 @@
 #include "FinishedGoodsReceiptScreen.h"
 #include "NewFinishedGoodsReceiptEditor.h"
 #include "IssuingWarehouseDialog.h"
+#include "StockCountScreen.h"
+#include "StockCountsScreen.h"
+#include "StockDocuments.h"
+#include "TransferLinesScreen.h"
+#include "TransfersScreen.h"
 #include "PurchaseRequirementScreen.h"
 #include "PurchaseRequestsScreen.h"
 #include "PurchaseRequestEditor.h"
@@ -283,6 +288,37 @@ int main(int argc, char* argv[])
         s.newFinishedGoodsReceiptEditor->prepareAdd();
         ok &= save(*s.newFinishedGoodsReceiptEditor, folder);
         s.newFinishedGoodsReceiptEditor->closeLookups();
+
+        // Moves and counts: a move of angle and tube to the blanks' warehouse and
+        // a count of the raw materials half typed, laid out for the pictures in
+        // a transaction that is rolled back.
+        {
+            Transaction pictures(dm.connection);
+            const QDate today = QDate::currentDate();
+            const long long move = addTransfer(dm, today, 4, 5, QStringLiteral("Заготовки на участок резки"));
+            addTransferLine(dm, move, 3, 50);
+            addTransferLine(dm, move, 2, 100);
+            s.transfersScreen->dataset().open();
+            ok &= save(*s.transfersScreen, folder);
+            s.transferLinesScreen->prepare(s.transfersScreen->dataset());
+            ok &= save(*s.transferLinesScreen, folder);
+            s.transferLinesScreen->dataset().close();
+            s.transfersScreen->dataset().close();
+            const long long count = addStockCount(dm, today, 4);
+            fillStockCount(dm, count);
+            QSqlQuery lines = dm.connection.exec(QStringLiteral("select id, id_ii, book_cnt from stk_stocks.stock_count_line "
+                                                                "where id_stock_count = :c and id_ii <= 3"),
+                                                 {{QStringLiteral("c"), count}});
+            while (lines.next())
+                setCounted(dm, lines.value(0).toLongLong(),
+                           decimalOf(lines, 2) - Decimal(lines.value(1).toLongLong() == 1 ? 2 : 0));
+            s.stockCountsScreen->dataset().open();
+            ok &= save(*s.stockCountsScreen, folder);
+            s.stockCountScreen->prepare(s.stockCountsScreen->dataset());
+            ok &= save(*s.stockCountScreen, folder);
+            s.stockCountScreen->dataset().close();
+            s.stockCountsScreen->dataset().close();
+        }
 
         // Supply: the requirement, the purchase requests and the first request.
         for (GridScreen* screen : {static_cast<GridScreen*>(s.purchaseRequirementScreen.get()), static_cast<GridScreen*>(s.purchaseRequestsScreen.get())}) {
