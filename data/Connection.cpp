@@ -1,5 +1,6 @@
 #include "Connection.h"
 
+#include "ChangeListener.h"
 #include "ConnectionStrings.h"
 #include "Errors.h"
 #include "ResultReader.h"
@@ -75,7 +76,8 @@ Decimal decimalOf(const QSqlQuery& query, int column)
 }
 
 Connection::Connection(const QString& name)
-    : m_name(name + QStringLiteral("#%1").arg(quintptr(this), 0, 16))   // one registration per object
+    : m_name(name + QStringLiteral("#%1").arg(quintptr(this), 0, 16)),   // one registration per object
+      m_changes(std::make_unique<ChangeListener>(*this))
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
@@ -129,6 +131,7 @@ void Connection::open(const QString& connectionString)
                                     .arg(m_lockTimeoutMs)
                                     .toLatin1();
     PQclear(PQexec(pg, settings.constData()));
+    m_changes->listen();
 }
 
 pg_conn* Connection::libpqConnection() const
@@ -167,6 +170,7 @@ void Connection::reopen(bool inTransaction)
 
 void Connection::close()
 {
+    m_changes->stop();
     settle();
     QSqlDatabase db = database();
     if (db.isOpen())

@@ -14,6 +14,7 @@
 #include <memory>
 
 struct pg_conn;
+class ChangeListener;
 
 // The program's one database connection, on libpq: Qt's PostgreSQL driver runs
 // the statements, and lists are read from the same connection straight into
@@ -33,6 +34,9 @@ public:
     void open(const QString& connectionString);
     void close();
     bool isOpen() const;
+    // What the database says other workstations wrote, listened for on this
+    // connection while it is open.
+    ChangeListener& changes() const { return *m_changes; }
     const QString& connectionString() const { return m_connectionString; }
 
     // Runs one statement and returns its positioned-before-first result; a batch
@@ -101,10 +105,12 @@ private:
     QSqlQuery execute(const QString& statement, bool mayRepeat);
     int m_lockTimeoutMs = 5000;
     friend class Transaction;
+    friend class ChangeListener;   // listens on the same libpq connection
     QString m_name;
     QString m_connectionString;
     QSet<QByteArray> m_prepared;   // names of the statements prepared on this connection
     std::function<void()> m_unsettled;   // reads the rest of a list started
+    std::unique_ptr<ChangeListener> m_changes;
     void settle();
     int m_depth = 0;
     bool m_failed = false;   // an inner scope gave up: the outer one must roll back

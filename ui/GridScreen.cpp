@@ -1,5 +1,7 @@
 #include "GridScreen.h"
 
+#include "ChangeListener.h"
+#include "Connection.h"
 #include "Dataset.h"
 #include "DbGrid.h"
 #include "Export.h"
@@ -11,6 +13,8 @@
 #include "TotalsLine.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QTime>
 #include <QRegularExpression>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -41,6 +45,76 @@ GridScreen::GridScreen(Dataset& dataset, Interaction& interaction, const QString
     m_layout = new QVBoxLayout(this);
     m_layout->addWidget(m_grid, 1);
     m_layout->addLayout(m_bottom);
+    followChanges();
+}
+
+void GridScreen::followChanges()
+{
+    m_updated = new QLabel(this);
+    m_updated->setObjectName(QStringLiteral("updated"));
+    m_updated->hide();
+    m_layout->addWidget(m_updated);
+    m_refresh.setSingleShot(true);
+    connect(&m_refresh, &QTimer::timeout, this, [this] { refreshFromElsewhere(); });
+    // What the screen reads itself is current; what arrives after is news.
+    connect(&m_dataset, &Dataset::rowsReset, this, [this] {
+        if (!m_refresh.isActive())
+            m_stale = false;
+    });
+    const ChangeListener& changes = m_dataset.connection().changes();
+    connect(&changes, &ChangeListener::changed, this, [this](const Change& change) {
+        if (change.own || !m_dataset.statement().contains(change.table))
+            return;
+        m_stale = true;
+        m_staleBy = change.login;
+        scheduleRefresh();
+    });
+    connect(&changes, &ChangeListener::resumed, this, [this] {
+        m_stale = true;   // what was said while the connection was gone is lost
+        m_staleBy.clear();
+        scheduleRefresh();
+    });
+}
+
+void GridScreen::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_stale)
+        scheduleRefresh();
+}
+
+void GridScreen::scheduleRefresh()
+{
+    if (!isVisible() || m_refresh.isActive())
+        return;
+    const qint64 since = m_sinceRefresh.isValid() ? m_sinceRefresh.elapsed() : 1000;
+    m_refresh.start(int(std::max<qint64>(0, 1000 - since)));
+}
+
+void GridScreen::refreshFromElsewhere()
+{
+    if (!m_stale || !isVisible())
+        return;
+    m_stale = false;
+    if (!m_dataset.isOpen())
+        return;
+    m_sinceRefresh.restart();
+    const int idColumn = m_dataset.columnIndex(QStringLiteral("id"));
+    const int row = m_dataset.currentRow();
+    const QVariant id = idColumn >= 0 && !m_dataset.isEmpty() ? m_dataset.value(row, idColumn) : QVariant();
+    try {
+        m_dataset.reopen();
+    } catch (const std::exception&) {
+        m_stale = true;   // the server is away: the next word from it, or the next showing, tries again
+        return;
+    }
+    if (!(id.isValid() && m_dataset.locate(QStringLiteral("id"), id)) && !m_dataset.isEmpty())
+        m_dataset.setCurrentRow(std::min(row, m_dataset.rowCount() - 1));
+    m_updated->setText(QStringLiteral("Обновлено другим рабочим местом: %1%2")
+                           .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")),
+                                m_staleBy.isEmpty() ? QString() : QStringLiteral(", ") + m_staleBy));
+    m_updated->show();
+    QTimer::singleShot(5000, m_updated, &QWidget::hide);
 }
 
 GridScreen::GridScreen(std::unique_ptr<Dataset> dataset, Interaction& interaction, const QString& objectName,

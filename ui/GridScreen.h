@@ -3,7 +3,9 @@
 #include "DatasetModel.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -13,6 +15,7 @@ class Dataset;
 class DbGrid;
 class SearchField;
 class Interaction;
+class QLabel;
 class QHBoxLayout;
 class QPushButton;
 class QVBoxLayout;
@@ -20,6 +23,12 @@ class QVBoxLayout;
 // A screen that shows a dataset in a read-only grid: whatever a screen puts
 // above the grid, the grid, and a bottom bar that ends with "Выход" (Esc).
 // A double click on a row runs activateRow().
+//
+// The list follows other workstations: when the database says that a table
+// its statement reads was written by another connection, the screen reads
+// its rows again — at most once a second, only while it is shown (a hidden one
+// catches up when shown), keeping the current row (by id), the sort and the
+// search — and says briefly under the grid who changed it and when.
 class GridScreen : public QDialog {
     Q_OBJECT
 public:
@@ -66,7 +75,13 @@ protected:
     Interaction& interaction() const { return m_interaction; }
     QHBoxLayout* bottomBar() const { return m_bottom; }
 
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void followChanges();
+    void scheduleRefresh();
+    void refreshFromElsewhere();
+
     Dataset& m_dataset;
     Interaction& m_interaction;
     DbGrid* m_grid = nullptr;
@@ -76,4 +91,9 @@ private:
     bool m_hasRowButton = false;
     QVBoxLayout* m_layout = nullptr;
     int m_above = 0;
+    bool m_stale = false;          // another workstation wrote what the list shows
+    QString m_staleBy;             // its login, when one said so
+    QTimer m_refresh;
+    QElapsedTimer m_sinceRefresh;
+    QLabel* m_updated = nullptr;
 };

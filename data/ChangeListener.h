@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class Connection;
+class QSocketNotifier;
+
+// What another workstation (or this one) wrote: a table of the books, the
+// login that wrote, and the ids written (none: many, or the table emptied).
+struct Change {
+    QString table;   // "schema.table"
+    QString login;
+    std::vector<long long> ids;
+    bool own = false;   // written through this very connection
+};
+
+// Listens on the connection's own socket for what the database says changed
+// (the channel erp_changes, db/39-changes.sql): the event loop watches the
+// socket, and each notification becomes changed().  Each time the connection
+// is opened anew it listens again and says resumed(): what was said while it
+// was gone is lost, and an open list reads itself again.
+class ChangeListener : public QObject {
+    Q_OBJECT
+public:
+    explicit ChangeListener(Connection& connection);
+    ~ChangeListener() override;
+
+    // Called by the connection once it is open: LISTEN, and watch the socket.
+    void listen();
+    // Called before the connection closes.
+    void stop();
+
+signals:
+    void changed(const Change& change);
+    void resumed();
+
+private:
+    void read();
+
+    Connection& m_connection;
+    std::unique_ptr<QSocketNotifier> m_socket;
+    bool m_listenedBefore = false;
+};

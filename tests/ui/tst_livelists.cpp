@@ -1,0 +1,149 @@
+// Lists that follow other workstations: what another connection writes
+// appears on an open list within a second, keeping the current row; a burst
+// refreshes it a handful of times; the workstation's own write, a hidden list
+// and a lost connection behave as a person expects.  The positions' list is
+// the example.
+
+#include "DataModule.h"
+#include "PositionEditor.h"
+#include "PositionsScreen.h"
+#include "RowWrites.h"
+#include "ScriptedInteraction.h"
+#include "TestDatabase.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+class TestLiveLists : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void anotherWorkstationsWriteAppears();
+    void aBurstRefreshesAHandfulOfTimes();
+    void theWorkstationsOwnWriteIsShownAlready();
+    void aHiddenListCatchesUpWhenShown();
+    void aLostConnectionCatchesUp();
+
+private:
+    QStringList names() const;
+    long long idOf(const QString& name) const;
+    void rename(long long id, const QString& name) const;   // on the second workstation
+    // Lets the event loop run for `ms`.
+    static void wait(int ms) { QTest::qWait(ms); }
+
+    std::unique_ptr<DataModule> dm;
+    std::unique_ptr<TestDatabase> db;
+    std::unique_ptr<DataModule> other;
+    ScriptedInteraction person;
+    std::unique_ptr<PositionEditor> editor;
+    std::unique_ptr<PositionsScreen> list;
+};
+
+void TestLiveLists::init()
+{
+    dm = std::make_unique<DataModule>();
+    db = std::make_unique<TestDatabase>(*dm, TestDatabase::Content::Demo);
+    other = std::make_unique<DataModule>();
+    other->connection.open(db->connectionString());
+    editor = std::make_unique<PositionEditor>(*dm, person);
+    list = std::make_unique<PositionsScreen>(*dm, person, *editor);
+    dm->staffpos.open();
+    list->show();
+}
+
+void TestLiveLists::cleanup()
+{
+    list.reset();
+    editor.reset();
+    other.reset();
+    db.reset();
+    dm.reset();
+}
+
+QStringList TestLiveLists::names() const
+{
+    QStringList all;
+    for (int row = 0; row < dm->staffpos.rowCount(); ++row)
+        all << dm->staffpos.text(row, dm->staffpos.columnIndex(u"s_caption"_qs)).trimmed();
+    return all;
+}
+
+long long TestLiveLists::idOf(const QString& name) const
+{
+    return db->scalar(u"select id from hrms_staffpos.staffpos where s_caption = '%1'"_qs.arg(name)).toLongLong();
+}
+
+void TestLiveLists::rename(long long id, const QString& name) const
+{
+    saveRow(other->connection, u"hrms_staffpos.staffpos"_qs, id, {{u"s_caption"_qs, name}});
+}
+
+void TestLiveLists::anotherWorkstationsWriteAppears()
+{
+    QVERIFY(dm->staffpos.locate(u"s_caption"_qs, u"Слесарь"_qs));
+    const long long current = dm->staffpos.integer(u"id"_qs);
+    const QString renamed = names().first() == u"Слесарь"_qs ? names().last() : names().first();
+    rename(idOf(renamed), u"Токарь-универсал"_qs);
+    QTRY_VERIFY_WITH_TIMEOUT(names().contains(u"Токарь-универсал"_qs), 3000);
+    QCOMPARE(dm->staffpos.integer(u"id"_qs), current);   // the person's place kept
+    auto* updated = list->findChild<QLabel*>(u"updated"_qs);
+    QVERIFY(updated->isVisible());
+    QVERIFY2(updated->text().contains(qEnvironmentVariable("VZ_TEST_LOGIN", u"erp_tester"_qs)), qPrintable(updated->text()));
+}
+
+void TestLiveLists::aBurstRefreshesAHandfulOfTimes()
+{
+    QSignalSpy resets(&dm->staffpos, &Dataset::rowsReset);
+    const long long id = idOf(u"Слесарь"_qs);
+    QElapsedTimer spent;
+    spent.start();
+    for (int i = 0; i < 100; ++i) {
+        rename(id, u"Слесарь %1"_qs.arg(i));
+        QCoreApplication::processEvents();
+    }
+    const qint64 burst = spent.elapsed();
+    wait(1500);
+    QVERIFY(names().contains(u"Слесарь 99"_qs));
+    // A reopen resets the rows twice (closed, opened); at most one a second.
+    QVERIFY2(resets.count() / 2 <= burst / 1000 + 2, qPrintable(QString::number(resets.count())));
+}
+
+void TestLiveLists::theWorkstationsOwnWriteIsShownAlready()
+{
+    QSignalSpy resets(&dm->staffpos, &Dataset::rowsReset);
+    saveRow(dm->connection, u"hrms_staffpos.staffpos"_qs, idOf(u"Слесарь"_qs), {{u"s_caption"_qs, u"Слесарь 6 р."_qs}});
+    wait(1500);
+    QCOMPARE(resets.count(), 0);
+}
+
+void TestLiveLists::aHiddenListCatchesUpWhenShown()
+{
+    list->hide();
+    QSignalSpy resets(&dm->staffpos, &Dataset::rowsReset);
+    rename(idOf(u"Слесарь"_qs), u"Слесарь-ремонтник"_qs);
+    wait(1500);
+    QCOMPARE(resets.count(), 0);
+    list->show();
+    QTRY_VERIFY_WITH_TIMEOUT(names().contains(u"Слесарь-ремонтник"_qs), 2000);
+}
+
+// The workstation's connection dies; another workstation writes meanwhile;
+// the next thing the workstation reads opens a new connection, which listens
+// again, and the open list reads itself once.
+void TestLiveLists::aLostConnectionCatchesUp()
+{
+    const long long pid = db->scalar(u"select pg_backend_pid()"_qs).toLongLong();
+    db->execAsOwner(u"select pg_terminate_backend(%1)"_qs.arg(pid));
+    rename(idOf(u"Слесарь"_qs), u"Слесарь-наладчик"_qs);
+    wait(300);
+    QCOMPARE(db->scalar(u"select 1"_qs).toInt(), 1);   // opened anew
+    QTRY_VERIFY_WITH_TIMEOUT(names().contains(u"Слесарь-наладчик"_qs), 3000);
+}
+
+QTEST_MAIN(TestLiveLists)
+#include "tst_livelists.moc"
