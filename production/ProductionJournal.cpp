@@ -1,5 +1,6 @@
 #include "ProductionJournal.h"
 
+#include "ChangeFollower.h"
 #include "DataModule.h"
 #include "DbGrid.h"
 #include "Export.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QVBoxLayout>
@@ -131,11 +133,25 @@ ProductionJournal::ProductionJournal(DataModule& dm, Interaction& interaction, W
     offerExport(*m_grid, m_interaction, this, u"Производственный журнал"_qs);
     offerHistory(*m_grid, m_interaction, this, u"accounts_dep.smena"_qs);
 
+    // The shift follows other workstations' records, on the same record.
+    auto* updated = new QLabel(this);
+    updated->setObjectName(u"updated"_qs);
+    new ChangeFollower(*this, m_dm.connection, [this] { return currentDataset().statement(); },
+                       [this] {
+                           Dataset& records = currentDataset();
+                           const QVariant id = records.isEmpty() ? QVariant() : records.value(u"id"_qs);
+                           refresh();
+                           if (id.isValid())
+                               records.locate(u"id"_qs, id);
+                       },
+                       *updated);
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(m_grid, 1);
     layout->addWidget(new TotalsLine(*m_grid, this));
     layout->addLayout(bottom);
+    layout->addWidget(updated);
     resize(1000, 560);
     fixBorder(*this);
 }

@@ -1,6 +1,6 @@
 #include "GridScreen.h"
 
-#include "ChangeListener.h"
+#include "ChangeFollower.h"
 #include "Connection.h"
 #include "Dataset.h"
 #include "DbGrid.h"
@@ -14,7 +14,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QTime>
 #include <QRegularExpression>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -52,69 +51,29 @@ void GridScreen::followChanges()
 {
     m_updated = new QLabel(this);
     m_updated->setObjectName(QStringLiteral("updated"));
-    m_updated->hide();
     m_layout->addWidget(m_updated);
-    m_refresh.setSingleShot(true);
-    connect(&m_refresh, &QTimer::timeout, this, [this] { refreshFromElsewhere(); });
-    // What the screen reads itself is current; what arrives after is news.
-    connect(&m_dataset, &Dataset::rowsReset, this, [this] {
-        if (!m_refresh.isActive())
-            m_stale = false;
-    });
-    const ChangeListener& changes = m_dataset.connection().changes();
-    connect(&changes, &ChangeListener::changed, this, [this](const Change& change) {
-        if (change.own || !m_dataset.statement().contains(change.table))
-            return;
-        m_stale = true;
-        m_staleBy = change.login;
-        scheduleRefresh();
-    });
-    connect(&changes, &ChangeListener::resumed, this, [this] {
-        m_stale = true;   // what was said while the connection was gone is lost
-        m_staleBy.clear();
-        scheduleRefresh();
-    });
+    m_follower = new ChangeFollower(*this, m_dataset.connection(), [this] { return m_dataset.statement(); },
+                                    [this] { rereadKeepingPlace(); }, *m_updated);
+    connect(&m_dataset, &Dataset::rowsReset, m_follower, &ChangeFollower::readAfresh);
 }
 
 void GridScreen::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (m_stale)
-        scheduleRefresh();
+    m_follower->shown();
 }
 
-void GridScreen::scheduleRefresh()
+// The rows again, on the same row (by its id), sort and search.
+void GridScreen::rereadKeepingPlace()
 {
-    if (!isVisible() || m_refresh.isActive())
-        return;
-    const qint64 since = m_sinceRefresh.isValid() ? m_sinceRefresh.elapsed() : 1000;
-    m_refresh.start(int(std::max<qint64>(0, 1000 - since)));
-}
-
-void GridScreen::refreshFromElsewhere()
-{
-    if (!m_stale || !isVisible())
-        return;
-    m_stale = false;
     if (!m_dataset.isOpen())
         return;
-    m_sinceRefresh.restart();
     const int idColumn = m_dataset.columnIndex(QStringLiteral("id"));
     const int row = m_dataset.currentRow();
     const QVariant id = idColumn >= 0 && !m_dataset.isEmpty() ? m_dataset.value(row, idColumn) : QVariant();
-    try {
-        m_dataset.reopen();
-    } catch (const std::exception&) {
-        m_stale = true;   // the server is away: the next word from it, or the next showing, tries again
-        return;
-    }
+    m_dataset.reopen();
     if (!(id.isValid() && m_dataset.locate(QStringLiteral("id"), id)) && !m_dataset.isEmpty())
         m_dataset.setCurrentRow(std::min(row, m_dataset.rowCount() - 1));
-    m_updated->setText(QStringLiteral("Обновлено другим рабочим местом: %1%2")
-                           .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")),
-                                m_staleBy.isEmpty() ? QString() : QStringLiteral(", ") + m_staleBy));
-    m_updated->show();
-    QTimer::singleShot(5000, m_updated, &QWidget::hide);
 }
 
 GridScreen::GridScreen(std::unique_ptr<Dataset> dataset, Interaction& interaction, const QString& objectName,

@@ -3,9 +3,7 @@
 #include "DatasetModel.h"
 
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QString>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -14,6 +12,7 @@
 class Dataset;
 class DbGrid;
 class SearchField;
+class ChangeFollower;
 class Interaction;
 class QLabel;
 class QHBoxLayout;
@@ -79,8 +78,7 @@ protected:
 
 private:
     void followChanges();
-    void scheduleRefresh();
-    void refreshFromElsewhere();
+    void rereadKeepingPlace();
 
     Dataset& m_dataset;
     Interaction& m_interaction;
@@ -91,9 +89,6 @@ private:
     bool m_hasRowButton = false;
     QVBoxLayout* m_layout = nullptr;
     int m_above = 0;
-    bool m_stale = false;          // another workstation wrote what the list shows
-    QString m_staleBy;             // its login, when one said so
-    QTimer m_refresh;
-    QElapsedTimer m_sinceRefresh;
+    ChangeFollower* m_follower = nullptr;
     QLabel* m_updated = nullptr;
 };

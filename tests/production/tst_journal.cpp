@@ -45,6 +45,7 @@ private slots:
     void divideByKtuAfterAPreview();
     void aRecordAcceptedMeanwhileIsNotChanged();
     void aTypedDateSearchedAndTotalled();
+    void anotherForemansRecordAppears();
 
 private:
     void openJournal(const std::function<void(QDialog&)>& act);
@@ -569,6 +570,27 @@ void TestJournal::aTypedDateSearchedAndTotalled()
                                            std::tuple{2, 1, u"30"_qs}, std::tuple{3, 1, u"30"_qs}})
         QVERIFY2(totals[at].contains(u"Строк: %1"_qs.arg(rows)) && totals[at].contains(u"Кол-во: %1"_qs.arg(pieces)),
                  qPrintable(totals[at]));
+}
+
+// Another foreman records work on today's first shift: the open journal shows
+// it within a second, on the record the person had chosen.
+void TestJournal::anotherForemansRecordAppears()
+{
+    openJournal([&](QDialog& journal) {
+        Dataset& shift = dm->journalShift1;
+        const int before = shift.rowCount();
+        QVERIFY(before >= 1);
+        shift.setCurrentRow(before - 1);
+        const QVariant chosen = shift.value(u"id"_qs);
+        DataModule other;
+        other.connection.open(db->connectionString());
+        recordWork(other, {.worker = 3, .item = 7, .operation = 1, .process = 1, .order = 1, .orderRow = 1,
+                           .price = 12, .quantity = 1, .rejects = 0, .hours = 1, .date = QDate::currentDate(),
+                           .shift = 1});
+        QTRY_COMPARE_WITH_TIMEOUT(shift.rowCount(), before + 1, 3000);
+        QCOMPARE(shift.value(u"id"_qs), chosen);
+        QVERIFY(child<QLabel>(journal, u"updated"_qs).isVisible());
+    });
 }
 
 QTEST_MAIN(TestJournal)
