@@ -13,11 +13,20 @@ ChangeListener::ChangeListener(Connection& connection) : m_connection(connection
 
 ChangeListener::~ChangeListener() = default;
 
+void ChangeListener::follow()
+{
+    if (m_followed)
+        return;
+    m_followed = true;
+    if (m_connection.isOpen())
+        listen();
+}
+
 void ChangeListener::listen()
 {
     stop();
     PGconn* pg = m_connection.libpqConnection();
-    if (!pg)
+    if (!pg || !m_followed)
         return;
     PGresult* listening = PQexec(pg, "listen erp_changes");
     const bool ok = PQresultStatus(listening) == PGRES_COMMAND_OK;
@@ -38,6 +47,8 @@ void ChangeListener::stop()
 
 void ChangeListener::read()
 {
+    if (!m_socket)
+        return;
     PGconn* pg = m_connection.libpqConnection();
     if (!pg || !PQconsumeInput(pg) || PQstatus(pg) != CONNECTION_OK) {
         stop();   // lost: the next statement opens the connection anew, and listen() follows

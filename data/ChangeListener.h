@@ -19,29 +19,37 @@ struct Change {
 };
 
 // Listens on the connection's own socket for what the database says changed
-// (the channel erp_changes, db/39-changes.sql): the event loop watches the
-// socket, and each notification becomes changed().  Each time the connection
-// is opened anew it listens again and says resumed(): what was said while it
-// was gone is lost, and an open list reads itself again.
+// (the channel erp_changes, db/39-changes.sql), once a screen follows it: the
+// event loop watches the socket, and each notification becomes changed();
+// notifications that arrive with a statement's answer are handed on after it.
+// Each time the connection is opened anew it listens again and says
+// resumed(): what was said while it was gone is lost, and an open list reads
+// itself again.  A connection nobody follows (a worker thread's) never
+// listens, so nothing piles up unread.
 class ChangeListener : public QObject {
     Q_OBJECT
 public:
     explicit ChangeListener(Connection& connection);
     ~ChangeListener() override;
 
-    // Called by the connection once it is open: LISTEN, and watch the socket.
+    // A screen follows the connection's changes from now on.
+    void follow();
+    // Called by the connection once it is open: LISTEN, and watch the socket,
+    // when a screen follows.
     void listen();
     // Called before the connection closes.
     void stop();
+    // Hands on what arrived (called after each statement, and when the socket
+    // has something).
+    void read();
 
 signals:
     void changed(const Change& change);
     void resumed();
 
 private:
-    void read();
-
     Connection& m_connection;
+    bool m_followed = false;
     std::unique_ptr<QSocketNotifier> m_socket;
     bool m_listenedBefore = false;
 };

@@ -192,8 +192,10 @@ void Connection::run(const QString& statement, const std::function<bool(QSqlErro
     const bool first = m_fresh;
     m_fresh = false;
     QSqlError lastError;
-    if (attempt(lastError))
+    if (attempt(lastError)) {
+        m_changes->read();   // what other workstations said meanwhile came with the answer
         return;
+    }
     const DbError error = failureOf(lastError);
     // The first statement of a transaction found the connection gone: nothing of
     // the transaction reached the database, so it starts again on a new one.

@@ -14,7 +14,8 @@ ChangeFollower::ChangeFollower(QWidget& screen, Connection& connection, std::fun
     m_said.hide();
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] { refresh(); });
-    const ChangeListener& changes = connection.changes();
+    ChangeListener& changes = connection.changes();
+    changes.follow();
     connect(&changes, &ChangeListener::changed, this, [this](const Change& change) {
         if (change.own || !m_statements().contains(change.table))
             return;
