@@ -4,7 +4,7 @@
 // behind.  The programs are read from the sources (the QProcess calls of the
 // C++ code, the commands of the shell scripts), the ODBC driver from a data
 // source the program writes; each is traced to its package with dpkg, and the
-// package must be one of scripts/debian-packages, a package those depend on,
+// package must be one of the list in scripts/install-deps, a package those depend on,
 // or one of Debian's required ones, which every machine has.
 
 #include "OdbcIni.h"
@@ -195,9 +195,13 @@ QStringList packageNames(const QString& field)
 
 void TestOutsidePrograms::initTestCase()
 {
-    for (const QString& line : read(sourceFile(u"scripts/debian-packages"_s)).split(u'\n')) {
+    // The list is the here-document PACKAGES of scripts/install-deps.
+    const QString script = read(sourceFile(u"scripts/install-deps"_s));
+    const qsizetype from = script.indexOf(u"<<'PACKAGES'"_s), to = script.indexOf(u"\nPACKAGES\n"_s);
+    QVERIFY(from > 0 && to > from);
+    for (const QString& line : script.mid(from, to - from).split(u'\n').mid(1)) {
         const QString package = line.section(u' ', 0, 0, QString::SectionSkipEmpty);
-        if (!package.isEmpty() && !package.startsWith(u'#'))
+        if (!package.isEmpty())
             m_listed << package;
     }
     QVERIFY(m_listed.size() > 10);
@@ -337,7 +341,7 @@ QString TestOutsidePrograms::whyNotInstalled(const QString& package) const
 {
     if (m_installedByTheList.contains(package))
         return {};
-    return u"its package %1 is neither in scripts/debian-packages nor a dependency of one there: install-deps "
+    return u"its package %1 is neither in the list in scripts/install-deps nor a dependency of one there: install-deps "
            "does not install it"_s.arg(package);
 }
 
