@@ -53,6 +53,7 @@
 #include "TimeSheetScreen.h"
 #include "WorkerRecords.h"
 #include "StockCountEditor.h"
+#include "StockDocuments.h"
 #include "StockCountScreen.h"
 #include "StockCountsScreen.h"
 #include "TransferEditor.h"
@@ -176,6 +177,17 @@ void Screens::connectScreens(DataModule& dm, Interaction& interaction)
         journal.openOrders = [this, &journal] { productionOrdersScreen->open(true, journal.recordCommandsEnabled()); };
     });
     // An item's "…": the processes of that item.
+    // A row only the warehouses together can serve: its moves prepared, and
+    // the moves' list opened on the first.
+    const MoveOffer offerMove = [this, &dm, &interaction](long long row) {
+        interaction.perform(nullptr, [&] {
+            const long long move = draftMovesFor(dm, row);
+            if (move != 0)
+                transfersScreen->open(move);
+        });
+    };
+    productionOrdersScreen.whenMade([offerMove](ProductionOrdersScreen& screen) { screen.offerMove = offerMove; });
+    productReserveScreen.whenMade([offerMove](ProductReserveScreen& screen) { screen.offerMove = offerMove; });
     itemsScreen.whenMade([this, &dm, &interaction](ItemsScreen& items) {
         items.openProcesses = [this, &dm, &interaction](long long item, const QString& marka) {
             Dataset& processes = dm.proc_tech;

@@ -292,7 +292,9 @@ BEGIN
         IF coalesce(best.free, 0) < need.quantity THEN
             IF (SELECT coalesce(sum(s.count - s.reserve), 0) FROM stk_stocks.stock s WHERE s.id_ii = need.item)
                >= need.quantity THEN
-                PERFORM public.erp_refuse(format(
+                -- A refusal a move between warehouses mends (SQLSTATE VZ004):
+                -- mnf_app.split_need says which.
+                RAISE EXCEPTION USING ERRCODE = 'VZ004', MESSAGE = format(
                     'Не хватает ресурсов для производства! Ни на одном складе нет свободных %s «%s»: %s. '
                     'Переместите недостающее на склад «%s» («Склады → Перемещения»).',
                     trim_scale(need.quantity),
@@ -302,7 +304,7 @@ BEGIN
                        FROM stk_stocks.stock s JOIN cmn_department.department d ON d.id = s.id_stock
                       WHERE s.id_ii = need.item AND s.count > s.reserve),
                     (SELECT d.s_caption FROM stk_stocks.stock s JOIN cmn_department.department d ON d.id = s.id_stock
-                      WHERE s.id = best.id)));
+                      WHERE s.id = best.id));
             END IF;
             PERFORM public.erp_refuse('Не хватает ресурсов для производства!');
         END IF;
@@ -696,6 +698,51 @@ BEGIN
     IF NOT FOUND AND p_record IS NULL THEN
         PERFORM public.erp_refuse('Член бригады не найден: его удалил другой пользователь.');
     END IF;
+END $$;
+
+-- The moves that would let order row p_row be taken into work when only the
+-- warehouses together hold its need free: for its material and its paint, the
+-- warehouse holding most of it free receives what it lacks, from the others
+-- in the order of what they hold free.  No rows when no move is needed or none
+-- would do.
+CREATE OR REPLACE FUNCTION mnf_app.split_need(p_row bigint)
+RETURNS TABLE (item bigint, quantity numeric, from_warehouse bigint, to_warehouse bigint)
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+    need   record;
+    target record;
+    source record;
+    short  numeric;
+BEGIN
+    FOR need IN SELECT v.item, v.quantity
+                  FROM mnf_app.app_spec as1
+                  JOIN cmn_inventory_items.inventory_items ii ON ii.id = as1.id_ii
+                  JOIN mnf_app.app_spec_process sp ON sp.id_app_spec = as1.id
+                 CROSS JOIN LATERAL (VALUES (sp.id_gds, trim_scale(ii.massa * as1.cnt)),
+                                            (as1.id_ral, trim_scale(ii.ral_cons * as1.cnt))) AS v(item, quantity)
+                 WHERE as1.id = p_row AND as1.state = 0 AND v.item <> 0 AND v.quantity > 0
+    LOOP
+        SELECT s.id_stock, s.count - s.reserve AS free INTO target
+          FROM stk_stocks.stock s WHERE s.id_ii = need.item ORDER BY s.count - s.reserve DESC, s.id LIMIT 1;
+        short := need.quantity - coalesce(target.free, 0);
+        IF NOT FOUND OR short <= 0
+           OR (SELECT coalesce(sum(s.count - s.reserve), 0) FROM stk_stocks.stock s
+                WHERE s.id_ii = need.item AND s.count > s.reserve) < need.quantity THEN
+            CONTINUE;
+        END IF;
+        FOR source IN SELECT s.id_stock, s.count - s.reserve AS free FROM stk_stocks.stock s
+                       WHERE s.id_ii = need.item AND s.id_stock <> target.id_stock AND s.count > s.reserve
+                       ORDER BY s.count - s.reserve DESC, s.id
+        LOOP
+            EXIT WHEN short <= 0;
+            item := need.item;
+            quantity := least(short, source.free);
+            from_warehouse := source.id_stock;
+            to_warehouse := target.id_stock;
+            short := short - quantity;
+            RETURN NEXT;
+        END LOOP;
+    END LOOP;
 END $$;
 
 -- A finished row gives back what is left of its material's reserve on the

@@ -4,6 +4,7 @@
 #include "DataModule.h"
 #include "Errors.h"
 #include "Headers.h"
+#include "Interaction.h"
 #include "RowActions.h"
 #include "RowWrites.h"
 
@@ -64,14 +65,24 @@ void takeIntoWork(DataModule& dm, long long row)
     dm.connection.call(u"select mnf_app.take_into_work(:row)"_qs, {{u"row"_qs, row}});
 }
 
-void takeCurrentRowIntoWork(DataModule& dm, Dataset& rows)
+void takeCurrentRowIntoWork(DataModule& dm, Dataset& rows, Interaction& interaction, QWidget* parent,
+                            const MoveOffer& offerMove)
 {
     if (rows.isEmpty())
         return;
-    keepingRow(rows, [&] {
-        takeIntoWork(dm, rows.integer(u"id"_qs));
-        rows.reopen();
-    });
+    const long long row = rows.integer(u"id"_qs);
+    try {
+        keepingRow(rows, [&] {
+            takeIntoWork(dm, row);
+            rows.reopen();
+        });
+    } catch (const DbError& e) {
+        if (e.code() != QLatin1String(SplitNeedState) || !offerMove)
+            throw;
+        if (interaction.question(parent, e.message() + u"\n\nПодготовить перемещение?"_qs, u"Перемещение"_qs))
+            offerMove(row);
+        keepingRow(rows, [&] { rows.reopen(); });
+    }
 }
 
 bool clearWorks(DataModule& dm, long long row)

@@ -5,8 +5,12 @@
 
 #include <QString>
 
+#include <functional>
+
 class Dataset;
 class DataModule;
+class Interaction;
+class QWidget;
 
 // Customer orders and their rows, where more than one statement is written or
 // where another workstation may be doing the same at the same moment.  Each
@@ -28,6 +32,9 @@ inline constexpr char NotEnoughStock[] = "Не хватает ресурсов �
 inline constexpr char NoMaterialNeed[] = "Потребность ТМЦ не может быть 0!";
 inline constexpr char NoPaintNeed[] = "Потребность краски не может быть 0!";
 inline constexpr char NoProcess[] = "Техпроцесс не найден!";
+// The SQLSTATE of a refusal to take a row into work that a move between
+// warehouses mends: only the warehouses together hold its need free.
+inline constexpr char SplitNeedState[] = "VZ004";
 
 // A customer order is deleted with its rows, unless one of its rows is in work.
 extern const GuardedHeader CustomerOrder;
@@ -57,7 +64,12 @@ void deleteOrderRow(DataModule& dm, long long row);
 void takeIntoWork(DataModule& dm, long long row);
 
 // The same on a list's current row, which the list shows again afterwards.
-void takeCurrentRowIntoWork(DataModule& dm, Dataset& rows);
+// When only the warehouses together hold the row's need free, the person reads
+// why and is asked whether to prepare the move; yes hands the row to
+// `offerMove` (set by the program, which knows the moves' screen).
+using MoveOffer = std::function<void(long long row)>;
+void takeCurrentRowIntoWork(DataModule& dm, Dataset& rows, Interaction& interaction, QWidget* parent,
+                            const MoveOffer& offerMove);
 
 // Deletes the work records of a row that has them (state 2 or 3) and whose
 // goods are not in the warehouse yet (mnf_app.clear_works): the material they

@@ -62,5 +62,5 @@ void ProductReserveScreen::showProduct()
 
 void ProductReserveScreen::activateRow()
 {
-    takeCurrentRowIntoWork(m_dm, dataset());
+    takeCurrentRowIntoWork(m_dm, dataset(), interaction(), this, offerMove);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GridScreen.h"
+#include "Orders.h"
 
 class QLineEdit;
 class DataModule;
@@ -10,6 +11,9 @@ class DataModule;
 class ProductReserveScreen : public GridScreen {
     Q_OBJECT
 public:
+    // Prepares the moves that let a row be taken into work (set by the program).
+    MoveOffer offerMove;
+
     ProductReserveScreen(DataModule& dm, Interaction& interaction);
 
 protected:

@@ -49,7 +49,7 @@ void ProductionOrdersScreen::open(bool fromJournal, bool mayClearWorks)
 
 void ProductionOrdersScreen::activateRow()
 {
-    takeCurrentRowIntoWork(m_dm, dataset());
+    takeCurrentRowIntoWork(m_dm, dataset(), interaction(), this, offerMove);
 }
 
 void ProductionOrdersScreen::startOrderToStock()

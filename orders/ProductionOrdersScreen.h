@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GridScreen.h"
+#include "Orders.h"
 
 class QPushButton;
 class DataModule;
@@ -12,6 +13,9 @@ class DataModule;
 class ProductionOrdersScreen : public GridScreen {
     Q_OBJECT
 public:
+    // Prepares the moves that let a row be taken into work (set by the program).
+    MoveOffer offerMove;
+
     ProductionOrdersScreen(DataModule& dm, Interaction& interaction);
 
     // Shows the rows, read afresh; from the journal with "Очистить работы",

@@ -47,7 +47,11 @@ StockCountsScreen::StockCountsScreen(DataModule& dm, Interaction& interaction, S
                   .columns = countColumns(),
                   .searchField = u"dep_caption"_qs,
                   .deletedTable = u"stk_stocks.stock_count"_qs,
-                  .deleteQuestion = u"Удалить инвентаризацию со всеми строками?"_qs},
+                  .deleteQuestion = u"Удалить инвентаризацию со всеми строками?"_qs,
+                  .titleSorts = {{u"d_date"_qs, {u"d_date"_qs, u"d_date DESC"_qs}},
+                                 {u"id"_qs, {u"id"_qs, u"id DESC"_qs}},
+                                 {u"dep_caption"_qs, {u"dep_caption"_qs, u"dep_caption DESC"_qs}},
+                                 {u"diff_value"_qs, {u"diff_value"_qs, u"diff_value DESC"_qs}}}},
                  &header),
       m_count(count)
 {
@@ -57,6 +61,7 @@ StockCountsScreen::StockCountsScreen(DataModule& dm, Interaction& interaction, S
     });
     addRowButton(int(countColumns().size()) - 1, [this] { openCount(); });
     offerRowHistory(u"stk_stocks.stock_count"_qs);
+    showTotals({u"diff_value"_qs});
     finishLayout(QSize(900, 480));
 }
 

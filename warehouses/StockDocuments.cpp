@@ -45,6 +45,28 @@ int reverseTransfer(DataModule& dm, long long transfer)
     return counted(dm, u"stk_stocks.reverse_transfer"_qs, transfer);
 }
 
+long long draftMovesFor(DataModule& dm, long long row)
+{
+    return dm.atomically([&] {
+        QSqlQuery needed = dm.connection.exec(u"select item, quantity, from_warehouse, to_warehouse from "
+                                              "mnf_app.split_need(:row) order by from_warehouse, to_warehouse, item"_qs,
+                                              {{u"row"_qs, row}});
+        long long first = 0, move = 0, from = -1, to = -1;
+        while (needed.next()) {
+            if (needed.value(2).toLongLong() != from || needed.value(3).toLongLong() != to) {
+                from = needed.value(2).toLongLong();
+                to = needed.value(3).toLongLong();
+                move = addTransfer(dm, QDate::currentDate(), from, to,
+                                   u"Для строки заявки № %1"_qs.arg(row));
+                if (first == 0)
+                    first = move;
+            }
+            addTransferLine(dm, move, needed.value(0).toLongLong(), decimalOf(needed, 1));
+        }
+        return first;
+    });
+}
+
 long long addStockCount(DataModule& dm, const QDate& date, long long warehouse, const QString& note)
 {
     return saveRow(dm.connection, u"stk_stocks.stock_count"_qs, 0,

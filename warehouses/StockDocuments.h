@@ -29,6 +29,12 @@ int postTransfer(DataModule& dm, long long transfer);
 // Moves a posted move's goods back, while they are still free where they went.
 int reverseTransfer(DataModule& dm, long long transfer);
 
+// The draft moves that would let order row `row` be taken into work when only
+// the warehouses together hold its need free (mnf_app.split_need): one a pair
+// of warehouses, made in one transaction.  Returns the first one's id; 0 when
+// no move would do.
+long long draftMovesFor(DataModule& dm, long long row);
+
 // A count's header; its lines filled with what the books hold in the
 // warehouse now (returns how many), the counted quantity typed per line.
 long long addStockCount(DataModule& dm, const QDate& date, long long warehouse, const QString& note = {});

@@ -47,7 +47,12 @@ TransfersScreen::TransfersScreen(DataModule& dm, Interaction& interaction, Trans
                   .columns = moveColumns(),
                   .searchField = u"from_caption"_qs,
                   .deletedTable = u"stk_stocks.transfer"_qs,
-                  .deleteQuestion = u"Удалить перемещение со всеми строками?"_qs},
+                  .deleteQuestion = u"Удалить перемещение со всеми строками?"_qs,
+                  .titleSorts = {{u"d_date"_qs, {u"d_date"_qs, u"d_date DESC"_qs}},
+                                 {u"id"_qs, {u"id"_qs, u"id DESC"_qs}},
+                                 {u"from_caption"_qs, {u"from_caption"_qs, u"from_caption DESC"_qs}},
+                                 {u"to_caption"_qs, {u"to_caption"_qs, u"to_caption DESC"_qs}},
+                                 {u"state_caption"_qs, {u"state"_qs, u"state DESC"_qs}}}},
                  &header),
       m_dm(dm), m_lines(lines)
 {
@@ -59,13 +64,16 @@ TransfersScreen::TransfersScreen(DataModule& dm, Interaction& interaction, Trans
     });
     addRowButton(int(moveColumns().size()) - 1, [this] { openLines(); });
     offerRowHistory(u"stk_stocks.transfer"_qs);
+    showTotals({u"lines"_qs});
     finishLayout(QSize(900, 480));
 }
 
-void TransfersScreen::open()
+void TransfersScreen::open(long long current)
 {
     prepareBrowse();
     dataset().open();
+    if (current != 0)
+        dataset().locate(u"id"_qs, current);
     interaction().showModal(*this);
     dataset().close();
 }

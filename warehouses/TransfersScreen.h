@@ -15,7 +15,8 @@ class TransfersScreen : public ListScreen {
 public:
     TransfersScreen(DataModule& dm, Interaction& interaction, TransferEditor& header, TransferLinesScreen& lines);
 
-    void open();
+    // With move `current` chosen, when there is one.
+    void open(long long current = 0);
 
 private:
     void activateRow() override;

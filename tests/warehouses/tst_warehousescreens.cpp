@@ -298,54 +298,36 @@ void TestWarehouseScreens::moveAndCountFromTheMenu()
 }
 
 // Row 3 needs 100 of tube: 60 lie free in the raw-material warehouse, 40 in a
-// second one.  Taking it into work is refused with where to move the rest;
-// one move of the 40, and it is taken.
+// second one.  Taking it into work is refused with where to move the rest and
+// an offer to prepare the move; yes opens the moves on the draft made, which
+// is posted, and the row is taken.
 void TestWarehouseScreens::aSplitNeedIsMadeWholeByOneMove()
 {
     program->db.exec(u"insert into cmn_department.department (id, s_caption, type) values (8, 'Склад сырья №2', 2); "
                      "update stk_stocks.stock set count = 60 where id_stock = 4 and id_ii = 2; "
                      "insert into stk_stocks.stock (id_stock, id_ii, count, price) values (8, 2, 40, 120)"_qs);
-    const auto takeRow3 = [&] {
-        program->person.screens[u"TForm55"_qs] = [&](QDialog& screen) {
-            doubleClickRow(screen, program->screens.productionOrdersScreen->dataset(), u"id"_qs, 3);
-        };
-        program->menu(u"Производство"_qs, u"Заявки"_qs);
+    program->person.screens[u"TForm55"_qs] = [&](QDialog& screen) {
+        doubleClickRow(screen, program->screens.productionOrdersScreen->dataset(), u"id"_qs, 3);
     };
-    takeRow3();
-    QVERIFY2(program->person.lastText().endsWith(
-                 u"Переместите недостающее на склад «Склад сырья» («Склады → Перемещения»)."_qs),
-             qPrintable(program->person.lastText()));
+    program->person.answers = {true};
     program->person.screens[u"Transfers"_qs] = [&](QDialog& moves) {
-        program->person.screens[u"Transfer"_qs] = [&](QDialog& header) {
-            choose(header, u"from"_qs, u"Склад сырья №2"_qs);
-            choose(header, u"to"_qs, u"Склад сырья"_qs);
-            click(header, u"save"_qs);
-        };
-        click(moves, u"add"_qs);
-        program->person.screens[u"TransferLines"_qs] = [&](QDialog& lines) {
-            program->person.screens[u"TransferLine"_qs] = [&](QDialog& dialog) {
-                program->person.screens[u"TForm3"_qs] = [&](QDialog& items) {
-                    QVERIFY(program->dm.inventory_items.locate(u"marka"_qs, u"Труба профильная 40х20х2"_qs));
-                    click(items, u"second"_qs);
-                };
-                click(dialog, u"itemPick"_qs);
-                type(dialog, u"quantity"_qs, u"40"_qs);
-                click(dialog, u"save"_qs);
-            };
-            click(lines, u"add"_qs);
-        };
         Dataset& list = program->screens.transfersScreen->dataset();
-        doubleClickRow(moves, list, u"id"_qs,
-                       program->db.scalar(u"select max(id) from stk_stocks.transfer"_qs).toLongLong());
+        QCOMPARE(list.text(u"from_caption"_qs) + u" → "_qs + list.text(u"to_caption"_qs) + u": "_qs + list.text(u"lines"_qs),
+                 u"Склад сырья №2 → Склад сырья: 1"_qs);
         program->person.answers = {true};
         click(moves, u"post"_qs);
     };
-    menu(u"Перемещения"_qs);
-    takeRow3();
+    program->menu(u"Производство"_qs, u"Заявки"_qs);
+    QVERIFY2(program->person.messages.front().text.contains(
+                 u"Переместите недостающее на склад «Склад сырья» («Склады → Перемещения»).\n\nПодготовить перемещение?"_qs),
+             qPrintable(program->person.messages.front().text));
+    QCOMPARE(text(u"select string_agg(id_stock || ': ' || count, ', ' order by id_stock) from stk_stocks.stock "
+                  "where id_ii = 2"_qs),
+             u"4: 100, 8: 0"_qs);
+    program->person.screens.erase(u"Transfers"_qs);
+    program->menu(u"Производство"_qs, u"Заявки"_qs);
     QCOMPARE(text(u"select state from mnf_app.app_spec where id = 3"_qs), u"1"_qs);
-    QCOMPARE(text(u"select string_agg(id_stock || ': ' || count || ' / ' || reserve, ', ' order by id_stock) from "
-                  "stk_stocks.stock where id_ii = 2"_qs),
-             u"4: 100 / 100, 8: 0 / 0"_qs);
+    QCOMPARE(text(u"select reserve from stk_stocks.stock where id_stock = 4 and id_ii = 2"_qs), u"100"_qs);
 }
 
 QTEST_MAIN(TestWarehouseScreens)
