@@ -1,5 +1,6 @@
 #include "LoadRun.h"
 
+#include "ChangeFollower.h"
 #include "Connection.h"
 #include "DataModule.h"
 #include "Errors.h"
@@ -9,7 +10,15 @@
 
 #include <QDate>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLabel>
 #include <QSqlQuery>
+#include <QTimer>
+#include <QWidget>
+
+#include <atomic>
+#include <set>
+#include <unordered_map>
 
 #include <mutex>
 #include <random>
@@ -56,6 +65,9 @@ struct Shared {
     std::mutex mutex;
     std::vector<long long> inWork, waiting, workers;
     LoadRun::Outcome outcome;
+    std::unordered_map<long long, qint64> called;   // record id -> when its "Запись" was called (run's clock, ns)
+    QElapsedTimer clock;
+    std::atomic<int> running = 0;
 
     long long pick(std::vector<long long>& from, std::mt19937& random)
     {
@@ -138,11 +150,13 @@ void workstation(const QString& connectionString, Shared& shared, int number, in
                 r.shift = 1 + int(random() % 3);
                 QElapsedTimer t;
                 t.start();
-                recordWork(dm, r);
+                const qint64 called = shared.clock.nsecsElapsed();
+                const long long id = recordWork(dm, r);
                 const double ms = t.nsecsElapsed() / 1e6;
                 std::lock_guard lock(shared.mutex);
                 ++shared.outcome.records;
                 shared.outcome.recordMs.push_back(ms);
+                shared.called[id] = called;
             } else if (action < 32) {
                 // Taken into work, and issued at once from the warehouse holding its reserve.
                 const long long row = shared.pick(shared.waiting, random);
@@ -265,10 +279,44 @@ LoadRun::Outcome LoadRun::run(const QString& connectionString) const
     const long long recordsBefore = scalar(admin, u"select count(*) from accounts_dep.smena"_qs);
     const long long receiptsBefore = scalar(admin, u"select coalesce(max(id), 0) from stk_stocks.stock_in"_qs);
 
+    // The other workstation's list: the month's records, following the changes.
+    std::unique_ptr<DataModule> observer;
+    std::unique_ptr<QWidget> screen;
+    std::unique_ptr<Dataset> records;
+    std::set<long long> seen;
+    if (observe) {
+        observer = std::make_unique<DataModule>();
+        observer->connection.open(connectionString);
+        records = std::make_unique<Dataset>(observer->connection, u"month"_qs,
+                                            u"select s.id from accounts_dep.smena s where s.data >= current_date - 30"_qs);
+        records->open();
+        for (int row = 0; row < records->rowCount(); ++row)
+            seen.insert(records->text(row, 0).toLongLong());
+        screen = std::make_unique<QWidget>();
+        auto* said = new QLabel(screen.get());
+        new ChangeFollower(*screen, observer->connection, [&] { return records->statement(); },
+                           [&] {
+                               records->reopen();
+                               const qint64 now = shared.clock.nsecsElapsed();
+                               std::lock_guard lock(shared.mutex);
+                               for (int row = 0; row < records->rowCount(); ++row) {
+                                   const long long id = records->text(row, 0).toLongLong();
+                                   if (!seen.insert(id).second)
+                                       continue;
+                                   if (const auto called = shared.called.find(id); called != shared.called.end())
+                                       shared.outcome.shownMs.push_back((now - called->second) / 1e6);
+                               }
+                           },
+                           *said);
+        screen->show();
+    }
+
     QElapsedTimer clock;
     clock.start();
+    shared.clock.start();
     const qint64 deadline = QDateTime::currentMSecsSinceEpoch() + qint64(seconds) * 1000;
     std::vector<std::thread> threads;
+    shared.running = workstations;
     for (int w = 0; w < workstations; ++w)
         threads.emplace_back([&, w] {
             try {
@@ -277,7 +325,22 @@ LoadRun::Outcome LoadRun::run(const QString& connectionString) const
                 std::lock_guard lock(shared.mutex);
                 shared.outcome.problems << u"workstation could not start: "_qs + e.message();
             }
+            --shared.running;
         });
+    if (observe) {
+        // The observing workstation's event loop runs while the others work,
+        // and a moment after, for what the last of them wrote.
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (shared.running == 0)
+                QTimer::singleShot(1500, &loop, &QEventLoop::quit);
+            if (shared.running == 0)
+                poll.stop();
+        });
+        poll.start(20);
+        loop.exec();
+    }
     for (std::thread& t : threads)
         t.join();
     Outcome outcome = std::move(shared.outcome);

@@ -23,6 +23,10 @@ struct LoadRun {
     int seconds = 180;
     int iterations = 1500;   // per workstation
     bool thinkTime = true;   // a clerk's pause of 20–80 ms between actions; none: what the server sustains
+    // Another workstation keeps the records of the last month open as a list
+    // that follows the changes (ui/ChangeFollower): how long from the call that
+    // commits a record to the record shown there.
+    bool observe = false;
 
     struct Outcome {
         long records = 0, refusals = 0, taken = 0, journals = 0, lockTimeouts = 0, otherErrors = 0;
@@ -30,6 +34,7 @@ struct LoadRun {
         long deadlocks = 0;               // the server's own count during the run
         double seconds = 0;
         std::vector<double> recordMs;     // each successful "Запись"
+        std::vector<double> shownMs;      // with `observe`: each record, from its call to its showing
         QStringList problems;             // checks that failed, and the first errors seen
         std::map<QString, long> refusalsByMessage;
     };
