@@ -25,7 +25,7 @@ SET client_min_messages = warning;
 
 -- The schemas of the program's tables and routines.
 CREATE OR REPLACE FUNCTION pg_temp.program_schemas() RETURNS SETOF text
-LANGUAGE sql IMMUTABLE AS $$
+LANGUAGE sql IMMUTABLE SET search_path = pg_catalog, pg_temp AS $$
     VALUES ('public'), ('cmn_contractor'), ('cmn_department'), ('cmn_inventory_items'), ('cmn_msm'),
            ('hrms_staffpos'), ('adm_role'), ('adm_user'), ('mnf_operation'), ('mnf_proc_tech'), ('mnf_app'),
            ('accounts_dep'), ('stk_stocks'), ('stk_purchase')

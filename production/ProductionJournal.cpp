@@ -5,6 +5,7 @@
 #include "DbGrid.h"
 #include "Export.h"
 #include "Interaction.h"
+#include "RowActions.h"
 #include "RowHistoryScreen.h"
 #include "ScreenSetup.h"
 #include "SearchField.h"
@@ -137,13 +138,7 @@ ProductionJournal::ProductionJournal(DataModule& dm, Interaction& interaction, W
     auto* updated = new QLabel(this);
     updated->setObjectName(u"updated"_qs);
     new ChangeFollower(*this, m_dm.connection, [this] { return currentDataset().statement(); },
-                       [this] {
-                           Dataset& records = currentDataset();
-                           const QVariant id = records.isEmpty() ? QVariant() : records.value(u"id"_qs);
-                           refresh();
-                           if (id.isValid())
-                               records.locate(u"id"_qs, id);
-                       },
+                       [this] { rereadKeepingRow(currentDataset(), [this] { refresh(); }); },
                        *updated);
 
     auto* layout = new QVBoxLayout(this);

@@ -66,14 +66,8 @@ void GridScreen::showEvent(QShowEvent* event)
 // The rows again, on the same row (by its id), sort and search.
 void GridScreen::rereadKeepingPlace()
 {
-    if (!m_dataset.isOpen())
-        return;
-    const int idColumn = m_dataset.columnIndex(QStringLiteral("id"));
-    const int row = m_dataset.currentRow();
-    const QVariant id = idColumn >= 0 && !m_dataset.isEmpty() ? m_dataset.value(row, idColumn) : QVariant();
-    m_dataset.reopen();
-    if (!(id.isValid() && m_dataset.locate(QStringLiteral("id"), id)) && !m_dataset.isEmpty())
-        m_dataset.setCurrentRow(std::min(row, m_dataset.rowCount() - 1));
+    if (m_dataset.isOpen())
+        rereadKeepingRow(m_dataset, [this] { m_dataset.reopen(); });
 }
 
 GridScreen::GridScreen(std::unique_ptr<Dataset> dataset, Interaction& interaction, const QString& objectName,

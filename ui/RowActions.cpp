@@ -5,12 +5,24 @@
 #include "Headers.h"
 #include "Interaction.h"
 
+#include <algorithm>
+
 void keepingRow(Dataset& dataset, const std::function<void()>& action)
 {
     const int row = dataset.currentRow();
     action();
     if (!dataset.isEmpty())
         dataset.setCurrentRow(row);
+}
+
+void rereadKeepingRow(Dataset& dataset, const std::function<void()>& reread)
+{
+    const int idColumn = dataset.columnIndex(QStringLiteral("id"));
+    const int row = dataset.currentRow();
+    const QVariant id = idColumn >= 0 && !dataset.isEmpty() ? dataset.value(row, idColumn) : QVariant();
+    reread();
+    if (!(id.isValid() && dataset.locate(QStringLiteral("id"), id)) && !dataset.isEmpty())
+        dataset.setCurrentRow(std::min(row, dataset.rowCount() - 1));
 }
 
 void deleteCurrentRow(Interaction& interaction, QWidget* parent, Dataset& dataset, Connection& connection,

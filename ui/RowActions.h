@@ -14,6 +14,9 @@ class QWidget;
 // Runs an action and brings the dataset back to the row number it had, when it
 // still has rows.
 void keepingRow(Dataset& dataset, const std::function<void()>& action);
+// Reads the rows again with `reread` and comes back to the row of the same id,
+// or, when it is gone, to the same row number.
+void rereadKeepingRow(Dataset& dataset, const std::function<void()>& reread);
 
 // Asks `question` ("Удаление", Yes/No); on Yes deletes the current row of
 // `table` through the database's routine (deleteRow) and re-reads the dataset.
