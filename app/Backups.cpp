@@ -94,23 +94,23 @@ void restoreBackup(const ServerAddress& admin, const QString& file, const QStrin
         throw InputError(u"Имя новой базы: строчные латинские буквы, цифры и «_», с буквы."_qs);
     Connection server(u"restore"_qs);
     server.open(odbc::driverConnectionString(admin.host, u"postgres"_qs, admin.login, admin.password, admin.port));
-    if (!firstValue(server.exec(u"select 1 from pg_catalog.pg_database where datname = :name"_qs,
+    if (!firstValue(server.read(u"select 1 from pg_catalog.pg_database where datname = :name"_qs,
                                 {{u"name"_qs, database}}))
              .isNull())
         throw InputError(u"База %1 уже есть: восстанавливают в новую базу."_qs.arg(database));
     // Names sort as Russian readers expect, as in every database of the program.
-    server.exec(u"create database %1 encoding 'UTF8' locale_provider icu icu_locale 'ru-RU' template template0"_qs.arg(
+    server.write(u"create database %1 encoding 'UTF8' locale_provider icu icu_locale 'ru-RU' template template0"_qs.arg(
         sql::identifier(database)));
-    server.exec(u"alter database %1 set DateStyle = 'ISO, DMY'"_qs.arg(sql::identifier(database)));
+    server.write(u"alter database %1 set DateStyle = 'ISO, DMY'"_qs.arg(sql::identifier(database)));
     ServerAddress target = admin;
     target.database = database;
     const QString failed = run(u"pg_restore"_qs, {u"--exit-on-error"_qs, u"--dbname"_qs, database, file}, target,
                                u"Восстановление в базу %1"_qs.arg(database), [] { return QString(); }, parent);
     if (!failed.isEmpty()) {
-        server.exec(u"drop database %1"_qs.arg(sql::identifier(database)));
+        server.write(u"drop database %1"_qs.arg(sql::identifier(database)));
         throw std::runtime_error(("Копия не восстановлена: " + failed).toStdString());
     }
     Connection restored(u"restored"_qs);
     restored.open(odbc::driverConnectionString(admin.host, database, admin.login, admin.password, admin.port));
-    restored.exec(u"select public.erp_database_rules()"_qs);
+    restored.call(u"select public.erp_database_rules()"_qs);
 }

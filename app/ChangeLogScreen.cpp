@@ -84,11 +84,11 @@ void ChangeLogScreen::prepare()
     Connection& connection = dataset().connection();
     m_login->clear();
     m_login->addItem(AllLogins);
-    for (QSqlQuery q = connection.exec(u"select s_name from adm_user.users order by 1"_qs); q.next();)
+    for (Rows q = connection.read(u"select s_name from adm_user.users order by 1"_qs); q.next();)
         m_login->addItem(q.value(0).toString());
     m_book->clear();
     m_book->addItem(AllBooks);
-    for (QSqlQuery q = connection.exec(u"select distinct book from adm_history.tables order by 1"_qs); q.next();)
+    for (Rows q = connection.read(u"select distinct book from adm_history.tables order by 1"_qs); q.next();)
         m_book->addItem(q.value(0).toString());
     showChanges();
 }

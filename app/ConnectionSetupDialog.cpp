@@ -74,7 +74,7 @@ void ConnectionSetupDialog::check()
 {
     Connection probe(u"setup_check"_qs);
     probe.open(connectionString());
-    probe.exec(u"select 1 from ver"_qs);
+    probe.read(u"select 1 from ver"_qs);
     m_interaction.inform(this, u"Подключение к базе %1 на сервере %2 установлено."_qs.arg(m_database->text().trimmed(),
                                                                                       m_server->text().trimmed()),
                           u"Проверка подключения"_qs);

@@ -142,7 +142,7 @@ void LoginWindow::logIn()
     } catch (const DbError& e) {
         // A mistyped login or password is typed again; a database that cannot
         // be reached ends the program, as before.
-        const bool retype = e.message() == QString::fromUtf8(WrongLogin);
+        const bool retype = e.kind() == DbError::Kind::WrongLogin;
         m_ending = !retype;
         m_interaction.error(this, target.failureMessage() + u'\n' + e.message(), e.details());
         if (retype) {

@@ -360,7 +360,7 @@ void MainWindow::CheckProgramVersion()
         const auto older = [&](long long d, long long t) { return d < BuildDate || (d == BuildDate && t < BuildTime); };
         if (older(ver.integer(QStringLiteral("d")), ver.integer(QStringLiteral("t")))) {
             // The database only ever moves the stamp forward, whatever another copy wrote meanwhile.
-            m_dm.connection.exec(QStringLiteral("select ver_stamp(:d, :t)"), {{QStringLiteral("d"), BuildDate},
+            m_dm.connection.call(QStringLiteral("select ver_stamp(:d, :t)"), {{QStringLiteral("d"), BuildDate},
                                                                           {QStringLiteral("t"), BuildTime}});
             ver.reopen();
         }

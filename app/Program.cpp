@@ -31,7 +31,7 @@ bool Program::start()
             dm.openStartup();
         } catch (const DbError& e) {
             // A workstation not set up yet: the person sets it up, and it starts.
-            if (e.message() != QString::fromUtf8(DataSourceMissing))
+            if (e.kind() != DbError::Kind::NoDataSource)
                 throw;
             ConnectionSetupDialog setup(m_interaction, QString::fromLatin1(DataModule::StartupDataSource));
             if (!setup.edit())

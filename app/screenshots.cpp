@@ -306,7 +306,7 @@ int main(int argc, char* argv[])
             s.transfersScreen->dataset().close();
             const long long count = addStockCount(dm, today, 4);
             fillStockCount(dm, count);
-            QSqlQuery lines = dm.connection.exec(QStringLiteral("select id, id_ii, book_cnt from stk_stocks.stock_count_line "
+            Rows lines = dm.connection.read(QStringLiteral("select id, id_ii, book_cnt from stk_stocks.stock_count_line "
                                                                 "where id_stock_count = :c and id_ii <= 3"),
                                                  {{QStringLiteral("c"), count}});
             while (lines.next())

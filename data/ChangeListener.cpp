@@ -18,14 +18,14 @@ void ChangeListener::follow()
     if (m_followed)
         return;
     m_followed = true;
-    if (m_connection.isOpen())
+    if (m_connection.m_pg)
         listen();
 }
 
 void ChangeListener::listen()
 {
     stop();
-    PGconn* pg = m_connection.libpqConnection();
+    PGconn* pg = m_connection.m_pg;
     if (!pg || !m_followed)
         return;
     PGresult* listening = PQexec(pg, "listen erp_changes");
@@ -49,7 +49,7 @@ void ChangeListener::read()
 {
     if (!m_socket)
         return;
-    PGconn* pg = m_connection.libpqConnection();
+    PGconn* pg = m_connection.m_pg;
     if (!pg || !PQconsumeInput(pg) || PQstatus(pg) != CONNECTION_OK) {
         stop();   // lost: the next statement opens the connection anew, and listen() follows
         return;

@@ -4,5 +4,5 @@
 
 void Command::execute()
 {
-    m_connection.exec(m_text);
+    m_connection.write(m_text, m_params);
 }

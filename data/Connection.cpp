@@ -2,278 +2,329 @@
 
 #include "ChangeListener.h"
 #include "ConnectionStrings.h"
-#include "Errors.h"
 #include "ResultReader.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QRegularExpression>
-#include <QSqlDriver>
-#include <QSqlError>
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 namespace {
 
-// The database's own words, without the driver's wrapping around them: the
-// severity before, the SQLSTATE Qt adds after.
-QString wordsOf(const QSqlError& error)
+using Kind = DbError::Kind;
+
+// The person's words for the failures the program knows by their SQLSTATE;
+// none: the server's own words are shown.
+struct Known {
+    Kind kind;
+    const char* words;
+};
+
+std::optional<Known> known(const QString& state)
 {
-    QString text = error.databaseText().trimmed();
-    if (text.isEmpty())
-        text = error.driverText().trimmed();
-    static const QRegularExpression wrapping(QStringLiteral("^(ERROR|FATAL):\\s*|\\s*\\([0-9A-Z]{5}\\)$"));
-    return text.remove(wrapping).trimmed();
+    if (state == u"55P03")
+        return Known{Kind::LockTimedOut, LockTimedOut};
+    if (state == u"40001" || state == u"40P01")
+        return Known{Kind::Conflict, "Операция совпала по времени с работой другого пользователя и отменена. "
+                                     "Повторите ее."};
+    if (state == u"28P01" || state == u"28000")
+        return Known{Kind::WrongLogin, WrongLogin};
+    if (state == u"42501")
+        return Known{Kind::NoRight, "Недостаточно прав для этого действия."};
+    if (state == u"3D000")
+        return Known{Kind::Other, "База данных не найдена на сервере. Проверьте настройку подключения."};
+    if (state == u"53300")
+        return Known{Kind::ConnectionDown, "Сервер БД занят: слишком много подключений. Повторите попытку позже."};
+    if (state == u"57P03")
+        return Known{Kind::ConnectionDown, "Сервер БД запускается или останавливается. Повторите попытку позже."};
+    // A write the routines of the books did not put in words (they refuse
+    // with the constraint's own text): its kind in a few words.
+    if (state == u"23505")
+        return Known{Kind::BrokenRule, "Такая запись уже есть."};
+    if (state == u"23503")
+        return Known{Kind::BrokenRule, "Запись связана с другими данными: действие не выполнено."};
+    if (state == u"23514" || state == u"22003")
+        return Known{Kind::BrokenRule, "Значение не принято: оно вне допустимых пределов."};
+    if (state == u"23502")
+        return Known{Kind::BrokenRule, "Все поля должны быть заполнены!"};
+    return std::nullopt;
 }
 
-// The common failures in a few plain words; anything else in the database's.
-QString plainWords(const QString& words)
+// The SQLSTATE in an error libpq wrote at verbose verbosity: "<severity>:
+// <code>: <words>"; the severity is in the server's language, the code never.
+QString stateInVerboseText(const QString& text, QString* words)
 {
-    static const std::pair<const char*, const char*> common[] = {
-        {"lock timeout", LockTimedOut},
-        {"password authentication failed", WrongLogin},
-        {"no password supplied", WrongLogin},
-        {"Data source name not found", DataSourceMissing},
-        {"could not connect to server", "Сервер БД недоступен. Проверьте сеть и повторите попытку."},
-        {"Connection refused", "Сервер БД недоступен. Проверьте сеть и повторите попытку."},
-        {"could not translate host name", "Сервер БД не найден. Проверьте его имя."},
-        {"permission denied", "Недостаточно прав для этого действия."},
-        {"person_tab_number\"", "Такой табельный номер уже есть у другого работника."},
-        {"violates check constraint", "Значение не принято: оно вне допустимых пределов."},
-        {"terminating connection", ConnectionRestored},
-        {"server closed the connection", ConnectionRestored},
-    };
-    for (const auto& [found, said] : common)
-        if (words.contains(QLatin1String(found), Qt::CaseInsensitive))
-            return QString::fromUtf8(said);
-    return words.isEmpty() ? QStringLiteral("Неизвестная ошибка базы данных") : words;
+    static const QRegularExpression coded(QStringLiteral(":  ([0-9A-Z]{5}): ([^\\n]*)"));
+    const QRegularExpressionMatch found = coded.match(text);
+    if (!found.hasMatch())
+        return {};
+    *words = found.captured(2).trimmed();
+    return found.captured(1);
+}
+
+// Why a connection could not be made.
+DbError connectFailure(PGconn* pg)
+{
+    const QString text = QString::fromUtf8(PQerrorMessage(pg)).trimmed();
+    if (PQconnectionNeedsPassword(pg))
+        return DbError(Kind::WrongLogin, QString::fromUtf8(WrongLogin), text);
+    QString words;
+    const QString state = stateInVerboseText(text, &words);
+    if (state.isEmpty())   // no server answered: refused, unknown host, timed out
+        return DbError(QStringLiteral("Сервер БД недоступен. Проверьте сеть, имя сервера и порт."), text, {},
+                       Kind::ConnectionDown);
+    if (const std::optional<Known> k = known(state))
+        return DbError(QString::fromUtf8(k->words), words, state, k->kind);
+    return DbError(words, {}, state);
 }
 
 } // namespace
 
-DbError failureOf(const QSqlError& error)
+DbError failureOf(const pg::Failure& failure)
 {
-    const QString words = wordsOf(error);
-    const QString plain = plainWords(words);
-    return DbError(plain, plain == words ? QString() : words, error.nativeErrorCode());
+    if (failure.lost)
+        return DbError(QString::fromUtf8(ConnectionLost), failure.message, failure.state, Kind::ConnectionLost);
+    if (failure.raised || failure.state.startsWith(u"VZ"))
+        return DbError(failure.message, failure.detail, failure.state, Kind::Refused);
+    if (const std::optional<Known> k = known(failure.state))
+        return DbError(QString::fromUtf8(k->words), failure.message, failure.state, k->kind, failure.constraint);
+    return DbError(failure.message.isEmpty() ? QStringLiteral("Неизвестная ошибка базы данных") : failure.message,
+                   failure.detail, failure.state, Kind::Other, failure.constraint);
 }
 
-namespace {
-
-// A statement that only reads can run again after the connection was opened anew.
-bool onlyReads(const QString& statement)
-{
-    const QString s = statement.trimmed().toLower();
-    return (s.startsWith(QStringLiteral("select")) || s.startsWith(QStringLiteral("with")))
-           && !s.contains(QStringLiteral(" for update")) && !s.contains(QStringLiteral(" for share"))
-           && !s.contains(QStringLiteral(" for no key update"));
-}
-
-} // namespace
-
-Decimal decimalOf(const QSqlQuery& query, int column)
-{
-    return Decimal::parse(query.value(column).toString()).value_or(Decimal(0));
-}
-
-Connection::Connection(const QString& name)
-    : m_name(name + QStringLiteral("#%1").arg(quintptr(this), 0, 16)),   // one registration per object
-      m_changes(std::make_unique<ChangeListener>(*this))
-{
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
-    db.setNumericalPrecisionPolicy(QSql::HighPrecision);
-}
+Connection::Connection(const QString&) : m_changes(std::make_unique<ChangeListener>(*this)) {}
 
 Connection::~Connection()
 {
     close();
-    QSqlDatabase::removeDatabase(m_name);
-}
-
-QSqlDatabase Connection::database() const
-{
-    return QSqlDatabase::database(m_name, false);
 }
 
 void Connection::open(const QString& connectionString)
 {
     close();
     m_connectionString = connectionString;
-    m_prepared.clear();
-    const odbc::ServerAddress where = odbc::address(connectionString);
+    connect();
+    m_wanted = true;
+}
+
+void Connection::connect()
+{
+    const odbc::ServerAddress where = odbc::address(m_connectionString);
     static const QRegularExpression serviceName(QStringLiteral("^[A-Za-z0-9_.-]*$"));
     if (!serviceName.match(where.service).hasMatch())
         throw DbError(QStringLiteral("Недопустимое имя службы PostgreSQL: %1").arg(where.service));
-    QSqlDatabase db = database();
-    db.setHostName(where.server);
-    db.setPort(where.port > 0 ? where.port : -1);
-    db.setDatabaseName(where.database);
-    db.setUserName(where.login);
-    db.setPassword(where.password);
+    const QByteArray port = where.port > 0 ? QByteArray::number(where.port) : QByteArray();
+    const QByteArray values[] = {where.server.toUtf8(),   port,          where.database.toUtf8(),
+                                 where.login.toUtf8(),    where.password.toUtf8(), where.service.toUtf8()};
+    // An empty value is left to libpq's environment (PGHOST, ~/.pgpass, ...).
+    const char* keywords[] = {"host", "port", "dbname", "user", "password", "service",
+                              "client_encoding", "application_name", nullptr};
+    const char* given[] = {values[0].constData(), values[1].constData(), values[2].constData(),
+                           values[3].constData(), values[4].constData(), values[5].constData(),
+                           "UTF8",                "vizodi_erp",          nullptr};
+    PGconn* pg = PQconnectStartParams(keywords, given, 0);
+    if (!pg)
+        throw DbError(QStringLiteral("Недостаточно памяти для подключения к БД."));
+    // A failure at connection carries its SQLSTATE in the words (see
+    // stateInVerboseText); statements' errors come in their primary words.
+    PQsetErrorVerbosity(pg, PQERRORS_VERBOSE);
     // A server that does not answer is reported after a while rather than never.
-    db.setConnectOptions(QStringLiteral("connect_timeout=10")
-                         + (where.service.isEmpty() ? QString() : QStringLiteral(";service=") + where.service));
-    if (!db.open()) {
-        const DbError error = failureOf(db.lastError());
-        db.close();
-        throw error;
+    const QDeadlineTimer deadline(10000);
+    PostgresPollingStatusType polling = PGRES_POLLING_WRITING;
+    while (PQstatus(pg) != CONNECTION_BAD && polling != PGRES_POLLING_OK && polling != PGRES_POLLING_FAILED) {
+        pollfd waiting{PQsocket(pg), short(polling == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        const int ready = ::poll(&waiting, 1, int(deadline.remainingTime()));
+        if (ready == 0) {
+            PQfinish(pg);
+            throw DbError(QStringLiteral("Сервер БД не отвечает. Проверьте сеть, имя сервера и порт."), {}, {},
+                          Kind::ConnectionDown);
+        }
+        polling = PQconnectPoll(pg);
     }
-    PGconn* pg = libpqConnection();
-    // Errors in their primary words, as the person is shown them.
-    PQsetErrorVerbosity(pg, PQERRORS_TERSE);
-    // The session keeps the time zone set for the database (newer releases of
-    // Qt's driver set UTC), so that "today" is the firm's.  A row another workstation holds makes an operation
-    // give up after a few seconds instead of freezing the program.  The lists
-    // are sorted in memory rather than on disk, read whole through their
-    // cursors, and no statement waits for a compilation that takes longer than
-    // the statement itself.
-    const QByteArray settings = QStringLiteral("reset time zone; set lock_timeout = %1; set work_mem = '16MB'; "
-                                               "set cursor_tuple_fraction = 1; set jit = off")
-                                    .arg(m_lockTimeoutMs)
-                                    .toLatin1();
-    PQclear(PQexec(pg, settings.constData()));
+    if (PQstatus(pg) != CONNECTION_OK) {
+        const DbError failed = connectFailure(pg);
+        PQfinish(pg);
+        throw failed;
+    }
+    PQsetErrorVerbosity(pg, PQERRORS_DEFAULT);
+    // The session keeps the time zone set for the database, so that "today" is
+    // the firm's, and writes dates as ISO.  A row another workstation holds
+    // makes an operation give up after a few seconds instead of freezing the
+    // program.  The lists are sorted in memory rather than on disk, read whole
+    // through their cursors, and no statement waits for a compilation that
+    // takes longer than the statement itself.
+    const QByteArray settings = "set datestyle = 'ISO'; set lock_timeout = " + QByteArray::number(m_lockTimeoutMs)
+                                + "; set work_mem = '16MB'; set cursor_tuple_fraction = 1; set jit = off";
+    PGresult* set = PQexec(pg, settings.constData());
+    if (PQresultStatus(set) != PGRES_COMMAND_OK) {
+        const DbError failed = failureOf(pg::failureOf(pg, set));
+        PQclear(set);
+        PQfinish(pg);
+        throw DbError(QStringLiteral("Не удалось настроить сеанс работы с БД: %1").arg(failed.message()),
+                      failed.details(), failed.code(), failed.kind());
+    }
+    PQclear(set);
+    m_pg = pg;
+    m_prepared.clear();
     m_changes->listen();
 }
 
-pg_conn* Connection::libpqConnection() const
+void Connection::drop()
 {
-    const QVariant handle = database().driver()->handle();
-    // Qt names the type by the structure PGconn stands for.
-    if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
-        return nullptr;
-    return *static_cast<PGconn* const*>(handle.constData());
+    m_changes->stop();
+    m_unsettled = nullptr;
+    if (m_pg)
+        PQfinish(m_pg);
+    m_pg = nullptr;
+}
+
+void Connection::ensureConnected()
+{
+    if (!m_wanted)
+        throw DbError(Kind::NoConnection, QString::fromUtf8(NotConnected));
+    if (m_pg && PQstatus(m_pg) == CONNECTION_OK && !m_broken)
+        return;
+    if (m_depth > 0) {
+        // What the transaction did so far is gone with the connection: nothing
+        // more of it may run on another one.
+        m_broken = true;
+        throw DbError(Kind::ConnectionLost, QString::fromUtf8(ConnectionLostInOperation));
+    }
+    drop();
+    try {
+        connect();
+    } catch (const DbError& e) {
+        if (e.kind() == Kind::WrongLogin)
+            throw;
+        throw DbError(QString::fromUtf8(ConnectionDown), e.details().isEmpty() ? e.message() : e.details(), e.code(),
+                      Kind::ConnectionDown);
+    }
+}
+
+void Connection::close()
+{
+    settle();
+    drop();
+    m_wanted = false;
+    m_depth = 0;
+    m_failed = false;
+    m_broken = false;
 }
 
 void Connection::setLockTimeout(int milliseconds)
 {
     m_lockTimeoutMs = milliseconds;
-    settle();
-    if (isOpen())
-        QSqlQuery(database()).exec(QStringLiteral("set lock_timeout = %1").arg(milliseconds));
+    if (m_wanted)
+        write(QStringLiteral("select set_config('lock_timeout', :ms, false)"),
+              {{QStringLiteral("ms"), QString::number(milliseconds)}});
 }
 
-bool Connection::alive() const
+int Connection::serverProcess() const
 {
-    QSqlQuery probe(database());
-    return probe.exec(QStringLiteral("select 1"));
+    return m_pg ? PQbackendPID(m_pg) : 0;
 }
 
-void Connection::reopen(bool inTransaction)
-{
-    try {
-        open(m_connectionString);
-    } catch (const DbError&) {
-        throw DbError(QString::fromUtf8(ConnectionDown));
-    }
-    if (inTransaction && !database().transaction())
-        throw failureOf(database().lastError());
-}
-
-void Connection::close()
-{
-    m_changes->stop();
-    settle();
-    QSqlDatabase db = database();
-    if (db.isOpen())
-        db.close();
-    m_depth = 0;
-    m_failed = false;
-}
-
-bool Connection::isOpen() const
-{
-    return database().isOpen();
-}
-
-void Connection::run(const QString& statement, const std::function<bool(QSqlError&)>& attempt, bool mayRepeat)
+void Connection::run(const std::function<bool(pg::Failure&)>& attempt, Repeat repeat)
 {
     settle();
-    if (!database().isOpen())
-        throw DbError(QStringLiteral("Подключение к БД отсутствует"));
+    ensureConnected();
     const bool first = m_fresh;
     m_fresh = false;
-    QSqlError lastError;
-    if (attempt(lastError)) {
+    pg::Failure failure;
+    if (attempt(failure)) {
         m_changes->read();   // what other workstations said meanwhile came with the answer
         return;
     }
-    const DbError error = failureOf(lastError);
-    // The first statement of a transaction found the connection gone: nothing of
-    // the transaction reached the database, so it starts again on a new one.
-    if (m_depth > 0 && first && !alive()) {
-        const int depth = m_depth;
-        reopen(true);
+    if (!failure.lost)
+        throw failureOf(failure);
+    drop();
+    if (m_depth > 0 && first) {
+        // The transaction's first statement found the connection gone: only its
+        // "begin" reached the server, so it starts again on a new connection.
+        const int depth = std::exchange(m_depth, 0);
+        ensureConnected();
+        begin();
         m_depth = depth;
-        if (!attempt(lastError))
-            throw failureOf(lastError);
+        if (!attempt(failure))
+            throw failureOf(failure);
         return;
     }
-    // Outside a transaction a failure may mean the server went away (restarted,
-    // the network dropped): the connection is opened anew for this action and the
-    // next, and a statement that only reads runs again.
-    if (m_depth == 0 && !alive()) {
-        reopen();
-        if (!mayRepeat)
-            throw DbError(QString::fromUtf8(ConnectionRestored));
-        if (!attempt(lastError))
-            throw failureOf(lastError);
-        return;
+    if (m_depth > 0) {
+        m_broken = true;
+        throw DbError(Kind::ConnectionLost, QString::fromUtf8(ConnectionLostInOperation), failure.message);
     }
-    throw error;
+    // A write may have been done before its answer was lost: it is not sent
+    // again behind the person's back.  The next action opens the connection.
+    if (repeat == Repeat::Never)
+        throw failureOf(failure);
+    ensureConnected();
+    if (!attempt(failure)) {
+        if (failure.lost)
+            drop();
+        throw failure.lost ? DbError(QString::fromUtf8(ConnectionDown), failure.message, failure.state,
+                                     Kind::ConnectionDown)
+                           : failureOf(failure);
+    }
 }
 
-QSqlQuery Connection::exec(const QString& statement)
+Rows Connection::execute(const QString& statement, const sql::Params& params, Repeat repeat)
 {
-    return execute(statement, onlyReads(statement));
-}
-
-QSqlQuery Connection::execute(const QString& statement, bool mayRepeat)
-{
-    QSqlQuery result;
+    const sql::Numbered numbered = sql::numbered(statement, params);
+    const QByteArray text = numbered.text.toUtf8();
     const bool batch = sql::isBatch(statement);
-    run(statement, [&](QSqlError& error) {
-        // Qt's driver answers for a batch's first statement only: libpq runs it
-        // whole and reports the first statement that failed.
-        if (batch) {
-            PGresult* done = PQexec(libpqConnection(), statement.toUtf8().constData());
-            const ExecStatusType status = PQresultStatus(done);
-            const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
-            if (!ok)
-                error = pg::errorOf(libpqConnection(), done);
-            PQclear(done);
-            return ok;
+    if (batch && !params.isEmpty())
+        throw std::invalid_argument("a batch of statements takes no values");
+    Rows result;
+    run([&](pg::Failure& failure) {
+        const pg::Arguments arguments(numbered.values);
+        // A batch runs through the simple protocol, which runs it whole (in one
+        // transaction of its own) and reports the statement that failed.
+        PGresult* done = batch ? PQexec(m_pg, text.constData())
+                               : PQexecParams(m_pg, text.constData(), arguments.count(), arguments.types(),
+                                              arguments.values(), nullptr, nullptr, 0);
+        const ExecStatusType status = PQresultStatus(done);
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+            result = Rows(done);
+            return true;
         }
-        QSqlQuery query(database());
-        if (!query.exec(statement)) {
-            error = query.lastError();
-            return false;
-        }
-        result = std::move(query);
-        return true;
-    }, mayRepeat);
+        failure = pg::failureOf(m_pg, done);
+        PQclear(done);
+        return false;
+    }, repeat);
     return result;
 }
 
-QSqlQuery Connection::call(const QString& statement, const sql::Params& params)
+Rows Connection::read(const QString& statement, const sql::Params& params)
 {
-    return execute(sql::bind(statement, params), false);
+    return execute(statement, params, Repeat::AfterLoss);
 }
 
-QVariant firstValue(QSqlQuery&& result)
+Rows Connection::write(const QString& statement, const sql::Params& params)
 {
-    return result.next() ? result.value(0) : QVariant();
+    return execute(statement, params, Repeat::Never);
 }
 
-void Connection::read(const QString& statement, const std::function<void(pg::ResultReader&)>& consume,
-                      pg::Reading how)
+Rows Connection::call(const QString& statement, const sql::Params& params)
 {
-    readWith(statement, consume, [&](pg::ResultReader& reader) { return reader.execute(statement, how); });
+    return execute(statement, params, Repeat::Never);
 }
 
-std::unique_ptr<pg::ResultReader> Connection::start(const QString& statement, std::function<void()> settle)
+void Connection::readChunks(const QString& statement, const sql::Params& params,
+                            const std::function<void(pg::ResultReader&)>& consume, pg::Reading how)
 {
-    auto reader = startReader(statement, [&](pg::ResultReader& r) {
-        return r.execute(statement, pg::Reading::FirstRowsFast);
-    });
+    const sql::Numbered numbered = sql::numbered(statement, params);
+    readWith([&](pg::ResultReader& reader) { return reader.execute(numbered.text, numbered.values, how); }, consume);
+}
+
+std::unique_ptr<pg::ResultReader> Connection::start(const QString& statement, const sql::Params& params,
+                                                    std::function<void()> settle)
+{
+    const sql::Numbered numbered = sql::numbered(statement, params);
+    auto reader = startReader([&](pg::ResultReader& r) {
+        return r.execute(numbered.text, numbered.values, pg::Reading::FirstRowsFast);
+    }, Repeat::AfterLoss);
     m_unsettled = std::move(settle);
     return reader;
 }
@@ -288,76 +339,96 @@ void Connection::readPrepared(const QString& statement, const sql::Params& param
                               const std::function<void(pg::ResultReader&)>& consume)
 {
     const sql::Numbered numbered = sql::numbered(statement, params);
-    const QByteArray text = numbered.text.toUtf8();
-    const QByteArray name = "vz_" + QCryptographicHash::hash(text, QCryptographicHash::Md5).toHex().left(20);
-    std::vector<std::optional<QByteArray>> values;
-    for (const QVariant& v : numbered.values) {
-        const std::optional<QString> t = sql::valueText(v);
-        values.push_back(t ? std::optional<QByteArray>(t->toUtf8()) : std::nullopt);
-    }
-    readWith(numbered.text, consume, [&](pg::ResultReader& reader) {
+    const QByteArray name = "vz_" + QCryptographicHash::hash(numbered.text.toUtf8(), QCryptographicHash::Md5)
+                                        .toHex()
+                                        .left(20);
+    readWith([&](pg::ResultReader& reader) {
         // Opened anew, the connection has lost what it had prepared.
         const bool prepare = !m_prepared.contains(name);
-        if (!reader.executePrepared(name, numbered.text, values, prepare))
+        if (!reader.executePrepared(name, numbered.text, numbered.values, prepare))
             return false;
         m_prepared.insert(name);
         return true;
-    });
+    }, consume);
 }
 
-std::unique_ptr<pg::ResultReader> Connection::startReader(const QString& statement,
-                                                          const std::function<bool(pg::ResultReader&)>& execute)
+std::unique_ptr<pg::ResultReader> Connection::startReader(const std::function<bool(pg::ResultReader&)>& execute,
+                                                          Repeat repeat)
 {
     std::unique_ptr<pg::ResultReader> reader;
-    run(statement, [&](QSqlError& error) {
-        reader = std::make_unique<pg::ResultReader>(libpqConnection(), m_depth > 0);
+    run([&](pg::Failure& failure) {
+        reader = std::make_unique<pg::ResultReader>(m_pg, m_depth > 0);
         if (execute(*reader))
             return true;
-        error = reader->error();
+        failure = reader->failure();
         reader.reset();
         return false;
-    }, onlyReads(statement));
+    }, repeat);
     return reader;
 }
 
-void Connection::readWith(const QString& statement, const std::function<void(pg::ResultReader&)>& consume,
-                          const std::function<bool(pg::ResultReader&)>& execute)
+void Connection::readWith(const std::function<bool(pg::ResultReader&)>& execute,
+                          const std::function<void(pg::ResultReader&)>& consume)
 {
-    const std::unique_ptr<pg::ResultReader> reader = startReader(statement, execute);
+    const std::unique_ptr<pg::ResultReader> reader = startReader(execute, Repeat::AfterLoss);
     consume(*reader);
-    if (reader->error().isValid())
-        throw failureOf(reader->error());
-}
-
-QSqlQuery Connection::exec(const QString& statement, const sql::Params& params)
-{
-    return exec(sql::bind(statement, params));
+    if (!reader->finish()) {
+        if (reader->failure().lost)
+            drop();
+        throw failureOf(reader->failure());
+    }
 }
 
 void Connection::begin()
 {
     settle();
-    if (database().transaction())
+    ensureConnected();
+    PGresult* begun = PQexec(m_pg, "begin");
+    const bool ok = PQresultStatus(begun) == PGRES_COMMAND_OK;
+    const pg::Failure failure = ok ? pg::Failure{} : pg::failureOf(m_pg, begun);
+    PQclear(begun);
+    if (ok)
         return;
-    const DbError error = failureOf(database().lastError());
-    if (alive())
-        throw error;
+    if (!failure.lost)
+        throw failureOf(failure);
     // Nothing is written yet: the connection can be opened anew and the transaction begun.
-    reopen(true);
+    drop();
+    ensureConnected();
+    begun = PQexec(m_pg, "begin");
+    const bool again = PQresultStatus(begun) == PGRES_COMMAND_OK;
+    const pg::Failure second = again ? pg::Failure{} : pg::failureOf(m_pg, begun);
+    PQclear(begun);
+    if (!again)
+        throw failureOf(second);
 }
 
 void Connection::commit()
 {
-    if (!database().commit()) {
-        const DbError error = failureOf(database().lastError());
-        database().rollback();
-        throw error;
+    if (m_broken || !m_pg)
+        throw DbError(Kind::ConnectionLost, QString::fromUtf8(ConnectionLostInOperation));
+    PGresult* committed = PQexec(m_pg, "commit");
+    const bool ok = PQresultStatus(committed) == PGRES_COMMAND_OK;
+    // A transaction that had failed ends in a rollback, which the server
+    // reports as a command that went well.
+    const bool rolledBack = ok && qstrcmp(PQcmdStatus(committed), "ROLLBACK") == 0;
+    const pg::Failure failure = ok ? pg::Failure{} : pg::failureOf(m_pg, committed);
+    PQclear(committed);
+    if (rolledBack)
+        throw DbError(QStringLiteral("Операция прервана, изменения отменены"));
+    if (ok)
+        return;
+    if (failure.lost) {
+        drop();
+        throw DbError(QString::fromUtf8(ConnectionLost), failure.message, failure.state, Kind::ConnectionLost);
     }
+    rollback();
+    throw failureOf(failure);
 }
 
 void Connection::rollback()
 {
-    database().rollback();
+    if (m_pg && PQstatus(m_pg) == CONNECTION_OK && PQtransactionStatus(m_pg) != PQTRANS_IDLE)
+        PQclear(PQexec(m_pg, "rollback"));
 }
 
 Transaction::Transaction(Connection& connection) : m_connection(connection)
@@ -365,6 +436,7 @@ Transaction::Transaction(Connection& connection) : m_connection(connection)
     if (m_connection.m_depth == 0) {
         m_connection.begin();
         m_connection.m_failed = false;
+        m_connection.m_broken = false;
         m_connection.m_fresh = true;
     }
     ++m_connection.m_depth;
@@ -374,10 +446,12 @@ Transaction::~Transaction()
 {
     if (m_done || m_connection.m_depth == 0)   // committed, or the connection was closed
         return;
-    if (--m_connection.m_depth == 0)
+    if (--m_connection.m_depth == 0) {
         m_connection.rollback();
-    else
+        m_connection.m_broken = false;
+    } else {
         m_connection.m_failed = true;
+    }
 }
 
 void Transaction::commit()
@@ -387,6 +461,9 @@ void Transaction::commit()
         throw DbError(QStringLiteral("Подключение к БД было закрыто, изменения не сохранены"));
     if (--m_connection.m_depth > 0)
         return;
+    const bool broken = std::exchange(m_connection.m_broken, false);
+    if (broken)
+        throw DbError(DbError::Kind::ConnectionLost, QString::fromUtf8(ConnectionLostInOperation));
     if (m_connection.m_failed) {
         m_connection.rollback();
         throw DbError(QStringLiteral("Операция прервана, изменения отменены"));

@@ -3,10 +3,9 @@
 #include "Decimal.h"
 #include "Errors.h"
 #include "ResultReader.h"
+#include "Rows.h"
 #include "SqlText.h"
 
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QSet>
 #include <QString>
 
@@ -16,11 +15,23 @@
 struct pg_conn;
 class ChangeListener;
 
-// The program's one database connection, on libpq: Qt's PostgreSQL driver runs
-// the statements, and lists are read from the same connection straight into
-// their datasets (pg::ResultReader).  Statement errors come back as DbError
-// with the database's message.  Numeric columns are fetched as exact text (the
-// high-precision policy), never as double.
+// The program's one connection to its database, on libpq.  Every statement
+// says what it does:
+//
+//   read   only reads: after a lost connection it runs again on a new one;
+//   write  changes something (a command, a setting): never sent twice;
+//   call   calls a routine of the books (`select schema.routine(:a, ...)`),
+//          which writes: never sent twice.
+//
+// A statement's values travel as parameters, apart from its text: each :name
+// becomes $n, and its value is sent in the server's text form with its type
+// (sql::numbered).  Failures come back as DbError, told apart by the SQLSTATE
+// the server sent (DbError::Kind), never by its words.
+//
+// A lost connection is opened anew by the next action that needs it; while
+// the server cannot be reached, each action says so (ConnectionDown), and the
+// first one after it is back works.  A write whose answer was lost is not
+// repeated: the person is told to check and repeat (ConnectionLost).
 class Connection {
 public:
     explicit Connection(const QString& name);
@@ -33,38 +44,31 @@ public:
     // service's "SERVICE=..." (see odbc::address).  Throws DbError.
     void open(const QString& connectionString);
     void close();
-    bool isOpen() const;
+    // Opened by the program and not closed (the link itself may be down for
+    // the moment: the next action opens it anew).
+    bool isOpen() const { return m_wanted; }
     // What the database says other workstations wrote, listened for on this
     // connection while it is open.
     ChangeListener& changes() const { return *m_changes; }
     const QString& connectionString() const { return m_connectionString; }
 
-    // Runs one statement and returns its positioned-before-first result; a batch
-    // ("set a = 1; update ...") runs whole or not at all and returns no rows.
-    // A connection lost outside a transaction is opened anew: a statement that
-    // only reads runs again, any other throws DbError(ConnectionRestored) so that
-    // the person repeats it knowingly.
-    QSqlQuery exec(const QString& statement);
-    // The same with each :name written as the literal of its parameter (keys in
-    // lower case), so that a value can never change the statement's shape.
-    QSqlQuery exec(const QString& statement, const sql::Params& params);
+    // One statement, its result positioned before its first row.  A
+    // parameterless batch ("set a = 1; update ...") may be written: it runs
+    // whole or not at all.
+    Rows read(const QString& statement, const sql::Params& params = {});
+    Rows write(const QString& statement, const sql::Params& params = {});
+    Rows call(const QString& statement, const sql::Params& params = {});
 
-    // Calls one routine of the books (`select schema.routine(:a, ...)`) and
-    // returns its result.  A routine writes, so it is never sent twice: when the
-    // connection is lost on the way, the person is told to check and repeat
-    // (ConnectionRestored).  Its refusal throws DbError with the routine's
-    // message.
-    QSqlQuery call(const QString& statement, const sql::Params& params);
-
-    // Runs a statement that returns rows and hands its result to `consume`, which
-    // reads it chunk by chunk; the same errors and the same reconnection as exec().
-    void read(const QString& statement, const std::function<void(pg::ResultReader&)>& consume,
-              pg::Reading how = pg::Reading::Chunks);
+    // Reads a list chunk by chunk through a cursor and hands the reader to
+    // `consume`; the same errors and the same repetition as read().
+    void readChunks(const QString& statement, const sql::Params& params,
+                    const std::function<void(pg::ResultReader&)>& consume, pg::Reading how = pg::Reading::Chunks);
     // Starts reading a list, outside a transaction, and hands back its reader
     // with the first chunk; the caller reads the rest as it likes.  Before
     // anything else runs on the connection `settle` is called, which reads the
     // rest (or gives the reader up).
-    std::unique_ptr<pg::ResultReader> start(const QString& statement, std::function<void()> settle);
+    std::unique_ptr<pg::ResultReader> start(const QString& statement, const sql::Params& params,
+                                            std::function<void()> settle);
     // The started list is read, or given up: nothing is left to settle.
     void settled() { m_unsettled = nullptr; }
     // The same for a statement run again and again: it is prepared once on the
@@ -79,60 +83,62 @@ public:
     void rollback();
     bool inTransaction() const { return m_depth > 0; }
 
-    QSqlDatabase database() const;
-
     // How long a statement waits for a row another connection holds before it
     // gives up with DbError(LockTimedOut); 5 s unless set.
     void setLockTimeout(int milliseconds);
+    // The server process of the connection (0 when there is none): for the
+    // administrator's tools and the tests.
+    int serverProcess() const;
 
 private:
-    pg_conn* libpqConnection() const;
-    // A reader that has run its statement (`execute`), with the same errors
-    // and the same reconnection as exec().
-    std::unique_ptr<pg::ResultReader> startReader(const QString& statement,
-                                                  const std::function<bool(pg::ResultReader&)>& execute);
-    void readWith(const QString& statement, const std::function<void(pg::ResultReader&)>& consume,
-                  const std::function<bool(pg::ResultReader&)>& execute);
-    bool alive() const;
-    // Opens the lost connection anew (ConnectionDown when the server cannot be
-    // reached), and begins a transaction on it when asked.
-    void reopen(bool inTransaction = false);
-    // Makes one attempt at `statement` and, when the connection turns out to be
-    // lost, the second one exec() describes (outside a transaction, only when
-    // `mayRepeat`).  An attempt returns false and fills the error when the
-    // statement failed.
-    void run(const QString& statement, const std::function<bool(QSqlError&)>& attempt, bool mayRepeat);
-    QSqlQuery execute(const QString& statement, bool mayRepeat);
-    int m_lockTimeoutMs = 5000;
+    enum class Repeat { Never, AfterLoss };
+    // Runs one attempt; when the connection turns out to be lost, what the
+    // class comment says.  An attempt returns false and fills the failure.
+    void run(const std::function<bool(pg::Failure&)>& attempt, Repeat repeat);
+    Rows execute(const QString& statement, const sql::Params& params, Repeat repeat);
+    std::unique_ptr<pg::ResultReader> startReader(const std::function<bool(pg::ResultReader&)>& execute,
+                                                  Repeat repeat);
+    void readWith(const std::function<bool(pg::ResultReader&)>& execute,
+                  const std::function<void(pg::ResultReader&)>& consume);
+    // Connects and sets the session up; throws DbError.
+    void connect();
+    // The connection, opened anew when it was lost (outside a transaction).
+    void ensureConnected();
+    void drop();
+    void settle();
+
     friend class Transaction;
     friend class ChangeListener;   // listens on the same libpq connection
-    QString m_name;
+    pg_conn* m_pg = nullptr;
+    bool m_wanted = false;
     QString m_connectionString;
+    int m_lockTimeoutMs = 5000;
     QSet<QByteArray> m_prepared;   // names of the statements prepared on this connection
     std::function<void()> m_unsettled;   // reads the rest of a list started
     std::unique_ptr<ChangeListener> m_changes;
-    void settle();
     int m_depth = 0;
     bool m_failed = false;   // an inner scope gave up: the outer one must roll back
     bool m_fresh = false;    // a transaction has begun and sent nothing yet
+    bool m_broken = false;   // the connection was lost inside the open transaction
 };
 
-// The person's words for a statement's failure, the database's own as details.
-DbError failureOf(const QSqlError& error);
-
-// The first value of a result's first row; null when it has no row.
-QVariant firstValue(QSqlQuery&& result);
+// The person's words for a failure: the program's for the common ones (the
+// server's own then in details), the server's for a refusal of the books.
+DbError failureOf(const pg::Failure& failure);
 
 // An exact number of a result, as the server wrote it; 0 for NULL.
-Decimal decimalOf(const QSqlQuery& query, int column);
+inline Decimal decimalOf(const Rows& rows, int column) { return rows.decimal(column); }
 
 inline constexpr char LockTimedOut[] =
     "Данные заняты другим пользователем, операция отменена. Повторите ее через несколько секунд.";
-inline constexpr char ConnectionRestored[] =
-    "Связь с сервером БД прерывалась и восстановлена. Действие не выполнено: повторите его.";
+inline constexpr char ConnectionLost[] =
+    "Связь с сервером БД прервалась, и неизвестно, выполнено ли действие. Проверьте и при необходимости повторите его.";
+inline constexpr char ConnectionLostInOperation[] =
+    "Связь с сервером БД прервалась во время операции. Ничего из нее не сохранено: повторите ее.";
 inline constexpr char WrongLogin[] = "Неверное имя пользователя или пароль.";
 inline constexpr char DataSourceMissing[] = "Источник данных ODBC не найден. Проверьте настройку рабочего места.";
 inline constexpr char ConnectionDown[] = "Нет связи с сервером БД. Повторите действие, когда связь восстановится.";
+inline constexpr char NotConnected[] = "Подключение к БД отсутствует";
 
 // All of an operation's statements or none of them:
 //

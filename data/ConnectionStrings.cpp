@@ -75,8 +75,8 @@ QString dataSourceConnectionString(const QString& dataSource, const QString& log
     }
     const DataSourceSettings s = dataSource.trimmed().isEmpty() ? DataSourceSettings{} : odbc_ini::read(dataSource);
     if (s.server.isEmpty() || s.database.isEmpty())
-        throw DbError(QString::fromUtf8(DataSourceMissing),
-                      QStringLiteral("Data source name not found: %1").arg(dataSource));
+        throw DbError(QString::fromUtf8(DataSourceMissing), QStringLiteral("Источник данных: %1").arg(dataSource), {},
+                      DbError::Kind::NoDataSource);
     const bool own = login.isEmpty();
     return driverConnectionString(s.server, s.database, own ? s.login : login, own ? s.password : password,
                                   s.port > 0 ? s.port : 5432);

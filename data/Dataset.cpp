@@ -104,10 +104,10 @@ void Dataset::append(std::vector<Column>& columns, pg::ResultReader& reader, int
     }
 }
 
-QString Dataset::boundStatement() const
+void Dataset::requireValues() const
 {
     try {
-        return sql::bind(m_statement, m_params);
+        sql::numbered(m_statement, m_params);
     } catch (const std::invalid_argument& e) {   // a parameter without a value
         throw DbError(QString::fromStdString(e.what()) + QStringLiteral(" (") + m_name + u')');
     }
@@ -126,10 +126,11 @@ void Dataset::open()
             rows += chunk;
         }
     };
+    requireValues();
     if (m_prepared)
         m_connection.readPrepared(m_statement, m_params, consume);
     else
-        m_connection.read(boundStatement(), consume, m_small ? pg::Reading::Whole : pg::Reading::Chunks);
+        m_connection.readChunks(m_statement, m_params, consume, m_small ? pg::Reading::Whole : pg::Reading::Chunks);
     for (Column& col : columns) {
         col.chars.shrink_to_fit();
         col.ends.shrink_to_fit();
@@ -158,13 +159,14 @@ void Dataset::openGradually()
         open();
         return;
     }
-    m_reader = m_connection.start(boundStatement(), [this] { readRest(); });
+    requireValues();
+    m_reader = m_connection.start(m_statement, m_params, [this] { readRest(); });
     std::vector<Column> columns = columnsOf(*m_reader);
     const int rows = m_reader->fetch();
     append(columns, *m_reader, rows);
     publish(std::move(columns), rows);
-    if (m_reader->isDone() || m_reader->error().isValid())
-        endReading();
+    if (m_reader->isDone() || m_reader->failed())
+        finishReading();
     else
         QTimer::singleShot(0, this, &Dataset::readMore);
 }
@@ -203,15 +205,21 @@ void Dataset::takeChunk()
         m_stored += rows;
         emit rowsAppended();
     }
-    if (m_reader->error().isValid()) {
-        // Part of a list is not shown as if it were the whole: it is closed.
-        const DbError failed = failureOf(m_reader->error());
+    if (m_reader->isDone() || m_reader->failed())
+        finishReading();
+}
+
+void Dataset::finishReading()
+{
+    if (m_reader->finish()) {
         endReading();
-        close();
-        emit readFailed(failed.message());
-    } else if (m_reader->isDone()) {
-        endReading();
+        return;
     }
+    // Part of a list is not shown as if it were the whole: it is closed.
+    const DbError failed = failureOf(m_reader->failure());
+    endReading();
+    close();
+    emit readFailed(failed.message());
 }
 
 void Dataset::endReading()

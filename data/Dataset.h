@@ -151,11 +151,12 @@ private:
 
     static std::vector<Column> columnsOf(const pg::ResultReader& reader);
     static void append(std::vector<Column>& columns, pg::ResultReader& reader, int rows);
-    QString boundStatement() const;   // throws DbError for a parameter without a value
+    void requireValues() const;   // throws DbError for a parameter without a value
     void publish(std::vector<Column> columns, int rows);
     bool needsEveryRow() const;   // a filter, or a sort other than the server's
     void readMore();
     void takeChunk();
+    void finishReading();   // ends the reader's transaction; says readFailed() when it failed
     void endReading();
 
     int requireColumn(const QString& field) const;   // throws std::logic_error

@@ -4,7 +4,7 @@
 
 long long blockingRows(Connection& connection, const GuardedHeader& header, long long id)
 {
-    QSqlQuery count = connection.exec(header.blockers, {{QStringLiteral("id"), id}});
+    Rows count = connection.read(header.blockers, {{QStringLiteral("id"), id}});
     return count.next() ? count.value(0).toLongLong() : 0;
 }
 

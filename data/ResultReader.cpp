@@ -1,6 +1,5 @@
 #include "ResultReader.h"
 
-#include "SqlText.h"
 
 #include <libpq-fe.h>
 
@@ -61,8 +60,7 @@ ValueKind kindOf(Oid type)
     }
 }
 
-// A statement a cursor can hold: a query, not a command.  (A batch is run
-// whole, and its last statement's rows are read.)
+// A statement a cursor can hold: a query, not a command.
 bool isQuery(const QString& statement)
 {
     const QString s = statement.trimmed();
@@ -160,86 +158,143 @@ ResultReader::ResultReader(pg_conn* connection, bool inTransaction)
 ResultReader::~ResultReader()
 {
     PQclear(m_chunk);
+    m_chunk = nullptr;
     finish();
-}
-
-QSqlError errorOf(pg_conn* connection, pg_result* result)
-{
-    const char* words = result ? PQresultErrorMessage(result) : connection ? PQerrorMessage(connection) : "";
-    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
-    return QSqlError(QStringLiteral("Unable to run the statement"), QString::fromUtf8(words),
-                     QSqlError::StatementError, state ? QString::fromLatin1(state) : QString());
 }
 
 void ResultReader::fail(pg_result* result)
 {
-    m_error = errorOf(m_connection, result);
+    if (m_failed)
+        return;   // the first failure is the one that says why
+    m_failed = true;
+    m_failure = failureOf(m_connection, result);
 }
 
 // The cursor is closed, and the transaction begun for it ends, whatever
-// happened: the connection is left as the reader found it.
-void ResultReader::finish()
+// happened: the connection is left as the reader found it, with nothing on the
+// wire.
+bool ResultReader::finish()
 {
-    if (!m_connection)
-        return;
-    if (m_ownTransaction && m_declared && m_error.isValid())
-        PQclear(PQexec(m_connection, "rollback"));
-    else if (m_ownTransaction && m_declared)
-        // Nothing was written: the commit is sent and not waited for.  The
-        // connection's next statement takes its answer first (libpq and Qt's
-        // driver set aside what a connection has not read before they send).
-        PQsendQuery(m_connection, "commit");
-    else if (m_declared && PQtransactionStatus(m_connection) == PQTRANS_INTRANS)
-        PQclear(PQexec(m_connection, "close vz_list"));
+    if (!m_declared || !m_connection || PQstatus(m_connection) != CONNECTION_OK) {
+        m_declared = false;
+        return !m_failed;
+    }
     m_declared = false;
+    const char* ending = m_ownTransaction ? (m_failed ? "rollback" : "commit")
+                         : PQtransactionStatus(m_connection) == PQTRANS_INTRANS ? "close vz_list"
+                                                                                 : nullptr;
+    if (!ending)
+        return !m_failed;
+    PGresult* ended = PQexec(m_connection, ending);
+    if (PQresultStatus(ended) != PGRES_COMMAND_OK)
+        fail(ended);
+    PQclear(ended);
+    return !m_failed;
 }
 
-bool ResultReader::execute(const QString& statement, Reading how)
+bool ResultReader::execute(const QString& statement, const std::vector<QVariant>& values, Reading how)
 {
     if (!m_connection || PQstatus(m_connection) != CONNECTION_OK) {
         fail(nullptr);
         return false;
     }
-    if (how == Reading::Whole || !isQuery(statement) || sql::isBatch(statement)) {
+    const Arguments arguments(values);
+    if (how == Reading::Whole || !isQuery(statement)) {
         m_whole = true;
-        if (!keep(PQexec(m_connection, statement.toUtf8().constData()), true))
+        if (!keep(PQexecParams(m_connection, statement.toUtf8().constData(), arguments.count(), arguments.types(),
+                               arguments.values(), nullptr, nullptr, 0),
+                  true))
             return false;
     } else {
-        // One round trip: the cursor is declared and its first chunk fetched
-        // (in a transaction begun for it, when the connection has none open).
         QString body = statement.trimmed();
         while (body.endsWith(u';'))
             body.chop(1);
-        // The session plans cursors for their whole result; a list shown while
-        // the rest arrives is planned for its first rows, for this cursor only.
-        const QByteArray fast = how == Reading::FirstRowsFast ? "set local cursor_tuple_fraction = 0.01; " : "";
-        const QByteArray back = how == Reading::FirstRowsFast ? "; set local cursor_tuple_fraction = 1" : "";
-        const QByteArray opening = (m_ownTransaction ? "begin; " : "") + fast
-                                   + "declare vz_list no scroll cursor for " + body.toUtf8() + back
-                                   + "; fetch forward " + QByteArray::number(FirstChunk) + " from vz_list";
-        m_declared = true;
-        if (!keep(PQexec(m_connection, opening.constData()))) {
-            // The transaction is left aborted: one of the reader's own ends
-            // here, so that the connection is usable at once.
-            if (m_ownTransaction)
-                finish();
-            m_declared = false;
+        if (!declare(body.toUtf8(), arguments, how))
             return false;
-        }
     }
     describeColumns();
     return true;
 }
 
-bool ResultReader::executePrepared(const QByteArray& name, const QString& text,
-                                   const std::vector<std::optional<QByteArray>>& values, bool prepare)
+bool ResultReader::declare(const QByteArray& body, const Arguments& arguments, Reading how)
+{
+    // The cursor lives in a transaction begun for it when the connection has
+    // none open.  The session plans cursors for their whole result; a list
+    // shown while the rest arrives is planned for its first rows, for this
+    // cursor only.
+    std::vector<QByteArray> steps;
+    if (m_ownTransaction)
+        steps.push_back("begin");
+    if (how == Reading::FirstRowsFast)
+        steps.push_back("set local cursor_tuple_fraction = 0.01");
+    const size_t declaring = steps.size();
+    steps.push_back("declare vz_list no scroll cursor for " + body);
+    if (how == Reading::FirstRowsFast)
+        steps.push_back("set local cursor_tuple_fraction = 1");
+    steps.push_back("fetch forward " + QByteArray::number(FirstChunk) + " from vz_list");
+
+    if (!PQenterPipelineMode(m_connection)) {
+        fail(nullptr);
+        return false;
+    }
+    bool sent = true;
+    for (size_t i = 0; i < steps.size() && sent; ++i)
+        sent = i == declaring ? PQsendQueryParams(m_connection, steps[i].constData(), arguments.count(),
+                                                  arguments.types(), arguments.values(), nullptr, nullptr, 0)
+                              : PQsendQueryParams(m_connection, steps[i].constData(), 0, nullptr, nullptr, nullptr,
+                                                  nullptr, 0);
+    sent = sent && PQpipelineSync(m_connection);
+    // Every step answers with its result and a null; the sync, with its own.
+    for (size_t i = 0; i < steps.size() && sent; ++i) {
+        PGresult* answer = PQgetResult(m_connection);
+        if (!answer) {
+            sent = false;
+            break;
+        }
+        const ExecStatusType status = PQresultStatus(answer);
+        if (i + 1 == steps.size() && status == PGRES_TUPLES_OK) {
+            m_chunk = answer;
+        } else {
+            if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+                fail(answer);
+            PQclear(answer);
+        }
+        while (PGresult* rest = PQgetResult(m_connection))
+            PQclear(rest);
+    }
+    if (sent) {
+        PGresult* sync = PQgetResult(m_connection);
+        sent = PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+        PQclear(sync);
+    }
+    if (!sent)
+        fail(nullptr);
+    PQexitPipelineMode(m_connection);
+    m_declared = true;
+    if (m_failed || !m_chunk) {
+        fail(nullptr);
+        PQclear(m_chunk);
+        m_chunk = nullptr;
+        // The transaction is left aborted: one of the reader's own ends here,
+        // so that the connection is usable at once.
+        finish();
+        m_declared = false;
+        return false;
+    }
+    return true;
+}
+
+bool ResultReader::executePrepared(const QByteArray& name, const QString& text, const std::vector<QVariant>& values,
+                                   bool prepare)
 {
     if (!m_connection || PQstatus(m_connection) != CONNECTION_OK) {
         fail(nullptr);
         return false;
     }
+    const Arguments arguments(values);
     if (prepare) {
-        PGresult* prepared = PQprepare(m_connection, name.constData(), text.toUtf8().constData(), 0, nullptr);
+        PGresult* prepared = PQprepare(m_connection, name.constData(), text.toUtf8().constData(), arguments.count(),
+                                       arguments.types());
         const bool ok = PQresultStatus(prepared) == PGRES_COMMAND_OK;
         if (!ok)
             fail(prepared);
@@ -247,11 +302,9 @@ bool ResultReader::executePrepared(const QByteArray& name, const QString& text,
         if (!ok)
             return false;
     }
-    std::vector<const char*> pointers;
-    for (const auto& v : values)
-        pointers.push_back(v ? v->constData() : nullptr);
     m_whole = true;
-    if (!keep(PQexecPrepared(m_connection, name.constData(), int(pointers.size()), pointers.data(), nullptr, nullptr, 0)))
+    if (!keep(PQexecPrepared(m_connection, name.constData(), arguments.count(), arguments.values(), nullptr, nullptr,
+                             0)))
         return false;
     describeColumns();
     return true;

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "Rows.h"
+
 #include <QDate>
 #include <QDateTime>
-#include <QSqlError>
 #include <QString>
 #include <QStringView>
 
@@ -29,17 +30,13 @@ struct ResultColumn {
     ValueKind kind = ValueKind::Other;
 };
 
-// The error of a result, or of the connection when there is no result, as
-// Qt's driver reports one: the server's words and its SQLSTATE.
-QSqlError errorOf(pg_conn* connection, pg_result* result);
-
 // A list's rows read from the server through a cursor, a chunk at a time, so
 // that a large result is never held whole by libpq beside the program's own
 // copy.  The cursor lives in the connection's transaction when one is open, or
 // in a transaction of its own that ends with the reader.
 //
 //     ResultReader reader(connection, inTransaction);
-//     if (!reader.execute(statement)) ... reader.error() ...
+//     if (!reader.execute(statement, values)) ... reader.failure() ...
 //     while (int rows = reader.fetch()) for (int r = 0; r < rows; ++r) ...
 //
 // Values come as the server writes them in text: whole numbers, dates and
@@ -52,15 +49,21 @@ public:
     ResultReader(const ResultReader&) = delete;
     ResultReader& operator=(const ResultReader&) = delete;
 
-    // Runs the statement and reads its first chunk; false: see error().
-    bool execute(const QString& statement, Reading how = Reading::Chunks);
+    // Runs the statement (its $1, $2 ... given `values`) and reads its first
+    // chunk; false: see failure().
+    bool execute(const QString& statement, const std::vector<QVariant>& values, Reading how = Reading::Chunks);
     bool isDone() const { return m_done; }
     // Runs the statement the connection holds prepared as `name` (preparing it
     // from `text` first, when `prepare`) with these values, NULL where there is
-    // none; its result is read whole.  False: see error().
-    bool executePrepared(const QByteArray& name, const QString& text, const std::vector<std::optional<QByteArray>>& values,
-                         bool prepare);
-    const QSqlError& error() const { return m_error; }
+    // none; its result is read whole.  False: see failure().
+    bool executePrepared(const QByteArray& name, const QString& text, const std::vector<QVariant>& values, bool prepare);
+    // Why the statement, a chunk or the end of the reader's own transaction
+    // failed; failed() says whether one did.
+    const Failure& failure() const { return m_failure; }
+    bool failed() const { return m_failed; }
+    // Closes the cursor and ends the reader's own transaction now, reading its
+    // answer: false, and failure() says why, when it failed.
+    bool finish();
 
     const std::vector<ResultColumn>& columns() const { return m_columns; }
 
@@ -84,11 +87,13 @@ public:
 
 private:
     void fail(pg_result* result);
+    // Declares the cursor and fetches its first chunk in one round trip (a
+    // pipeline: begin, declare with its values, fetch).
+    bool declare(const QByteArray& body, const Arguments& arguments, Reading how);
     // Keeps `result` as the chunk when it holds rows (or is a command's, when
     // `commandToo`); otherwise takes its error and frees it.
     bool keep(pg_result* result, bool commandToo = false);
     void describeColumns();
-    void finish();
 
     pg_conn* m_connection;
     bool m_ownTransaction;
@@ -97,7 +102,8 @@ private:
     bool m_done = false;
     pg_result* m_chunk = nullptr;
     bool m_firstHandedOut = false;   // the chunk that came with the statement
-    QSqlError m_error;
+    Failure m_failure;
+    bool m_failed = false;
     std::vector<ResultColumn> m_columns;
     std::vector<bool> m_booleans;
     std::u16string m_text;

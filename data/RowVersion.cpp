@@ -4,7 +4,7 @@
 
 QString rowVersion(Connection& connection, const QString& table, long long id)
 {
-    QSqlQuery q = connection.exec(QStringLiteral("select xmin::text from %1 where id = :id").arg(table),
+    Rows q = connection.read(QStringLiteral("select xmin::text from %1 where id = :id").arg(table),
                                   {{QStringLiteral("id"), id}});
     return q.next() ? q.value(0).toString() : QString();
 }

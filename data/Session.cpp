@@ -4,7 +4,7 @@
 
 AccountRules AccountRules::ofSession(Connection& connection)
 {
-    QSqlQuery q = connection.exec(QStringLiteral(
+    Rows q = connection.read(QStringLiteral(
         "select r.rolname from pg_catalog.pg_roles r "
         "where r.rolname in ('erp_no_reference', 'erp_journal_view', 'erp_journal_locked') "
         "and pg_catalog.pg_has_role(session_user, r.oid, 'MEMBER') "

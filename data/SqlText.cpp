@@ -8,62 +8,14 @@
 #include <QDateTime>
 
 #include <functional>
+#include <limits>
 #include <stdexcept>
 
 namespace sql {
 
-QString quote(const QString& text)
-{
-    QString body = text;
-    body.remove(QChar(u'\0'));   // PostgreSQL text cannot hold NUL
-    body.replace(u'\'', QStringLiteral("''"));
-    if (body.contains(u'\\')) {
-        // An escape-string literal reads the same whatever standard_conforming_strings says.
-        body.replace(u'\\', QStringLiteral("\\\\"));
-        return QStringLiteral("E'") + body + u'\'';
-    }
-    return u'\'' + body + u'\'';
-}
-
-namespace {
-
-// A negative number in parentheses, so that it stays one value after any
-// operator: "reserve-(-1.8)", never "reserve--1.8", which would begin a comment.
-QString number(const QString& digits)
-{
-    return digits.startsWith(u'-') ? u'(' + digits + u')' : digits;
-}
-
-} // namespace
-
 QString identifier(const QString& name)
 {
     return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
-}
-
-QString literal(const QVariant& value)
-{
-    const std::optional<QString> text = valueText(value);
-    if (!text)
-        return QStringLiteral("NULL");
-    switch (value.metaType().id()) {
-    case QMetaType::Bool:
-        return *text;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return number(*text);
-    default:
-        break;
-    }
-    if (value.metaType() == QMetaType::fromType<Decimal>())
-        return number(*text);
-    return quote(*text);   // texts, dates and times
 }
 
 namespace {
@@ -155,11 +107,6 @@ QString substitute(const QString& statement, const Params& params,
 
 } // namespace
 
-QString bind(const QString& statement, const Params& params)
-{
-    return substitute(statement, params, [](const QString&, const QVariant& value) { return literal(value); });
-}
-
 Numbered numbered(const QString& statement, const Params& params)
 {
     Numbered result;
@@ -174,6 +121,37 @@ Numbered numbered(const QString& statement, const Params& params)
         return u'$' + QString::number(k + 1);
     });
     return result;
+}
+
+unsigned typeOf(const QVariant& value)
+{
+    // pg_type.oid of the built-in types, fixed since long.
+    enum : unsigned { Boolean = 16, Bigint = 20, Integer = 23, Numeric = 1700, Date = 1082, Timestamp = 1114 };
+    switch (value.metaType().id()) {
+    case QMetaType::Bool:
+        return Boolean;
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return Integer;
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: {
+        const qulonglong magnitude = value.metaType().id() == QMetaType::ULongLong ? value.toULongLong()
+                                     : qulonglong(qAbs(value.toLongLong()));
+        return magnitude <= qulonglong(std::numeric_limits<int>::max()) ? Integer : Bigint;
+    }
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Numeric;
+    case QMetaType::QDate:
+        return Date;
+    case QMetaType::QDateTime:
+        return Timestamp;
+    default:
+        break;
+    }
+    return value.metaType() == QMetaType::fromType<Decimal>() ? Numeric : 0;
 }
 
 std::optional<QString> valueText(const QVariant& value)
@@ -214,34 +192,6 @@ bool isBatch(const QString& statement)
         ++i;
     }
     return false;
-}
-
-} // namespace sql
-
-namespace sql {
-
-QString insertRow(const QString& table, const Row& row)
-{
-    QStringList columns, names;
-    Params params;
-    for (const auto& [column, value] : row) {
-        columns << column;
-        names << u':' + column;
-        params.insert(column.toLower(), value);
-    }
-    return bind(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(u", "), names.join(u", ")),
-                params);
-}
-
-QString updateRow(const QString& table, const Row& row, long long id)
-{
-    QStringList sets;
-    Params params{{QStringLiteral("id"), id}};
-    for (const auto& [column, value] : row) {
-        sets << QStringLiteral("%1 = :%1").arg(column);
-        params.insert(column.toLower(), value);
-    }
-    return bind(QStringLiteral("UPDATE %1 SET %2 WHERE id = :id").arg(table, sets.join(u", ")), params);
 }
 
 } // namespace sql

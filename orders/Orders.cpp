@@ -9,7 +9,7 @@
 #include "RowWrites.h"
 
 #include <QDate>
-#include <QSqlQuery>
+#include "Rows.h"
 
 
 namespace {

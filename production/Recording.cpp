@@ -5,7 +5,7 @@
 #include "RowVersion.h"
 #include "RowWrites.h"
 
-#include <QSqlQuery>
+#include "Rows.h"
 
 void upkeepTimeSheet(DataModule& dm, long long worker, int shift, const QDate& date)
 {
@@ -18,7 +18,7 @@ long long recordWork(DataModule& dm, const NewWorkRecord& r)
     // One call: the server checks the row and its operation under locks, takes
     // the material, writes the record, the time sheet and the progress, all in
     // one statement's transaction (or the caller's).
-    QSqlQuery written = dm.connection.call(
+    Rows written = dm.connection.call(
         u"select id, refusal from accounts_dep.record_work(:worker, :item, :operation, :price, :quantity, "
         ":rejects, :day, :shift, :hours, :order, :row, :process)"_qs,
         {{u"worker"_qs, r.worker},
@@ -60,7 +60,7 @@ void changeWorkRecord(DataModule& dm, const ChangedWorkRecord& r)
                       .toBool();
     } catch (const DbError& e) {
         if (e.code() == QLatin1String(ChangedElsewhereState))
-            throw InputError(QString::fromUtf8(ChangedElsewhere));
+            throw DbError(QString::fromUtf8(ChangedElsewhere), {}, e.code(), DbError::Kind::Refused);
         throw;
     }
     if (!changed)

@@ -8,6 +8,7 @@
 #include "LookupCombo.h"
 #include "NumberEdit.h"
 #include "Recording.h"
+#include "RowWrites.h"
 #include "RowVersion.h"
 #include "RowActions.h"
 #include "ScreenSetup.h"
@@ -527,9 +528,9 @@ void WorkRecordEditor::update()
     Dataset& journal = m_dm.journalShift(shift);
     try {
         changeWorkRecord(m_dm, r);
-    } catch (const InputError& e) {
+    } catch (const DbError& e) {
         // Changed elsewhere meanwhile: the editor shows the record as it is now.
-        if (e.message() == QString::fromUtf8(ChangedElsewhere)) {
+        if (e.code() == QLatin1String(ChangedElsewhereState)) {
             keepingRow(journal, [&] { journal.reopen(); });
             if (journal.locate(u"id"_qs, m_recordId))
                 prepareEdit(journal);

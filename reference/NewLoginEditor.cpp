@@ -53,7 +53,7 @@ bool NewLoginEditor::add()
         box->setChecked(false);
     m_person->clear();
     m_person->addItem(u"(нет)"_qs, 0);
-    for (QSqlQuery q = m_connection.exec(u"select id, s_caption from cmn_contractor.person where b_employee order by "
+    for (Rows q = m_connection.read(u"select id, s_caption from cmn_contractor.person where b_employee order by "
                                          "s_caption"_qs);
          q.next();)
         m_person->addItem(q.value(1).toString(), q.value(0));

@@ -100,7 +100,7 @@ QString organization()
 
 QString organizationName(Connection& connection)
 {
-    return firstValue(connection.exec(report_sql::organization())).toString().trimmed();
+    return firstValue(connection.read(report_sql::organization())).toString().trimmed();
 }
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QSqlQuery>
+#include "Rows.h"
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -49,7 +49,7 @@ void RowHistoryScreen::open(const QString& table, long long id)
 
 void RowHistoryScreen::prepare(const QString& table, long long id)
 {
-    const QString what = firstValue(dataset().connection().exec(
+    const QString what = firstValue(dataset().connection().read(
                                         u"select caption from adm_history.tables where table_name = :table"_qs,
                                         {{u"table"_qs, table}}))
                              .toString();

@@ -143,7 +143,7 @@ void StockCountScreen::post()
     dataset().reopen();
     interaction().inform(this,
                              u"Инвентаризация № %1 проведена: расхождений %2 на сумму %3 р."_qs.arg(m_count).arg(differing).arg(
-                                 firstValue(m_dm.connection.exec(u"select coalesce(sum(diff_value), 0)::text from "
+                                 firstValue(m_dm.connection.read(u"select coalesce(sum(diff_value), 0)::text from "
                                                                  "stk_stocks.stock_count_line where id_stock_count = :c"_qs,
                                                                  {{u"c"_qs, m_count}}))
                                      .toString()

@@ -48,7 +48,7 @@ int reverseTransfer(DataModule& dm, long long transfer)
 long long draftMovesFor(DataModule& dm, long long row)
 {
     return dm.atomically([&] {
-        QSqlQuery needed = dm.connection.exec(u"select item, quantity, from_warehouse, to_warehouse from "
+        Rows needed = dm.connection.read(u"select item, quantity, from_warehouse, to_warehouse from "
                                               "mnf_app.split_need(:row) order by from_warehouse, to_warehouse, item"_qs,
                                               {{u"row"_qs, row}});
         long long first = 0, move = 0, from = -1, to = -1;

@@ -6,7 +6,7 @@
 #include "Headers.h"
 #include "RowWrites.h"
 
-#include <QSqlQuery>
+#include "Rows.h"
 
 
 namespace {

@@ -12,7 +12,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
-#include <QSqlQuery>
+#include "Rows.h"
 #include <QTimer>
 #include <QWidget>
 
@@ -29,7 +29,7 @@ namespace {
 std::vector<long long> ids(Connection& connection, const QString& statement)
 {
     std::vector<long long> found;
-    QSqlQuery q = connection.exec(statement);
+    Rows q = connection.read(statement);
     while (q.next())
         found.push_back(q.value(0).toLongLong());
     return found;
@@ -37,7 +37,7 @@ std::vector<long long> ids(Connection& connection, const QString& statement)
 
 long long scalar(Connection& connection, const QString& statement)
 {
-    QSqlQuery q = connection.exec(statement);
+    Rows q = connection.read(statement);
     return q.next() ? q.value(0).toLongLong() : -1;
 }
 
@@ -47,17 +47,6 @@ QString idList(const std::vector<long long>& values)
     for (long long v : values)
         parts << QString::number(v);
     return parts.join(u',');
-}
-
-// A routine of the books said no in the person's words: another workstation
-// got there first.
-bool refused(const QString& message)
-{
-    for (const char* refusal : {NotEnoughStock, AlreadyInWork, NotEnoughInWarehouse, AlreadyIssued,
-                                AlreadyInFinishedGoods, ReceiptAlreadyFilled, NoOperations})
-        if (message.startsWith(QString::fromUtf8(refusal)))
-            return true;
-    return false;
 }
 
 // What the workstations share: the rows they work on, and the tally.
@@ -125,7 +114,7 @@ void workstation(const QString& connectionString, Shared& shared, int number, in
         try {
             if (action < 24) {
                 const long long row = shared.pickRecorded(number, workstations, random);
-                QSqlQuery current = dm.connection.exec(
+                Rows current = dm.connection.read(
                     u"select as1.id_ii, as1.id_app_doc, t.operation_id, t.tp_id, o.price from mnf_app.app_spec as1 "
                     "join mnf_proc_tech.tp_operation t on t.app_spec_id = as1.id join mnf_operation.operation o on "
                     "o.id = t.operation_id where as1.id = :row and as1.state = 2 and t.cnt > t.done order by "
@@ -166,7 +155,7 @@ void workstation(const QString& connectionString, Shared& shared, int number, in
                     ++shared.outcome.taken;
                     std::erase(shared.waiting, row);
                 }
-                QSqlQuery lines = dm.connection.exec(u"select l.id, s.id_stock from stk_stocks.spec_out l join "
+                Rows lines = dm.connection.read(u"select l.id, s.id_stock from stk_stocks.spec_out l join "
                                                  "stk_stocks.stock s on s.id = l.id_reserve where l.id_app_spec = :row "
                                                  "order by l.id"_qs,
                                                  {{u"row"_qs, row}});
@@ -181,7 +170,7 @@ void workstation(const QString& connectionString, Shared& shared, int number, in
                 }
             } else if (action == 32) {
                 // A delivery of one of the materials in use, taken into stock.
-                QSqlQuery delivery = dm.connection.exec(
+                Rows delivery = dm.connection.read(
                     u"select h.id, s.id_ii from stk_stocks.stock_in h join cmn_department.department d on d.id = "
                     "h.id_department and d.type = 2 join stk_stocks.stock s on s.id_stock = h.id_department order by "
                     "h.id desc, s.id offset :skip limit 1"_qs,
@@ -208,7 +197,7 @@ void workstation(const QString& connectionString, Shared& shared, int number, in
                 // One of the brigade's rows cleared, its records counted under the row's lock.
                 const long long row = shared.pickRecorded(number, workstations, random);
                 const long long records = dm.atomically([&] {
-                    dm.connection.exec(u"select id from mnf_app.app_spec where id = :row for no key update"_qs,
+                    dm.connection.read(u"select id from mnf_app.app_spec where id = :row for no key update"_qs,
                                    {{u"row"_qs, row}});
                     const long long n = scalar(dm.connection, u"select count(*) from accounts_dep.smena where "
                                                           "id_doc_item = %1"_qs.arg(row));
@@ -232,11 +221,12 @@ void workstation(const QString& connectionString, Shared& shared, int number, in
             ++shared.outcome.refusals;   // finished meanwhile, already in work: the screens' own messages
             ++shared.outcome.refusalsByMessage[e.message()];
         } catch (const DbError& e) {
-            if (refused(e.message())) {
+            // A routine of the books said no: another workstation got there first.
+            if (e.kind() == DbError::Kind::Refused) {
                 std::lock_guard lock(shared.mutex);
                 ++shared.outcome.refusals;
                 ++shared.outcome.refusalsByMessage[e.message()];
-            } else if (e.message() == QString::fromUtf8(LockTimedOut)) {
+            } else if (e.kind() == DbError::Kind::LockTimedOut) {
                 std::lock_guard lock(shared.mutex);
                 ++shared.outcome.lockTimeouts;
             } else {
@@ -260,18 +250,18 @@ LoadRun::Outcome LoadRun::run(const QString& connectionString) const
 
     // Rows to work on: some already in work, and new ones waiting to be taken.
     // The warehouses hold enough material, and reserves of it, for the run.
-    admin.exec(QString::fromLatin1(StockForTheRun));
+    admin.write(QString::fromLatin1(StockForTheRun));
     shared.inWork = ids(admin, u"select id from mnf_app.app_spec a where state = 2 and done < cnt and exists (select 1 "
                                "from mnf_proc_tech.tp_operation t where t.app_spec_id = a.id and t.cnt > t.done) "
                                "order by id desc limit 300"_qs);
     // Copies of finished rows in the same orders: the bench's own fixture,
     // written past the rule that an item is once in an order.
-    admin.exec(u"set session_replication_role = replica"_qs);
+    admin.write(u"set session_replication_role = replica"_qs);
     shared.waiting = ids(admin, u"insert into mnf_app.app_spec (id_app_doc, id_ii, cnt, done, id_ral, id_gds, price, "
                                 "cost_price, state, accept, accept_stock, id_proc_tech) select id_app_doc, id_ii, 20, 0, 0, "
                                 "id_gds, 100, 50, 1, false, 0, id_proc_tech from mnf_app.app_spec where state = 3 "
                                 "order by id desc limit 1000 returning id"_qs);
-    admin.exec(u"reset session_replication_role"_qs);
+    admin.write(u"reset session_replication_role"_qs);
     shared.workers = ids(admin, u"select id from cmn_contractor.person where b_employee and id > 1 order by id"_qs);
     const QString rows = idList(shared.inWork) + u',' + idList(shared.waiting);
     const long long deadlocksBefore =
@@ -347,7 +337,7 @@ LoadRun::Outcome LoadRun::run(const QString& connectionString) const
     outcome.seconds = clock.nsecsElapsed() / 1e9;
 
     // The server's statistics reach pg_stat_database a moment after the fact.
-    QSqlQuery(admin.database()).exec(u"select pg_stat_clear_snapshot()"_qs);
+    admin.read(u"select pg_stat_clear_snapshot()"_qs);
     std::this_thread::sleep_for(std::chrono::seconds(1));
     outcome.deadlocks =
         scalar(admin, u"select deadlocks from pg_stat_database where datname = current_database()"_qs) - deadlocksBefore;

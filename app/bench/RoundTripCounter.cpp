@@ -101,7 +101,7 @@ void RoundTripCounter::relay()
         if (poll(&waiting, 1, 100) <= 0)
             continue;
         const int client = accept(m_listener, nullptr, nullptr);
-        const int server = client < 0 ? -1 : connectTo(m_host, m_serverPort);
+        const int server = client < 0 || m_down ? -1 : connectTo(m_host, m_serverPort);
         if (client >= 0 && server >= 0)
             serve(client, server);
         if (client >= 0)
@@ -116,8 +116,8 @@ bool RoundTripCounter::serve(int client, int server)
     bool serverSpokeLast = true;
     bool losing = false;   // the marked statement went out: its answer is lost
     pollfd both[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
-    while (!m_stop) {
-        if (poll(both, 2, 100) <= 0)
+    while (!m_stop && !m_down) {
+        if (poll(both, 2, 20) <= 0)
             continue;
         if (both[0].revents & (POLLIN | POLLHUP)) {
             if (serverSpokeLast)

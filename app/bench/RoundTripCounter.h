@@ -10,7 +10,7 @@
 // program connects to 127.0.0.1:port() instead of the server; a connection
 // that ends is followed by the next one the client opens.
 //
-// It can also lose a reply: once the client has sent a statement containing
+// It can also take the server away for a while (setServerDown), or lose a reply: once the client has sent a statement containing
 // `marker`, the server's answer that completes it is not passed on, and the
 // connection is cut, as when the network drops after the server committed.
 class RoundTripCounter {
@@ -23,6 +23,9 @@ public:
     int port() const { return m_port; }
     long roundTrips() const { return m_trips.load(); }
     void loseReplyTo(const std::string& marker);
+    // While the server is "down", the connection is cut and each new one is
+    // closed as soon as it comes, as when the server is restarting.
+    void setServerDown(bool down) { m_down = down; }
 
 private:
     void relay();
@@ -37,5 +40,6 @@ private:
     int m_port = 0;
     std::atomic<long> m_trips{0};
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_down{false};
     std::thread m_thread;
 };

@@ -46,8 +46,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QSqlDatabase>
-#include <QSqlQuery>
+#include "Rows.h"
 #include <QTextStream>
 #include <QTimer>
 
@@ -132,9 +131,12 @@ struct ParsedRows {
 
 // Every value read and parsed, as a list does; the parsed rows are held until
 // `keep` takes them.
-void readAll(PGconn* pq, const QByteArray& statement, ParsedRows* keep = nullptr)
+void readAll(PGconn* pq, const QString& statement, const sql::Params& params = {}, ParsedRows* keep = nullptr)
 {
-    PGresult* r = PQexec(pq, statement.constData());
+    const sql::Numbered numbered = sql::numbered(statement, params);
+    const pg::Arguments arguments(numbered.values);
+    PGresult* r = PQexecParams(pq, numbered.text.toUtf8().constData(), arguments.count(), arguments.types(),
+                               arguments.values(), nullptr, nullptr, 0);
     if (PQresultStatus(r) != PGRES_TUPLES_OK) {
         const QString why = QString::fromUtf8(PQresultErrorMessage(r));
         PQclear(r);
@@ -221,13 +223,14 @@ void row(const QString& name, int rows, double layer, double plain)
 std::pair<double, double> compareOpen(Dataset& ds, PGconn* pq, const QString& name, int* rowsOut = nullptr,
                                       const QString& sort = {})
 {
-    const QByteArray text = sql::bind(ds.statement(), [&] {
+    const QString text = ds.statement();
+    const sql::Params params = [&] {
         sql::Params p;
         for (const char* key : {"data", "ok", "id_proc_tech", "ii_id"})
             if (ds.param(QString::fromLatin1(key)).isValid())
                 p.insert(QString::fromLatin1(key), ds.param(QString::fromLatin1(key)));
         return p;
-    }()).toUtf8();
+    }();
     std::vector<double> layer, plain;
     int rows = 0;
     const auto openLayer = [&] {
@@ -242,7 +245,7 @@ std::pair<double, double> compareOpen(Dataset& ds, PGconn* pq, const QString& na
     double once = 0;
     for (int run = 0; run < 3; ++run) {
         once = timed(openLayer);
-        readAll(pq, text);
+        readAll(pq, text, params);
     }
     // A list of a few milliseconds is timed over enough openings in a row to
     // make 20 ms, each side the same number, so that the clock's and the
@@ -257,7 +260,7 @@ std::pair<double, double> compareOpen(Dataset& ds, PGconn* pq, const QString& na
         ds.close();
         plain.push_back(timed([&] {
                             for (int k = 0; k < repeat; ++k)
-                                readAll(pq, text);
+                                readAll(pq, text, params);
                         })
                         / repeat);
     }
@@ -360,7 +363,7 @@ void screens(const Server& server, const QString& database)
     bool finished = true;
     const double literalMs = timed([&] {
         try {
-            readAll(pq, literal);
+            readAll(pq, QString::fromLatin1(literal));
         } catch (const DbError&) {
             finished = false;
         }
@@ -469,7 +472,7 @@ std::pair<JournalTimes, JournalTimes> journal(const Server& server, const QStrin
 // The next operation due on a row in work, as one piece by worker 13 today.
 std::optional<NewWorkRecord> nextRecord(DataModule& dm)
 {
-    QSqlQuery current = dm.connection.exec(
+    Rows current = dm.connection.read(
         u"select as1.id, as1.id_ii, as1.id_app_doc, t.operation_id, t.tp_id, o.price from mnf_app.app_spec as1 "
         "join mnf_proc_tech.tp_operation t on t.app_spec_id = as1.id join mnf_operation.operation o on o.id = "
         "t.operation_id where as1.state = 2 and t.cnt > t.done order by as1.id, t.orderby limit 1"_qs);
@@ -495,7 +498,7 @@ void record(const Server& server, const QString& database)
     DataModule dm;
     dm.connection.open(server.odbc(database, u"127.0.0.1"_qs, counter.port()));
     dm.Delim = QStringLiteral(".");
-    dm.connection.exec(QString::fromLatin1(StockForTheRun));
+    dm.connection.write(QString::fromLatin1(StockForTheRun));
     std::vector<double> times;
     std::vector<long> trips;
     for (int i = 0; i < 30; ++i) {
@@ -527,7 +530,7 @@ void historyCost(const Server& server, const QString& database)
     DataModule dm;
     dm.connection.open(server.odbc(database));
     dm.Delim = QStringLiteral(".");
-    dm.connection.exec(QString::fromLatin1(StockForTheRun));
+    dm.connection.write(QString::fromLatin1(StockForTheRun));
     PGconn* owner = server.libpq(database);
     const auto history = [&](bool on) {
         const QByteArray toggle = on ? "enable" : "disable";
@@ -547,14 +550,14 @@ void historyCost(const Server& server, const QString& database)
             for (int op = 0; op < 5; ++op) {
                 if (const std::optional<NewWorkRecord> next = nextRecord(dm))
                     recordMs[k].push_back(timed([&] { recordWork(dm, *next); }));
-                QSqlQuery delivery = dm.connection.exec(
+                Rows delivery = dm.connection.read(
                     u"select h.id, s.id_ii from stk_stocks.stock_in h join cmn_department.department d on d.id = "
                     "h.id_department and d.type = 2 join stk_stocks.stock s on s.id_stock = h.id_department order by "
                     "h.id desc, s.id limit 1"_qs);
                 if (delivery.next())
                     receiptMs[k].push_back(timed([&] {
                         addReceiptLine(dm, {delivery.value(0).toLongLong(), delivery.value(1).toLongLong(), 4, 100, 50});
-                        acceptReceiptLine(dm, firstValue(dm.connection.exec(u"select max(id) from stk_stocks.spec_in "
+                        acceptReceiptLine(dm, firstValue(dm.connection.read(u"select max(id) from stk_stocks.spec_in "
                                                                             "where id_stock_in = :receipt"_qs,
                                                                             {{u"receipt"_qs, delivery.value(0)}}))
                                                   .toLongLong());
@@ -571,7 +574,7 @@ void historyCost(const Server& server, const QString& database)
                .arg(median(receiptMs[0]), 0, 'f', 2)
                .arg(median(receiptMs[1]), 0, 'f', 2)
                .arg(median(receiptMs[0]) / median(receiptMs[1]), 0, 'f', 2)
-               .arg(firstValue(dm.connection.exec(u"select count(*) from adm_history.changes"_qs)).toLongLong());
+               .arg(firstValue(dm.connection.read(u"select count(*) from adm_history.changes"_qs)).toLongLong());
     ratioGoal(u"the change history costs \"Запись\" ≤ 1.2×"_qs, median(recordMs[0]) / median(recordMs[1]), 1.2);
     ratioGoal(u"the change history costs a receipt line taken into stock ≤ 1.2×"_qs,
               median(receiptMs[0]) / median(receiptMs[1]), 1.2);
@@ -610,7 +613,7 @@ int memoryChild(const QString& side, const QString& database)
     PGconn* pq = server.libpq(database);
     DataModule statements;
     ParsedRows held;
-    readAll(pq, sql::bind(statements.inventory_items.statement(), {}).toUtf8(), &held);
+    readAll(pq, statements.inventory_items.statement(), {}, &held);
     const auto [peak, resident] = processMemory();
     out << peak << ' ' << resident << Qt::endl;
     PQfinish(pq);
@@ -725,18 +728,21 @@ int bareStartup(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     const odbc::ServerAddress where = odbc::address(QString::fromLatin1(DataModule::StartupDataSource));
-    QSqlDatabase db = QSqlDatabase::addDatabase(u"QPSQL"_qs);
-    db.setHostName(where.server);
-    db.setPort(where.port);
-    db.setDatabaseName(where.database);
-    db.setUserName(where.login);
-    db.setPassword(where.password);
-    if (!db.open())
+    const QByteArray host = where.server.toUtf8(), port = QByteArray::number(where.port),
+                     database = where.database.toUtf8(), login = where.login.toUtf8(),
+                     password = where.password.toUtf8();
+    const char* keywords[] = {"host", "port", "dbname", "user", "password", nullptr};
+    const char* values[] = {host.constData(),  port.constData(),     database.constData(),
+                            login.constData(), password.constData(), nullptr};
+    PGconn* connection = PQconnectdbParams(keywords, values, 0);
+    if (PQstatus(connection) != CONNECTION_OK)
         return 1;
     QDialog dialog;
     dialog.show();
     QTimer::singleShot(0, &app, &QApplication::quit);
-    return app.exec();
+    const int done = app.exec();
+    PQfinish(connection);
+    return done;
 }
 
 } // namespace

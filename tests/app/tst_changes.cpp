@@ -42,7 +42,7 @@ void TestChanges::as(const QString& login, const QString& statements)
 {
     Connection connection(u"as_"_qs + login);
     connection.open(program->db.connectionString(login, login));
-    connection.exec(statements);
+    connection.write(statements);
 }
 
 QStringList TestChanges::rowsOf(QDialog& screen, const QStringList& fields)

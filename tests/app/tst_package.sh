@@ -22,7 +22,7 @@ grep -q "/db/bench" <<<"$contents" && fail "the benchmark's generator is in the 
 grep -qE 'rwx.* ./usr/share/vizodi-erp/db/firm-database$' <<<"$contents" || fail "firm-database is not executable"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libqt6widgets6 libqt6sql6-psql unixodbc odbc-postgresql qt6-translations-l10n postgresql-client libxlsxwriter; do
+for needed in libqt6widgets6 libpq5 unixodbc odbc-postgresql qt6-translations-l10n postgresql-client libxlsxwriter; do
     grep -q "$needed" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
 dpkg-deb --ctrl-tarfile "$deb" >/dev/null

@@ -6,7 +6,7 @@
 #include "TestDatabase.h"
 
 #include <QSignalSpy>
-#include <QSqlQuery>
+#include "Rows.h"
 #include <QTest>
 
 #include <memory>
@@ -28,6 +28,8 @@ private slots:
     void readsInBlocksWhatValueByValueReads();
     void showsTheServersOrderAsItArrives();
     void preparedListSendsItsValues();
+    void listsAroundTheChunksArriveWhole_data();
+    void listsAroundTheChunksArriveWhole();
 
 private:
     QStringList column(Dataset& ds, const QString& field);
@@ -227,7 +229,7 @@ void TestDataset::readsInBlocksWhatValueByValueReads()
     Dataset ds(dm->connection, u"odd"_qs, statement);
     ds.open();
 
-    QSqlQuery query = dm->connection.exec(statement);
+    Rows query = dm->connection.read(statement);
     int row = 0;
     int longTexts = 0;
     while (query.next()) {
@@ -266,10 +268,10 @@ void TestDataset::readsInBlocksWhatValueByValueReads()
     // leaves the transaction open; what it rolls back is gone.
     {
         Transaction tx(dm->connection);
-        dm->connection.exec(u"insert into odd (id) values (3001)"_qs);
+        dm->connection.write(u"insert into odd (id) values (3001)"_qs);
         ds.reopen();
         QCOMPARE(ds.rowCount(), 3001);
-        dm->connection.exec(u"insert into odd (id) values (3002)"_qs);
+        dm->connection.write(u"insert into odd (id) values (3002)"_qs);
     }
     ds.reopen();
     QCOMPARE(ds.rowCount(), 3000);
@@ -320,6 +322,37 @@ void TestDataset::preparedListSendsItsValues()
     priced.setParam(u"name"_qs, QVariant());
     priced.reopen();
     QVERIFY(priced.isEmpty());
+}
+
+// A list one row either side of the first chunk and of a later one arrives
+// whole, read at once or while the event loop runs; its values are sent
+// apart from the statement, into the cursor.
+void TestDataset::listsAroundTheChunksArriveWhole_data()
+{
+    QTest::addColumn<int>("rows");
+    const int first = pg::ResultReader::FirstChunk, chunk = pg::ResultReader::Chunk;
+    for (const int rows : {first - 1, first, first + 1, first + chunk - 1, first + chunk, first + chunk + 1})
+        QTest::addRow("%d rows", rows) << rows;
+}
+
+void TestDataset::listsAroundTheChunksArriveWhole()
+{
+    QFETCH(int, rows);
+    Dataset list(dm->connection, u"series"_qs, u"select n from generate_series(1, :rows) n order by n"_qs);
+    list.setParam(u"rows"_qs, rows);
+    for (const bool gradually : {false, true}) {
+        list.close();
+        if (gradually) {
+            list.openGradually();
+            QTRY_VERIFY_WITH_TIMEOUT(!list.isReading(), 10000);
+        } else {
+            list.open();
+        }
+        QCOMPARE(list.rowCount(), rows);
+        QCOMPARE(list.value(rows - 1, 0).toLongLong(), rows);
+        QVERIFY(!dm->connection.inTransaction());
+        QCOMPARE(db->scalar(u"select count(*) from pg_cursors where name = 'vz_list'"_qs).toInt(), 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDataset)

@@ -21,8 +21,9 @@ void TestStartup::startupConnectionFailureSaysWhy()
         dm.openStartup();
         QFAIL("a missing data source was opened");
     } catch (const DbError& e) {
+        QCOMPARE(e.kind(), DbError::Kind::NoDataSource);
         QVERIFY2(e.message().startsWith(u"Источник данных ODBC не найден"_qs), qPrintable(e.message()));
-        QVERIFY2(e.details().contains(u"not found"_qs, Qt::CaseInsensitive), qPrintable(e.details()));
+        QVERIFY2(e.details().contains(u"vizodi_erp_dev"_qs), qPrintable(e.details()));
     }
     QVERIFY(!dm.connection.isOpen());
     qunsetenv("ODBCINI");

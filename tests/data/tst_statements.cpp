@@ -35,7 +35,7 @@ private slots:
     void noStatementIsGluedFromValues();
 
 private:
-    void compare(const QString& original, const QString& rewritten);
+    void compare(const QString& original, const QString& rewritten, const sql::Params& params = {});
     void compareAll();
 
     std::unique_ptr<DataModule> dm;
@@ -54,13 +54,16 @@ void TestStatements::cleanup()
     dm.reset();
 }
 
-void TestStatements::compare(const QString& original, const QString& rewritten)
+void TestStatements::compare(const QString& original, const QString& rewritten, const sql::Params& params)
 {
     const QString a = QString(original).remove(u';'), b = QString(rewritten).remove(u';');
-    const int rows = db->scalar(u"select count(*) from ("_qs + a + u") x"_qs).toInt();
-    QCOMPARE(db->scalar(u"select count(*) from ("_qs + b + u") x"_qs).toInt(), rows);
-    QCOMPARE(db->scalar(u"select count(*) from ((%1) except all (%2)) x"_qs.arg(a, b)).toInt(), 0);
-    QCOMPARE(db->scalar(u"select count(*) from ((%1) except all (%2)) x"_qs.arg(b, a)).toInt(), 0);
+    const auto count = [&](const QString& statement) {
+        return firstValue(dm->connection.read(statement, params)).toInt();
+    };
+    const int rows = count(u"select count(*) from ("_qs + a + u") x"_qs);
+    QCOMPARE(count(u"select count(*) from ("_qs + b + u") x"_qs), rows);
+    QCOMPARE(count(u"select count(*) from ((%1) except all (%2)) x"_qs.arg(a, b)), 0);
+    QCOMPARE(count(u"select count(*) from ((%1) except all (%2)) x"_qs.arg(b, a)), 0);
 }
 
 void TestStatements::compareAll()
@@ -76,8 +79,8 @@ void TestStatements::compareAll()
         for (int shift = 1; shift <= 3; ++shift)
             for (const char* ok : {"ta", "ok"}) {
                 const sql::Params params{{u"data"_qs, QDate::fromString(day, Qt::ISODate)}, {u"ok"_qs, QString::fromLatin1(ok)}};
-                compare(sql::bind(QString::fromUtf8(before::smena).arg(shift), params),
-                        sql::bind(QString::fromUtf8(shared_sql::smena).arg(shift), params));
+                compare(QString::fromUtf8(before::smena).arg(shift), QString::fromUtf8(shared_sql::smena).arg(shift),
+                        params);
             }
 }
 
@@ -109,9 +112,8 @@ void TestStatements::rewrittenStatementsReturnTheSameRows()
 
 void TestStatements::noStatementIsGluedFromValues()
 {
-    // Values reach statements as parameters of the one builder (sql::bind and
-    // its row statements): no program source quotes a value itself, and no
-    // text that reads as SQL is joined to anything with "+".
+    // Values reach statements as parameters: no program source quotes a value
+    // itself, and no text that reads as SQL is joined to anything with "+".
     const QRegularExpression quoting(uR"(sql::(quote|literal)\s*\()"_qs);
     const QRegularExpression sqlText(
         uR"((?:u|QStringLiteral\()?"(?:[^"\\\n]|\\.)*\b(?:select|insert into|update|delete from|where|values)\b(?:[^"\\\n]|\\.)*"(?:_qs|\))?)"_qs,

@@ -65,7 +65,7 @@ QString TestAccounts::as(const QString& login, const QString& statement)
     connection.open(db->connectionString(login, login == u"erp_startup"_qs ? u"erp_startup"_qs : login));
     return outcome([&] {
         Transaction tx(connection);
-        connection.exec(statement);
+        connection.write(statement);
     });
 }
 
@@ -421,13 +421,13 @@ void TestAccounts::theVersionStampMovesOnlyForAnAdministrator()
     // A storekeeper's newer build runs, and moves nothing, even committed.
     Connection sklad(u"sklad"_qs);
     sklad.open(db->connectionString(u"sklad"_qs, u"sklad"_qs));
-    QVERIFY(!firstValue(sklad.exec(u"select ver_stamp(20260102, 0)"_qs)).toBool());
+    QVERIFY(!firstValue(sklad.call(u"select ver_stamp(20260102, 0)"_qs)).toBool());
     QCOMPARE(db->scalar(stamp).toString(), u"20260101 43200"_qs);
     // Nor with its own "yes" to the administrator check put before the catalog.
     db->execAsOwner(u"grant create on schema public to sklad"_qs);
-    sklad.exec(u"create function public.pg_has_role(name, text, text) returns boolean language sql as 'select true'; "
+    sklad.write(u"create function public.pg_has_role(name, text, text) returns boolean language sql as 'select true'; "
                "set search_path = public, pg_catalog"_qs);
-    QVERIFY(!firstValue(sklad.exec(u"select ver_stamp(20260102, 0)"_qs)).toBool());
+    QVERIFY(!firstValue(sklad.call(u"select ver_stamp(20260102, 0)"_qs)).toBool());
     QCOMPARE(db->scalar(stamp).toString(), u"20260101 43200"_qs);
     // An administrator's session in a zone fourteen hours ahead of the server
     // cannot stamp its own "now".
@@ -437,9 +437,9 @@ void TestAccounts::theVersionStampMovesOnlyForAnAdministrator()
     // Never back, not even to an older day at a later hour.
     Connection director(u"director"_qs);
     director.open(db->connectionString(u"director"_qs, u"director"_qs));
-    QVERIFY(!firstValue(director.exec(u"select ver_stamp(20251231, 86000)"_qs)).toBool());
+    QVERIFY(!firstValue(director.call(u"select ver_stamp(20251231, 86000)"_qs)).toBool());
     QCOMPARE(db->scalar(stamp).toString(), u"20260101 43200"_qs);
-    QVERIFY(firstValue(director.exec(u"select ver_stamp(20260102, 0)"_qs)).toBool());
+    QVERIFY(firstValue(director.call(u"select ver_stamp(20260102, 0)"_qs)).toBool());
     QCOMPARE(db->scalar(stamp).toString(), u"20260102 0"_qs);
 }
 
@@ -449,9 +449,9 @@ void TestAccounts::aBackupAnHourOldDoesNotAllowClearing()
 {
     Connection director(u"director"_qs);
     director.open(db->connectionString(u"director"_qs, u"director"_qs));
-    director.exec(u"select public.erp_note_backup('/backups/old.backup', 1)"_qs);
+    director.call(u"select public.erp_note_backup('/backups/old.backup', 1)"_qs);
     db->execAsOwner(u"update public.erp_backups set taken_at = now() - interval '1 hour'"_qs);
-    QVERIFY(outcome([&] { director.exec(u"select public.clear_database()"_qs); }).contains(u"свежей резервной копии"_qs));
+    QVERIFY(outcome([&] { director.call(u"select public.clear_database()"_qs); }).contains(u"свежей резервной копии"_qs));
     QVERIFY(db->scalar(u"select count(*) from mnf_app.app_spec"_qs).toInt() > 0);
 }
 
@@ -487,7 +487,7 @@ void TestAccounts::twoWorkstationsRecordForOneWorkerAndDay()
 void TestAccounts::negativeNumbersStayOneValue()
 {
     // A negative amount after a minus is one value, not the start of a comment.
-    QSqlQuery q = dm->connection.exec(u"select 5 - :v, 2 * :v -- :v"_qs, {{u"v"_qs, QVariant::fromValue(*Decimal::parse(u"-1.8"))}});
+    Rows q = dm->connection.read(u"select 5 - :v, 2 * :v -- :v"_qs, {{u"v"_qs, QVariant::fromValue(*Decimal::parse(u"-1.8"))}});
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toString(), u"6.8"_qs);
     QCOMPARE(q.value(1).toString(), u"-3.6"_qs);
@@ -504,7 +504,7 @@ void TestAccounts::aHeldRowMakesTheOperationGiveUp()
     Connection other(u"other"_qs);
     other.open(db->connectionString());
     Transaction held(other);
-    other.exec(u"select id from mnf_app.app_spec where id = 3 for update"_qs);
+    other.write(u"select id from mnf_app.app_spec where id = 3 for update"_qs);
 
     dm->connection.setLockTimeout(1000);
     QElapsedTimer waited;
@@ -529,11 +529,11 @@ void TestAccounts::aLostConnectionIsOpenedAgain()
 
     // A write is not repeated behind the person's back: one clear message, then it works.
     dropConnections();
-    QCOMPARE(outcome([&] { startOrderToStock(*dm, 9, 2); }), QString::fromUtf8(ConnectionRestored));
+    QCOMPARE(outcome([&] { startOrderToStock(*dm, 9, 2); }), QString::fromUtf8(ConnectionLost));
     QCOMPARE(outcome([&] { startOrderToStock(*dm, 9, 2); }), u"done"_qs);
     // Nor is a routine of the books, whose reply may have been lost after it wrote.
     dropConnections();
-    QCOMPARE(outcome([&] { takeIntoWork(*dm, 3); }), QString::fromUtf8(ConnectionRestored));
+    QCOMPARE(outcome([&] { takeIntoWork(*dm, 3); }), QString::fromUtf8(ConnectionLost));
     QCOMPARE(outcome([&] { takeIntoWork(*dm, 3); }), u"done"_qs);
     QCOMPARE(db->scalar(u"select count(*) from mnf_app.app_doc"_qs).toInt(), 4);
     // The connection opened anew gives up on a held row as the first one did.
@@ -556,7 +556,7 @@ void TestAccounts::aWriteWhoseReplyIsLostIsNotSentAgain()
     const QString records = u"select count(*) from accounts_dep.smena where id_doc_item = 1"_qs;
     const int before = db->scalar(records).toInt();
     relay.loseReplyTo("record_work");
-    QCOMPARE(outcome([&] { recordWork(workstation, cut); }), QString::fromUtf8(ConnectionRestored));
+    QCOMPARE(outcome([&] { recordWork(workstation, cut); }), QString::fromUtf8(ConnectionLost));
     QCOMPARE(db->scalar(records).toInt(), before + 1);
     QCOMPARE(db->scalar(u"select done from mnf_app.app_spec where id = 1"_qs).toInt(), 61);
     // Repeated knowingly, on the connection opened anew.

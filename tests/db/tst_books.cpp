@@ -38,7 +38,7 @@ using Operation = std::function<void(DataModule&, int)>;
 
 long long number(DataModule& ws, const QString& query)
 {
-    QSqlQuery q = ws.connection.exec(query);
+    Rows q = ws.connection.read(query);
     return q.next() ? q.value(0).toLongLong() : 0;
 }
 

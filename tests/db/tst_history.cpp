@@ -53,7 +53,7 @@ void TestHistory::as(const QString& login, const QString& statements)
 {
     Connection connection(u"as_"_qs + login);
     connection.open(db->connectionString(login, login));
-    connection.exec(statements);
+    connection.write(statements);
 }
 
 QStringList TestHistory::historyOf(const QString& table, long long row)
@@ -162,8 +162,8 @@ void TestHistory::aChangeRolledBackLeavesNone()
     const long long before = db->scalar(count).toLongLong();
     const QString failed = outcome([&] {
         Transaction tx(dm->connection);
-        dm->connection.exec(u"select accounts_dep.record_work(3, 7, 1, 12.5, 2, 0, current_date, 1, 5, 1, 1, 1)"_qs);
-        dm->connection.exec(u"select 1 / 0"_qs);
+        dm->connection.call(u"select accounts_dep.record_work(3, 7, 1, 12.5, 2, 0, current_date, 1, 5, 1, 1, 1)"_qs);
+        dm->connection.read(u"select 1 / 0"_qs);
     });
     QVERIFY(!failed.isEmpty());
     QCOMPARE(db->scalar(count).toLongLong(), before);

@@ -255,9 +255,9 @@ void TestSchema::writesTheDatabaseRefuses()
         QFAIL("accepted");
     } catch (const DbError& e) {
         // A CHECK the database holds is said in Russian; its own words stay under the details.
-        const QString words = e.details().isEmpty() ? e.message() : e.details();
-        if (words.contains(u"violates check constraint"_qs))
+        if (e.code() == u"23514")
             QCOMPARE(e.message(), u"Значение не принято: оно вне допустимых пределов."_qs);
+        QVERIFY2(e.kind() == DbError::Kind::BrokenRule || e.kind() == DbError::Kind::Refused, qPrintable(e.message()));
     }
 }
 

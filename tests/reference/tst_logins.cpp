@@ -52,7 +52,7 @@ QString TestLogins::logIn(const QString& who, const QString& password, const QSt
     try {
         Connection connection(u"as_"_qs + who);
         connection.open(program->db.connectionString(who, password));
-        return firstValue(connection.exec(u"select pg_has_role('%1', 'member')"_qs.arg(group))).toBool() ? u"in"_qs
+        return firstValue(connection.read(u"select pg_has_role('%1', 'member')"_qs.arg(group))).toBool() ? u"in"_qs
                                                                                                            : u"out"_qs;
     } catch (const DbError& e) {
         return e.message();

@@ -2,12 +2,10 @@
 
 #include "ConnectionStrings.h"
 #include "DataModule.h"
+#include "Connection.h"
 #include "Errors.h"
 
 #include <QCoreApplication>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include <atomic>
 #include <stdexcept>
@@ -31,25 +29,11 @@ QString connectionStringFor(const QString& database, const QString& login, const
 // "postgres" (creating and dropping databases).
 void admin(const QStringList& statements, const QString& database = QStringLiteral("postgres"))
 {
-    const QString name = QStringLiteral("vz_test_admin_") + database;
-    {
-        QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
-                                                        : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        if (!db.isOpen()) {
-            db.setHostName(env("PGHOST"));
-            db.setPort(env("PGPORT").toInt());
-            db.setDatabaseName(database);
-            db.setUserName(env("PGUSER"));
-            db.setPassword(env("PGPASSWORD"));
-            if (!db.open())
-                throw DbError(db.lastError().text());
-        }
-        for (const QString& statement : statements) {
-            QSqlQuery q(db);
-            if (!q.exec(statement))
-                throw DbError(statement + QStringLiteral(": ") + q.lastError().text());
-        }
-    }
+    Connection owner(QStringLiteral("owner"));
+    owner.open(odbc::driverConnectionString(env("PGHOST"), database, env("PGUSER"), env("PGPASSWORD"),
+                                            env("PGPORT").toInt()));
+    for (const QString& statement : statements)
+        owner.write(statement);
 }
 
 } // namespace
@@ -74,11 +58,6 @@ TestDatabase::TestDatabase(DataModule& dm, Content content, const QString& name)
 TestDatabase::~TestDatabase()
 {
     m_dm.connection.close();
-    const QString owner = QStringLiteral("vz_test_admin_") + m_name;
-    if (QSqlDatabase::contains(owner)) {
-        QSqlDatabase::database(owner, false).close();
-        QSqlDatabase::removeDatabase(owner);
-    }
     try {
         admin({QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name)});
     } catch (const DbError&) {
@@ -98,13 +77,12 @@ QString TestDatabase::connectionString(const QString& login, const QString& pass
 
 void TestDatabase::exec(const QString& statements)
 {
-    m_dm.connection.exec(statements);
+    m_dm.connection.write(statements);
 }
 
 QVariant TestDatabase::scalar(const QString& query)
 {
-    QSqlQuery q = m_dm.connection.exec(query);
-    return q.next() ? q.value(0) : QVariant();
+    return firstValue(m_dm.connection.read(query));
 }
 
 void TestDatabase::execAsOwner(const QString& statements)

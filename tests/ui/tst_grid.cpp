@@ -214,7 +214,7 @@ void TestGrid::longListArrivesWhileItIsShown()
 
     many.close();
     many.openGradually();
-    QCOMPARE(firstValue(dm->connection.exec(u"select count(*) from many"_qs)).toInt(), 3000);
+    QCOMPARE(firstValue(dm->connection.read(u"select count(*) from many"_qs)).toInt(), 3000);
     QVERIFY(!many.isReading());
     QCOMPARE(model.rowCount(), 3000);
 
@@ -245,7 +245,7 @@ void TestGrid::longListArrivesWhileItIsShown()
     many.openGradually();
     many.close();
     QVERIFY(!many.isReading());
-    QCOMPARE(firstValue(dm->connection.exec(u"select count(*) from many"_qs)).toInt(), 3000);
+    QCOMPARE(firstValue(dm->connection.read(u"select count(*) from many"_qs)).toInt(), 3000);
 
     // A sort of the person's own, kept from before: the list is read whole, sorted.
     many.setSort(u"marka DESC"_qs);
