@@ -18,15 +18,6 @@ QString orderRows(const QString& condition)
     return statement(shared_sql::order_rows).arg(condition);
 }
 
-namespace {
-
-QString smenaStatement(int shift)
-{
-    return statement(shared_sql::smena).arg(shift);
-}
-
-} // namespace
-
 DataModule::DataModule(QObject* parent)
     : QObject(parent),
       connection(QStringLiteral("ADO_DB")),
@@ -48,16 +39,20 @@ DataModule::DataModule(QObject* parent)
       spec_out(connection, QStringLiteral("spec_out"), statement(shared_sql::spec_out)),
       app_doc(connection, QStringLiteral("app_doc"), statement(shared_sql::app_doc)),
       app_spec(connection, QStringLiteral("app_spec"), orderRows(QStringLiteral("where as1.id_ii = :ii_id"))),
-      journalShift1(connection, QStringLiteral("Smena1"), smenaStatement(1)),
-      journalShift2(connection, QStringLiteral("Smena2"), smenaStatement(2)),
-      journalShift3(connection, QStringLiteral("Smena3"), smenaStatement(3)),
-      journalShift4(connection, QStringLiteral("Smena4"), smenaStatement(4)),
+      journalShift1(connection, QStringLiteral("Smena1"), statement(shared_sql::smena)),
+      journalShift2(connection, QStringLiteral("Smena2"), statement(shared_sql::smena)),
+      journalShift3(connection, QStringLiteral("Smena3"), statement(shared_sql::smena)),
+      journalShift4(connection, QStringLiteral("Smena4"), statement(shared_sql::smena)),
       user(connection, QStringLiteral("user"), statement(shared_sql::user)),
       ver(connection, QStringLiteral("ver"), statement(shared_sql::ver))
 {
-    // The journal opens its shifts at every move of the date: planned once.
-    for (Dataset* shift : {&journalShift1, &journalShift2, &journalShift3, &journalShift4})
+    // The journal opens its shifts at every move of the date: one statement
+    // for the four, planned once.
+    int number = 0;
+    for (Dataset* shift : {&journalShift1, &journalShift2, &journalShift3, &journalShift4}) {
         shift->setPrepared(true);
+        shift->setParam(QStringLiteral("shift"), ++number);
+    }
 }
 
 DataModule::~DataModule() = default;

@@ -1,6 +1,8 @@
 #include "ResultReader.h"
 
 
+#include "PgTypes.h"
+
 #include <libpq-fe.h>
 
 #include <charconv>
@@ -8,27 +10,6 @@
 namespace pg {
 
 namespace {
-
-// Type numbers of the server's built-in types (pg_type.oid), fixed since long.
-enum : Oid {
-    BoolOid = 16,
-    CharOid = 18,
-    NameOid = 19,
-    Int8Oid = 20,
-    Int2Oid = 21,
-    Int4Oid = 23,
-    TextOid = 25,
-    OidOid = 26,
-    Float4Oid = 700,
-    Float8Oid = 701,
-    BpcharOid = 1042,
-    VarcharOid = 1043,
-    DateOid = 1082,
-    TimestampOid = 1114,
-    TimestampTzOid = 1184,
-    NumericOid = 1700,
-    UuidOid = 2950,
-};
 
 ValueKind kindOf(Oid type)
 {

@@ -1,5 +1,7 @@
 #include "Rows.h"
 
+#include "PgTypes.h"
+
 #include <libpq-fe.h>
 
 #include <QDate>
@@ -58,20 +60,7 @@ Arguments::Arguments(const std::vector<QVariant>& values)
 
 namespace {
 
-// pg_type.oid of the built-in types the program reads, fixed since long.
-enum : Oid {
-    BoolOid = 16,
-    Int8Oid = 20,
-    Int2Oid = 21,
-    Int4Oid = 23,
-    OidOid = 26,
-    Float4Oid = 700,
-    Float8Oid = 701,
-    DateOid = 1082,
-    TimestampOid = 1114,
-    TimestampTzOid = 1184,
-    ByteaOid = 17,
-};
+using namespace pg;
 
 QMetaType metaTypeOf(Oid type)
 {

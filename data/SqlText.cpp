@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "Decimal.h"
+#include "PgTypes.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -125,33 +126,32 @@ Numbered numbered(const QString& statement, const Params& params)
 
 unsigned typeOf(const QVariant& value)
 {
-    // pg_type.oid of the built-in types, fixed since long.
-    enum : unsigned { Boolean = 16, Bigint = 20, Integer = 23, Numeric = 1700, Date = 1082, Timestamp = 1114 };
+    using namespace pg;
     switch (value.metaType().id()) {
     case QMetaType::Bool:
-        return Boolean;
+        return BoolOid;
     case QMetaType::Int:
     case QMetaType::Short:
     case QMetaType::UShort:
-        return Integer;
+        return Int4Oid;
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong: {
         const qulonglong magnitude = value.metaType().id() == QMetaType::ULongLong ? value.toULongLong()
                                      : qulonglong(qAbs(value.toLongLong()));
-        return magnitude <= qulonglong(std::numeric_limits<int>::max()) ? Integer : Bigint;
+        return magnitude <= qulonglong(std::numeric_limits<int>::max()) ? Int4Oid : Int8Oid;
     }
     case QMetaType::Double:
     case QMetaType::Float:
-        return Numeric;
+        return NumericOid;
     case QMetaType::QDate:
-        return Date;
+        return DateOid;
     case QMetaType::QDateTime:
-        return Timestamp;
+        return TimestampOid;
     default:
         break;
     }
-    return value.metaType() == QMetaType::fromType<Decimal>() ? Numeric : 0;
+    return value.metaType() == QMetaType::fromType<Decimal>() ? NumericOid : 0;
 }
 
 std::optional<QString> valueText(const QVariant& value)

@@ -78,9 +78,10 @@ void TestStatements::compareAll()
     for (const QString& day : db->scalar(days).toString().split(u',', Qt::SkipEmptyParts))
         for (int shift = 1; shift <= 3; ++shift)
             for (const char* ok : {"ta", "ok"}) {
-                const sql::Params params{{u"data"_qs, QDate::fromString(day, Qt::ISODate)}, {u"ok"_qs, QString::fromLatin1(ok)}};
-                compare(QString::fromUtf8(before::smena).arg(shift), QString::fromUtf8(shared_sql::smena).arg(shift),
-                        params);
+                const sql::Params params{{u"data"_qs, QDate::fromString(day, Qt::ISODate)},
+                                         {u"ok"_qs, QString::fromLatin1(ok)},
+                                         {u"shift"_qs, shift}};
+                compare(QString::fromUtf8(before::smena).arg(shift), QString::fromUtf8(shared_sql::smena), params);
             }
 }
 
