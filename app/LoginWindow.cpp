@@ -131,6 +131,13 @@ void LoginWindow::logIn()
 {
     ProductionJournal& journal = *m_screens.productionJournal;
     journal.currentShift = 1;
+    // A login is named: an empty one would connect as the data source's own
+    // start-up account.
+    if (m_login->text().trimmed().isEmpty()) {
+        m_interaction.error(this, QStringLiteral("Введите имя пользователя."));
+        m_login->setFocus();
+        return;
+    }
     Session& session = m_dm.session;
     session = Session{m_login->text().trimmed()};
 
@@ -138,7 +145,8 @@ void LoginWindow::logIn()
     m_dm.connection.close();
     m_main.setWindowTitle(target.mainCaption());
     try {
-        m_dm.connection.open(target.connectionString(session.login, m_password->text().trimmed()));
+        // The password as typed: a space at either end is part of it.
+        m_dm.connection.open(target.connectionString(session.login, m_password->text()));
     } catch (const DbError& e) {
         // A mistyped login or password is typed again; a database that cannot
         // be reached ends the program, as before.

@@ -5,10 +5,16 @@
 #include "Interaction.h"
 #include "Screens.h"
 #include "MainWindow.h"
+#include "LoginTarget.h"
 #include "LoginWindow.h"
 
 Program::Program(Interaction& interaction, const QStringList& arguments) : m_interaction(interaction)
 {
+    // The data source the command line names serves the start-up connection
+    // as it serves the login; a server and database named there, the
+    // workstation's own start-up data source.
+    const LoginTarget target = LoginTarget::fromArguments(arguments);
+    m_dataSource = target.dataSource.isEmpty() ? QString::fromLatin1(DataModule::StartupDataSource) : target.dataSource;
     mainWindow = std::make_unique<MainWindow>(dm, interaction);
     screens = std::make_unique<Screens>(dm, interaction);
     login = std::make_unique<LoginWindow>(dm, interaction, *mainWindow, *screens, arguments);
@@ -28,15 +34,15 @@ bool Program::start()
 {
     try {
         try {
-            dm.openStartup();
+            dm.openStartup(m_dataSource);
         } catch (const DbError& e) {
             // A workstation not set up yet: the person sets it up, and it starts.
             if (e.kind() != DbError::Kind::NoDataSource)
                 throw;
-            ConnectionSetupDialog setup(m_interaction, QString::fromLatin1(DataModule::StartupDataSource));
+            ConnectionSetupDialog setup(m_interaction, m_dataSource);
             if (!setup.edit())
                 throw;
-            dm.openStartup();
+            dm.openStartup(m_dataSource);
         }
     } catch (const DbError& e) {
         m_interaction.error(nullptr, e.message(), e.details());

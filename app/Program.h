@@ -30,4 +30,5 @@ public:
 
 private:
     Interaction& m_interaction;
+    QString m_dataSource;   // where the program connects before anyone logs in
 };

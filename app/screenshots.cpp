@@ -108,7 +108,7 @@ public:
     }
     void warning(QWidget*, const QString& text, const QString&) override { QTextStream(stderr) << text << Qt::endl; }
     void inform(QWidget*, const QString& text, const QString&) override { QTextStream(stderr) << text << Qt::endl; }
-    bool question(QWidget*, const QString&, const QString&) override { return false; }
+    bool question(QWidget*, const QString&, const QString&, Answer) override { return false; }
     QString openFileName(QWidget*, const QString&, const QString&) override { return {}; }
     int showModal(QDialog&) override { return QDialog::Rejected; }
     void quit(int) override {}

@@ -57,9 +57,9 @@ DataModule::DataModule(QObject* parent)
 
 DataModule::~DataModule() = default;
 
-void DataModule::openStartup()
+void DataModule::openStartup(const QString& dataSource)
 {
-    connection.open(odbc::dataSourceConnectionString(QString::fromLatin1(StartupDataSource)));
+    connection.open(odbc::dataSourceConnectionString(dataSource));
 }
 
 QString DataModule::NormalizeNumber(const QString& text) const

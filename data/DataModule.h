@@ -24,8 +24,9 @@ public:
     explicit DataModule(QObject* parent = nullptr);
     ~DataModule() override;
 
-    // Opens connection on the start-up data source with the credentials stored in it.
-    void openStartup();
+    // Opens connection on a data source (the start-up one unless the command
+    // line names another) with the credentials stored in it.
+    void openStartup(const QString& dataSource = QString::fromLatin1(StartupDataSource));
 
     Connection connection;
     // Who is logged in: set by the login window.

@@ -217,17 +217,20 @@ END $$;
 -- Rules of the books held by triggers
 ---------------------------------------------------------------------------
 
--- A new role starts today unless it says otherwise; a role saved active
--- starts today and has no end; saved inactive, it ends today.
+-- A new role starts today unless it says otherwise.  A role made active
+-- again starts today and has no end; one made inactive ends today.  Saved as
+-- it was (a new name, a new caption), it keeps its dates.
 CREATE OR REPLACE FUNCTION adm_role.role_dates() RETURNS trigger
 LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
 BEGIN
     IF TG_OP = 'INSERT' THEN
         NEW.d_begin := coalesce(NEW.d_begin, current_date);
     ELSIF NEW.b_active THEN
-        NEW.d_begin := current_date;
+        IF NOT coalesce(OLD.b_active, false) THEN
+            NEW.d_begin := current_date;
+        END IF;
         NEW.d_end := NULL;
-    ELSE
+    ELSIF coalesce(OLD.b_active, true) OR OLD.d_end IS NULL THEN
         NEW.d_end := current_date;
     END IF;
     RETURN NEW;

@@ -91,7 +91,7 @@ Decimal NewOrderRowEditor::costPrice() const
 
 bool NewOrderRowEditor::confirm()
 {
-    const Decimal quantity = m_dm.number(m_quantity->text().trimmed());
+    const Decimal quantity = m_quantity->value();
     if (!quantity.isWhole() || quantity <= Decimal(0)) {
         interaction().error(this, QString::fromUtf8(WholePiecesOnly));
         return false;
@@ -110,7 +110,7 @@ bool NewOrderRowEditor::confirm()
         interaction().error(this, u"Необходимо указать RAL!"_qs);
         return false;
     }
-    const Decimal price = m_dm.number(m_price->text().trimmed());
+    const Decimal price = m_price->value();
     if (price <= Decimal(0)) {
         interaction().error(this, u"Цена должна быть больше нуля!"_qs);
         return false;
@@ -127,8 +127,8 @@ void NewOrderRowEditor::insert()
     row.paint = paintFlag != 0 ? m_paint->key().value_or(0) : 0;
     row.material = materialId;
     row.process = processId;
-    row.quantity = m_dm.number(m_quantity->text().trimmed());
-    row.price = m_dm.number(m_price->text().trimmed());
+    row.quantity = m_quantity->value();
+    row.price = m_price->value();
     row.costPrice = costPrice();
     addOrderRow(m_dm, row);
 }

@@ -65,6 +65,24 @@ void takeIntoWork(DataModule& dm, long long row)
     dm.connection.call(u"select mnf_app.take_into_work(:row)"_qs, {{u"row"_qs, row}});
 }
 
+QString takenIntoWork(DataModule& dm, long long row)
+{
+    QStringList reserved;
+    for (Rows lines = dm.connection.read(
+             u"select ii.marka, l.cnt_gds::text, coalesce(m.s_identification, ''), d.s_caption "
+             "from stk_stocks.spec_out l join cmn_inventory_items.inventory_items ii on ii.id = l.id_gds "
+             "left join cmn_msm.msm m on m.id = ii.id_msm left join stk_stocks.stock s on s.id = l.id_reserve "
+             "left join cmn_department.department d on d.id = coalesce(s.id_stock, l.id_stock_out) "
+             "where l.id_app_spec = :row order by l.id"_qs,
+             {{u"row"_qs, row}});
+         lines.next();)
+        reserved << u"%1 %2 «%3» на «%4»"_qs.arg(lines.decimal(1).toString(u','), lines.value(2).toString().trimmed(),
+                                                 lines.value(0).toString().trimmed(),
+                                                 lines.value(3).toString().trimmed());
+    return reserved.isEmpty() ? u"Позиция № %1 принята в работу."_qs.arg(row)
+                              : u"Позиция № %1 принята в работу: зарезервировано %2."_qs.arg(row).arg(reserved.join(u"; "_qs));
+}
+
 void takeCurrentRowIntoWork(DataModule& dm, Dataset& rows, Interaction& interaction, QWidget* parent,
                             const MoveOffer& offerMove)
 {
@@ -76,6 +94,7 @@ void takeCurrentRowIntoWork(DataModule& dm, Dataset& rows, Interaction& interact
             takeIntoWork(dm, row);
             rows.reopen();
         });
+        interaction.inform(parent, takenIntoWork(dm, row), u"Принято в работу"_qs);
     } catch (const DbError& e) {
         if (e.code() != QLatin1String(SplitNeedState) || !offerMove)
             throw;

@@ -63,8 +63,12 @@ void deleteOrderRow(DataModule& dm, long long row);
 // the row goes to state 1 with the process it is made by.
 void takeIntoWork(DataModule& dm, long long row);
 
-// The same on a list's current row, which the list shows again afterwards.
-// When only the warehouses together hold the row's need free, the person reads
+// What taking `row` into work did, as the person reads it: "Позиция № 5
+// принята в работу: зарезервировано 100 кг «Лист» на «Склад сырья»".
+QString takenIntoWork(DataModule& dm, long long row);
+
+// The same on a list's current row, which the list shows again afterwards, and
+// the person is told what was reserved where.  When only the warehouses together hold the row's need free, the person reads
 // why and is asked whether to prepare the move; yes hands the row to
 // `offerMove` (set by the program, which knows the moves' screen).
 using MoveOffer = std::function<void(long long row)>;

@@ -30,6 +30,7 @@ ProductionOrdersScreen::ProductionOrdersScreen(DataModule& dm, Interaction& inte
       m_dm(dm)
 {
     m_clearWorks = addBarButton(u"clearWorks"_qs, u"Очистить работы"_qs, [this] { clearWorks(); });
+    setEnterActivates(true);
     m_clearWorks->hide();
     addBarStretch();
     setCreateButton(addBarButton(u"toStock"_qs, u"На склад"_qs, [this] { startOrderToStock(); }));
@@ -52,6 +53,17 @@ void ProductionOrdersScreen::activateRow()
     takeCurrentRowIntoWork(m_dm, dataset(), interaction(), this, offerMove);
 }
 
+// From the keyboard (Ctrl+Enter) a row is taken into work after its question,
+// which Enter answers with Yes.
+void ProductionOrdersScreen::enterRow()
+{
+    const QString item = dataset().text(u"ii_s_caption"_qs).trimmed();
+    if (interaction().question(this,
+                               u"Принять в работу позицию № %1 (%2)?"_qs.arg(dataset().integer(u"id"_qs)).arg(item),
+                               u"Принять в работу"_qs, Interaction::Answer::Yes))
+        activateRow();
+}
+
 void ProductionOrdersScreen::startOrderToStock()
 {
     if (m_dm.session.person == 0) {
@@ -65,8 +77,12 @@ void ProductionOrdersScreen::clearWorks()
 {
     if (dataset().isEmpty() || dataset().integer(u"accept_stock"_qs) == 2)
         return;
+    // Everything it undoes is said: a mark for a finished-goods receipt goes too.
+    const bool marked = dataset().integer(u"accept_stock"_qs) == 1;
     if (!interaction().question(this,
-                                u"Удалить все работы, записанные по этой позиции? Время в табеле будет пересчитано."_qs,
+                                u"Удалить все работы, записанные по этой позиции? Время в табеле будет пересчитано."_qs
+                                    + (marked ? u" Отметка о приемке на склад готовой продукции будет снята."_qs
+                                              : QString()),
                                 u"Запрос"_qs))
         return;
     keepingRow([this] {

@@ -24,6 +24,7 @@ public:
 
 private:
     void activateRow() override;
+    void enterRow() override;
     void startOrderToStock();
     void clearWorks();
 

@@ -146,6 +146,9 @@ QGroupBox* WorkRecordEditor::recordGroup()
     m_basePriceField = named(new QLineEdit(m_group), u"basePrice"_qs);
     m_totalPriceField = named(new QLineEdit(m_group), u"totalPrice"_qs);
     m_sum = named(new QLineEdit(m_group), u"sum"_qs);
+    m_quantity->setWhat(u"Кол-во"_qs);
+    m_hours->setWhat(u"Время"_qs);
+    m_rejects->setWhat(u"Брак"_qs);
     for (QLineEdit* shown : {m_basePriceField, m_totalPriceField, m_sum})
         shown->setReadOnly(true);   // shown, not typed: readable as any text
 
@@ -199,6 +202,8 @@ QHBoxLayout* WorkRecordEditor::coefficientsBar()
     // The current member's hours and КТУ, and the rule the record is divided by.
     m_memberHours = named(new NumberEdit(NumberEdit::Kind::Whole, this), u"memberHours"_qs);
     m_memberKtu = named(new NumberEdit(NumberEdit::Kind::Decimal, this), u"memberKtu"_qs);
+    m_memberHours->setWhat(u"Часы"_qs);
+    m_memberKtu->setWhat(u"КТУ"_qs);
     m_applyMember = namedButton(this, u"applyMember"_qs, u"Применить"_qs);
     m_rule = named(new QComboBox(this), u"rule"_qs);
     m_rule->addItem(u"поровну"_qs, u"equal"_qs);
@@ -352,7 +357,7 @@ void WorkRecordEditor::prepareEdit(const Dataset& record)
     m_version = rowVersion(m_dm.connection, u"accounts_dep.smena"_qs, m_recordId);
     fio_smena_gds.close();
     m_sum->setText(
-        (m_dm.number(m_quantity->text()) * m_totalPrice).rounded(4).toString(u','));
+        (m_quantity->value() * m_totalPrice).rounded(4).toString(u','));
 }
 
 void WorkRecordEditor::afterEdit()
@@ -435,7 +440,7 @@ void WorkRecordEditor::leaveQuantity()
     m_totalPrice = m_basePrice;
     m_basePriceField->setText(m_basePrice.toString(u','));
     m_totalPriceField->setText(m_totalPrice.toString(u','));
-    m_sum->setText((m_dm.number(m_quantity->text()) * m_totalPrice).rounded(4).toString(u','));
+    m_sum->setText((m_quantity->value() * m_totalPrice).rounded(4).toString(u','));
 }
 
 void WorkRecordEditor::pickWorker()
@@ -449,7 +454,7 @@ void WorkRecordEditor::pickWorker()
 
 void WorkRecordEditor::record()
 {
-    const Decimal quantity = m_dm.number(m_quantity->text());
+    const Decimal quantity = m_quantity->value();
     leaveQuantity();
     // A record whose order row is no longer in work (finished meanwhile) has no
     // row to be recorded against: say so rather than ask for empty fields.
@@ -467,7 +472,7 @@ void WorkRecordEditor::record()
         m_interaction.error(this, QString::fromUtf8(QuantityAboveLimit));
         return;
     }
-    if (Decimal(m_rejects->text().toLongLong()) > quantity) {
+    if (Decimal(m_rejects->whole()) > quantity) {
         m_interaction.error(this, u"Брак не может быть больше количества изделий!"_qs);
         return;
     }
@@ -490,8 +495,8 @@ void WorkRecordEditor::insert(const Decimal& quantity)
     r.orderRow = m_orderRow;
     r.price = m_totalPrice;
     r.quantity = quantity.truncated();
-    r.rejects = m_rejects->text().toLongLong();
-    r.hours = m_hours->text().toLongLong();
+    r.rejects = m_rejects->whole();
+    r.hours = m_hours->whole();
     r.date = m_date->date();
     r.shift = shift;
     m_pick.savedWorker = m_pick.worker;
@@ -520,8 +525,8 @@ void WorkRecordEditor::update()
     r.id = m_recordId;
     r.worker = m_pick.worker;
     r.formerWorker = m_formerWorker;
-    r.rejects = m_rejects->text().toLongLong();
-    r.hours = m_hours->text().toLongLong();
+    r.rejects = m_rejects->whole();
+    r.hours = m_hours->whole();
     r.date = m_date->date();
     r.shift = shift;
     r.version = m_version;
@@ -572,7 +577,7 @@ void WorkRecordEditor::removeBrigadeMember()
 void WorkRecordEditor::insertMember(long long person)
 {
     m_dm.connection.call(u"select accounts_dep.add_brigade_member(:s_id, :p_id, :hours, 1)"_qs,
-                     {{u"s_id"_qs, m_recordId}, {u"p_id"_qs, person}, {u"hours"_qs, m_hours->text().toLongLong()}});
+                     {{u"s_id"_qs, m_recordId}, {u"p_id"_qs, person}, {u"hours"_qs, m_hours->whole()}});
 }
 
 void WorkRecordEditor::showMember()
@@ -586,13 +591,13 @@ void WorkRecordEditor::applyMember()
 {
     if (fio_smena_gds.isEmpty())
         return;
-    const long long hours = m_memberHours->text().toLongLong();
+    const long long hours = m_memberHours->whole();
     if (m_memberHours->text().trimmed().isEmpty() || hours > 24)
         throw InputError(u"Часы работы должны быть от 0 до 24!"_qs);
     const QString ktuRefused = u"КТУ должен быть числом больше нуля и не больше 100!"_qs;
     Decimal ktu;
     try {
-        ktu = m_dm.number(m_memberKtu->text().trimmed());
+        ktu = m_memberKtu->value();
     } catch (const InputError&) {
         throw InputError(ktuRefused);
     }

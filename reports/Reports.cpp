@@ -318,8 +318,9 @@ void pieceworkDocument(QTextDocument& document, const Dataset& ds, FormHeader he
                 + cell(gridText(u"brak"_qs, ds.value(row, column(u"brak"_qs))), true)
                 + cell(ds.value(row, column(u"cena"_qs)).value<Decimal>().toFixed(2, u','), true)
                 + cell(earned.toFixed(2, u','), true) + u"</tr>"_qs;
-        pieces = pieces + ds.value(row, column(u"kol_vo"_qs)).value<Decimal>();
-        rejects = rejects + ds.value(row, column(u"brak"_qs)).value<Decimal>();
+        // Whatever type the column has (brak is a whole number), as the server wrote it.
+        pieces = pieces + Decimal::parse(ds.text(row, column(u"kol_vo"_qs))).value_or(Decimal(0));
+        rejects = rejects + Decimal::parse(ds.text(row, column(u"brak"_qs))).value_or(Decimal(0));
         amount = amount + earned;
         hours += worked;
         const long long person = ds.text(row, column(u"w_id"_qs)).toLongLong();

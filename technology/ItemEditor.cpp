@@ -56,12 +56,12 @@ void ItemEditor::fill(const Dataset& row)
 
 QVariant ItemEditor::number(NumberEdit* field) const
 {
-    return QVariant::fromValue(m_dm.number(field->text()));
+    return QVariant::fromValue(field->value());
 }
 
 bool ItemEditor::painted() const
 {
-    return !m_ralCons->text().isEmpty() && m_dm.number(m_ralCons->text()) > Decimal(0);
+    return !m_ralCons->text().isEmpty() && m_ralCons->value() > Decimal(0);
 }
 
 sql::Row ItemEditor::row() const

@@ -95,9 +95,9 @@ sql::Row OperationEditor::row() const
 {
     sql::Row row{{u"id_type"_qs, m_typeId},
                  {u"id_state"_qs, m_state->keyOrZero()},
-                 {u"price"_qs, QVariant::fromValue(m_dm.number(m_price->text()))},
+                 {u"price"_qs, QVariant::fromValue(m_price->value())},
                  {u"id_inventory_items"_qs, productId},
-                 {u"orderby"_qs, QVariant::fromValue(m_dm.number(m_orderby->text()))}};
+                 {u"orderby"_qs, m_orderby->whole()}};
     if (adding())
         row.emplace_back(u"id_proc_tech"_qs, processId);   // a new operation joins its process
     return row;

@@ -228,7 +228,7 @@ bool ProcessCard::writeHeader()
             m_interaction.error(this, u"Все поля должны быть заполнены."_qs);
             return;
         }
-        if (!m_interaction.question(this, u"Сохранить изменения?"_qs, u"Сохраннение"_qs))
+        if (!m_interaction.question(this, u"Сохранить изменения?"_qs, u"Сохранение"_qs, Interaction::Answer::Yes))
             return;
 
         const bool inserting = m_card != Card::Existing;

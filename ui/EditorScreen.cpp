@@ -51,6 +51,7 @@ void EditorScreen::prepareAdd()
 {
     m_adding = true;
     m_id = 0;
+    m_added = 0;
     for (LookupCombo* lookup : m_lookups)
         lookup->load();
     clear();
@@ -102,13 +103,28 @@ LookupCombo* EditorScreen::addLookup(const QString& label, const QString& object
     return lookup;
 }
 
+namespace {
+
+// "Наименование:" as a field's name in a message: "Наименование".
+QString nameOf(const QString& label)
+{
+    QString name = label.trimmed();
+    while (name.endsWith(u':'))
+        name.chop(1);
+    return name;
+}
+
+} // namespace
+
 QLineEdit* EditorScreen::addText(const QString& label, const QString& objectName, int maxLength)
 {
+    // A longer text is kept as typed (or pasted) and refused on saving with
+    // its limit named, never cut short without a word.
     auto* edit = new QLineEdit(this);
     edit->setObjectName(objectName);
-    edit->setMaxLength(maxLength);
     edit->setMinimumWidth(320);
     addRow(label, edit);
+    m_limits.push_back({edit, nameOf(label), maxLength});
     return edit;
 }
 
@@ -116,6 +132,7 @@ NumberEdit* EditorScreen::addNumber(const QString& label, const QString& objectN
 {
     auto* edit = new NumberEdit(whole ? NumberEdit::Kind::Whole : NumberEdit::Kind::Decimal, this);
     edit->setObjectName(objectName);
+    edit->setWhat(nameOf(label));
     addRow(label, edit);
     return edit;
 }
@@ -151,6 +168,7 @@ NumberEdit* EditorScreen::addQuantity(const QString& label, const QString& objec
     line->setContentsMargins(0, 0, 0, 0);
     auto* edit = new NumberEdit(kind, box);
     edit->setObjectName(objectName);
+    edit->setWhat(nameOf(label));
     unit = new QLabel(box);
     unit->setObjectName(objectName + QStringLiteral("Unit"));
     line->addWidget(edit, 1);
@@ -188,10 +206,35 @@ bool EditorScreen::requiredFilled() const
     return true;
 }
 
+QString EditorScreen::unusable(QWidget** field) const
+{
+    for (const BoundLimit& bound : m_limits) {
+        const qsizetype typed = bound.field->text().size();
+        if (typed > bound.limit) {
+            *field = bound.field;
+            return QStringLiteral("«%1»: не больше %2 знаков (введено %3).").arg(bound.name).arg(bound.limit).arg(typed);
+        }
+    }
+    for (NumberEdit* number : m_frame->findChildren<NumberEdit*>()) {
+        const QString why = number->problem();
+        if (!why.isEmpty() && number->isEnabled()) {
+            *field = number;
+            return why;
+        }
+    }
+    return {};
+}
+
 void EditorScreen::save()
 {
     if (!requiredFilled()) {
         m_interaction.error(this, QStringLiteral("Все поля должны быть заполнены!"));
+        return;
+    }
+    QWidget* wrong = nullptr;
+    if (const QString why = unusable(&wrong); !why.isEmpty()) {
+        m_interaction.error(this, why);
+        wrong->setFocus();
         return;
     }
     bool saved = false;
@@ -207,8 +250,12 @@ void EditorScreen::save()
                 throw InputError(m_gone);
             throw;
         }
-        if (m_list)
+        if (m_list) {
             m_list->reopen();
+            // The row just added is the current one: "…" next opens it.
+            if (m_adding && m_added != 0)
+                m_list->locate(QStringLiteral("id"), m_added);
+        }
         written();
         saved = true;
     });
@@ -228,8 +275,16 @@ void EditorScreen::write()
 
 void EditorScreen::clear()
 {
+    // A new row starts clean: nothing of the row added before it (its
+    // customer, its executor) is carried over unnoticed.
     for (const BoundText& bound : m_texts)
         bound.field->clear();
+    for (const auto& [lookup, column] : m_keys)
+        lookup->setKey(std::nullopt);
+    for (const BoundPick& bound : m_picks) {
+        *bound.id = 0;
+        bound.field->clear();
+    }
     for (const BoundDate& bound : m_dates)
         bound.field->setDate(QDate::currentDate().addDays(bound.daysAhead));
 }
@@ -298,7 +353,7 @@ QDateEdit* EditorScreen::addColumnDate(const QString& label, const QString& obje
 
 void EditorScreen::insert()
 {
-    saveRow(*m_connection, m_table, 0, row());
+    setAdded(saveRow(*m_connection, m_table, 0, row()));
 }
 
 void EditorScreen::update()

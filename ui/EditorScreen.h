@@ -25,7 +25,8 @@ class QWidget;
 
 // The editor of one row of a reference book: a frame of fields and the buttons
 // "Записать" and "Отмена".  "Записать" refuses while a required field is empty
-// ("Все поля должны быть заполнены!"), then writes the row (insert when adding,
+// ("Все поля должны быть заполнены!") or a field holds what its column cannot
+// keep (a text over its limit, a number that is none), then writes the row (insert when adding,
 // update when changing), re-reads the list it belongs to and closes.  A database
 // error leaves the editor open with the database's message.
 class EditorScreen : public QDialog {
@@ -66,8 +67,8 @@ protected:
     virtual void clear();
     virtual void fill(const Dataset& row);
 
-    // A field bound to a column of the row: emptied for a new row (a lookup
-    // keeps its last choice), filled from the current row, written by row().
+    // A field bound to a column of the row: emptied for a new row, filled
+    // from the current row, written by row().
     // Texts are written trimmed unless `asTyped`.
     enum class Text { Trimmed, AsTyped };
     QLineEdit* addColumnText(const QString& label, const QString& objectName, const QString& column,
@@ -75,8 +76,7 @@ protected:
     LookupCombo* addColumnLookup(const QString& label, const QString& objectName, const QString& column,
                                  Dataset& dataset);
     // A row picked from a reference book for `column` (required): the list's
-    // row gives its id in `idField` and its name in `nameField`.  It keeps the
-    // last pick for a new row.
+    // row gives its id in `idField` and its name in `nameField`.
     struct PickedColumn {
         QString column, idField, nameField;
     };
@@ -121,6 +121,8 @@ protected:
     virtual void update();
     // What the editor does once the row is written, before it closes.
     virtual void written() {}
+    // The id of the row insert() added, made the list's current row.
+    void setAdded(long long id) { m_added = id; }
 
     Interaction& interaction() const { return m_interaction; }
 
@@ -129,6 +131,9 @@ private:
     void write();
     void showCurrent();
     bool requiredFilled() const;
+    // Why a field cannot be saved as typed (a text over its limit, a number
+    // that is none), and which; empty when every field can.
+    QString unusable(QWidget** field) const;
 
     Dataset* m_list;
     Interaction& m_interaction;
@@ -144,6 +149,12 @@ private:
         Text text;
     };
     std::vector<BoundText> m_texts;
+    struct BoundLimit {
+        QLineEdit* field;
+        QString name;
+        int limit;
+    };
+    std::vector<BoundLimit> m_limits;
     std::vector<std::pair<LookupCombo*, QString>> m_keys;
     struct BoundPick {
         QLineEdit* field;
@@ -158,6 +169,7 @@ private:
     };
     std::vector<BoundDate> m_dates;
     long long m_id = 0;
+    long long m_added = 0;
     bool m_adding = true;
     Connection* m_connection = nullptr;
     QString m_table;

@@ -37,6 +37,7 @@ GridScreen::GridScreen(Dataset& dataset, Interaction& interaction, const QString
 
     m_exit = namedButton(this, QStringLiteral("exit"), QStringLiteral("Выход"));
     m_exit->setAutoDefault(false);   // Esc closes; Enter never does
+    m_exit->setFocusPolicy(Qt::NoFocus);   // nor does Space
     connect(m_exit, &QPushButton::clicked, this, &QDialog::reject);
     m_bottom = new QHBoxLayout;
     m_bottom->addWidget(m_exit);
@@ -60,6 +61,7 @@ void GridScreen::followChanges()
 void GridScreen::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    m_grid->setFocus();
     m_follower->shown();
 }
 
@@ -102,6 +104,11 @@ void GridScreen::keyPressEvent(QKeyEvent* event)
     if (enter && (event->modifiers() & Qt::ControlModifier) && m_hasRowButton) {
         if (!m_dataset.isEmpty())
             emit m_grid->ellipsisClicked(m_dataset.currentRow());
+        return;
+    }
+    if (enter && (event->modifiers() & Qt::ControlModifier) && m_enterActivates && focusWidget() == m_grid) {
+        if (!m_dataset.isEmpty())
+            m_interaction.perform(this, [this] { enterRow(); });
         return;
     }
     if (!insertPresses(*event, m_create))

@@ -21,7 +21,10 @@ class QVBoxLayout;
 
 // A screen that shows a dataset in a read-only grid: whatever a screen puts
 // above the grid, the grid, and a bottom bar that ends with "Выход" (Esc).
-// A double click on a row runs activateRow().
+// A double click on a row runs activateRow(); so does Ctrl+Enter in the grid
+// on a screen that asks for it (setEnterActivates), through enterRow(): Enter
+// alone never changes anything.  The screen
+// opens with the focus in its grid, and Space never closes it.
 //
 // The list follows other workstations: when the database says that a table
 // its statement reads was written by another connection, the screen reads
@@ -66,6 +69,10 @@ protected:
 
     // A double click on a row.
     virtual void activateRow() {}
+    // Ctrl+Enter on a row, when setEnterActivates(): activateRow() unless a
+    // screen asks first.
+    virtual void enterRow() { activateRow(); }
+    void setEnterActivates(bool activates) { m_enterActivates = activates; }
     void keyPressEvent(QKeyEvent* event) override;
 
     // Runs an action and comes back to the remembered row number, when the list
@@ -87,6 +94,7 @@ private:
     QHBoxLayout* m_bottom = nullptr;
     QPushButton* m_create = nullptr;
     bool m_hasRowButton = false;
+    bool m_enterActivates = false;
     QVBoxLayout* m_layout = nullptr;
     int m_above = 0;
     ChangeFollower* m_follower = nullptr;

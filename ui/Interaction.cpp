@@ -83,10 +83,11 @@ void WidgetInteraction::inform(QWidget* parent, const QString& text, const QStri
     QMessageBox::information(parent, caption, text);
 }
 
-bool WidgetInteraction::question(QWidget* parent, const QString& text, const QString& caption)
+bool WidgetInteraction::question(QWidget* parent, const QString& text, const QString& caption, Answer preferred)
 {
     const OrdinaryCursor cursor;
-    return QMessageBox::question(parent, caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+    return QMessageBox::question(parent, caption, text, QMessageBox::Yes | QMessageBox::No,
+                                 preferred == Answer::Yes ? QMessageBox::Yes : QMessageBox::No)
            == QMessageBox::Yes;
 }
 

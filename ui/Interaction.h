@@ -24,8 +24,12 @@ public:
     virtual void warning(QWidget* parent, const QString& text, const QString& caption) = 0;
     // Information icon: what a finished command did.
     virtual void inform(QWidget* parent, const QString& text, const QString& caption) = 0;
-    // Yes and No buttons, question icon; true for Yes.
-    virtual bool question(QWidget* parent, const QString& text, const QString& caption) = 0;
+    // Yes and No buttons, question icon; true for Yes.  Enter answers
+    // `preferred`: No for a question before undoing or deleting, Yes for one
+    // before keeping what the person did.
+    enum class Answer { No, Yes };
+    virtual bool question(QWidget* parent, const QString& text, const QString& caption,
+                          Answer preferred = Answer::No) = 0;
     // Shows a screen modally and returns its result (QDialog::Accepted or Rejected).
     virtual int showModal(QDialog& screen) = 0;
     // Ends the program: every window, the open message box included, closes.
@@ -56,7 +60,7 @@ public:
     void error(QWidget* parent, const QString& text, const QString& details = {}) override;
     void warning(QWidget* parent, const QString& text, const QString& caption) override;
     void inform(QWidget* parent, const QString& text, const QString& caption) override;
-    bool question(QWidget* parent, const QString& text, const QString& caption) override;
+    bool question(QWidget* parent, const QString& text, const QString& caption, Answer preferred) override;
     int showModal(QDialog& screen) override;
     void quit(int exitCode) override;
     QString saveFileName(QWidget* parent, const QString& caption, const QString& suggested,

@@ -30,6 +30,7 @@ NumberEdit* NewLineEditor::addPriceField(NumberEdit::Kind kind)
 {
     m_price = new NumberEdit(kind, this);
     m_price->setObjectName(QStringLiteral("price"));
+    m_price->setWhat(QStringLiteral("Цена"));
     addRow(QStringLiteral("Цена:"), m_price);
     return m_price;
 }

@@ -1,37 +1,91 @@
 #include "NumberEdit.h"
 
+#include "Errors.h"
+
+#include <QAction>
 #include <QRegularExpression>
-#include <QRegularExpressionValidator>
+#include <QStyle>
 
-namespace {
-
-// Digits and "," only; a "." typed or pasted becomes ",".
-class CommaValidator : public QRegularExpressionValidator {
-public:
-    explicit CommaValidator(QObject* parent)
-        : QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,]*")), parent)
-    {
-    }
-    State validate(QString& input, int& pos) const override
-    {
-        input.replace(u'.', u',');
-        return QRegularExpressionValidator::validate(input, pos);
-    }
-};
-
-} // namespace
-
-NumberEdit::NumberEdit(Kind kind, QWidget* parent) : QLineEdit(parent)
+NumberEdit::NumberEdit(Kind kind, QWidget* parent) : QLineEdit(parent), m_kind(kind)
 {
-    switch (kind) {
-    case Kind::Decimal:
-        setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), this));
-        break;
-    case Kind::Whole:
-        setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
-        break;
-    case Kind::Comma:
-        setValidator(new CommaValidator(this));
-        break;
+    if (kind == Kind::Whole)
+        m_decimals = 0;
+    m_note = new QAction(style()->standardIcon(QStyle::SP_MessageBoxWarning), QString(), this);
+    m_note->setObjectName(QStringLiteral("note"));
+    connect(this, &QLineEdit::textChanged, this, &NumberEdit::mark);
+    if (kind == Kind::Comma)
+        connect(this, &QLineEdit::textEdited, this, [this](const QString& typed) {
+            if (!typed.contains(u'.'))
+                return;
+            const int at = cursorPosition();
+            setText(QString(typed).replace(u'.', u','));   // seen as it is turned
+            setCursorPosition(at);
+        });
+}
+
+void NumberEdit::setDecimals(int decimals)
+{
+    m_decimals = decimals;
+    mark();
+}
+
+QString NumberEdit::problem() const
+{
+    const QString typed = text().trimmed();
+    if (typed.isEmpty())
+        return {};
+    static const QRegularExpression whole(QStringLiteral("^[0-9]+$"));
+    static const QRegularExpression decimal(QStringLiteral("^[0-9]+([.,]([0-9]*))?$"));
+    const QString name = m_what.isEmpty() ? QString() : QStringLiteral("«%1»: ").arg(m_what);
+    if (typed.startsWith(u'-'))
+        return name + QStringLiteral("число не может быть отрицательным.");
+    if (m_kind == Kind::Whole || m_decimals == 0) {
+        if (!whole.match(typed).hasMatch())
+            return name + QStringLiteral("введите целое число цифрами, например 12.");
+    } else {
+        const QRegularExpressionMatch found = decimal.match(typed);
+        if (!found.hasMatch())
+            return name + QStringLiteral("введите число цифрами, с одной запятой, например 12,5.");
+        if (found.captured(2).size() > m_decimals)
+            return name + QStringLiteral("не больше %1 знаков после запятой.").arg(m_decimals);
     }
+    if (!Decimal::parse(QString(typed).replace(u',', u'.')))
+        return name + QStringLiteral("слишком большое число.");
+    return {};
+}
+
+Decimal NumberEdit::value() const
+{
+    const QString why = problem();
+    if (!why.isEmpty())
+        throw InputError(why);
+    const QString typed = text().trimmed();
+    return typed.isEmpty() ? Decimal(0) : *Decimal::parse(QString(typed).replace(u',', u'.'));
+}
+
+long long NumberEdit::whole() const
+{
+    value();   // refuses what is not a number at all
+    const QString typed = text().trimmed();
+    bool whole = false;
+    const long long number = typed.isEmpty() ? 0 : typed.toLongLong(&whole);
+    if (!typed.isEmpty() && !whole)
+        throw InputError((m_what.isEmpty() ? QString() : QStringLiteral("«%1»: ").arg(m_what))
+                         + QStringLiteral("введите целое число."));
+    return number;
+}
+
+void NumberEdit::mark()
+{
+    const QString why = problem();
+    const bool wrong = !why.isEmpty();
+    m_note->setToolTip(why);
+    setToolTip(why);
+    setProperty("wrong", wrong);
+    setStyleSheet(wrong ? QStringLiteral("QLineEdit { border: 1px solid #c62828; background: #fff3f3; }") : QString());
+    const bool shown = actions().contains(m_note);
+    if (wrong && !shown)
+        addAction(m_note, QLineEdit::TrailingPosition);
+    else if (!wrong && shown)
+        removeAction(m_note);
 }

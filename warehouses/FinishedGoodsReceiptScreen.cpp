@@ -70,7 +70,7 @@ FinishedGoodsReceiptScreen::FinishedGoodsReceiptScreen(DataModule& dm, Interacti
     auto* form = new QFormLayout(header);
     m_date = addShownRow(*form, u"Дата:"_qs, u"date"_qs);
     m_department = addShownRow(*form, u"Подразделение:"_qs, u"department"_qs);
-    m_warehouse = addShownRow(*form, u"Склад отгрузки:"_qs, u"warehouse"_qs);
+    m_warehouse = addShownRow(*form, u"Склад приемки:"_qs, u"warehouse"_qs);
     addAbove(header);
     m_posted = new DbGrid(this);
     m_posted->setObjectName(u"posted"_qs);
@@ -93,6 +93,7 @@ FinishedGoodsReceiptScreen::FinishedGoodsReceiptScreen(DataModule& dm, Interacti
 void FinishedGoodsReceiptScreen::prepare(const Dataset& receipts)
 {
     m_receipt = receipts.integer(u"id"_qs);
+    setWindowTitle(u"Приход готовой продукции № %1"_qs.arg(m_receipt));
     m_date->setText(receipts.date(u"date_in"_qs).toString(u"dd.MM.yyyy"_qs));
     m_department->setText(receipts.text(u"jp_caption"_qs).trimmed());
     m_warehouse->setText(receipts.text(u"dep_caption"_qs).trimmed());
@@ -122,22 +123,37 @@ void FinishedGoodsReceiptScreen::activateRow()
 {
     if (!dataset().isOpen() || dataset().isEmpty())
         return;
-    keepingRow([this] {
+    showingMarksAfter([this] {
         setFinishedGoodsMark(m_dm, m_receipt, dataset().integer(u"id"_qs), dataset().text(u"plus"_qs) == u"-"_qs);
-        dataset().reopen();
     });
 }
 
 void FinishedGoodsReceiptScreen::markAll()
 {
-    keepingRow([this] {
-        markAllFinishedGoods(m_dm, m_receipt);
-        dataset().reopen();
-    });
+    showingMarksAfter([this] { markAllFinishedGoods(m_dm, m_receipt); });
+}
+
+void FinishedGoodsReceiptScreen::showingMarksAfter(const std::function<void()>& marking)
+{
+    // Another storekeeper's marks are shown whether the mark was taken or
+    // refused because of them.
+    try {
+        marking();
+    } catch (...) {
+        keepingRow([this] { dataset().reopen(); });
+        throw;
+    }
+    keepingRow([this] { dataset().reopen(); });
 }
 
 void FinishedGoodsReceiptScreen::post()
 {
-    postFinishedGoods(m_dm, m_receipt);
+    const int posted = postFinishedGoods(m_dm, m_receipt);
+    if (posted == 0) {
+        interaction().warning(this, u"Нет отмеченных позиций: ничего не оприходовано."_qs, u"Приход ГП"_qs);
+        return;
+    }
+    interaction().inform(this, u"Оприходовано позиций по приходу № %1: %2."_qs.arg(m_receipt).arg(posted),
+                         u"Приход ГП"_qs);
     accept();
 }

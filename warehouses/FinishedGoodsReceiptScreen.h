@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "Dataset.h"
 #include "GridScreen.h"
 
@@ -23,6 +25,7 @@ public:
     void openReceipt(const Dataset& receipts);
 
 private:
+    void showingMarksAfter(const std::function<void()>& marking);
     void activateRow() override;
     void markAll();
     void post();

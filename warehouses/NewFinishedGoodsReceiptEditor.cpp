@@ -37,5 +37,5 @@ bool NewFinishedGoodsReceiptEditor::confirm()
 
 void NewFinishedGoodsReceiptEditor::insert()
 {
-    addReceipt(m_dm, {0, m_date->date(), u"0"_qs, *m_department->key(), *m_warehouse->key()});
+    setAdded(addReceipt(m_dm, {0, m_date->date(), u"0"_qs, *m_department->key(), *m_warehouse->key()}));
 }

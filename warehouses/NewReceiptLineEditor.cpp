@@ -44,6 +44,6 @@ void NewReceiptLineEditor::pickItem()
 
 void NewReceiptLineEditor::insert()
 {
-    addReceiptLine(m_dm, {document(), itemId, unitId, m_dm.number(m_quantity->text().trimmed()),
-                          m_dm.number(m_price->text().trimmed())});
+    addReceiptLine(m_dm, {document(), itemId, unitId, m_quantity->value(),
+                          m_price->value()});
 }

@@ -22,7 +22,7 @@ RawReceiptHeaderEditor::RawReceiptHeaderEditor(DataModule& dm, Interaction& inte
     m_supplier = addLookup(u"Контрагент:"_qs, u"supplier"_qs, jur_person, u"s_full_caption"_qs);
     m_date = dateField(this, u"date"_qs);
     addRow(u"Дата:"_qs, m_date);
-    m_document = addNumber(u"Сопроводит. док-т:"_qs, u"document"_qs, true);
+    m_document = addText(u"Сопроводит. док-т:"_qs, u"document"_qs);
     m_warehouse = addLookup(u"Склад:"_qs, u"warehouse"_qs, department);
     setVersioned(dm.connection, u"stk_stocks.stock_in"_qs);
     fixBorder(*this);
@@ -63,7 +63,7 @@ ReceiptHeader RawReceiptHeaderEditor::header() const
 
 void RawReceiptHeaderEditor::insert()
 {
-    addReceipt(m_dm, header());
+    setAdded(addReceipt(m_dm, header()));
 }
 
 void RawReceiptHeaderEditor::update()

@@ -31,6 +31,6 @@ private:
     QLineEdit* m_number = nullptr;
     LookupCombo* m_supplier = nullptr;
     QDateEdit* m_date = nullptr;
-    NumberEdit* m_document = nullptr;
+    QLineEdit* m_document = nullptr;
     LookupCombo* m_warehouse = nullptr;
 };

@@ -95,8 +95,10 @@ void RawReceiptLinesScreen::activateRow()
 {
     if (dataset().isEmpty() || dataset().boolean(u"accept"_qs))
         return;
+    const QString line = quantityOf(dataset());
     keepingRow([this] {
         acceptReceiptLine(m_dm, dataset().integer(u"id"_qs));
         dataset().reopen();
     });
+    interaction().inform(this, u"Оприходовано на склад: %1."_qs.arg(line), u"Приход"_qs);
 }

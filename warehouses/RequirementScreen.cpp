@@ -60,6 +60,8 @@ void RequirementScreen::activateRow()
     if (dataset().isEmpty() || dataset().boolean(u"accept"_qs))
         return;
     bool issued = false;
+    const QString line = quantityOf(dataset());
+    const QString warehouse = dataset().text(u"s_caption"_qs).trimmed();
     keepingRow([&] {
         issued = issueRow(m_dm, dataset().integer(u"id"_qs));
         if (issued)
@@ -68,4 +70,6 @@ void RequirementScreen::activateRow()
     // The paint goes out with its row's material line.
     if (!issued)
         interaction().warning(this, QString::fromUtf8(PaintIssuedWithMaterial), u"Внимание"_qs);
+    else
+        interaction().inform(this, u"Выдано со склада «%1»: %2."_qs.arg(warehouse, line), u"Выдача"_qs);
 }

@@ -54,6 +54,7 @@ StockCountScreen::StockCountScreen(DataModule& dm, Interaction& interaction)
     auto* label = new QLabel(u"Фактически:"_qs, this);
     m_counted = new NumberEdit(NumberEdit::Kind::Decimal, this);
     m_counted->setObjectName(u"counted"_qs);
+    m_counted->setWhat(u"Фактически"_qs);
     label->setBuddy(m_counted);
     addBarWidget(label);
     addBarWidget(m_counted);
@@ -106,7 +107,7 @@ void StockCountScreen::writeCounted()
     if (dataset().isEmpty())
         return;
     const int row = dataset().currentRow();
-    setCounted(m_dm, dataset().integer(u"id"_qs), m_dm.number(m_counted->text().trimmed()));
+    setCounted(m_dm, dataset().integer(u"id"_qs), m_counted->value());
     dataset().reopen();
     dataset().setCurrentRow(std::min(row + 1, dataset().rowCount() - 1));
     showCurrentLine();

@@ -41,5 +41,5 @@ void TransferLineEditor::pickItem()
 
 void TransferLineEditor::insert()
 {
-    addTransferLine(m_dm, document(), m_itemId, m_dm.number(m_quantity->text().trimmed()));
+    addTransferLine(m_dm, document(), m_itemId, m_quantity->value());
 }

@@ -2,6 +2,7 @@
 
 #include "Bounds.h"
 #include "DataModule.h"
+#include "Dataset.h"
 #include "Errors.h"
 #include "Headers.h"
 #include "RowWrites.h"
@@ -41,9 +42,9 @@ sql::Row receiptRow(const ReceiptHeader& h)
 
 } // namespace
 
-void addReceipt(DataModule& dm, const ReceiptHeader& h)
+long long addReceipt(DataModule& dm, const ReceiptHeader& h)
 {
-    saveRow(dm.connection, ReceiptTable, 0, receiptRow(h));
+    return saveRow(dm.connection, ReceiptTable, 0, receiptRow(h));
 }
 
 void changeReceipt(DataModule& dm, const ReceiptHeader& h)
@@ -75,6 +76,14 @@ void addReceiptLine(DataModule& dm, const ReceiptLine& l)
 void deleteReceiptLine(DataModule& dm, long long line)
 {
     dm.connection.call(u"select stk_stocks.delete_receipt_line(:line)"_qs, {{u"line"_qs, line}});
+}
+
+QString quantityOf(const Dataset& lines)
+{
+    return QStringLiteral("«%1» %2 %3")
+        .arg(lines.text(QStringLiteral("marka")).trimmed(), lines.decimal(QStringLiteral("cnt_gds")).toString(u','),
+             lines.text(QStringLiteral("msm_caption")).trimmed())
+        .trimmed();
 }
 
 bool acceptReceiptLine(DataModule& dm, long long line)

@@ -7,6 +7,11 @@
 #include <QString>
 
 class DataModule;
+class Dataset;
+
+// The current line of a stock document as the person reads it in a message:
+// "«Лист 2 мм» 100 кг" (its item, quantity and unit).
+QString quantityOf(const Dataset& lines);
 
 // The warehouses' operations: receipts of raw materials into stock, issuing
 // order rows to production, and posting finished goods.  What moves stock,
@@ -45,7 +50,7 @@ struct ReceiptHeader {
 // A receipt order is deleted with its lines, unless one of them is in stock.
 extern const GuardedHeader ReceiptOrder;
 
-void addReceipt(DataModule& dm, const ReceiptHeader& header);
+long long addReceipt(DataModule& dm, const ReceiptHeader& header);   // the new receipt's number
 // The warehouse of a receipt with lines in stock stays as it is.
 void changeReceipt(DataModule& dm, const ReceiptHeader& header);
 

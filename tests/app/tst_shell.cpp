@@ -48,6 +48,7 @@ private slots:
     void loginTarget();
     void loginShowsTheMainWindow();
     void wrongPasswordAsksAgain();
+    void anEmptyLoginIsRefused();
     void missingDataSourceEndsTheProgram();
     void accountWithoutUsersRowHasNoIds();
     void accountRules_data();
@@ -272,6 +273,16 @@ void TestShell::loginShowsTheMainWindow()
     QCOMPARE(db->scalar(u"select session_user"_qs).toString(), u"director"_qs);
     QCOMPARE(person.quits, std::vector<int>{0});   // closing the main window ends the program
     QVERIFY(person.messages.empty());
+}
+
+// An empty login would connect as the data source's own start-up account.
+void TestShell::anEmptyLoginIsRefused()
+{
+    startProgram({u"vz_login_test"_qs});
+    logIn(u"  "_qs, u"director"_qs);
+    QVERIFY(person.shown.empty());
+    QCOMPARE(person.lastText(), u"Введите имя пользователя."_qs);
+    QVERIFY(person.quits.empty());
 }
 
 void TestShell::wrongPasswordAsksAgain()

@@ -143,7 +143,7 @@ void TestOrderScreens::rowDialogRefuses_data()
     QTest::newRow("below cost, not accepted") << "Рама РМ-600" << "5" << "" << "1149,99"
                                               << "Цена ниже себестоимости! Принять цену?";
     QTest::newRow("no price") << "Рама РМ-600" << "5" << "" << "0" << "Цена должна быть больше нуля!";
-    QTest::newRow("price not a number") << "Рама РМ-600" << "5" << "" << "1,2,3" << "«1,2,3» не является числом";
+    QTest::newRow("price not a number") << "Рама РМ-600" << "5" << "" << "1,2,3" << "«Цена»: введите число цифрами, с одной запятой, например 12,5.";
 }
 
 void TestOrderScreens::rowDialogRefuses()
@@ -213,7 +213,22 @@ void TestOrderScreens::takeIntoWorkFromProductionOrders()
     program->person.screens[u"TForm55"_qs] = [&](QDialog& screen) {
         QVERIFY(!child<QPushButton>(screen, u"clearWorks"_qs).isVisible());
         Dataset& rows = program->screens.productionOrdersScreen->dataset();
-        doubleClickRow(screen, rows, u"id"_qs, 3);
+        // From the keyboard: the list has the focus, Space closes nothing,
+        // and Ctrl+Enter takes the row after its question (Enter says yes).
+        DbGrid& grid = child<DbGrid>(screen, u"grid"_qs);
+        QCOMPARE(screen.focusWidget(), &grid);
+        QTest::keyClick(&grid, Qt::Key_Space);
+        QVERIFY(screen.isVisible());
+        QVERIFY(rows.locate(u"id"_qs, 3));
+        program->person.answers = {true};
+        QTest::keyClick(&grid, Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(program->person.messages.size(), size_t(2));
+        QCOMPARE(program->person.messages[0].kind, u"question"_qs);
+        QVERIFY(program->person.messages[0].yesByDefault);
+        // What it did is said.
+        QVERIFY2(program->person.lastText().startsWith(u"Позиция № 3 принята в работу: зарезервировано "_qs),
+                 qPrintable(program->person.lastText()));
+        QVERIFY2(program->person.lastText().contains(u" на «"_qs), qPrintable(program->person.lastText()));
         const int at = rows.currentRow();
         QCOMPARE(rows.text(u"yesno"_qs), u"Да"_qs);
         QCOMPARE(rows.currentRow(), at);

@@ -234,9 +234,10 @@ void TestReference::roleDates_data()
     QTest::addColumn<QString>("stored");      // b_active | begins today | ended today | yesno
     QTest::newRow("new active role") << "" << true << "true|true|null|+";
     QTest::newRow("new inactive role") << "" << false << "false|true|null|-";
-    QTest::newRow("active role renamed starts today") << "Мастер" << true << "true|true|null|+";
+    QTest::newRow("active role renamed keeps its start") << "Мастер" << true << "true|false|null|+";
     QTest::newRow("made inactive ends today") << "Мастер" << false << "false|false|true|-";
     QTest::newRow("made active again") << "Практикант" << true << "true|true|null|+";
+    QTest::newRow("inactive role renamed keeps its end") << "Практикант" << false << "false|false|false|-";
 }
 
 void TestReference::roleDates()

@@ -27,9 +27,9 @@ QString ScriptedInteraction::openFileName(QWidget*, const QString&, const QStrin
     return saveFileName(nullptr, {}, {}, {});
 }
 
-bool ScriptedInteraction::question(QWidget*, const QString& text, const QString& caption)
+bool ScriptedInteraction::question(QWidget*, const QString& text, const QString& caption, Answer preferred)
 {
-    messages.push_back({QStringLiteral("question"), caption, text});
+    messages.push_back({QStringLiteral("question"), caption, text, {}, preferred == Answer::Yes});
     if (answers.empty())
         throw std::logic_error("unexpected question: " + text.toStdString());
     const bool answer = answers.front();

@@ -21,6 +21,7 @@ public:
         QString caption;
         QString text;
         QString details;
+        bool yesByDefault = false;   // a question Enter answers with Yes
     };
 
     std::vector<Message> messages;
@@ -32,7 +33,7 @@ public:
     void error(QWidget* parent, const QString& text, const QString& details = {}) override;
     void warning(QWidget* parent, const QString& text, const QString& caption) override;
     void inform(QWidget* parent, const QString& text, const QString& caption) override;
-    bool question(QWidget* parent, const QString& text, const QString& caption) override;
+    bool question(QWidget* parent, const QString& text, const QString& caption, Answer preferred) override;
     int showModal(QDialog& screen) override;
     void quit(int exitCode) override { quits.push_back(exitCode); }
     // The next of `files` (empty: the person cancels).

@@ -3,6 +3,7 @@
 #include "DataModule.h"
 #include "DatasetModel.h"
 #include "DbGrid.h"
+#include "Errors.h"
 #include "NumberEdit.h"
 #include "ScriptedInteraction.h"
 #include "Screens.h"
@@ -29,7 +30,8 @@ private slots:
     void editorWritesTheItem_data();
     void editorWritesTheItem();
     void unreadableNumberWritesNothing();
-    void numberFieldsTakeDigitsAndSeparatorsOnly();
+    void numberFieldsKeepWhatIsTyped_data();
+    void numberFieldsKeepWhatIsTyped();
     void itemsOfOneKind();
     void titleClicksSortByNameOrKind();
     void productWithTwoProcessesIsListedTwice();
@@ -139,23 +141,55 @@ void TestItems::unreadableNumberWritesNothing()
         QVERIFY(editor.isVisible());
     };
     showItems([](QDialog& list) { click(list, u"add"_qs); });
-    QCOMPARE(person.lastText(), u"«1,2,5» не является числом"_qs);
+    QCOMPARE(person.lastText(), u"«Масса»: введите число цифрами, с одной запятой, например 12,5."_qs);
     QCOMPARE(db->scalar(u"select count(*) from cmn_inventory_items.inventory_items where marka = 'Проволока'"_qs).toInt(), 0);
 }
 
-void TestItems::numberFieldsTakeDigitsAndSeparatorsOnly()
+// A number field keeps every keystroke: what is no number of its kind is
+// marked at once and refused with the field's name, never changed unnoticed.
+void TestItems::numberFieldsKeepWhatIsTyped_data()
 {
-    NumberEdit price;
-    QTest::keyClicks(&price, u"1a2,b"_qs);
-    QTest::sendKeyEvent(QTest::Click, &price, Qt::Key_unknown, u"ж"_qs, {});   // a Cyrillic letter
-    QTest::keyClicks(&price, u"5.x"_qs);
-    QCOMPARE(price.text(), u"12,5."_qs);
-    QGuiApplication::clipboard()->setText(u"7 кг"_qs);
-    price.paste();
-    QCOMPARE(price.text(), u"12,5."_qs);
-    NumberEdit number(NumberEdit::Kind::Whole);
-    QTest::keyClicks(&number, u"3,4"_qs);
-    QCOMPARE(number.text(), u"34"_qs);
+    QTest::addColumn<int>("kind");   // NumberEdit::Kind
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("outcome");   // the value, or why not
+    const int decimal = int(NumberEdit::Kind::Decimal), whole = int(NumberEdit::Kind::Whole),
+              comma = int(NumberEdit::Kind::Comma);
+    QTest::newRow("a decimal with a comma") << decimal << "12,5" << "12,5" << "12.5";
+    QTest::newRow("a decimal with a point") << decimal << "12.5" << "12.5" << "12.5";
+    QTest::newRow("letters among digits") << decimal << "1a2,b" << "1a2,b"
+                                          << "«Цена»: введите число цифрами, с одной запятой, например 12,5.";
+    QTest::newRow("a minus") << decimal << "-1" << "-1" << "«Цена»: число не может быть отрицательным.";
+    QTest::newRow("an exponent") << decimal << "1e20" << "1e20"
+                                 << "«Цена»: введите число цифрами, с одной запятой, например 12,5.";
+    QTest::newRow("five decimals") << decimal << "0,12345" << "0,12345" << "«Цена»: не больше 4 знаков после запятой.";
+    QTest::newRow("beyond every number") << decimal << QString(40, u'9') << QString(40, u'9')
+                                         << "«Цена»: слишком большое число.";
+    QTest::newRow("a whole number") << whole << "34" << "34" << "34";
+    QTest::newRow("a whole with a comma") << whole << "3,4" << "3,4" << "«Цена»: введите целое число цифрами, например 12.";
+    QTest::newRow("a point turned to a comma, in sight") << comma << "2.5" << "2,5" << "2.5";
+    QTest::newRow("nothing") << decimal << "" << "" << "0";
+}
+
+void TestItems::numberFieldsKeepWhatIsTyped()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, outcome);
+    NumberEdit field{NumberEdit::Kind(kind)};
+    field.setWhat(u"Цена"_qs);
+    QTest::keyClicks(&field, typed);
+    QCOMPARE(field.text(), shown);
+    const bool refused = outcome.startsWith(u'«');
+    QCOMPARE(field.property("wrong").toBool(), refused);
+    QCOMPARE(field.toolTip(), refused ? outcome : QString());
+    try {
+        QCOMPARE(field.value().toString(), outcome);
+        QVERIFY(!refused);
+    } catch (const InputError& e) {
+        QCOMPARE(e.message(), outcome);
+    }
 }
 
 void TestItems::itemsOfOneKind()

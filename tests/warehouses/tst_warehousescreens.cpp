@@ -19,6 +19,7 @@
 #include "StockCountsScreen.h"
 #include "TransferLinesScreen.h"
 #include "TransfersScreen.h"
+#include "Bounds.h"
 #include "Warehouses.h"
 #include "Widgets.h"
 
@@ -42,6 +43,8 @@ private slots:
     void postFinishedGoods();
     void moveAndCountFromTheMenu();
     void aSplitNeedIsMadeWholeByOneMove();
+    void typedValuesAreKeptOrRefused_data();
+    void typedValuesAreKeptOrRefused();
 
 private:
     void menu(const QString& item) { program->menu(u"Склады"_qs, item); }
@@ -95,6 +98,8 @@ void TestWarehouseScreens::receiveMaterial()
                 QCOMPARE(rows.text(u"plus"_qs), u"no"_qs);
                 doubleClickRow(lines, rows, u"marka"_qs, u"Уголок 50х50х5"_qs);
                 QCOMPARE(rows.text(u"plus"_qs), u"ok"_qs);
+                QCOMPARE(program->person.lastText(), u"Оприходовано на склад: «Уголок 50х50х5» 400 м."_qs);
+                program->person.messages.clear();
                 doubleClickRow(lines, rows, u"marka"_qs, u"Уголок 50х50х5"_qs);   // in stock already: nothing
             };
             doubleClickRow(receipts, list, u"id"_qs, receipt);
@@ -328,6 +333,91 @@ void TestWarehouseScreens::aSplitNeedIsMadeWholeByOneMove()
     program->menu(u"Производство"_qs, u"Заявки"_qs);
     QCOMPARE(text(u"select state from mnf_app.app_spec where id = 3"_qs), u"1"_qs);
     QCOMPARE(text(u"select reserve from stk_stocks.stock where id_stock = 4 and id_ii = 2"_qs), u"100"_qs);
+}
+
+// What a storekeeper types, key by key, is stored as typed or refused with
+// the field's message; nothing is cut or changed without a word.
+void TestWarehouseScreens::typedValuesAreKeptOrRefused_data()
+{
+    QTest::addColumn<QString>("field");     // quantity, price (of a receipt line) or document (of a receipt)
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("outcome");   // the value stored, or the message read
+    QTest::newRow("a quantity of -1") << "quantity" << "-1" << "«Количество»: число не может быть отрицательным.";
+    QTest::newRow("a quantity of 1e20") << "quantity" << "1e20"
+                                        << "«Количество»: введите число цифрами, с одной запятой, например 12,5.";
+    QTest::newRow("five decimals") << "quantity" << "12,34567" << "«Количество»: не больше 4 знаков после запятой.";
+    QTest::newRow("two separators") << "quantity" << "1,2,3"
+                                    << "«Количество»: введите число цифрами, с одной запятой, например 12,5.";
+    QTest::newRow("too large") << "quantity" << "2000000000" << QString::fromUtf8(QuantityOutOfBounds);
+    QTest::newRow("a quantity with a point") << "quantity" << "1.5" << "1.5";
+    QTest::newRow("a price of 1e20") << "price" << "1e20"
+                                     << "«Цена»: введите число цифрами, с одной запятой, например 12,5.";
+    QTest::newRow("a price with a comma") << "price" << "10,25" << "10.25";
+    QTest::newRow("a document with letters") << "document" << "ТН-601" << "ТН-601";
+    QTest::newRow("a document too long") << "document" << QString(300, u'Д')
+                                         << "«Сопроводит. док-т»: не больше 254 знаков (введено 300).";
+}
+
+void TestWarehouseScreens::typedValuesAreKeptOrRefused()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, outcome);
+    const bool refused = outcome.contains(u' ') || outcome.startsWith(u'«');
+    const QString newest = text(field == u"document"_qs
+                                    ? u"select coalesce(max(id), 0) from stk_stocks.stock_in"_qs
+                                    : u"select coalesce(max(id), 0) from stk_stocks.spec_in"_qs);
+    program->person.screens[u"TForm36"_qs] = [&](QDialog& stock) {
+        program->person.screens[u"TForm37"_qs] = [&](QDialog& receipts) {
+            program->person.screens[u"TForm39"_qs] = [&](QDialog& header) {
+                choose(header, u"supplier"_qs, u"АО \"Уралпрофиль\""_qs);
+                choose(header, u"warehouse"_qs, u"Склад сырья"_qs);
+                if (field == u"document"_qs)
+                    typeKeys(&child<QLineEdit>(header, u"document"_qs), typed);
+                click(header, u"save"_qs);
+            };
+            click(receipts, u"add"_qs);
+            if (field == u"document"_qs)
+                return;
+            program->person.screens[u"TForm38"_qs] = [&](QDialog& lines) {
+                program->person.screens[u"TForm40"_qs] = [&](QDialog& dialog) {
+                    program->person.screens[u"TForm3"_qs] = [&](QDialog& items) {
+                        QVERIFY(program->dm.inventory_items.locate(u"marka"_qs, u"Уголок 50х50х5"_qs));
+                        click(items, u"second"_qs);
+                    };
+                    click(dialog, u"itemPick"_qs);
+                    typeKeys(&child<QLineEdit>(dialog, u"quantity"_qs), field == u"quantity"_qs ? typed : u"1"_qs);
+                    typeKeys(&child<QLineEdit>(dialog, u"price"_qs), field == u"price"_qs ? typed : u"1"_qs);
+                    // What cannot be taken is marked at once, as it was typed.
+                    QCOMPARE(child<QLineEdit>(dialog, field).text(), typed);
+                    QCOMPARE(child<QLineEdit>(dialog, field).property("wrong").toBool(),
+                             refused && outcome.startsWith(u'«'));
+                    click(dialog, u"save"_qs);
+                };
+                click(lines, u"add"_qs);
+            };
+            // The receipt just added is the current one.
+            const long long added = text(u"select max(id) from stk_stocks.stock_in"_qs).toLongLong();
+            QCOMPARE(program->dm.stock_in.integer(u"id"_qs), added);
+            doubleClickRow(receipts, program->dm.stock_in, u"id"_qs, added);
+        };
+        click(stock, u"receipts"_qs);
+    };
+    menu(u"Склад сырья и заготовок"_qs);
+    const QString stored = field == u"document"_qs
+                               ? text(u"select id_accomp_doc from stk_stocks.stock_in where id > %1"_qs.arg(newest))
+                               : text(u"select %1::text from stk_stocks.spec_in where id > %2"_qs
+                                          .arg(field == u"quantity"_qs ? u"cnt_gds"_qs : u"price"_qs, newest));
+    if (refused) {
+        QCOMPARE(program->person.lastText(), outcome);
+        QVERIFY(stored.isEmpty() || field == u"document"_qs);
+        if (field == u"document"_qs)
+            QCOMPARE(text(u"select count(*) from stk_stocks.stock_in where id > %1"_qs.arg(newest)), u"0"_qs);
+    } else {
+        QVERIFY2(program->person.messages.empty(), qPrintable(program->person.lastText()));
+        QCOMPARE(Decimal::parse(stored).has_value() ? Decimal::parse(stored)->toString() : stored,
+                 Decimal::parse(outcome).has_value() ? Decimal::parse(outcome)->toString() : outcome);
+    }
 }
 
 QTEST_MAIN(TestWarehouseScreens)
