@@ -46,6 +46,8 @@ DataModule::DataModule(QObject* parent)
       user(connection, QStringLiteral("user"), statement(shared_sql::user)),
       ver(connection, QStringLiteral("ver"), statement(shared_sql::ver))
 {
+    // The raw stock shows the rows that hold something unless asked for all.
+    stock.setParam(QStringLiteral("zeros"), false);
     // The journal opens its shifts at every move of the date: one statement
     // for the four, planned once.
     int number = 0;

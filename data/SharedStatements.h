@@ -47,7 +47,7 @@ inline constexpr char msm[] =
     R"(select * from cmn_msm.msm)";
 
 inline constexpr char stock[] =
-    R"(select s.*, (s.count-s.reserve) as balance, ii.marka as ii_caption, d.s_caption d_caption from stk_stocks.stock s, cmn_inventory_items.inventory_items ii, cmn_department.department d where s.id_ii = ii.id and s.id_stock =d.id and s.count>0 and (d."type" =2 or d."type" =1) order by ii.marka nulls first)";
+    R"(select s.*, (s.count-s.reserve) as balance, ii.marka as ii_caption, d.s_caption d_caption from stk_stocks.stock s, cmn_inventory_items.inventory_items ii, cmn_department.department d where s.id_ii = ii.id and s.id_stock =d.id and (s.count>0 or :zeros) and (d."type" =2 or d."type" =1) order by ii.marka nulls first)";
 // The raw stock's order in the dataset's terms: by item, as stock's ORDER BY.
 inline constexpr char stock_sort[] = "ii_caption ASC";
 

@@ -39,7 +39,8 @@ END $$;
 CREATE INDEX IF NOT EXISTS changes_at ON adm_history.changes USING brin (changed_at);
 
 -- What a column is called on the screens and how its values are shown there:
--- 'text', 'number', 'money', 'date', 'bool', 'okmark', or a book it names a row of
+-- 'text', 'number', 'money', 'date', 'bool', 'okmark', a code's words ('rowstate',
+-- 'fgmark', 'result', 'posted', 'transferstate'), or a book it names a row of
 -- ('person', 'item', 'operation', 'department', 'counterparty').
 CREATE TABLE IF NOT EXISTS adm_history.fields (
     table_name text NOT NULL,
@@ -150,14 +151,15 @@ INSERT INTO adm_history.fields (table_name, field, caption, kind) VALUES
     ('mnf_app.app_spec', 'id_gds', 'Материал', 'item'),
     ('mnf_app.app_spec', 'price', 'Цена', 'money'),
     ('mnf_app.app_spec', 'cost_price', 'Себестоимость', 'money'),
-    ('mnf_app.app_spec', 'state', 'Состояние', 'number'),
-    ('mnf_app.app_spec', 'accept_stock', 'Отметка ГП', 'number'),
+    ('mnf_app.app_spec', 'state', 'Состояние', 'rowstate'),
+    ('mnf_app.app_spec', 'accept_stock', 'Отметка ГП', 'fgmark'),
+    ('mnf_app.app_spec', 'accept', 'Принята в работу', 'bool'),
     ('mnf_app.app_spec', 'id_stock_in', 'Приход ГП', 'number'),
     ('mnf_app.app_spec', 'job_price', 'Работа (р.)', 'money'),
     ('mnf_app.app_spec', 'gds_price', 'Материалы (р.)', 'money'),
     ('mnf_app.app_spec', 'id_proc_tech', 'Техпроцесс', 'number'),
     ('mnf_operation.operation', 'id_type', 'Операция', 'text'),
-    ('mnf_operation.operation', 'id_state', 'Результат', 'number'),
+    ('mnf_operation.operation', 'id_state', 'Результат', 'result'),
     ('mnf_operation.operation', 'price', 'Цена', 'money'),
     ('mnf_operation.operation', 'id_inventory_items', 'Изделие', 'item'),
     ('mnf_operation.operation', 'id_proc_tech', 'Техпроцесс', 'number'),
@@ -223,14 +225,14 @@ INSERT INTO adm_history.fields (table_name, field, caption, kind) VALUES
     ('stk_stocks.transfer', 'd_date', 'Дата', 'date'),
     ('stk_stocks.transfer', 'id_from', 'Со склада', 'department'),
     ('stk_stocks.transfer', 'id_to', 'На склад', 'department'),
-    ('stk_stocks.transfer', 'state', 'Проведено', 'number'),
+    ('stk_stocks.transfer', 'state', 'Проведено', 'transferstate'),
     ('stk_stocks.transfer', 's_note', 'Примечание', 'text'),
     ('stk_stocks.transfer_line', 'id_ii', 'ТМЦ', 'item'),
     ('stk_stocks.transfer_line', 'cnt', 'Кол-во', 'number'),
     ('stk_stocks.transfer_line', 'price', 'Цена', 'money'),
     ('stk_stocks.stock_count', 'd_date', 'Дата', 'date'),
     ('stk_stocks.stock_count', 'id_department', 'Склад', 'department'),
-    ('stk_stocks.stock_count', 'state', 'Проведено', 'number'),
+    ('stk_stocks.stock_count', 'state', 'Проведено', 'posted'),
     ('stk_stocks.stock_count_line', 'id_ii', 'ТМЦ', 'item'),
     ('stk_stocks.stock_count_line', 'book_cnt', 'По учету', 'number'),
     ('stk_stocks.stock_count_line', 'counted', 'Фактически', 'number'),
@@ -334,6 +336,18 @@ BEGIN
         RETURN CASE WHEN v = 'true' THEN 'Да' ELSE 'Нет' END;
     WHEN p_kind = 'okmark' THEN   -- a work record's "ok": accepted into finished goods
         RETURN CASE WHEN v = 'ok' THEN 'Да' ELSE 'Нет' END;
+    WHEN p_kind = 'rowstate' THEN   -- an order row's way through production
+        RETURN CASE v WHEN '0' THEN 'Новая' WHEN '1' THEN 'Принята в работу' WHEN '2' THEN 'Материал выдан'
+                      WHEN '3' THEN 'Изготовлена' ELSE v END;
+    WHEN p_kind = 'fgmark' THEN     -- an order row's mark for a finished-goods receipt
+        RETURN CASE v WHEN '0' THEN 'Нет' WHEN '1' THEN 'Отмечена к приходу' WHEN '2' THEN 'Принята на склад ГП'
+                      ELSE v END;
+    WHEN p_kind = 'result' THEN     -- what an operation makes
+        RETURN CASE WHEN v = '0' THEN 'Готовая продукция' ELSE 'Заготовки' END;
+    WHEN p_kind = 'posted' THEN
+        RETURN CASE v WHEN '0' THEN 'Нет' WHEN '1' THEN 'Да' ELSE v END;
+    WHEN p_kind = 'transferstate' THEN
+        RETURN CASE v WHEN '0' THEN 'Нет' WHEN '1' THEN 'Да' WHEN '2' THEN 'Сторнировано' ELSE v END;
     WHEN p_kind = 'person' THEN
         RETURN coalesce((SELECT p.s_caption FROM cmn_contractor.person p WHERE p.id = v::bigint), v);
     WHEN p_kind = 'item' THEN

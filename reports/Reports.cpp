@@ -6,7 +6,11 @@
 #include "Connection.h"
 
 #include <QLocale>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextFrame>
 #include <QTextOption>
+#include <QTextTable>
 
 #include <algorithm>
 #include <QTextDocument>
@@ -118,6 +122,21 @@ void setHtml(QTextDocument& document, const QString& html)
     option.setWrapMode(QTextOption::WordWrap);
     document.setDefaultTextOption(option);
     document.setHtml(html);
+}
+
+// The form's main table (the one whose first heading is `firstHeading`)
+// repeats its first `rows` rows, its headings, at the top of every page.
+void repeatHeadings(QTextDocument& document, const QString& firstHeading, int rows)
+{
+    for (QTextFrame* frame : document.rootFrame()->childFrames()) {
+        auto* table = qobject_cast<QTextTable*>(frame);
+        if (!table || !table->cellAt(0, 0).firstCursorPosition().block().text().startsWith(firstHeading))
+            continue;
+        QTextTableFormat format = table->format();
+        format.setHeaderRowCount(rows);
+        table->setFormat(format);
+        return;
+    }
 }
 
 QString heading(const QString& name, const QString& period)
@@ -284,6 +303,7 @@ void timeSheetDocument(QTextDocument& document, const Dataset& ds, FormHeader he
             "в нижней — отработано часов.</p>"_qs;
     html += signatures({u"Ответственное лицо"_qs, u"Руководитель структурного подразделения"_qs});
     setHtml(document, html);
+    repeatHeadings(document, u"№ п/п"_qs, 3);
 }
 
 void pieceworkDocument(QTextDocument& document, const Dataset& ds, FormHeader head, const QDate& date, int shift)
@@ -341,6 +361,7 @@ void pieceworkDocument(QTextDocument& document, const Dataset& ds, FormHeader he
     html += u"</table>"_qs;
     html += signatures({u"Наряд выдал (мастер)"_qs, u"Работу принял (мастер)"_qs, u"Исполнитель(и)"_qs});
     setHtml(document, html);
+    repeatHeadings(document, u"№"_qs, 1);
 }
 
 void stockCountDocument(QTextDocument& document, const Dataset& ds, FormHeader head, const QDate& countedOn)

@@ -14,7 +14,7 @@ std::unique_ptr<Dataset> lineQuery(DataModule& dm)
     return std::make_unique<Dataset>(
         dm.connection, u"spec_in"_qs,
         u"select ii.marka, si.*, (si.price*si.cnt_gds) as summa, m.s_identification as msm_caption, case when "
-        "si.accept then 'ok' else 'no' end as plus from stk_stocks.spec_in si, cmn_inventory_items.inventory_items ii, "
+        "si.accept then 'Да' else 'Нет' end as plus from stk_stocks.spec_in si, cmn_inventory_items.inventory_items ii, "
         "cmn_msm.msm m where si.id_gds = ii.id and si.id_msm = m.id and si.id_stock_in = :id_stock_in order by "
         "ii.marka"_qs);
 }
@@ -28,7 +28,7 @@ std::vector<GridColumn> lineColumns()
             {u"msm_caption"_qs, u"Ед. изм."_qs, center},
             {u"price"_qs, u"Цена"_qs, right},
             {u"summa"_qs, u"Сумма"_qs, right},
-            {u"plus"_qs, u"  "_qs, center}};
+            {u"plus"_qs, u"На складе"_qs, center}};
 }
 
 } // namespace
@@ -46,7 +46,7 @@ RawReceiptLinesScreen::RawReceiptLinesScreen(DataModule& dm, Interaction& intera
                             {u"Спецификация:"_qs, u"warehouse"_qs}},
                            QString(),
                            u"id_stock_in"_qs,
-                           [](const Dataset& ds, int row) { return ds.text(row, ds.columnIndex(u"plus"_qs)) == u"no"_qs; },
+                           [](const Dataset& ds, int row) { return ds.text(row, ds.columnIndex(u"accept"_qs)) != u"1"_qs; },
                            QString::fromUtf8(AcceptedLineCannotBeDeleted)}),
       m_dm(dm), m_lineDialog(lineDialog)
 {

@@ -6,6 +6,7 @@
 #include "RequirementScreen.h"
 #include "SharedStatements.h"
 
+#include <QCheckBox>
 #include <QPushButton>
 
 namespace {
@@ -38,6 +39,15 @@ RawStockScreen::RawStockScreen(DataModule& dm, Interaction& interaction, RawRece
         m_requirement.open();
         keepingRow([this] { dataset().reopen(); });
     });
+    // Emptied rows, to reach their history.
+    auto* zeros = new QCheckBox(u"Показывать нулевые"_qs, this);
+    zeros->setObjectName(u"zeros"_qs);
+    connect(zeros, &QCheckBox::toggled, this, [this](bool shown) {
+        dataset().setParam(u"zeros"_qs, shown);
+        if (dataset().isOpen())
+            keepingRow([this] { dataset().reopen(); });
+    });
+    addBarWidget(zeros);
     addBarStretch();
     addSearch(u"ii_caption"_qs, true);
     showTotals({});   // items of many units: the rows are counted, not summed

@@ -226,7 +226,7 @@ std::pair<double, double> compareOpen(Dataset& ds, PGconn* pq, const QString& na
     const QString text = ds.statement();
     const sql::Params params = [&] {
         sql::Params p;
-        for (const char* key : {"data", "ok", "shift", "id_proc_tech", "ii_id"})
+        for (const char* key : {"data", "ok", "shift", "zeros", "id_proc_tech", "ii_id"})
             if (ds.param(QString::fromLatin1(key)).isValid())
                 p.insert(QString::fromLatin1(key), ds.param(QString::fromLatin1(key)));
         return p;

@@ -24,6 +24,8 @@ private slots:
     void theStorekeepersChangesAreHis();
     void everyBookKeepsItsHistory_data();
     void everyBookKeepsItsHistory();
+    void codesReadAsWords_data();
+    void codesReadAsWords();
     void aChangeRolledBackLeavesNone();
     void archivingMovesOldHistoryToAFile();
 
@@ -154,6 +156,40 @@ void TestHistory::everyBookKeepsItsHistory()
                         "where id > %1 and table_name = '%2'"_qs.arg(before).arg(table))
                  .toString(),
              action + u" director"_qs);
+}
+
+// Flags and codes read in Russian words in the history, as the screens say them.
+void TestHistory::codesReadAsWords_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("value");   // as the history keeps it (JSON)
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a flag") << "bool" << "true" << "Да";
+    QTest::newRow("a row taken into work") << "rowstate" << "1" << "Принята в работу";
+    QTest::newRow("a row made") << "rowstate" << "3" << "Изготовлена";
+    QTest::newRow("a row marked for finished goods") << "fgmark" << "1" << "Отмечена к приходу";
+    QTest::newRow("a row in finished goods") << "fgmark" << "2" << "Принята на склад ГП";
+    QTest::newRow("an operation's result") << "result" << "0" << "Готовая продукция";
+    QTest::newRow("a move reversed") << "transferstate" << "2" << "Сторнировано";
+    QTest::newRow("a count posted") << "posted" << "1" << "Да";
+    QTest::newRow("an unknown code as it is") << "rowstate" << "7" << "7";
+}
+
+void TestHistory::codesReadAsWords()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, value);
+    QFETCH(QString, shown);
+    QCOMPARE(firstValue(dm->connection.read(u"select adm_history.shown(:kind, :value::jsonb)"_qs,
+                                            {{u"kind"_qs, kind}, {u"value"_qs, value}}))
+                 .toString(),
+             shown);
+    // No field of the books is shown by its raw code.
+    QCOMPARE(db->scalar(u"select count(*) from adm_history.fields where (table_name, field) in "
+                        "(('mnf_app.app_spec', 'state'), ('mnf_app.app_spec', 'accept_stock'), "
+                        "('mnf_app.app_spec', 'accept'), ('stk_stocks.transfer', 'state')) and kind in ('number', 'text')"_qs)
+                 .toInt(),
+             0);
 }
 
 void TestHistory::aChangeRolledBackLeavesNone()

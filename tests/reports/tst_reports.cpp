@@ -16,6 +16,11 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QTest>
 
 #include <memory>
@@ -28,10 +33,12 @@ private slots:
 
     void totalsAreTheJournals_data();
     void totalsAreTheJournals();
+    void orderTotalsAreTheirColumns();
     void orderProgressIsTheJournalsAndCurrentProduction();
     void timeSheetHoldsTheRecordedHours();
     void anyGridToASpreadsheet();
     void printedFormsHaveTheirPages();
+    void longFormsRepeatTheirHeadings();
     void whatIsPrintedIsWhatTheBoxesSay();
     void exportsAreNamedForTheirReport();
     void theOrganisationHeadsTheForms();
@@ -116,6 +123,32 @@ void TestReports::totalsAreTheJournals()
     QCOMPARE(seen, totals.arg(shown(u"kol_vo"_qs, sums[0]), shown(u"brak"_qs, sums[1]),
                               report == 0 ? shown(u"hours"_qs, hours) : shown(u"good"_qs, good),
                               shown(u"summa"_qs, sums[2])));
+}
+
+// The by-order totals line is the sums of its own columns, each in its place.
+void TestReports::orderTotalsAreTheirColumns()
+{
+    Dataset rows(program->dm.connection, u"rows"_qs, report_sql::byOrder());
+    rows.setParam(u"date_from"_qs, QDate::currentDate().addDays(-2));
+    rows.setParam(u"date_to"_qs, QDate::currentDate());
+    rows.open();
+    Decimal labour, materials;
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        rows.setCurrentRow(row);
+        labour = labour + rows.decimal(u"job"_qs);
+        materials = materials + rows.decimal(u"gds"_qs);
+    }
+    QVERIFY(labour != materials);   // a line that swapped them would be caught
+    QString seen;
+    program->person.screens[u"Reports"_qs] = [&](QDialog& screen) {
+        child<QDateEdit>(screen, u"from"_qs).setDate(QDate::currentDate().addDays(-2));
+        child<QComboBox>(screen, u"report"_qs).setCurrentIndex(2);
+        click(screen, u"build"_qs);
+        seen = child<QLabel>(screen, u"totals"_qs).text();
+    };
+    program->menu(u"Отчеты"_qs, u"Сводные отчеты"_qs);
+    QCOMPARE(seen, u"Итого: работа %1 р., материалы %2 р."_qs.arg(gridText(u"job"_qs, QVariant::fromValue(labour)),
+                                                                 gridText(u"gds"_qs, QVariant::fromValue(materials))));
 }
 
 void TestReports::orderProgressIsTheJournalsAndCurrentProduction()
@@ -244,6 +277,36 @@ void TestReports::printedFormsHaveTheirPages()
         QVERIFY2(order.contains(expected), qPrintable(expected + u"\n"_qs + order));
     for (const QString& internal : {u"Премия"_qs, u"Заведен"_qs, u"№ ЗВП"_qs, u"OK"_qs})
         QVERIFY2(!order.contains(internal), qPrintable(internal));
+}
+
+// A time sheet of 40 workers runs over several pages; each page begins with
+// its headings (the table's heading rows are repeated by the page layout).
+void TestReports::longFormsRepeatTheirHeadings()
+{
+    const QDate today = QDate::currentDate();
+    program->db.exec(u"insert into cmn_contractor.person (s_caption, s_tab_number) select 'Работник ' || n, "
+                     "(1000 + n)::text from generate_series(1, 40) n; "
+                     "insert into accounts_dep.h_tabel (w_id, month, year, smena, d1) select p.id, "
+                     "extract(month from current_date), extract(year from current_date), 1, 8 "
+                     "from cmn_contractor.person p where p.s_caption like 'Работник %'"_qs);
+    Dataset sheet(program->dm.connection, u"sheet"_qs, report_sql::timeSheet());
+    sheet.setParam(u"month"_qs, today.month());
+    sheet.setParam(u"year"_qs, today.year());
+    sheet.setParam(u"shift"_qs, 1);
+    sheet.open();
+    QVERIFY(sheet.rowCount() >= 40);
+    QTextDocument document;
+    timeSheetDocument(document, sheet, {}, today.month(), today.year(), 1);
+    document.setPageSize(QSizeF(842, 595));   // A4 across, in points
+    QVERIFY(document.pageCount() > 1);
+    int headed = 0;
+    for (QTextFrame* frame : document.rootFrame()->childFrames())
+        if (auto* table = qobject_cast<QTextTable*>(frame);
+            table && table->cellAt(0, 0).firstCursorPosition().block().text() == u"№ п/п"_qs) {
+            QCOMPARE(table->format().headerRowCount(), 3);
+            ++headed;
+        }
+    QCOMPARE(headed, 1);
 }
 
 void TestReports::whatIsPrintedIsWhatTheBoxesSay()

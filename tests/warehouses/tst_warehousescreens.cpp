@@ -24,6 +24,7 @@
 #include "Widgets.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -43,6 +44,7 @@ private slots:
     void postFinishedGoods();
     void moveAndCountFromTheMenu();
     void aSplitNeedIsMadeWholeByOneMove();
+    void emptiedStockRowsCanBeShown();
     void typedValuesAreKeptOrRefused_data();
     void typedValuesAreKeptOrRefused();
 
@@ -95,9 +97,9 @@ void TestWarehouseScreens::receiveMaterial()
                 click(lines, u"add"_qs);
                 Dataset& rows = program->screens.rawReceiptLinesScreen->dataset();
                 QCOMPARE(rows.rowCount(), 1);
-                QCOMPARE(rows.text(u"plus"_qs), u"no"_qs);
+                QCOMPARE(rows.text(u"plus"_qs), u"Нет"_qs);
                 doubleClickRow(lines, rows, u"marka"_qs, u"Уголок 50х50х5"_qs);
-                QCOMPARE(rows.text(u"plus"_qs), u"ok"_qs);
+                QCOMPARE(rows.text(u"plus"_qs), u"Да"_qs);
                 QCOMPARE(program->person.lastText(), u"Оприходовано на склад: «Уголок 50х50х5» 400 м."_qs);
                 program->person.messages.clear();
                 doubleClickRow(lines, rows, u"marka"_qs, u"Уголок 50х50х5"_qs);   // in stock already: nothing
@@ -333,6 +335,25 @@ void TestWarehouseScreens::aSplitNeedIsMadeWholeByOneMove()
     program->menu(u"Производство"_qs, u"Заявки"_qs);
     QCOMPARE(text(u"select state from mnf_app.app_spec where id = 3"_qs), u"1"_qs);
     QCOMPARE(text(u"select reserve from stk_stocks.stock where id_stock = 4 and id_ii = 2"_qs), u"100"_qs);
+}
+
+// A row the warehouse has emptied is hidden until asked for, so that its
+// history can still be reached.
+void TestWarehouseScreens::emptiedStockRowsCanBeShown()
+{
+    program->db.exec(u"update stk_stocks.stock set count = 0, reserve = 0 where id_ii = 3"_qs);
+    program->person.screens[u"TForm36"_qs] = [&](QDialog& stock) {
+        Dataset& rows = program->dm.stock;
+        QVERIFY(!rows.locate(u"id_ii"_qs, 3));
+        const int held = rows.rowCount();
+        child<QCheckBox>(stock, u"zeros"_qs).setChecked(true);
+        QCOMPARE(rows.rowCount(), held + 1);
+        QVERIFY(rows.locate(u"id_ii"_qs, 3));
+        child<QCheckBox>(stock, u"zeros"_qs).setChecked(false);
+        QCOMPARE(rows.rowCount(), held);
+    };
+    menu(u"Склад сырья и заготовок"_qs);
+    QVERIFY2(program->person.messages.empty(), qPrintable(program->person.lastText()));
 }
 
 // What a storekeeper types, key by key, is stored as typed or refused with
