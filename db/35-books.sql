@@ -508,7 +508,11 @@ BEGIN
     PERFORM stk_stocks.hold_open_receipt(p_receipt);
     PERFORM stk_stocks.check_finished_goods_receipt(p_receipt);
     SELECT accept_stock, id_stock_in INTO r FROM mnf_app.app_spec WHERE id = p_row AND state = 3 FOR NO KEY UPDATE;
-    IF NOT FOUND OR r.accept_stock = 2 THEN
+    IF NOT FOUND THEN
+        -- Cleared or deleted meanwhile: it is no longer a finished row.
+        PERFORM public.erp_refuse('Позиция больше не изготовлена: ее работы очищены или она удалена другим пользователем.');
+    END IF;
+    IF r.accept_stock = 2 THEN
         PERFORM public.erp_refuse('Позиция уже принята на склад готовой продукции!');
     END IF;
     IF r.accept_stock = 1 AND r.id_stock_in IS DISTINCT FROM p_receipt THEN

@@ -16,5 +16,6 @@ inline std::vector<GridColumn> progressAndPaintColumns()
             {u"yesno"_qs, u"Резерв"_qs, center},
             {u"ral_s_caption"_qs, u"Краска"_qs},
             {u"ral_need"_qs, u"Потреб. краски"_qs, right},
-            {u"stk_ral"_qs, u"Склад краска"_qs, right}};
+            {u"stk_ral"_qs, u"Склад краска"_qs, right},
+            {u"free_ral"_qs, u"Своб. краски на складе"_qs, right}};
 }

@@ -16,7 +16,9 @@ std::vector<GridColumn> rowColumns()
     std::vector<GridColumn> columns = {{u"id_app_doc"_qs, u"ЗВП"_qs, Qt::AlignCenter}};
     for (GridColumn& column : progressAndPaintColumns())
         columns.push_back(std::move(column));
-    columns.insert(columns.end(), {{u"gds_need"_qs, u"Потреб. ТМЦ"_qs, right}, {u"stk_gds"_qs, u"Склад ТМЦ"_qs, right}});
+    columns.insert(columns.end(), {{u"gds_need"_qs, u"Потреб. ТМЦ"_qs, right},
+                                   {u"stk_gds"_qs, u"Склад ТМЦ"_qs, right},
+                                   {u"free_gds"_qs, u"Своб. на складе"_qs, right}});
     return columns;
 }
 

@@ -18,6 +18,8 @@ std::vector<GridColumn> rowColumns()
     columns.insert(columns.end(), {{u"gds_s_caption"_qs, u"ТМЦ"_qs},
                                    {u"gds_need"_qs, u"Потреб. ТМЦ"_qs, right},
                                    {u"stk_gds"_qs, u"Склад ТМЦ"_qs, right},
+                                   // A row is taken from one warehouse: the most one holds free.
+                                   {u"free_gds"_qs, u"Своб. на складе"_qs, right},
                                    {u"yesno_stk"_qs, u"Принято"_qs, Qt::AlignCenter}});
     return columns;
 }

@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "Dataset.h"
+#include "DateField.h"
 #include "Errors.h"
 #include "RowVersion.h"
 #include "RowWrites.h"
@@ -213,6 +214,13 @@ QString EditorScreen::unusable(QWidget** field) const
         if (typed > bound.limit) {
             *field = bound.field;
             return QStringLiteral("«%1»: не больше %2 знаков (введено %3).").arg(bound.name).arg(bound.limit).arg(typed);
+        }
+    }
+    for (DateField* day : m_frame->findChildren<DateField*>()) {
+        const QString why = day->problem();
+        if (!why.isEmpty() && day->isEnabled()) {
+            *field = day;
+            return why;
         }
     }
     for (NumberEdit* number : m_frame->findChildren<NumberEdit*>()) {

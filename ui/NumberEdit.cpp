@@ -1,17 +1,14 @@
 #include "NumberEdit.h"
 
 #include "Errors.h"
+#include "FieldNote.h"
 
-#include <QAction>
 #include <QRegularExpression>
-#include <QStyle>
 
 NumberEdit::NumberEdit(Kind kind, QWidget* parent) : QLineEdit(parent), m_kind(kind)
 {
     if (kind == Kind::Whole)
         m_decimals = 0;
-    m_note = new QAction(style()->standardIcon(QStyle::SP_MessageBoxWarning), QString(), this);
-    m_note->setObjectName(QStringLiteral("note"));
     connect(this, &QLineEdit::textChanged, this, &NumberEdit::mark);
     if (kind == Kind::Comma)
         connect(this, &QLineEdit::textEdited, this, [this](const QString& typed) {
@@ -77,15 +74,5 @@ long long NumberEdit::whole() const
 
 void NumberEdit::mark()
 {
-    const QString why = problem();
-    const bool wrong = !why.isEmpty();
-    m_note->setToolTip(why);
-    setToolTip(why);
-    setProperty("wrong", wrong);
-    setStyleSheet(wrong ? QStringLiteral("QLineEdit { border: 1px solid #c62828; background: #fff3f3; }") : QString());
-    const bool shown = actions().contains(m_note);
-    if (wrong && !shown)
-        addAction(m_note, QLineEdit::TrailingPosition);
-    else if (!wrong && shown)
-        removeAction(m_note);
+    markField(*this, *this, m_note, problem());
 }

@@ -1,5 +1,7 @@
 #include "ScreenSetup.h"
 
+#include "DateField.h"
+
 #include "ScreenMemory.h"
 
 #include <QDateEdit>
@@ -78,13 +80,8 @@ void fixBorder(QDialog& screen)
 
 QDateEdit* dateField(QWidget* parent, const QString& objectName)
 {
-    auto* edit = new QDateEdit(parent);
+    auto* edit = new DateField(parent);
     edit->setObjectName(objectName);
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    // Digits typed at the cursor make one date: the screen hears of it once it
-    // is whole (Enter, leaving the field, the arrows or the calendar).
-    edit->setKeyboardTracking(false);
     return edit;
 }
 

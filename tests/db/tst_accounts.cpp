@@ -264,6 +264,11 @@ void TestAccounts::serverRefuses_data()
                                                          "'{\"id_department\": \"4\", \"id_jur_pers\": \"1\"}'), 1, "
                                                          "true)"
                                                       << "только на склад ГП";
+    QTest::newRow("a finished mark on a row not finished")
+        << "sklad"
+        << "select stk_stocks.set_finished_mark(public.erp_save('stk_stocks.stock_in', 0, "
+           "'{\"id_department\": \"6\", \"id_jur_pers\": \"1\"}'), 1, true)"
+        << "больше не изготовлена";
     QTest::newRow("taking into work a row that is not") << "sklad" << "select mnf_app.take_into_work(999)"
                                                         << "удалена другим";
     QTest::newRow("clearing a row that is not") << "director" << "select mnf_app.clear_works(999)" << "удалена другим";

@@ -74,6 +74,8 @@ void TestOrders::stockIsThePlainSumOfTheRowsOwnMaterial()
     QCOMPARE(rows.text(u"gds_s_caption"_qs), u"Труба профильная 40х20х2"_qs);
     QCOMPARE(rows.decimal(u"stk_gds"_qs), Decimal(1600));
     QCOMPARE(rows.decimal(u"stk_ral"_qs), Decimal(28));
+    // What one warehouse holds free beside the sum: the row is taken from one.
+    QCOMPARE(rows.decimal(u"free_gds"_qs), Decimal(800));
     QCOMPARE(rows.decimal(u"gds_need"_qs), Decimal(100));
     QVERIFY(rows.locate(u"id"_qs, 2));   // unpainted: no paint stock
     QVERIFY(rows.isNull(u"stk_ral"_qs));

@@ -25,6 +25,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -377,6 +378,10 @@ void TestWarehouseScreens::typedValuesAreKeptOrRefused_data()
     QTest::newRow("a document with letters") << "document" << "ТН-601" << "ТН-601";
     QTest::newRow("a document too long") << "document" << QString(300, u'Д')
                                          << "«Сопроводит. док-т»: не больше 254 знаков (введено 300).";
+    QTest::newRow("a day the month lacks") << "date" << "31022026"
+                                           << "Даты 31.02.2026 не существует: проверьте число и месяц.";
+    QTest::newRow("a year in the wrong place") << "date" << "13123102" << "Дата должна быть от 01.01.2000 до %1!";
+    QTest::newRow("a real day") << "date" << "28022026" << "2026-02-28";
 }
 
 void TestWarehouseScreens::typedValuesAreKeptOrRefused()
@@ -384,8 +389,11 @@ void TestWarehouseScreens::typedValuesAreKeptOrRefused()
     QFETCH(QString, field);
     QFETCH(QString, typed);
     QFETCH(QString, outcome);
+    if (outcome.contains(u"%1"_qs))
+        outcome = outcome.arg(QDate::currentDate().addYears(1).toString(u"dd.MM.yyyy"_qs));
     const bool refused = outcome.contains(u' ') || outcome.startsWith(u'«');
-    const QString newest = text(field == u"document"_qs
+    const bool ofHeader = field == u"document"_qs || field == u"date"_qs;
+    const QString newest = text(ofHeader
                                     ? u"select coalesce(max(id), 0) from stk_stocks.stock_in"_qs
                                     : u"select coalesce(max(id), 0) from stk_stocks.spec_in"_qs);
     program->person.screens[u"TForm36"_qs] = [&](QDialog& stock) {
@@ -395,10 +403,18 @@ void TestWarehouseScreens::typedValuesAreKeptOrRefused()
                 choose(header, u"warehouse"_qs, u"Склад сырья"_qs);
                 if (field == u"document"_qs)
                     typeKeys(&child<QLineEdit>(header, u"document"_qs), typed);
+                if (field == u"date"_qs) {
+                    auto& day = child<QDateEdit>(header, u"date"_qs);
+                    day.setFocus();
+                    day.setSelectedSection(QDateTimeEdit::DaySection);
+                    QTest::keyClicks(&day, typed);
+                    QCOMPARE(day.property("wrong").toBool(), refused);
+                    day.interpretText();   // as leaving the field does
+                }
                 click(header, u"save"_qs);
             };
             click(receipts, u"add"_qs);
-            if (field == u"document"_qs)
+            if (ofHeader)
                 return;
             program->person.screens[u"TForm38"_qs] = [&](QDialog& lines) {
                 program->person.screens[u"TForm40"_qs] = [&](QDialog& dialog) {
@@ -425,15 +441,17 @@ void TestWarehouseScreens::typedValuesAreKeptOrRefused()
         click(stock, u"receipts"_qs);
     };
     menu(u"Склад сырья и заготовок"_qs);
-    const QString stored = field == u"document"_qs
-                               ? text(u"select id_accomp_doc from stk_stocks.stock_in where id > %1"_qs.arg(newest))
+    const QString stored = ofHeader
+                               ? text(u"select %1::text from stk_stocks.stock_in where id > %2"_qs
+                                          .arg(field == u"date"_qs ? u"date_in"_qs : u"id_accomp_doc"_qs, newest))
                                : text(u"select %1::text from stk_stocks.spec_in where id > %2"_qs
                                           .arg(field == u"quantity"_qs ? u"cnt_gds"_qs : u"price"_qs, newest));
     if (refused) {
         QCOMPARE(program->person.lastText(), outcome);
-        QVERIFY(stored.isEmpty() || field == u"document"_qs);
-        if (field == u"document"_qs)
-            QCOMPARE(text(u"select count(*) from stk_stocks.stock_in where id > %1"_qs.arg(newest)), u"0"_qs);
+        QVERIFY(stored.isEmpty());
+        QCOMPARE(text(u"select count(*) from %1 where id > %2"_qs.arg(ofHeader ? u"stk_stocks.stock_in"_qs
+                                                                              : u"stk_stocks.spec_in"_qs, newest)),
+                 u"0"_qs);
     } else {
         QVERIFY2(program->person.messages.empty(), qPrintable(program->person.lastText()));
         QCOMPARE(Decimal::parse(stored).has_value() ? Decimal::parse(stored)->toString() : stored,
