@@ -51,6 +51,15 @@ private slots:
 
 private:
     void menu(const QString& item) { program->menu(u"Склады"_qs, item); }
+    // Picks the item by its name with the line dialog's "…".
+    void pickItem(QDialog& dialog, const QString& item)
+    {
+        program->person.screens[u"TForm3"_qs] = [&](QDialog& items) {
+            QVERIFY(program->dm.inventory_items.locate(u"marka"_qs, item));
+            click(items, u"second"_qs);
+        };
+        click(dialog, u"itemPick"_qs);
+    }
     QString text(const QString& query) { return program->db.scalar(query).toString(); }
 
     std::unique_ptr<DemoProgram> program;
@@ -85,11 +94,7 @@ void TestWarehouseScreens::receiveMaterial()
 
             program->person.screens[u"TForm38"_qs] = [&](QDialog& lines) {
                 program->person.screens[u"TForm40"_qs] = [&](QDialog& dialog) {
-                    program->person.screens[u"TForm3"_qs] = [&](QDialog& items) {
-                        QVERIFY(program->dm.inventory_items.locate(u"marka"_qs, u"Уголок 50х50х5"_qs));
-                        click(items, u"second"_qs);
-                    };
-                    click(dialog, u"itemPick"_qs);
+                    pickItem(dialog, u"Уголок 50х50х5"_qs);
                     QCOMPARE(child<QLabel>(dialog, u"quantityUnit"_qs).text(), u"м"_qs);
                     type(dialog, u"quantity"_qs, u"400"_qs);
                     type(dialog, u"price"_qs, u"235,5"_qs);
@@ -418,11 +423,7 @@ void TestWarehouseScreens::typedValuesAreKeptOrRefused()
                 return;
             program->person.screens[u"TForm38"_qs] = [&](QDialog& lines) {
                 program->person.screens[u"TForm40"_qs] = [&](QDialog& dialog) {
-                    program->person.screens[u"TForm3"_qs] = [&](QDialog& items) {
-                        QVERIFY(program->dm.inventory_items.locate(u"marka"_qs, u"Уголок 50х50х5"_qs));
-                        click(items, u"second"_qs);
-                    };
-                    click(dialog, u"itemPick"_qs);
+                    pickItem(dialog, u"Уголок 50х50х5"_qs);
                     typeKeys(&child<QLineEdit>(dialog, u"quantity"_qs), field == u"quantity"_qs ? typed : u"1"_qs);
                     typeKeys(&child<QLineEdit>(dialog, u"price"_qs), field == u"price"_qs ? typed : u"1"_qs);
                     // What cannot be taken is marked at once, as it was typed.
