@@ -83,7 +83,8 @@ ProductionJournal::ProductionJournal(DataModule& dm, Interaction& interaction, W
                                           {u"brak"_qs, u"Брак"_qs, right},
                                           {u"summa"_qs, u"Итого (р.)"_qs, right},
                                           {u"prize"_qs, u"Премия (%)"_qs, right},
-                                          {u"ok"_qs, u"OK"_qs, center},
+                                          // Taken into finished goods.
+                                          {u"ok"_qs, u"Принято"_qs, center, {{u"ok"_qs, u"Да"_qs}, {u"no"_qs, u"Нет"_qs}}},
                                           {u"vvod"_qs, u"Заведен"_qs, center},
                                           {u"id_doc"_qs, u"№ ЗВП"_qs, right}};
     for (int shift = 1; shift <= 4; ++shift) {

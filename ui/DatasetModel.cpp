@@ -140,7 +140,12 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
             return {};
         if (m_dataset.columnKind(c) == Dataset::Kind::Number)
             return gridText(m_columns[index.column()].field, m_dataset.value(index.row(), c));
-        return gridText(m_columns[index.column()].field, m_dataset.text(index.row(), c));
+        const GridColumn& column = m_columns[index.column()];
+        if (!column.words.isEmpty()) {
+            const QString code = m_dataset.text(index.row(), c).trimmed();
+            return column.words.value(code, code);
+        }
+        return gridText(column.field, m_dataset.text(index.row(), c));
     }
     case Qt::TextAlignmentRole: {
         Qt::Alignment alignment = m_columns[index.column()].alignment;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QString>
@@ -17,6 +19,9 @@ struct GridColumn {
     QString field;
     QString title;
     Qt::Alignment alignment = {};
+    // The words a column of codes shows for them ("ok" → "Да"); a code not
+    // named shows as it is.
+    QHash<QString, QString> words = {};
 
     // The title's first line: a day's "5\nВ" is day 5.
     QString plainTitle() const { return title.section(u'\n', 0, 0); }

@@ -40,6 +40,14 @@ Cell cellOf(const Dataset& ds, int column)
 struct Shown {
     QString field;
     QString title;
+    QHash<QString, QString> words;
+
+    // A text value as the grid shows it: a code in its words.
+    QString text(const QVariant& value) const
+    {
+        const QString code = value.toString().trimmed();
+        return words.isEmpty() ? gridText(field, value) : words.value(code, code);
+    }
 };
 
 std::vector<Shown> shownColumns(const DbGrid& grid)
@@ -48,7 +56,7 @@ std::vector<Shown> shownColumns(const DbGrid& grid)
     const auto& columns = grid.datasetModel()->columns();
     for (int c = 0; c < int(columns.size()); ++c)
         if (!grid.isColumnHidden(c) && !columns[c].field.isEmpty())
-            shown.push_back({columns[c].field, columns[c].plainTitle()});
+            shown.push_back({columns[c].field, columns[c].plainTitle(), columns[c].words});
     return shown;
 }
 
@@ -109,7 +117,7 @@ void exportXlsx(const DbGrid& grid, const QString& path, const QString& heading)
                 break;
             }
             case Cell::Text: {
-                const QString text = gridText(columns[c].field, value);
+                const QString text = columns[c].text(value);
                 worksheet_write_string(sheet, r, col, text.toUtf8().constData(), nullptr);
                 widths[c] = std::max<size_t>(widths[c], text.size());
                 break;
@@ -154,7 +162,7 @@ void exportCsv(const DbGrid& grid, const QString& path)
             else if (cellOf(ds, c) == Cell::Number)
                 line << ds.text(row, c).replace(u'.', u',');
             else
-                line << field(gridText(column.field, ds.text(row, c)));
+                line << field(column.text(ds.text(row, c)));
         }
         out += line.join(u';') + QStringLiteral("\r\n");
     }

@@ -134,6 +134,14 @@ void TestJournal::openingReadsTodaysFirstShiftOnly()
         click(journal, u"refresh"_qs);
         QCOMPARE(child<DbGrid>(journal, u"grid"_qs).model()->rowCount(), 1);
         QCOMPARE(dm->journalShift4.decimal(u"summa"_qs).toString(), u"24.69"_qs);   // (3 − 1) × 12.345
+        // Whether the record is in finished goods, in words.
+        const auto& model = *child<DbGrid>(journal, u"grid"_qs).datasetModel();
+        int taken = -1;
+        for (int c = 0; c < int(model.columns().size()); ++c)
+            if (model.columns()[c].field == u"ok"_qs)
+                taken = c;
+        QCOMPARE(model.headerData(taken, Qt::Horizontal).toString(), u"Принято"_qs);
+        QCOMPARE(model.data(model.index(0, taken)).toString(), u"Нет"_qs);
         QCOMPARE(dm->journalShift1.rowCount(), 1);                                   // overtime is not shift 1
         QCOMPARE(dm->journalShift2.rowCount(), 1);
     });
