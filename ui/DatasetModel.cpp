@@ -39,13 +39,41 @@ bool isMoneyField(const QString& field)
     return money.contains(field.toLower());
 }
 
+namespace {
+
+// Sums of money, as opposed to the price of one piece or one unit.
+bool isSumField(const QString& field)
+{
+    static const QSet<QString> sums = {QStringLiteral("summa"), QStringLiteral("job_price"),
+                                       QStringLiteral("gds_price"), QStringLiteral("all_price_gds"),
+                                       QStringLiteral("job_price_s"), QStringLiteral("full_price")};
+    return sums.contains(field.toLower());
+}
+
+// The decimals a number needs: its own, without trailing zeros ("12.5000" needs 1).
+int neededPlaces(const Decimal& number)
+{
+    const QString text = number.toString();
+    const qsizetype point = text.indexOf(u'.');
+    if (point < 0)
+        return 0;
+    qsizetype end = text.size();
+    while (end > point + 1 && text[end - 1] == u'0')
+        --end;
+    return int(end - point - 1);
+}
+
+} // namespace
+
 QString gridText(const QString& field, const QVariant& value)
 {
     if (value.metaType() == QMetaType::fromType<Decimal>()) {
         const Decimal number = value.value<Decimal>();
         if (!isMoneyField(field))
             return grouped(number.toString(u','));
-        const int places = std::clamp(number.scale(), 2, 4);
+        // One money format on every screen: sums in kopecks, a unit's price
+        // with as many decimals as it has (two to four), whatever the column.
+        const int places = isSumField(field) ? 2 : std::clamp(neededPlaces(number), 2, 4);
         return grouped(number.rounded(places).toFixed(places, u','));
     }
     const QString text = value.toString();

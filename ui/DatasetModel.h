@@ -27,10 +27,11 @@ struct GridColumn {
     QString plainTitle() const { return title.section(u'\n', 0, 0); }
 };
 
-// How a grid shows a number: digit groups apart, a decimal comma; money and
-// prices (by the field's name) with two decimals, or up to four where the
-// value has them.  "(нет)", the name of the rows that stand for nothing, shows
-// as nothing.
+// How a grid shows a number: digit groups apart, a decimal comma.  Money (by
+// the field's name) has one format on every screen: a sum with two decimals, a
+// unit's price with as many as it needs, two to four, whatever its column
+// keeps.  "(нет)", the name of the rows that stand for nothing, shows as
+// nothing.
 QString gridText(const QString& field, const QVariant& value);
 bool isMoneyField(const QString& field);
 

@@ -8,6 +8,9 @@ LookupCombo::LookupCombo(Dataset& dataset, const QString& keyField, const QStrin
     setFocusPolicy(Qt::StrongFocus);
     setMinimumContentsLength(24);
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // The list drops below the field rather than opening over it, so that no
+    // entry lies under the pointer that opened it, to be chosen by accident.
+    setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
 }
 
 void LookupCombo::rebind(Dataset& dataset, const QString& keyField, const QString& shownField)

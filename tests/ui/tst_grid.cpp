@@ -111,6 +111,10 @@ void TestGrid::numbersAsPeopleRead_data()
     QTest::newRow("digit groups") << "cost_price" << "-1234567.5" << "-1\u00A0234\u00A0567,50";
     QTest::newRow("a quantity as it is") << "massa" << "1.8" << "1,8";
     QTest::newRow("a large quantity") << "count" << "1070" << "1\u00A0070";
+    // One money format whatever the column keeps: a price's trailing zeros
+    // are not its decimals, and a sum is in kopecks.
+    QTest::newRow("a price kept with four places") << "price" << "12.5000" << "12,50";
+    QTest::newRow("a sum of three places") << "summa" << "24.345" << "24,34";
 }
 
 void TestGrid::numbersAsPeopleRead()

@@ -25,6 +25,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
@@ -166,6 +168,11 @@ void TestWarehouseScreens::chooseWarehousesAndIssue()
             program->person.screens[u"TForm57"_qs] = [&](QDialog& dialog) {
                 QCOMPARE(child<QComboBox>(dialog, u"warehouse"_qs).itemText(0),
                          u"Склад сырья - Уголок 50х50х5 - 600 м"_qs);   // the line's own 84 counted
+                // The list drops below the field: no warehouse under the pointer that opened it.
+                QComboBox& warehouses = child<QComboBox>(dialog, u"warehouse"_qs);
+                QStyleOptionComboBox look;
+                look.initFrom(&warehouses);
+                QVERIFY(!warehouses.style()->styleHint(QStyle::SH_ComboBox_Popup, &look, &warehouses));
                 click(dialog, u"choose"_qs);   // nothing chosen: the first listed
             };
             emit child<DbGrid>(requirement, u"grid"_qs).ellipsisClicked(lines.currentRow());
