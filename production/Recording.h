@@ -54,7 +54,6 @@ void changeWorkRecord(DataModule& dm, const ChangedWorkRecord& record);
 // records of that shift and date.
 void upkeepTimeSheet(DataModule& dm, long long worker, int shift, const QDate& date);
 
-inline constexpr char RowNotInWork[] = "Строка заявки этой записи уже выполнена или не в работе: запись изменить нельзя.";
 inline constexpr char QuantityAboveLimit[] = "Количество изделий не может быть больше требуемого!";
 inline constexpr char NotEnoughMaterial[] = "На складе не хватает материала для этой записи!";
 inline constexpr char RecordAccepted[] = "Запись принята на склад готовой продукции и не может быть изменена!";

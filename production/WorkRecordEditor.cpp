@@ -456,10 +456,10 @@ void WorkRecordEditor::record()
 {
     const Decimal quantity = m_quantity->value();
     leaveQuantity();
-    // A record whose order row is no longer in work (finished meanwhile) has no
-    // row to be recorded against: say so rather than ask for empty fields.
+    // A record whose order row is no longer in work (finished meanwhile) has
+    // nothing left to be recorded against: its limit is none.
     if (m_changing && m_product->currentIndex() < 0) {
-        m_interaction.error(this, QString::fromUtf8(RowNotInWork));
+        m_interaction.error(this, QString::fromUtf8(QuantityAboveLimit));
         return;
     }
     if (m_workerName->text().trimmed().isEmpty() || m_quantity->text().trimmed().isEmpty()

@@ -6,6 +6,7 @@
 #include "Connection.h"
 
 #include <QLocale>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextFrame>
@@ -13,6 +14,7 @@
 #include <QTextTable>
 
 #include <algorithm>
+#include <set>
 #include <QTextDocument>
 
 namespace report_sql {
@@ -139,6 +141,38 @@ void repeatHeadings(QTextDocument& document, const QString& firstHeading, int ro
     }
 }
 
+// A4 across, in points: the page the forms are laid out on.
+const QSizeF FormPage(842, 595);
+
+// The first line, counted over the tables headed `firstHeading` (after their
+// `headingRows`), that does not lie whole on the page its table begins on:
+// parted by the page's end, or past it.  -1 when every table fits its page.
+int firstLineOffItsPage(QTextDocument& document, const QString& firstHeading, int headingRows)
+{
+    const qreal page = document.pageSize().height();
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    const auto pageOf = [&](const QTextCursor& at, bool bottom) {
+        const QRectF rect = layout->blockBoundingRect(at.block());
+        return int((bottom ? rect.bottom() - 0.5 : rect.top()) / page);
+    };
+    int counted = 0;
+    for (QTextFrame* frame : document.rootFrame()->childFrames()) {
+        auto* table = qobject_cast<QTextTable*>(frame);
+        if (!table || !table->cellAt(0, 0).firstCursorPosition().block().text().startsWith(firstHeading)
+            || table->rows() <= headingRows)
+            continue;
+        const int begins = pageOf(table->cellAt(headingRows, 0).firstCursorPosition(), false);
+        for (int row = headingRows; row < table->rows(); ++row, ++counted)
+            for (int column = 0; column < table->columns(); ++column) {
+                const QTextTableCell cell = table->cellAt(row, column);
+                if (pageOf(cell.firstCursorPosition(), false) != begins
+                    || pageOf(cell.lastCursorPosition(), true) != begins)
+                    return row == headingRows ? -1 : counted;   // a line taller than a page stays where it is
+            }
+    }
+    return -1;
+}
+
 QString heading(const QString& name, const QString& period)
 {
     return u"<h3 align='center'>%1</h3><p align='center'>%2</p><p align='right'>Дата печати: %3</p>"_qs.arg(
@@ -245,34 +279,35 @@ void timeSheetDocument(QTextDocument& document, const Dataset& ds, FormHeader he
     const QString period = u"с %1 по %2, %3"_qs.arg(first.toString(u"dd.MM.yyyy"_qs),
                                                     first.addDays(length - 1).toString(u"dd.MM.yyyy"_qs),
                                                     shift == 4 ? u"переработка"_qs : u"смена %1"_qs.arg(shift));
-    QString html = formHead(head, u"ТАБЕЛЬ учета рабочего времени"_qs, period);
-    html += u"<table border='1' cellspacing='0' cellpadding='2' width='100%' style='font-size:7pt'>"_qs;
-    html += u"<tr><th rowspan='3'>№ п/п</th><th rowspan='3'>Фамилия, инициалы, должность</th>"
-            "<th rowspan='3'>Табельный номер</th><th colspan='16'>Отметки о явках и неявках на работу по числам "
+    const QString opening = formHead(head, u"ТАБЕЛЬ учета рабочего времени"_qs, period);
+    // One table row a worker: each day column holds the day of the first half
+    // above the day of the second (1 over 16, ... 15 over 31, an X over a day
+    // the month lacks), as the form's two lines do.
+    QString headings = u"<tr><th rowspan='2'>№ п/п</th><th rowspan='2'>Фамилия, инициалы, должность</th>"
+            "<th rowspan='2'>Табельный номер</th><th colspan='16'>Отметки о явках и неявках на работу по числам "
             "месяца</th><th colspan='2'>Отработано за половину месяца</th><th colspan='2'>Отработано за месяц</th>"
             "</tr><tr>"_qs;
-    // Both bands have sixteen day columns: 1–15 and an X, then 16–31.
-    for (int d = 1; d <= 15; ++d)
-        html += u"<th>%1</th>"_qs.arg(d);
-    html += u"<th>X</th><th rowspan='2'>дней</th><th rowspan='2'>часов</th><th rowspan='2'>дней</th>"
-            "<th rowspan='2'>часов</th></tr><tr>"_qs;
-    for (int d = 16; d <= 31; ++d)
-        html += d <= length ? u"<th>%1</th>"_qs.arg(d) : u"<th>X</th>"_qs;
-    html += u"</tr>"_qs;
+    const QString rule = u"<hr>"_qs;
+    for (int d = 1; d <= 16; ++d)
+        headings += u"<th>%1%2%3</th>"_qs.arg(d <= 15 ? QString::number(d) : u"X"_qs, rule,
+                                            d + 15 <= length ? QString::number(d + 15) : u"X"_qs);
+    headings += u"<th>дней</th><th>часов</th><th>дней</th><th>часов</th></tr>"_qs;
     const auto hoursOn = [&](int row, int day) {
         const int c = ds.columnIndex(u"d%1"_qs.arg(day));
         return ds.isNull(row, c) ? 0LL : ds.text(row, c).toLongLong();
     };
-    const auto dayCell = [&](int row, int day) {
-        if (day > length)
-            return u"<td align='center'>X</td>"_qs;
+    // A day's code over the hours worked; an X for a day the month lacks.
+    const auto dayMark = [&](int row, int day) {
+        if (day > length || day < 1)
+            return u"X<br>&nbsp;"_qs;
         const bool weekend = QDate(year, month, day).dayOfWeek() >= 6;
         const long long hours = hoursOn(row, day);
-        const QString code = hours > 0 ? u"Я"_qs : weekend ? u"В"_qs : QString();
-        return u"<td align='center'%1>%2<br>%3</td>"_qs.arg(weekend ? u" bgcolor='#dddddd'"_qs : QString(), code,
-                                                            hours > 0 ? QString::number(hours) : QString());
+        const QString code = hours > 0 ? u"Я"_qs : weekend ? u"В"_qs : u"&nbsp;"_qs;
+        return code + u"<br>"_qs + (hours > 0 ? QString::number(hours) : u"&nbsp;"_qs);
     };
+    std::vector<QString> lines;
     for (int row = 0; row < ds.rowCount(); ++row) {
+        QString html;
         const auto half = [&](int from, int to) {
             long long days = 0, hours = 0;
             for (int d = from; d <= std::min(to, length); ++d) {
@@ -284,26 +319,50 @@ void timeSheetDocument(QTextDocument& document, const Dataset& ds, FormHeader he
         const auto [days1, hours1] = half(1, 15);
         const auto [days2, hours2] = half(16, 31);
         const QString position = ds.text(row, ds.columnIndex(u"s_staffpos"_qs)).trimmed();
-        html += u"<tr><td rowspan='2' align='center'>%1</td><td rowspan='2'>%2%3</td><td rowspan='2' "
-                "align='center'>%4</td>"_qs.arg(row + 1)
+        html += u"<tr><td align='center'>%1</td><td>%2%3</td><td align='center'>%4</td>"_qs.arg(row + 1)
                     .arg(escaped(shortName(ds, row)), position.isEmpty() ? QString() : u"<br>"_qs + escaped(position),
                          escaped(ds.text(row, ds.columnIndex(u"s_tab_number"_qs))));
-        for (int d = 1; d <= 15; ++d)
-            html += dayCell(row, d);
-        html += u"<td align='center'>X</td><td align='center'>%1</td><td align='center'>%2</td>"
-                "<td rowspan='2' align='center'>%3</td><td rowspan='2' align='center'>%4</td></tr><tr>"_qs.arg(days1)
-                    .arg(hours1)
-                    .arg(days1 + days2)
-                    .arg(hours1 + hours2);
-        for (int d = 16; d <= 31; ++d)
-            html += dayCell(row, d);
-        html += u"<td align='center'>%1</td><td align='center'>%2</td></tr>"_qs.arg(days2).arg(hours2);
+        for (int d = 1; d <= 16; ++d)
+            html += u"<td align='center'>%1%2%3</td>"_qs.arg(d <= 15 ? dayMark(row, d) : u"X<br>&nbsp;"_qs, rule,
+                                                               dayMark(row, d + 15));
+        html += u"<td align='center'>%1%5%2</td><td align='center'>%3%5%4</td>"_qs.arg(days1).arg(days2).arg(hours1)
+                    .arg(hours2)
+                    .arg(rule)
+                + u"<td align='center'>%1</td><td align='center'>%2</td></tr>"_qs.arg(days1 + days2).arg(hours1 + hours2);
+        lines.push_back(html);
     }
-    html += u"</table><p style='font-size:7pt'>Коды: Я — явка, В — выходной день. В верхней строке дня — код, "
+    QString tail = u"<p style='font-size:7pt'>Коды: Я — явка, В — выходной день. В верхней строке дня — код, "
             "в нижней — отработано часов.</p>"_qs;
-    html += signatures({u"Ответственное лицо"_qs, u"Руководитель структурного подразделения"_qs});
-    setHtml(document, html);
-    repeatHeadings(document, u"№ п/п"_qs, 3);
+    tail += signatures({u"Ответственное лицо"_qs, u"Руководитель структурного подразделения"_qs});
+    // A worker's line is never parted by a page, and every page begins with
+    // the headings: the sheet is laid out on an A4 page across, and where a
+    // line would not lie whole on its table's page, a new page and table begin.
+    std::set<int> pageStarts;
+    for (int pass = 0; pass <= int(lines.size()); ++pass) {
+        QString html = opening;
+        for (int row = 0; row <= int(lines.size()); ++row) {
+            if (row == 0 || row == int(lines.size()) || pageStarts.count(row)) {
+                if (row > 0)
+                    html += u"</table>"_qs;
+                if (row == int(lines.size()))
+                    break;
+                html += u"<table border='1' cellspacing='0' cellpadding='2' width='100%' style='font-size:7pt%1'>"_qs
+                            .arg(row > 0 ? u"; page-break-before: always"_qs : QString())
+                        + headings;
+            }
+            html += lines[size_t(row)];
+        }
+        if (lines.empty())
+            html += u"<table border='1' cellspacing='0' cellpadding='2' width='100%' style='font-size:7pt'>"_qs + headings
+                    + u"</table>"_qs;
+        setHtml(document, html + tail);
+        document.setPageSize(FormPage);
+        const int parted = firstLineOffItsPage(document, u"№ п/п"_qs, 2);
+        if (parted < 0)
+            break;
+        pageStarts.insert(parted);
+    }
+    repeatHeadings(document, u"№ п/п"_qs, 2);
 }
 
 void pieceworkDocument(QTextDocument& document, const Dataset& ds, FormHeader head, const QDate& date, int shift)

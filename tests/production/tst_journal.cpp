@@ -399,8 +399,8 @@ void TestJournal::changeChecksTheRecordsOwnRow()
         };
         click(journal, u"edit"_qs);
     });
-    // The record's own row is not open for work any more: the person is told so.
-    QCOMPARE(person.lastText(), QString::fromUtf8(RowNotInWork));
+    // The record's own row is not open for work any more: nothing is left of it to record.
+    QCOMPARE(person.lastText(), QString::fromUtf8(QuantityAboveLimit));
     QCOMPARE(db->scalar(u"select time from accounts_dep.smena where data = current_date and smena = 1"_qs).toInt(), 4);
 }
 

@@ -11,6 +11,7 @@
 #include "TimeSheetScreen.h"
 #include "Widgets.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
@@ -299,14 +300,29 @@ void TestReports::longFormsRepeatTheirHeadings()
     timeSheetDocument(document, sheet, {}, today.month(), today.year(), 1);
     document.setPageSize(QSizeF(842, 595));   // A4 across, in points
     QVERIFY(document.pageCount() > 1);
-    int headed = 0;
-    for (QTextFrame* frame : document.rootFrame()->childFrames())
-        if (auto* table = qobject_cast<QTextTable*>(frame);
-            table && table->cellAt(0, 0).firstCursorPosition().block().text() == u"№ п/п"_qs) {
-            QCOMPARE(table->format().headerRowCount(), 3);
-            ++headed;
-        }
-    QCOMPARE(headed, 1);
+    // Each page's part of the sheet is a table headed anew, and no worker's
+    // line is parted by a page.
+    const qreal page = document.pageSize().height();
+    const auto pageOf = [&](const QTextCursor& at, bool bottom) {
+        const QRectF rect = document.documentLayout()->blockBoundingRect(at.block());
+        return int((bottom ? rect.bottom() - 0.5 : rect.top()) / page);
+    };
+    int tables = 0, lines = 0;
+    for (QTextFrame* frame : document.rootFrame()->childFrames()) {
+        auto* table = qobject_cast<QTextTable*>(frame);
+        if (!table || table->cellAt(0, 0).firstCursorPosition().block().text() != u"№ п/п"_qs)
+            continue;
+        ++tables;
+        const int first = pageOf(table->cellAt(2, 0).firstCursorPosition(), false);
+        for (int row = 2; row < table->rows(); ++row, ++lines)
+            for (int column = 0; column < table->columns(); ++column) {
+                const QTextTableCell cell = table->cellAt(row, column);
+                QCOMPARE(pageOf(cell.firstCursorPosition(), false), first);
+                QCOMPARE(pageOf(cell.lastCursorPosition(), true), first);
+            }
+    }
+    QVERIFY(tables > 1);
+    QCOMPARE(lines, sheet.rowCount());
 }
 
 void TestReports::whatIsPrintedIsWhatTheBoxesSay()
