@@ -331,8 +331,8 @@ void timeSheetDocument(QTextDocument& document, const Dataset& ds, FormHeader he
                 + u"<td align='center'>%1</td><td align='center'>%2</td></tr>"_qs.arg(days1 + days2).arg(hours1 + hours2);
         lines.push_back(html);
     }
-    QString tail = u"<p style='font-size:7pt'>Коды: Я — явка, В — выходной день. В верхней строке дня — код, "
-            "в нижней — отработано часов.</p>"_qs;
+    QString tail = u"<p style='font-size:7pt'>Коды: Я — явка, В — выходной день. Над чертой — числа с 1 по 15, "
+                   "под чертой — с 16 по 31; у каждого числа код над отработанными часами.</p>"_qs;
     tail += signatures({u"Ответственное лицо"_qs, u"Руководитель структурного подразделения"_qs});
     // A worker's line is never parted by a page, and every page begins with
     // the headings: the sheet is laid out on an A4 page across, and where a
