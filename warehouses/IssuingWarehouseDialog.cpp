@@ -52,6 +52,7 @@ void IssuingWarehouseDialog::prepareFor(long long line, long long item)
     stk_id.setParam(u"id_line"_qs, line);
     m_warehouse->setKey(std::nullopt);
     m_warehouse->load();
+    m_warehouse->setFocus();   // the choice is made with the arrows and Enter
 }
 
 void IssuingWarehouseDialog::choose()

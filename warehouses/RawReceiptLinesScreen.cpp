@@ -51,6 +51,7 @@ RawReceiptLinesScreen::RawReceiptLinesScreen(DataModule& dm, Interaction& intera
       m_dm(dm), m_lineDialog(lineDialog)
 {
     offerRowHistory(u"stk_stocks.spec_in"_qs);
+    setEnterActivates(true);   // Ctrl+Enter takes the current line into stock
     headerField(u"warehouse"_qs)->setAlignment(Qt::AlignCenter);
 }
 

@@ -6,6 +6,7 @@
 #include "Interaction.h"
 #include "DbGrid.h"
 #include "EditorScreen.h"
+#include "ProductionOrdersScreen.h"
 #include "ScreenMemory.h"
 #include "SearchField.h"
 #include "Translations.h"
@@ -41,6 +42,7 @@ private slots:
     void enterNeverCreates_data();
     void enterNeverCreates();
     void keyboardReachesAnOperationsPrice();
+    void aStorekeepersDayNeedsNoMouse();
     void previewShowsPrintOnANarrowScreen();
 
 private:
@@ -248,6 +250,91 @@ void TestComfort::keyboardReachesAnOperationsPrice()
 
 // A preview narrower than its toolbar (1024×768 with a desktop's larger fonts;
 // here a narrower window) still shows "Печать".
+// Tab from the focused field until the one named has the focus.
+static QWidget* tabTo(QDialog& screen, const QString& name)
+{
+    for (int i = 0; i < 20 && screen.focusWidget() && screen.focusWidget()->objectName() != name; ++i)
+        QTest::keyClick(screen.focusWidget(), Qt::Key_Tab);
+    return screen.focusWidget() && screen.focusWidget()->objectName() == name ? screen.focusWidget() : nullptr;
+}
+
+// A receipt typed in and taken into stock, a row taken into work and its
+// material issued, with the keyboard alone: Enter, Ins, Tab, Space, Ctrl+Enter
+// and letters, each sent to the widget that has the focus.
+void TestComfort::aStorekeepersDayNeedsNoMouse()
+{
+    auto& person = program->person;
+    const auto key = [](QDialog& screen, int k, Qt::KeyboardModifiers with = Qt::NoModifier) {
+        QWidget* focus = screen.focusWidget();
+        QVERIFY2(focus, qPrintable(screen.objectName()));
+        QTest::keyClick(focus, Qt::Key(k), with);
+    };
+    person.screens[u"TForm36"_qs] = [&](QDialog& stock) {
+        person.screens[u"TForm37"_qs] = [&](QDialog& receipts) {
+            person.screens[u"TForm39"_qs] = [&](QDialog& header) {
+                typeKeys(header.focusWidget(), u"АО"_qs);   // the supplier, by its first letters
+                QWidget* warehouse = tabTo(header, u"warehouse"_qs);
+                QVERIFY(warehouse);
+                typeKeys(warehouse, u"Склад с"_qs);
+                key(header, Qt::Key_Return);
+            };
+            key(receipts, Qt::Key_Insert);
+            person.screens[u"TForm38"_qs] = [&](QDialog& lines) {
+                person.screens[u"TForm40"_qs] = [&](QDialog& line) {
+                    person.screens[u"TForm3"_qs] = [&](QDialog& items) {
+                        typeKeys(items.focusWidget(), u"Уголок 50"_qs);
+                        key(items, Qt::Key_Return);
+                    };
+                    key(line, Qt::Key_Space);   // the item's "…"
+                    QTest::keyClicks(tabTo(line, u"quantity"_qs), u"400"_qs);
+                    QTest::keyClicks(tabTo(line, u"price"_qs), u"235,5"_qs);
+                    key(line, Qt::Key_Return);
+                };
+                key(lines, Qt::Key_Insert);
+                key(lines, Qt::Key_Return, Qt::ControlModifier);   // into stock
+                key(lines, Qt::Key_Escape);
+            };
+            key(receipts, Qt::Key_Return, Qt::ControlModifier);   // the new receipt's lines
+            key(receipts, Qt::Key_Escape);
+        };
+        key(stock, Qt::Key_Return);   // "Приход"
+    };
+    program->menu(u"Склады"_qs, u"Склад сырья и заготовок"_qs);
+    QCOMPARE(program->db.scalar(u"select count || '@' || price from stk_stocks.stock where id_ii = 3"_qs).toString(),
+             u"1000@220.2"_qs);
+    QCOMPARE(person.lastText(), u"Оприходовано на склад: «Уголок 50х50х5» 400 м."_qs);
+
+    // Row 3 into work, and its material issued from the raw stock.
+    person.answers = {true};
+    person.screens[u"TForm55"_qs] = [&](QDialog& orders) {
+        QVERIFY(program->screens.productionOrdersScreen->dataset().locate(u"id"_qs, 3));
+        key(orders, Qt::Key_Return, Qt::ControlModifier);
+    };
+    program->menu(u"Производство"_qs, u"Заявки"_qs);
+    QVERIFY2(person.lastText().startsWith(u"Позиция № 3 принята в работу"_qs), qPrintable(person.lastText()));
+    person.screens[u"TForm36"_qs] = [&](QDialog& stock) {
+        person.screens[u"TForm47"_qs] = [&](QDialog& requirement) {
+            // The material's and the paint's warehouse (Ctrl+Enter, then Enter on
+            // the first listed), then "Отгрузить" (Enter) on the material's line.
+            Dataset& lines = program->dm.spec_out;
+            person.screens[u"TForm57"_qs] = [&](QDialog& warehouses) { key(warehouses, Qt::Key_Return); };
+            for (int row = 0; row < lines.rowCount(); ++row) {
+                lines.setCurrentRow(row);
+                if (lines.integer(u"id_app_spec"_qs) == 3)
+                    key(requirement, Qt::Key_Return, Qt::ControlModifier);
+            }
+            QVERIFY(lines.locate(u"id_app_spec"_qs, 3));
+            key(requirement, Qt::Key_Return);
+        };
+        QWidget* issues = tabTo(stock, u"requirement"_qs);
+        QVERIFY(issues);
+        QTest::keyClick(issues, Qt::Key_Space);
+    };
+    program->menu(u"Склады"_qs, u"Склад сырья и заготовок"_qs);
+    QVERIFY2(person.lastText().startsWith(u"Выдано со склада «Склад сырья»"_qs), qPrintable(person.lastText()));
+    QCOMPARE(program->db.scalar(u"select state from mnf_app.app_spec where id = 3"_qs).toInt(), 2);
+}
+
 void TestComfort::previewShowsPrintOnANarrowScreen()
 {
     QVERIFY(installRussianTranslations(*qApp));
