@@ -112,7 +112,14 @@ void TestOrderScreens::enterAnOrderWithTwoRows()
         };
         doubleClickRow(orders, list, u"s_jp_caption"_qs, u"АО \"Уралпрофиль\""_qs);
 
-        // Adding right after: the same customer and executor are proposed.
+        // Adding right after starts clean: no order goes to the last customer unnoticed.
+        program->person.screens[u"TForm43"_qs] = [&](QDialog& header) {
+            QVERIFY(child<QLineEdit>(header, u"counterparty"_qs).text().isEmpty());
+            QVERIFY(child<QLineEdit>(header, u"executor"_qs).text().isEmpty());
+            click(header, u"save"_qs);
+            QCOMPARE(program->person.lastText(), u"Все поля должны быть заполнены!"_qs);
+            click(header, u"cancel"_qs);
+        };
         click(orders, u"add"_qs);
     };
     menu(u"Маркетинг"_qs, u"Заявки"_qs);
@@ -122,7 +129,7 @@ void TestOrderScreens::enterAnOrderWithTwoRows()
              u"Стойка СТ-2000 10 5 690.0000 420.0000 2; Рама РМ-600 5 0 1000.5000 1150.0000 3"_qs);
     QCOMPARE(text(u"select string_agg(id_jur_person || ' ' || id_person, '; ' order by id) from mnf_app.app_doc "
                   "where id > 3"_qs),
-             u"3 10; 3 10"_qs);
+             u"3 10"_qs);
     QVERIFY(!program->dm.app_doc.isOpen());
 }
 
