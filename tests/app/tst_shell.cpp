@@ -49,6 +49,7 @@ private slots:
     void loginShowsTheMainWindow();
     void wrongPasswordAsksAgain();
     void anEmptyLoginIsRefused();
+    void thePasswordIsTakenAsTyped();
     void missingDataSourceEndsTheProgram();
     void accountWithoutUsersRowHasNoIds();
     void accountRules_data();
@@ -283,6 +284,22 @@ void TestShell::anEmptyLoginIsRefused()
     QVERIFY(person.shown.empty());
     QCOMPARE(person.lastText(), u"Введите имя пользователя."_qs);
     QVERIFY(person.quits.empty());
+}
+
+// A space at either end of a password is part of it.
+void TestShell::thePasswordIsTakenAsTyped()
+{
+    startProgram({u"vz_login_test"_qs});
+    const QString login = u"spaced_%1"_qs.arg(QCoreApplication::applicationPid());
+    program->dm.connection.call(u"select public.erp_add_login(:login, :password, '{}', null, '')"_qs,
+                                {{u"login"_qs, login}, {u"password"_qs, u" пароль 1 "_qs}});
+    const auto dropped = qScopeGuard([&] {
+        program->dm.connection.close();
+        db->execAsOwner(u"drop owned by %1; drop role if exists %1"_qs.arg(login));
+    });
+    logIn(login, u" пароль 1 "_qs);
+    QVERIFY2(person.messages.empty(), qPrintable(person.lastText()));
+    QCOMPARE(person.shown, std::vector<QString>{u"TForm1"_qs});
 }
 
 void TestShell::wrongPasswordAsksAgain()
