@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <libpq-fe.h>
 #include <poll.h>
@@ -29,8 +30,11 @@ std::optional<Known> known(const QString& state)
     if (state == u"40001" || state == u"40P01")
         return Known{Kind::Conflict, "Операция совпала по времени с работой другого пользователя и отменена. "
                                      "Повторите ее."};
-    if (state == u"28P01" || state == u"28000")
+    if (state == u"28P01")
         return Known{Kind::WrongLogin, WrongLogin};
+    if (state == u"28000")   // a login disabled, or a workstation the server does not let in
+        return Known{Kind::WrongLogin, "Вход не разрешен: учетная запись отключена или этому рабочему месту нельзя "
+                                       "подключаться к серверу БД."};
     if (state == u"42501")
         return Known{Kind::NoRight, "Недостаточно прав для этого действия."};
     if (state == u"3D000")
@@ -243,12 +247,23 @@ void Connection::run(const std::function<bool(pg::Failure&)>& attempt, Repeat re
     if (m_depth > 0 && first) {
         // The transaction's first statement found the connection gone: only its
         // "begin" reached the server, so it starts again on a new connection.
+        // Whatever fails on the way leaves the operation refused to its end.
         const int depth = std::exchange(m_depth, 0);
+        bool retried = false;
+        const auto restore = qScopeGuard([&] {
+            m_depth = depth;
+            m_broken = m_broken || !retried;
+        });
         ensureConnected();
         begin();
-        m_depth = depth;
-        if (!attempt(failure))
+        if (!attempt(failure)) {
+            if (failure.lost) {
+                drop();
+                throw DbError(Kind::ConnectionLost, QString::fromUtf8(ConnectionLostInOperation), failure.message);
+            }
             throw failureOf(failure);
+        }
+        retried = true;
         return;
     }
     if (m_depth > 0) {
@@ -339,16 +354,20 @@ void Connection::readPrepared(const QString& statement, const sql::Params& param
                               const std::function<void(pg::ResultReader&)>& consume)
 {
     const sql::Numbered numbered = sql::numbered(statement, params);
-    const QByteArray name = "vz_" + QCryptographicHash::hash(numbered.text.toUtf8(), QCryptographicHash::Md5)
-                                        .toHex()
-                                        .left(20);
+    // Named by its text and its values' types: the server fixes both when it
+    // prepares it.
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    hash.addData(numbered.text.toUtf8());
+    for (const QVariant& value : numbered.values)
+        hash.addData(QByteArray::number(sql::typeOf(value)) + ',');
+    const QByteArray name = "vz_" + hash.result().toHex().left(20);
     readWith([&](pg::ResultReader& reader) {
         // Opened anew, the connection has lost what it had prepared.
-        const bool prepare = !m_prepared.contains(name);
-        if (!reader.executePrepared(name, numbered.text, numbered.values, prepare))
-            return false;
-        m_prepared.insert(name);
-        return true;
+        bool prepared = m_prepared.contains(name);
+        const bool done = reader.executePrepared(name, numbered.text, numbered.values, &prepared);
+        if (prepared)
+            m_prepared.insert(name);
+        return done;
     }, consume);
 }
 
@@ -373,9 +392,10 @@ void Connection::readWith(const std::function<bool(pg::ResultReader&)>& execute,
     const std::unique_ptr<pg::ResultReader> reader = startReader(execute, Repeat::AfterLoss);
     consume(*reader);
     if (!reader->finish()) {
-        if (reader->failure().lost)
-            drop();
-        throw failureOf(reader->failure());
+        if (!reader->failure().lost)
+            throw failureOf(reader->failure());
+        drop();
+        throw DbError(Kind::ConnectionLost, QString::fromUtf8(ReadInterrupted), reader->failure().message);
     }
 }
 

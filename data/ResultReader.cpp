@@ -218,15 +218,19 @@ bool ResultReader::declare(const QByteArray& body, const Arguments& arguments, R
         fail(nullptr);
         return false;
     }
-    bool sent = true;
-    for (size_t i = 0; i < steps.size() && sent; ++i)
-        sent = i == declaring ? PQsendQueryParams(m_connection, steps[i].constData(), arguments.count(),
-                                                  arguments.types(), arguments.values(), nullptr, nullptr, 0)
-                              : PQsendQueryParams(m_connection, steps[i].constData(), 0, nullptr, nullptr, nullptr,
-                                                  nullptr, 0);
-    sent = sent && PQpipelineSync(m_connection);
-    // Every step answers with its result and a null; the sync, with its own.
-    for (size_t i = 0; i < steps.size() && sent; ++i) {
+    size_t queued = 0;
+    while (queued < steps.size()
+           && (queued == declaring ? PQsendQueryParams(m_connection, steps[queued].constData(), arguments.count(),
+                                                       arguments.types(), arguments.values(), nullptr, nullptr, 0)
+                                   : PQsendQueryParams(m_connection, steps[queued].constData(), 0, nullptr, nullptr,
+                                                       nullptr, nullptr, 0)))
+        ++queued;
+    // Whatever was queued ends with the sync, so that the pipeline can be left.
+    bool sent = PQpipelineSync(m_connection) == 1 && queued == steps.size();
+    if (queued < steps.size())
+        fail(nullptr);
+    // Every step queued answers with its result and a null; the sync, with its own.
+    for (size_t i = 0; i < queued; ++i) {
         PGresult* answer = PQgetResult(m_connection);
         if (!answer) {
             sent = false;
@@ -243,14 +247,25 @@ bool ResultReader::declare(const QByteArray& body, const Arguments& arguments, R
         while (PGresult* rest = PQgetResult(m_connection))
             PQclear(rest);
     }
-    if (sent) {
-        PGresult* sync = PQgetResult(m_connection);
-        sent = PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
-        PQclear(sync);
+    // What is left up to the sync's answer (all of it when a step failed to
+    // queue); a null only parts one step's answers from the next.
+    for (size_t left = 2 * steps.size() + 2; left > 0 && PQstatus(m_connection) == CONNECTION_OK; --left) {
+        PGresult* rest = PQgetResult(m_connection);
+        if (!rest)
+            continue;
+        const bool synced = PQresultStatus(rest) == PGRES_PIPELINE_SYNC;
+        PQclear(rest);
+        if (synced)
+            break;
     }
     if (!sent)
         fail(nullptr);
-    PQexitPipelineMode(m_connection);
+    // A connection that cannot leave the pipeline takes no other statement:
+    // it counts as lost, and is opened anew.
+    if (!PQexitPipelineMode(m_connection)) {
+        fail(nullptr);
+        m_failure.lost = true;
+    }
     m_declared = true;
     if (m_failed || !m_chunk) {
         fail(nullptr);
@@ -266,21 +281,21 @@ bool ResultReader::declare(const QByteArray& body, const Arguments& arguments, R
 }
 
 bool ResultReader::executePrepared(const QByteArray& name, const QString& text, const std::vector<QVariant>& values,
-                                   bool prepare)
+                                   bool* prepared)
 {
     if (!m_connection || PQstatus(m_connection) != CONNECTION_OK) {
         fail(nullptr);
         return false;
     }
     const Arguments arguments(values);
-    if (prepare) {
-        PGresult* prepared = PQprepare(m_connection, name.constData(), text.toUtf8().constData(), arguments.count(),
-                                       arguments.types());
-        const bool ok = PQresultStatus(prepared) == PGRES_COMMAND_OK;
-        if (!ok)
-            fail(prepared);
-        PQclear(prepared);
-        if (!ok)
+    if (!*prepared) {
+        PGresult* made = PQprepare(m_connection, name.constData(), text.toUtf8().constData(), arguments.count(),
+                                   arguments.types());
+        *prepared = PQresultStatus(made) == PGRES_COMMAND_OK;
+        if (!*prepared)
+            fail(made);
+        PQclear(made);
+        if (!*prepared)
             return false;
     }
     m_whole = true;

@@ -54,9 +54,11 @@ public:
     bool execute(const QString& statement, const std::vector<QVariant>& values, Reading how = Reading::Chunks);
     bool isDone() const { return m_done; }
     // Runs the statement the connection holds prepared as `name` (preparing it
-    // from `text` first, when `prepare`) with these values, NULL where there is
-    // none; its result is read whole.  False: see failure().
-    bool executePrepared(const QByteArray& name, const QString& text, const std::vector<QVariant>& values, bool prepare);
+    // from `text` first, unless `*prepared`, which says afterwards whether the
+    // server holds it) with these values, NULL where there is none; its result
+    // is read whole.  False: see failure().
+    bool executePrepared(const QByteArray& name, const QString& text, const std::vector<QVariant>& values,
+                         bool* prepared);
     // Why the statement, a chunk or the end of the reader's own transaction
     // failed; failed() says whether one did.
     const Failure& failure() const { return m_failure; }

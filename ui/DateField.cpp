@@ -2,6 +2,7 @@
 
 #include "FieldNote.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 
 DateField::DateField(QWidget* parent) : QDateEdit(parent)
@@ -26,6 +27,30 @@ QValidator::State DateField::validate(QString& input, int& pos) const
         m_shown = input.left(5);
     }
     return state;
+}
+
+void DateField::keyPressEvent(QKeyEvent* event)
+{
+    // The day typed again: the day typed before is gone (and marked again
+    // should the new one not exist either).  A month typed after the day is
+    // where Qt turns a day the month lacks into its last: that keeps the mark.
+    if (currentSection() == DaySection && !event->text().isEmpty() && event->text()[0].isDigit())
+        forget();
+    QDateEdit::keyPressEvent(event);
+    mark();
+}
+
+void DateField::forget() const
+{
+    m_typed.clear();
+    m_shown.clear();
+}
+
+void DateField::show(const QDate& day)
+{
+    forget();
+    setDate(day);
+    mark();
 }
 
 QString DateField::problem() const

@@ -16,12 +16,17 @@ public:
 
     // Why the date cannot be taken; empty when it can.
     QString problem() const;
+    // Shows a date set by the program (a new row's, a row's own), forgetting
+    // any day typed before that did not exist.
+    void show(const QDate& day);
 
 protected:
     QValidator::State validate(QString& input, int& pos) const override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void mark();
+    void forget() const;
 
     mutable QString m_typed;   // a date that does not exist, as it was typed
     mutable QString m_shown;   // and its day and month as the field shows them instead

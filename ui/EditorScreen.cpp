@@ -48,6 +48,14 @@ EditorScreen::EditorScreen(Dataset* list, Interaction& interaction, const QStrin
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+void EditorScreen::showDate(QDateEdit* field, const QDate& day)
+{
+    if (auto* typed = qobject_cast<DateField*>(field))
+        typed->show(day);
+    else
+        field->setDate(day);
+}
+
 void EditorScreen::prepareAdd()
 {
     m_adding = true;
@@ -294,7 +302,7 @@ void EditorScreen::clear()
         bound.field->clear();
     }
     for (const BoundDate& bound : m_dates)
-        bound.field->setDate(QDate::currentDate().addDays(bound.daysAhead));
+        showDate(bound.field, QDate::currentDate().addDays(bound.daysAhead));
 }
 
 void EditorScreen::fill(const Dataset& row)
@@ -308,7 +316,7 @@ void EditorScreen::fill(const Dataset& row)
         bound.field->setText(row.text(bound.picked.nameField).trimmed());
     }
     for (const BoundDate& bound : m_dates)
-        bound.field->setDate(row.date(bound.column));
+        showDate(bound.field, row.date(bound.column));
 }
 
 sql::Row EditorScreen::row() const

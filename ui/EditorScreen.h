@@ -15,6 +15,7 @@ class Connection;
 class Dataset;
 class Interaction;
 class LookupCombo;
+class QDate;
 class QDateEdit;
 class QFormLayout;
 class QGroupBox;
@@ -85,6 +86,9 @@ protected:
     // A date for `column`; a new row proposes today plus `daysAhead`.
     QDateEdit* addColumnDate(const QString& label, const QString& objectName, const QString& column, int daysAhead = 0);
 
+    // Puts a date set by the program into a date field (forgetting a day
+    // typed there before that did not exist).
+    static void showDate(QDateEdit* field, const QDate& day);
     // Adds a labelled row to the frame.
     QLineEdit* addText(const QString& label, const QString& objectName, int maxLength = 254);
     NumberEdit* addNumber(const QString& label, const QString& objectName, bool whole = false);

@@ -24,7 +24,7 @@ NewFinishedGoodsReceiptEditor::NewFinishedGoodsReceiptEditor(DataModule& dm, Int
 
 void NewFinishedGoodsReceiptEditor::clear()
 {
-    m_date->setDate(QDate::currentDate());
+    showDate(m_date, QDate::currentDate());
 }
 
 bool NewFinishedGoodsReceiptEditor::confirm()

@@ -32,7 +32,7 @@ void RawReceiptHeaderEditor::clear()
 {
     m_number->clear();
     m_document->clear();
-    m_date->setDate(QDate::currentDate());
+    showDate(m_date, QDate::currentDate());
     m_supplier->setKey(std::nullopt);
     m_warehouse->setKey(std::nullopt);
 }
@@ -41,7 +41,7 @@ void RawReceiptHeaderEditor::fill(const Dataset& row)
 {
     m_number->setText(row.text(u"id"_qs));
     m_document->setText(row.text(u"id_accomp_doc"_qs).trimmed());
-    m_date->setDate(row.date(u"date_in"_qs));
+    showDate(m_date, row.date(u"date_in"_qs));
     m_supplier->setKey(row.integer(u"id_jur_pers"_qs));
     m_warehouse->setKey(row.integer(u"id_department"_qs));
 }

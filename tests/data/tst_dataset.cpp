@@ -322,6 +322,15 @@ void TestDataset::preparedListSendsItsValues()
     priced.setParam(u"name"_qs, QVariant());
     priced.reopen();
     QVERIFY(priced.isEmpty());
+    // A run that fails after the server prepared the statement leaves it
+    // prepared, and known to be: the next run works.
+    Dataset divided(dm->connection, u"divided"_qs, u"select 10 / :by as q"_qs);
+    divided.setPrepared(true);
+    divided.setParam(u"by"_qs, 0);
+    QVERIFY_THROWS_EXCEPTION(DbError, divided.open());
+    divided.setParam(u"by"_qs, 5);
+    divided.open();
+    QCOMPARE(divided.integer(u"q"_qs), 2);
 }
 
 // A list one row either side of the first chunk and of a later one arrives

@@ -3,6 +3,7 @@
 #include "DataModule.h"
 #include "DatasetModel.h"
 #include "DbGrid.h"
+#include "DateField.h"
 #include "Errors.h"
 #include "NumberEdit.h"
 #include "ScriptedInteraction.h"
@@ -32,6 +33,7 @@ private slots:
     void unreadableNumberWritesNothing();
     void numberFieldsKeepWhatIsTyped_data();
     void numberFieldsKeepWhatIsTyped();
+    void aDayTheMonthLacksIsMarkedUntilRetyped();
     void itemsOfOneKind();
     void titleClicksSortByNameOrKind();
     void productWithTwoProcessesIsListedTwice();
@@ -169,6 +171,28 @@ void TestItems::numberFieldsKeepWhatIsTyped_data()
     QTest::newRow("a whole with a comma") << whole << "3,4" << "3,4" << "«Цена»: введите целое число цифрами, например 12.";
     QTest::newRow("a point turned to a comma, in sight") << comma << "2.5" << "2,5" << "2.5";
     QTest::newRow("nothing") << decimal << "" << "" << "0";
+}
+
+// "31.04" shows as 30.04 and is marked; typing the day again, or the program
+// showing a date of its own, takes the mark away.
+void TestItems::aDayTheMonthLacksIsMarkedUntilRetyped()
+{
+    DateField day;
+    day.show(QDate(2026, 3, 15));
+    day.setSelectedSection(QDateTimeEdit::DaySection);
+    QTest::keyClicks(&day, u"3104"_qs);
+    QCOMPARE(day.text().left(5), u"30.04"_qs);
+    QVERIFY(day.property("wrong").toBool());
+    QVERIFY(day.problem().startsWith(u"Даты 31.04.2026 не существует"_qs));
+    day.setSelectedSection(QDateTimeEdit::DaySection);
+    QTest::keyClicks(&day, u"30"_qs);
+    QVERIFY2(day.problem().isEmpty(), qPrintable(day.problem()));
+    QVERIFY(!day.property("wrong").toBool());
+    day.setSelectedSection(QDateTimeEdit::DaySection);
+    QTest::keyClicks(&day, u"3104"_qs);
+    QVERIFY(!day.problem().isEmpty());
+    day.show(QDate(2026, 4, 30));
+    QVERIFY(day.problem().isEmpty());
 }
 
 void TestItems::numberFieldsKeepWhatIsTyped()
