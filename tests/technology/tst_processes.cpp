@@ -245,6 +245,10 @@ void TestProcesses::newProcessGetsTheIdOfItsOwnRow()
         click(card, u"sourcePick"_qs);
         type(card, u"name"_qs, u"Рама сварная"_qs);
         click(card, u"save"_qs);
+        // Asked first, with "Да" as Enter's answer: what was typed is kept.
+        QCOMPARE(person.messages.front().text, u"Сохранить изменения?"_qs);
+        QCOMPARE(person.messages.front().caption, u"Сохранение"_qs);
+        QVERIFY(person.messages.front().yesByDefault);
         shown = screens->processCard->processId();
         title = child<QGroupBox>(card, u"frame"_qs).title();
     };

@@ -210,6 +210,10 @@ void TestWarehouseScreens::postFinishedGoods()
                 QCOMPARE(rows.text(u"plus"_qs), u"+"_qs);
                 click(receipt, u"save"_qs);
                 QVERIFY(!receipt.isVisible());
+                // Its title said which receipt; what it posted is said.
+                QCOMPARE(receipt.windowTitle(), u"Приход готовой продукции № %1"_qs.arg(list.integer(u"id"_qs)));
+                QCOMPARE(program->person.lastText(),
+                         u"Оприходовано позиций по приходу № %1: 1."_qs.arg(list.integer(u"id"_qs)));
             };
             emit child<DbGrid>(receipts, u"grid"_qs).doubleClicked(child<DbGrid>(receipts, u"grid"_qs).model()->index(list.currentRow(), 0));
 
