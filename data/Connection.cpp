@@ -98,6 +98,13 @@ DbError failureOf(const pg::Failure& failure)
                    failure.detail, failure.state, Kind::Other, failure.constraint);
 }
 
+DbError readFailureOf(const pg::Failure& failure)
+{
+    if (failure.lost)
+        return DbError(Kind::ConnectionLost, QString::fromUtf8(ReadInterrupted), failure.message);
+    return failureOf(failure);
+}
+
 Connection::Connection(const QString&) : m_changes(std::make_unique<ChangeListener>(*this)) {}
 
 Connection::~Connection()
@@ -392,10 +399,9 @@ void Connection::readWith(const std::function<bool(pg::ResultReader&)>& execute,
     const std::unique_ptr<pg::ResultReader> reader = startReader(execute, Repeat::AfterLoss);
     consume(*reader);
     if (!reader->finish()) {
-        if (!reader->failure().lost)
-            throw failureOf(reader->failure());
-        drop();
-        throw DbError(Kind::ConnectionLost, QString::fromUtf8(ReadInterrupted), reader->failure().message);
+        if (reader->failure().lost)
+            drop();
+        throw readFailureOf(reader->failure());
     }
 }
 

@@ -125,6 +125,9 @@ private:
 // The person's words for a failure: the program's for the common ones (the
 // server's own then in details), the server's for a refusal of the books.
 DbError failureOf(const pg::Failure& failure);
+// The same for a list whose reading broke off: nothing was written, so a lost
+// connection only means the list is to be opened again.
+DbError readFailureOf(const pg::Failure& failure);
 
 // An exact number of a result, as the server wrote it; 0 for NULL.
 inline Decimal decimalOf(const Rows& rows, int column) { return rows.decimal(column); }

@@ -216,7 +216,7 @@ void Dataset::finishReading()
         return;
     }
     // Part of a list is not shown as if it were the whole: it is closed.
-    const DbError failed = failureOf(m_reader->failure());
+    const DbError failed = readFailureOf(m_reader->failure());
     endReading();
     close();
     emit readFailed(failed.message());

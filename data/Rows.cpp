@@ -1,12 +1,12 @@
 #include "Rows.h"
 
+#include "PgText.h"
 #include "PgTypes.h"
 
 #include <libpq-fe.h>
 
 #include <QDate>
 #include <QDateTime>
-#include <QRegularExpression>
 
 #include <charconv>
 
@@ -88,25 +88,6 @@ QMetaType metaTypeOf(Oid type)
     }
 }
 
-// "2024-03-01 13:45:07.123456+03" as the ISO date style writes it: the wall
-// clock the server wrote, its zone (the session's) left aside.
-QDateTime isoDateTime(const char* text)
-{
-    const QString s = QString::fromLatin1(text);
-    const QDate day = QDate::fromString(s.left(10), Qt::ISODate);
-    if (s.size() < 19)
-        return QDateTime(day, QTime(0, 0));
-    QString clock = s.mid(11);
-    const qsizetype zone = clock.indexOf(QRegularExpression(QStringLiteral("[+-]")));
-    if (zone > 0)
-        clock.truncate(zone);
-    const qsizetype fraction = clock.indexOf(u'.');
-    if (fraction > 0)
-        clock = clock.left(fraction + 4).leftJustified(fraction + 4, u'0');
-    return QDateTime(day, QTime::fromString(clock, fraction > 0 ? QStringLiteral("HH:mm:ss.zzz")
-                                                                : QStringLiteral("HH:mm:ss")));
-}
-
 } // namespace
 
 void Rows::Clear::operator()(pg_result* result) const
@@ -174,10 +155,11 @@ QVariant Rows::value(int column) const
     case Float8Oid:
         return QByteArray::fromRawData(text, length).toDouble();
     case DateOid:
-        return QDate::fromString(QString::fromLatin1(text, length), Qt::ISODate);
+        return pg::isoDate(text, length);
     case TimestampOid:
-    case TimestampTzOid:
-        return isoDateTime(text);
+    case TimestampTzOid:   // the wall clock of the session's time zone
+        return QDateTime(pg::isoDate(text, length),
+                         QTime::fromMSecsSinceStartOfDay(int(pg::isoTimeOfDay(text, length))));
     case ByteaOid: {
         size_t size = 0;
         unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
