@@ -29,20 +29,52 @@ void ChangeListener::listen()
     if (!pg || !m_followed)
         return;
     PGresult* listening = PQexec(pg, "listen erp_changes");
-    const bool ok = PQresultStatus(listening) == PGRES_COMMAND_OK;
+    m_listening = PQresultStatus(listening) == PGRES_COMMAND_OK;
     PQclear(listening);
-    if (!ok)
+    if (!m_listening)
         return;   // a database of an older release: nothing is said, lists stay as read
-    m_socket = std::make_unique<QSocketNotifier>(PQsocket(pg), QSocketNotifier::Read);
-    connect(m_socket.get(), &QSocketNotifier::activated, this, [this] { read(); });
+    watch();
     if (m_listenedBefore)
         emit resumed();
     m_listenedBefore = true;
 }
 
+void ChangeListener::watch()
+{
+    PGconn* pg = m_connection.m_pg;
+    if (m_socket || !pg)
+        return;
+    m_socket = std::make_unique<QSocketNotifier>(PQsocket(pg), QSocketNotifier::Read);
+    connect(m_socket.get(), &QSocketNotifier::activated, this, [this] { read(); });
+}
+
 void ChangeListener::stop()
 {
-    m_socket.reset();
+    m_listening = false;
+    m_awaiting = nullptr;
+    unwatch();
+}
+
+// Also from within the socket's own signal: the watch is let go of later.
+void ChangeListener::unwatch()
+{
+    if (m_socket) {
+        m_socket->setEnabled(false);
+        m_socket.release()->deleteLater();
+    }
+}
+
+void ChangeListener::awaitInput(std::function<void()> arrived)
+{
+    m_awaiting = std::move(arrived);
+    watch();
+}
+
+void ChangeListener::stopAwaiting()
+{
+    m_awaiting = nullptr;
+    if (!m_listening)
+        unwatch();
 }
 
 void ChangeListener::read()
@@ -51,9 +83,17 @@ void ChangeListener::read()
         return;
     PGconn* pg = m_connection.m_pg;
     if (!pg || !PQconsumeInput(pg) || PQstatus(pg) != CONNECTION_OK) {
-        stop();   // lost: the next statement opens the connection anew, and listen() follows
+        // Lost: the next statement opens the connection anew, and listen()
+        // follows; a list waiting for its chunk finds the failure.
+        if (const auto arrived = std::exchange(m_awaiting, nullptr))
+            arrived();
+        stop();
         return;
     }
+    if (const auto arrived = m_awaiting)
+        arrived();   // may stop awaiting, or close the list
+    if (!m_listening)
+        return;
     const int self = PQbackendPID(pg);
     while (PGnotify* notice = PQnotifies(pg)) {
         const QJsonObject said = QJsonDocument::fromJson(QByteArray(notice->extra)).object();

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,8 @@ struct Change {
 // Listens on the connection's own socket for what the database says changed
 // (the channel erp_changes, db/39-changes.sql), once a screen follows it: the
 // event loop watches the socket, and each notification becomes changed();
+// it is also the one watch of that socket for a list's chunk asked for without
+// waiting (awaitInput);
 // notifications that arrive with a statement's answer are handed on after it.
 // Each time the connection is opened anew it listens again and says
 // resumed(): what was said while it was gone is lost, and an open list reads
@@ -42,14 +45,24 @@ public:
     // Hands on what arrived (called after each statement, and when the socket
     // has something).
     void read();
+    // Calls `arrived` each time the server has sent something, until
+    // stopAwaiting(): a list's next chunk is on its way.  A lost connection
+    // calls it too, so that the reader finds its failure.
+    void awaitInput(std::function<void()> arrived);
+    void stopAwaiting();
 
 signals:
     void changed(const Change& change);
     void resumed();
 
 private:
+    void watch();   // the socket watched while something is wanted from it
+    void unwatch();
+
     Connection& m_connection;
     bool m_followed = false;
+    bool m_listening = false;
+    std::function<void()> m_awaiting;
     std::unique_ptr<QSocketNotifier> m_socket;
     bool m_listenedBefore = false;
 };

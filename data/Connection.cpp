@@ -357,21 +357,42 @@ void Connection::settle()
         rest();
 }
 
-void Connection::readPrepared(const QString& statement, const sql::Params& params,
-                              const std::function<void(pg::ResultReader&)>& consume)
+namespace {
+
+// A prepared statement is named by its text and its values' types: the server
+// fixes both when it prepares it.
+QByteArray preparedName(const sql::Numbered& numbered)
 {
-    const sql::Numbered numbered = sql::numbered(statement, params);
-    // Named by its text and its values' types: the server fixes both when it
-    // prepares it.
     QCryptographicHash hash(QCryptographicHash::Md5);
     hash.addData(numbered.text.toUtf8());
     for (const QVariant& value : numbered.values)
         hash.addData(QByteArray::number(sql::typeOf(value)) + ',');
-    const QByteArray name = "vz_" + hash.result().toHex().left(20);
+    return "vz_" + hash.result().toHex().left(20);
+}
+
+} // namespace
+
+void Connection::readPrepared(const QString& statement, const sql::Params& params,
+                              const std::function<void(pg::ResultReader&)>& consume)
+{
+    readPreparedEach(statement, {params}, consume);
+}
+
+void Connection::readPreparedEach(const QString& statement, const std::vector<sql::Params>& runs,
+                                  const std::function<void(pg::ResultReader&)>& consume)
+{
+    std::vector<std::vector<QVariant>> values;
+    QString text;
+    for (const sql::Params& params : runs) {
+        sql::Numbered numbered = sql::numbered(statement, params);
+        values.push_back(std::move(numbered.values));
+        text = std::move(numbered.text);
+    }
+    const QByteArray name = preparedName({text, values.front()});
     readWith([&](pg::ResultReader& reader) {
         // Opened anew, the connection has lost what it had prepared.
         bool prepared = m_prepared.contains(name);
-        const bool done = reader.executePrepared(name, numbered.text, numbered.values, &prepared);
+        const bool done = reader.executePreparedEach(name, text, values, &prepared);
         if (prepared)
             m_prepared.insert(name);
         return done;

@@ -76,6 +76,11 @@ public:
     // values of its :names.
     void readPrepared(const QString& statement, const sql::Params& params,
                       const std::function<void(pg::ResultReader&)>& consume);
+    // The prepared statement run once for each set of values, all in one
+    // round trip; `consume` reads the first run's rows, then the next run's
+    // after reader.nextResult().
+    void readPreparedEach(const QString& statement, const std::vector<sql::Params>& runs,
+                          const std::function<void(pg::ResultReader&)>& consume);
 
     // Transactions: see Transaction below, which is how screens use them.
     void begin();

@@ -1,11 +1,11 @@
 #include "Dataset.h"
 
 #include "ResultReader.h"
+#include "ChangeListener.h"
 #include "Connection.h"
 #include "Errors.h"
 
 #include <QCollator>
-#include <QTimer>
 #include <QCollatorSortKey>
 #include <QLocale>
 
@@ -113,30 +113,60 @@ void Dataset::requireValues() const
     }
 }
 
-void Dataset::open()
+int Dataset::readAll(pg::ResultReader& reader, std::vector<Column>& columns)
 {
-    if (m_open)
-        return;
-    std::vector<Column> columns;
+    columns = columnsOf(reader);
     int rows = 0;
-    const auto consume = [&](pg::ResultReader& reader) {
-        columns = columnsOf(reader);
-        while (const int chunk = reader.fetch()) {
-            append(columns, reader, chunk);
-            rows += chunk;
-        }
-    };
-    requireValues();
-    if (m_prepared)
-        m_connection.readPrepared(m_statement, m_params, consume);
-    else
-        m_connection.readChunks(m_statement, m_params, consume, m_small ? pg::Reading::Whole : pg::Reading::Chunks);
+    while (const int chunk = reader.fetch()) {
+        append(columns, reader, chunk);
+        rows += chunk;
+    }
     for (Column& col : columns) {
         col.chars.shrink_to_fit();
         col.ends.shrink_to_fit();
         col.integers.shrink_to_fit();
     }
+    return rows;
+}
+
+void Dataset::open()
+{
+    if (m_open)
+        return;
+    if (m_prepared) {
+        openEach({this});
+        return;
+    }
+    requireValues();
+    std::vector<Column> columns;
+    int rows = 0;
+    m_connection.readChunks(m_statement, m_params,
+                            [&](pg::ResultReader& reader) { rows = readAll(reader, columns); },
+                            m_small ? pg::Reading::Whole : pg::Reading::Chunks);
     publish(std::move(columns), rows);
+}
+
+void Dataset::openEach(const std::vector<Dataset*>& lists)
+{
+    std::vector<Dataset*> closed;
+    std::vector<sql::Params> runs;
+    for (Dataset* ds : lists) {
+        if (ds->m_open)
+            continue;
+        ds->requireValues();
+        closed.push_back(ds);
+        runs.push_back(ds->m_params);
+    }
+    if (closed.empty())
+        return;
+    std::vector<std::vector<Column>> columns(closed.size());
+    std::vector<int> rows(closed.size());
+    closed.front()->m_connection.readPreparedEach(closed.front()->m_statement, runs, [&](pg::ResultReader& reader) {
+        for (size_t i = 0; i < closed.size() && (i == 0 || reader.nextResult()); ++i)
+            rows[i] = readAll(reader, columns[i]);
+    });
+    for (size_t i = 0; i < closed.size(); ++i)
+        closed[i]->publish(std::move(columns[i]), rows[i]);
 }
 
 void Dataset::publish(std::vector<Column> columns, int rows)
@@ -163,12 +193,11 @@ void Dataset::openGradually()
     m_reader = m_connection.start(m_statement, m_params, [this] { readRest(); });
     std::vector<Column> columns = columnsOf(*m_reader);
     const int rows = m_reader->fetch();
+    const bool more = askMore();
     append(columns, *m_reader, rows);
     publish(std::move(columns), rows);
-    if (m_reader->isDone() || m_reader->failed())
+    if (!more)
         finishReading();
-    else
-        QTimer::singleShot(0, this, &Dataset::readMore);
 }
 
 bool Dataset::needsEveryRow() const
@@ -176,24 +205,32 @@ bool Dataset::needsEveryRow() const
     return m_filter || (!m_sort.isEmpty() && m_sort != m_arrivedSort);
 }
 
-void Dataset::readMore()
+// The next chunk is asked for before the one at hand is stored, so that the
+// server makes it meanwhile; the event loop takes it when it has come, and
+// the screen stays free between chunks.
+bool Dataset::askMore()
 {
-    if (!m_reader)
-        return;   // read meanwhile, or closed
-    takeChunk();
-    if (m_reader)
-        QTimer::singleShot(0, this, &Dataset::readMore);
+    if (m_reader->isDone() || m_reader->failed())
+        return false;
+    if (!m_reader->request(pg::ResultReader::GradualChunk))
+        return false;   // finishReading() says why
+    m_connection.changes().awaitInput([this] {
+        if (m_reader && m_reader->arrived())
+            takeChunk(true);
+    });
+    return true;
 }
 
 void Dataset::readRest()
 {
     while (m_reader)
-        takeChunk();
+        takeChunk(false);
 }
 
-void Dataset::takeChunk()
+void Dataset::takeChunk(bool gradually)
 {
     const int rows = m_reader->fetch();
+    const bool more = gradually ? askMore() : !m_reader->isDone() && !m_reader->failed();
     if (rows > 0) {
         // Rows come in the order they are shown: nothing else is set while a
         // list is read (a sort or a filter waits for the whole list).
@@ -205,7 +242,7 @@ void Dataset::takeChunk()
         m_stored += rows;
         emit rowsAppended();
     }
-    if (m_reader->isDone() || m_reader->failed())
+    if (!more)
         finishReading();
 }
 
@@ -213,6 +250,7 @@ void Dataset::finishReading()
 {
     if (m_reader->finish()) {
         endReading();
+        emit readFinished();
         return;
     }
     // Part of a list is not shown as if it were the whole: it is closed.
@@ -224,6 +262,7 @@ void Dataset::finishReading()
 
 void Dataset::endReading()
 {
+    m_connection.changes().stopAwaiting();
     m_reader.reset();
     m_connection.settled();
 }
@@ -231,7 +270,7 @@ void Dataset::endReading()
 Dataset::~Dataset()
 {
     if (m_reader)
-        m_connection.settled();
+        endReading();
 }
 
 void Dataset::close()

@@ -45,6 +45,9 @@ public:
     QVariant param(const QString& name) const;
 
     void open();      // throws DbError; the current row is the first
+    // Opens the lists of one prepared statement (setPrepared), each with its
+    // own values, in one round trip; those already open stay as they are.
+    static void openEach(const std::vector<Dataset*>& lists);
     // Opens with the first rows and reads the rest while the event loop runs,
     // so that a long list shows its first screenful at once.  What needs every
     // row (a sort other than the server's, a filter, locate(), any other
@@ -118,6 +121,7 @@ signals:
     void rowsReset();               // opened, closed, sorted or filtered
     void rowsAboutToAppend(int first, int last);   // more rows of a list read gradually
     void rowsAppended();
+    void readFinished();   // a list read gradually has every row
     void readFailed(const QString& message);
     void currentRowChanged(int row);
 
@@ -151,11 +155,13 @@ private:
 
     static std::vector<Column> columnsOf(const pg::ResultReader& reader);
     static void append(std::vector<Column>& columns, pg::ResultReader& reader, int rows);
+    // The reader's rows into `columns`: how many.
+    static int readAll(pg::ResultReader& reader, std::vector<Column>& columns);
     void requireValues() const;   // throws DbError for a parameter without a value
     void publish(std::vector<Column> columns, int rows);
     bool needsEveryRow() const;   // a filter, or a sort other than the server's
-    void readMore();
-    void takeChunk();
+    bool askMore();   // false: nothing more to read
+    void takeChunk(bool gradually);
     void finishReading();   // ends the reader's transaction; says readFailed() when it failed
     void endReading();
 

@@ -7,6 +7,8 @@
 #include <libpq-fe.h>
 
 #include <charconv>
+#include <functional>
+#include <utility>
 
 namespace pg {
 
@@ -98,6 +100,8 @@ ResultReader::ResultReader(pg_conn* connection, bool inTransaction)
 
 ResultReader::~ResultReader()
 {
+    for (PGresult* result : m_results)
+        PQclear(result);
     PQclear(m_chunk);
     m_chunk = nullptr;
     finish();
@@ -116,6 +120,11 @@ void ResultReader::fail(pg_result* result)
 // wire.
 bool ResultReader::finish()
 {
+    if (std::exchange(m_requested, 0) && m_connection) {
+        // A chunk asked for and no longer wanted is let arrive.
+        while (PGresult* unwanted = PQgetResult(m_connection))
+            PQclear(unwanted);
+    }
     if (!m_declared || !m_connection || PQstatus(m_connection) != CONNECTION_OK) {
         m_declared = false;
         return !m_failed;
@@ -157,6 +166,52 @@ bool ResultReader::execute(const QString& statement, const std::vector<QVariant>
     return true;
 }
 
+bool ResultReader::pipeline(size_t count, const std::function<int(size_t)>& queue,
+                            const std::function<void(size_t, pg_result*)>& answer)
+{
+    if (!PQenterPipelineMode(m_connection)) {
+        fail(nullptr);
+        return false;
+    }
+    size_t queued = 0;
+    while (queued < count && queue(queued))
+        ++queued;
+    // Whatever was queued ends with the sync, so that the pipeline can be left.
+    bool sent = PQpipelineSync(m_connection) == 1 && queued == count;
+    // Every step queued answers with its result and a null; the sync, with its own.
+    for (size_t i = 0; i < queued; ++i) {
+        PGresult* result = PQgetResult(m_connection);
+        if (!result) {
+            sent = false;
+            break;
+        }
+        answer(i, result);
+        while (PGresult* rest = PQgetResult(m_connection))
+            PQclear(rest);
+    }
+    // What is left up to the sync's answer (all of it when a step failed to
+    // queue); a null only parts one step's answers from the next.
+    for (size_t left = 2 * count + 2; left > 0 && PQstatus(m_connection) == CONNECTION_OK; --left) {
+        PGresult* rest = PQgetResult(m_connection);
+        if (!rest)
+            continue;
+        const bool synced = PQresultStatus(rest) == PGRES_PIPELINE_SYNC;
+        PQclear(rest);
+        if (synced)
+            break;
+    }
+    if (!sent)
+        fail(nullptr);
+    // A connection that cannot leave the pipeline takes no other statement:
+    // it counts as lost, and is opened anew.
+    if (!PQexitPipelineMode(m_connection)) {
+        fail(nullptr);
+        m_failure.lost = true;
+        return false;
+    }
+    return sent;
+}
+
 bool ResultReader::declare(const QByteArray& body, const Arguments& arguments, Reading how)
 {
     // The cursor lives in a transaction begun for it when the connection has
@@ -174,58 +229,24 @@ bool ResultReader::declare(const QByteArray& body, const Arguments& arguments, R
         steps.push_back("set local cursor_tuple_fraction = 1");
     steps.push_back("fetch forward " + QByteArray::number(FirstChunk) + " from vz_list");
 
-    if (!PQenterPipelineMode(m_connection)) {
-        fail(nullptr);
-        return false;
-    }
-    size_t queued = 0;
-    while (queued < steps.size()
-           && (queued == declaring ? PQsendQueryParams(m_connection, steps[queued].constData(), arguments.count(),
-                                                       arguments.types(), arguments.values(), nullptr, nullptr, 0)
-                                   : PQsendQueryParams(m_connection, steps[queued].constData(), 0, nullptr, nullptr,
-                                                       nullptr, nullptr, 0)))
-        ++queued;
-    // Whatever was queued ends with the sync, so that the pipeline can be left.
-    bool sent = PQpipelineSync(m_connection) == 1 && queued == steps.size();
-    if (queued < steps.size())
-        fail(nullptr);
-    // Every step queued answers with its result and a null; the sync, with its own.
-    for (size_t i = 0; i < queued; ++i) {
-        PGresult* answer = PQgetResult(m_connection);
-        if (!answer) {
-            sent = false;
-            break;
-        }
-        const ExecStatusType status = PQresultStatus(answer);
-        if (i + 1 == steps.size() && status == PGRES_TUPLES_OK) {
-            m_chunk = answer;
-        } else {
+    pipeline(
+        steps.size(),
+        [&](size_t i) {
+            return i == declaring ? PQsendQueryParams(m_connection, steps[i].constData(), arguments.count(),
+                                                      arguments.types(), arguments.values(), nullptr, nullptr, 0)
+                                  : PQsendQueryParams(m_connection, steps[i].constData(), 0, nullptr, nullptr,
+                                                      nullptr, nullptr, 0);
+        },
+        [&](size_t i, PGresult* answer) {
+            const ExecStatusType status = PQresultStatus(answer);
+            if (i + 1 == steps.size() && status == PGRES_TUPLES_OK) {
+                m_chunk = answer;
+                return;
+            }
             if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
                 fail(answer);
             PQclear(answer);
-        }
-        while (PGresult* rest = PQgetResult(m_connection))
-            PQclear(rest);
-    }
-    // What is left up to the sync's answer (all of it when a step failed to
-    // queue); a null only parts one step's answers from the next.
-    for (size_t left = 2 * steps.size() + 2; left > 0 && PQstatus(m_connection) == CONNECTION_OK; --left) {
-        PGresult* rest = PQgetResult(m_connection);
-        if (!rest)
-            continue;
-        const bool synced = PQresultStatus(rest) == PGRES_PIPELINE_SYNC;
-        PQclear(rest);
-        if (synced)
-            break;
-    }
-    if (!sent)
-        fail(nullptr);
-    // A connection that cannot leave the pipeline takes no other statement:
-    // it counts as lost, and is opened anew.
-    if (!PQexitPipelineMode(m_connection)) {
-        fail(nullptr);
-        m_failure.lost = true;
-    }
+        });
     m_declared = true;
     if (m_failed || !m_chunk) {
         fail(nullptr);
@@ -240,29 +261,61 @@ bool ResultReader::declare(const QByteArray& body, const Arguments& arguments, R
     return true;
 }
 
-bool ResultReader::executePrepared(const QByteArray& name, const QString& text, const std::vector<QVariant>& values,
-                                   bool* prepared)
+bool ResultReader::executePreparedEach(const QByteArray& name, const QString& text,
+                                       const std::vector<std::vector<QVariant>>& runs, bool* prepared)
 {
-    if (!m_connection || PQstatus(m_connection) != CONNECTION_OK) {
+    if (!m_connection || PQstatus(m_connection) != CONNECTION_OK || runs.empty()) {
         fail(nullptr);
         return false;
     }
-    const Arguments arguments(values);
-    if (!*prepared) {
-        PGresult* made = PQprepare(m_connection, name.constData(), text.toUtf8().constData(), arguments.count(),
-                                   arguments.types());
-        *prepared = PQresultStatus(made) == PGRES_COMMAND_OK;
-        if (!*prepared)
-            fail(made);
-        PQclear(made);
-        if (!*prepared)
-            return false;
+    std::vector<Arguments> arguments(runs.begin(), runs.end());
+    const QByteArray utf8 = text.toUtf8();
+    const size_t preparing = *prepared ? 0 : 1;
+    pipeline(
+        preparing + runs.size(),
+        [&](size_t i) {
+            if (i < preparing)
+                return PQsendPrepare(m_connection, name.constData(), utf8.constData(), arguments[0].count(),
+                                     arguments[0].types());
+            const Arguments& run = arguments[i - preparing];
+            return PQsendQueryPrepared(m_connection, name.constData(), run.count(), run.values(), nullptr, nullptr,
+                                       0);
+        },
+        [&](size_t i, PGresult* answer) {
+            const ExecStatusType status = PQresultStatus(answer);
+            if (i < preparing && status == PGRES_COMMAND_OK)
+                *prepared = true;
+            if (i >= preparing && status == PGRES_TUPLES_OK) {
+                m_results.push_back(answer);
+                return;
+            }
+            if (status != PGRES_COMMAND_OK)
+                fail(answer);
+            PQclear(answer);
+        });
+    if (m_failed || m_results.size() != runs.size()) {
+        fail(nullptr);
+        for (PGresult* result : m_results)
+            PQclear(result);
+        m_results.clear();
+        return false;
     }
     m_whole = true;
-    if (!keep(PQexecPrepared(m_connection, name.constData(), arguments.count(), arguments.values(), nullptr, nullptr,
-                             0)))
-        return false;
+    m_chunk = m_results.front();
+    m_results.erase(m_results.begin());
     describeColumns();
+    return true;
+}
+
+bool ResultReader::nextResult()
+{
+    if (m_results.empty())
+        return false;
+    PQclear(m_chunk);
+    m_chunk = m_results.front();
+    m_results.erase(m_results.begin());
+    m_firstHandedOut = false;
+    m_done = false;
     return true;
 }
 
@@ -303,15 +356,49 @@ int ResultReader::fetch()
         m_done = m_whole || rows < FirstChunk;
         return rows;
     }
+    if (!m_requested && !request(Chunk)) {
+        m_done = true;
+        return 0;
+    }
     PQclear(m_chunk);
-    const QByteArray next = "fetch forward " + QByteArray::number(Chunk) + " from vz_list";
-    if (!keep(PQexec(m_connection, next.constData()))) {
+    m_chunk = nullptr;
+    const int asked = std::exchange(m_requested, 0);
+    PGresult* answer = PQgetResult(m_connection);
+    // The answer ends with a null, which frees the connection for the next.
+    while (PGresult* rest = PQgetResult(m_connection)) {
+        if (PQresultStatus(answer) == PGRES_TUPLES_OK && PQresultStatus(rest) != PGRES_TUPLES_OK)
+            std::swap(answer, rest);   // an error after the rows is what counts
+        PQclear(rest);
+    }
+    if (!keep(answer)) {
         m_done = true;
         return 0;
     }
     const int rows = PQntuples(m_chunk);
-    m_done = rows < Chunk;
+    m_done = rows < asked;
     return rows;
+}
+
+bool ResultReader::request(int rows)
+{
+    if (m_requested)
+        return true;
+    const QByteArray next = "fetch forward " + QByteArray::number(rows) + " from vz_list";
+    if (!PQsendQuery(m_connection, next.constData())) {
+        fail(nullptr);
+        return false;
+    }
+    m_requested = rows;
+    return true;
+}
+
+bool ResultReader::arrived()
+{
+    if (!m_requested)
+        return true;
+    if (!PQconsumeInput(m_connection))
+        return true;   // lost: fetch() finds the failure at once
+    return !PQisBusy(m_connection);
 }
 
 bool ResultReader::isNull(int row, int column) const

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,10 +56,12 @@ public:
     bool isDone() const { return m_done; }
     // Runs the statement the connection holds prepared as `name` (preparing it
     // from `text` first, unless `*prepared`, which says afterwards whether the
-    // server holds it) with these values, NULL where there is none; its result
-    // is read whole.  False: see failure().
-    bool executePrepared(const QByteArray& name, const QString& text, const std::vector<QVariant>& values,
-                         bool* prepared);
+    // server holds it) once for each set of values in `runs`, NULL where there
+    // is none, all in one round trip.  The first run's whole result is read as
+    // above, and nextResult() moves on to the next one's.  False: see failure().
+    bool executePreparedEach(const QByteArray& name, const QString& text,
+                             const std::vector<std::vector<QVariant>>& runs, bool* prepared);
+    bool nextResult();   // false: there is none
     // Why the statement, a chunk or the end of the reader's own transaction
     // failed; failed() says whether one did.
     const Failure& failure() const { return m_failure; }
@@ -70,8 +73,16 @@ public:
     const std::vector<ResultColumn>& columns() const { return m_columns; }
 
     // Reads the next chunk; the number of its rows, 0 at the end.  Throws
-    // nothing: a failure returns 0 and sets error().
+    // nothing: a failure returns 0 and sets failure().  A chunk asked for by
+    // request() is the one read (waited for, if it has not come yet).
     int fetch();
+    // Asks for the next chunk of `rows` and returns at once: the server makes
+    // it while the program does other things, and arrived() says when it is
+    // here.  False when it could not be asked for (see failure()).
+    bool request(int rows);
+    // Takes in what the server has sent so far: whether the chunk asked for
+    // has come whole (or the connection failed), so that fetch() will not wait.
+    bool arrived();
 
     bool isNull(int row, int column) const;
     long long integer(int row, int column) const;
@@ -86,9 +97,18 @@ public:
     // shows its first rows while the rest is on its way.
     static constexpr int FirstChunk = 500;
     static constexpr int Chunk = 20000;
+    // A list read while the person looks at it is read in chunks that take
+    // the program a few milliseconds each to store.
+    static constexpr int GradualChunk = 2000;
 
 private:
     void fail(pg_result* result);
+    // Sends `count` steps in one round trip (`queue` sends the i-th; false when
+    // it could not) and hands each step's answer to `answer`, which keeps or
+    // frees it.  The steps end with a sync, so that the connection can leave
+    // the pipeline; false when a step could not be sent or answered.
+    bool pipeline(size_t count, const std::function<int(size_t)>& queue,
+                  const std::function<void(size_t, pg_result*)>& answer);
     // Declares the cursor and fetches its first chunk in one round trip (a
     // pipeline: begin, declare with its values, fetch).
     bool declare(const QByteArray& body, const Arguments& arguments, Reading how);
@@ -103,7 +123,9 @@ private:
     bool m_whole = false;      // a statement no cursor holds: its one result
     bool m_done = false;
     pg_result* m_chunk = nullptr;
+    std::vector<pg_result*> m_results;   // the runs' results after the one in m_chunk
     bool m_firstHandedOut = false;   // the chunk that came with the statement
+    int m_requested = 0;   // the rows of a chunk asked for and not yet read
     Failure m_failure;
     bool m_failed = false;
     std::vector<ResultColumn> m_columns;

@@ -249,6 +249,11 @@ CREATE INDEX IF NOT EXISTS app_spec_id_gds ON mnf_app.app_spec (id_gds);
 CREATE INDEX IF NOT EXISTS app_spec_state ON mnf_app.app_spec (state);
 CREATE INDEX IF NOT EXISTS app_spec_id_stock_in ON mnf_app.app_spec (id_stock_in);
 CREATE INDEX IF NOT EXISTS app_spec_id_proc_tech ON mnf_app.app_spec (id_proc_tech);
+-- What each row is made of, for the purchase requirement, which lists every
+-- material ever ordered: one entry per item, process and material however many
+-- rows share them (-1 stands for none).
+CREATE INDEX IF NOT EXISTS app_spec_made_of
+    ON mnf_app.app_spec (id_ii, coalesce(id_proc_tech, -1), coalesce(id_gds, -1));
 
 -- Progress of one order row through one operation of its process.
 CREATE TABLE IF NOT EXISTS mnf_proc_tech.tp_operation (
@@ -302,6 +307,9 @@ CREATE INDEX IF NOT EXISTS smena_id_doc_item ON accounts_dep.smena (id_doc_item)
 CREATE INDEX IF NOT EXISTS smena_id_doc ON accounts_dep.smena (id_doc);
 CREATE INDEX IF NOT EXISTS smena_i_id ON accounts_dep.smena (i_id);
 CREATE INDEX IF NOT EXISTS smena_o_id ON accounts_dep.smena (o_id);
+-- A period's work by order row, and its earnings, read from the index alone.
+CREATE INDEX IF NOT EXISTS smena_data_id_doc_item
+    ON accounts_dep.smena (data, id_doc_item) INCLUDE (kol_vo, brak, cena);
 
 -- Brigade list of a work record, waiting to be divided.  No foreign key to the
 -- record: the clear command empties the work records before the brigade lists.
@@ -401,6 +409,9 @@ CREATE INDEX IF NOT EXISTS spec_out_id_gds ON stk_stocks.spec_out (id_gds);
 CREATE INDEX IF NOT EXISTS spec_out_id_stock_out ON stk_stocks.spec_out (id_stock_out);
 CREATE INDEX IF NOT EXISTS spec_out_id_app_doc ON stk_stocks.spec_out (id_app_doc);
 CREATE INDEX IF NOT EXISTS spec_out_id_app_spec ON stk_stocks.spec_out (id_app_spec);
+-- The storekeeper's list: the lines still to issue, and the recent ones.
+CREATE INDEX IF NOT EXISTS spec_out_to_issue ON stk_stocks.spec_out (id) WHERE NOT accept;
+CREATE INDEX IF NOT EXISTS spec_out_d_datetime ON stk_stocks.spec_out (d_datetime);
 
 ---------------------------------------------------------------------------
 -- Supply

@@ -44,9 +44,7 @@ CurrentProductionScreen::CurrentProductionScreen(DataModule& dm, Interaction& in
 
 void CurrentProductionScreen::open()
 {
-    dataset().open();
-    interaction().showModal(*this);
-    dataset().close();
+    showList();
 }
 
 void CurrentProductionScreen::activateRow()

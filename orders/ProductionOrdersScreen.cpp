@@ -44,9 +44,7 @@ void ProductionOrdersScreen::open(bool fromJournal, bool mayClearWorks)
 {
     m_clearWorks->setVisible(fromJournal);
     m_clearWorks->setEnabled(mayClearWorks);
-    dataset().open();
-    interaction().showModal(*this);
-    dataset().close();
+    showList();
     m_clearWorks->hide();
 }
 

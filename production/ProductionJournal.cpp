@@ -195,8 +195,17 @@ void ProductionJournal::showEvent(QShowEvent* event)
     m_interaction.perform(this, [this] { activate(); });
 }
 
-// Each opening: today, and shift 1's records only; the shift chosen last time
-// stays chosen.
+// The day's four shifts, read in one round trip.
+void ProductionJournal::openDay()
+{
+    forEachShift([this](Dataset& ds) {
+        ds.close();
+        ds.setParam(u"data"_qs, m_date->date());
+    });
+    Dataset::openEach({&m_dm.journalShift1, &m_dm.journalShift2, &m_dm.journalShift3, &m_dm.journalShift4});
+}
+
+// Each opening: today; the shift chosen last time stays chosen.
 void ProductionJournal::activate()
 {
     {
@@ -205,11 +214,7 @@ void ProductionJournal::activate()
     }
     if (weekend(m_date->date()))
         m_dayOff->setChecked(true);
-    forEachShift([this](Dataset& ds) {
-        ds.close();
-        ds.setParam(u"data"_qs, m_date->date());
-    });
-    m_dm.journalShift1.open();
+    openDay();
     nameExport();
 }
 
@@ -225,11 +230,7 @@ void ProductionJournal::changeDate()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    forEachShift([this](Dataset& ds) {
-        ds.close();
-        ds.setParam(u"data"_qs, m_date->date());
-        ds.open();
-    });
+    openDay();
     m_dayOff->setChecked(weekend(m_date->date()));
     nameExport();
     // Enter or the calendar: on to the records; Tab has already moved on.
@@ -252,8 +253,7 @@ void ProductionJournal::refresh()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    forEachShift([](Dataset& ds) { ds.close(); });
-    forEachShift([](Dataset& ds) { ds.open(); });
+    openDay();
 }
 
 void ProductionJournal::addRecord()

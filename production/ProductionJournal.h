@@ -47,6 +47,7 @@ protected:
 private:
     void nameExport();
     void activate();
+    void openDay();
     void changeDate();
     void chooseShift(int shift);
     void refresh();

@@ -43,9 +43,7 @@ LoginsScreen::LoginsScreen(DataModule& dm, Interaction& interaction, QWidget* pa
 
 void LoginsScreen::open()
 {
-    dataset().open();
-    interaction().showModal(*this);
-    dataset().close();
+    showList();
 }
 
 void LoginsScreen::add()

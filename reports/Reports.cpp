@@ -44,17 +44,22 @@ QString byProduct()
 }
 
 // Each order row with the pieces it has finished (what current production
-// shows) and the labour and material of the period.
+// shows) and the labour and material of the period: the rows of the period's
+// orders and the rows worked on in it.  Both are found through their dates
+// (app_doc_d_date, smena_data_id_doc_item) and the rows then by key, so that
+// the report reads the period, not the whole history; the period's earnings
+// are summed from the same index.
 QString byOrder()
 {
     return u"select as1.id_app_doc, as1.id, ii.marka, as1.cnt, as1.done as made, case when "
            "as1.accept_stock = 2 then 'На складе' when as1.state = 3 then 'Готова' when as1.state = 2 then "
-           "'В производстве' when as1.state = 1 then 'В резерве' else 'Новая' end as s_state, (select "
-           "coalesce(sum(%1), 0) from accounts_dep.smena s where s.id_doc_item = as1.id and s.data between "
-           ":date_from and :date_to) as job, coalesce(as1.gds_price, 0) as gds from mnf_app.app_spec as1 join "
-           "mnf_app.app_doc ad on ad.id = as1.id_app_doc join cmn_inventory_items.inventory_items ii on ii.id = "
-           "as1.id_ii where ad.d_date::date between :date_from and :date_to or exists (select 1 from "
-           "accounts_dep.smena s where s.id_doc_item = as1.id and s.data between :date_from and :date_to) order by "
+           "'В производстве' when as1.state = 1 then 'В резерве' else 'Новая' end as s_state, coalesce(w.job, 0) as "
+           "job, coalesce(as1.gds_price, 0) as gds from mnf_app.app_spec as1 join cmn_inventory_items.inventory_items "
+           "ii on ii.id = as1.id_ii left join (select s.id_doc_item, sum(%1) as job from accounts_dep.smena s where "
+           "s.data between :date_from and :date_to group by s.id_doc_item) w on w.id_doc_item = as1.id where as1.id = "
+           "any (array(select as2.id from mnf_app.app_spec as2 where as2.id_app_doc = any (array(select ad.id from "
+           "mnf_app.app_doc ad where ad.d_date >= :date_from and ad.d_date < :date_to + 1)) union all select "
+           "s.id_doc_item from accounts_dep.smena s where s.data between :date_from and :date_to)) order by "
            "as1.id_app_doc desc, as1.id"_qs
         .arg(Earnings);
 }

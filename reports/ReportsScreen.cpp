@@ -53,6 +53,15 @@ ReportsScreen::ReportsScreen(DataModule& dm, Interaction& interaction, WorkerRec
     m_models[0]->setTotalFields({u"records"_qs, u"kol_vo"_qs, u"brak"_qs, u"hours"_qs, u"summa"_qs});
     m_models[1]->setTotalFields({u"kol_vo"_qs, u"brak"_qs, u"good"_qs, u"summa"_qs});
     m_models[2]->setTotalFields({u"job"_qs, u"gds"_qs});
+    // A long report comes in while it is shown: its totals once it is whole.
+    for (Dataset* rows : {&m_byProduct, &m_byOrder})
+        connect(rows, &Dataset::readFailed, this,
+                [this](const QString& message) { this->interaction().error(this, message); });
+    for (DatasetModel* model : m_models)
+        connect(&model->dataset(), &Dataset::readFinished, this, [this, model] {
+            if (m_formed && &model->dataset() == &current())
+                m_totals->setText(totals());
+        });
 
     const PeriodLine period = periodLine(this);
     QWidget* top = period.widget;
@@ -118,9 +127,9 @@ void ReportsScreen::build()
     rows.close();
     rows.setParam(u"date_from"_qs, m_from->date());
     rows.setParam(u"date_to"_qs, m_to->date());
-    rows.open();
+    rows.openGradually();
     m_formed = Formed{report(), m_from->date(), m_to->date()};
-    m_totals->setText(totals());
+    m_totals->setText(rows.isReading() ? u"Итого: отчет ещё читается…"_qs : totals());
     setExportTitle(*grid(), u"%1 с %2 по %3"_qs.arg(Names[int(report())], m_from->date().toString(u"dd.MM.yyyy"_qs),
                                                    m_to->date().toString(u"dd.MM.yyyy"_qs)));
 }
@@ -155,6 +164,9 @@ void ReportsScreen::activateRow()
 void ReportsScreen::print()
 {
     build();
+    current().readRest();
+    if (!current().isOpen())
+        return;   // its reading broke off, and the person was told
     QTextDocument document;
     const QString period = u"с %1 по %2"_qs.arg(m_from->date().toString(u"dd.MM.yyyy"_qs),
                                                 m_to->date().toString(u"dd.MM.yyyy"_qs));

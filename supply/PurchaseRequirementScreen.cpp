@@ -6,20 +6,33 @@
 
 namespace {
 
-// A row still to be finished needs its material less what its first operation
-// has taken out of stock already; a finished row needs nothing more.
+// The need of the rows still to finish (state below 3), less the material
+// their work records took, by material, against what the warehouses hold of
+// it.  Every material an order row was ever made of is listed, with need 0
+// when no unfinished row needs it; those are found through the distinct
+// item, process and material of the rows (index app_spec_made_of, one step
+// each), not by reading every row ever entered.
 std::unique_ptr<Dataset> requirement(DataModule& dm)
 {
     return std::make_unique<Dataset>(
         dm.connection, u"gds_needed"_qs,
-        u"select sum(need.gds) as all_gds_need, sum(need.gds) - coalesce(held.cnt, 0) as gds_need, ii2.marka, "
-        "need.id_gds, coalesce(held.cnt, 0) as gds_stk from (select coalesce(sp.id_gds, as2.id_gds) as id_gds, case "
-        "when as2.state < 3 then as2.cnt * ii.massa - coalesce((select sum(s.f_gds_qty_use) from accounts_dep.smena s "
-        "where s.id_doc_item = as2.id), 0) else 0 end as gds from mnf_app.app_spec as2 join "
+        u"with recursive made_of as ((select a.id_ii, coalesce(a.id_proc_tech, -1) as id_proc_tech, "
+        "coalesce(a.id_gds, -1) as id_gds from mnf_app.app_spec a where a.id_ii is not null order by 1, 2, 3 limit 1) "
+        "union all select n.* from made_of m cross join lateral (select a.id_ii, coalesce(a.id_proc_tech, -1), "
+        "coalesce(a.id_gds, -1) from mnf_app.app_spec a where (a.id_ii, coalesce(a.id_proc_tech, -1), "
+        "coalesce(a.id_gds, -1)) > (m.id_ii, m.id_proc_tech, m.id_gds) order by 1, 2, 3 limit 1) n) "
+        "select need.all_gds_need, need.all_gds_need - coalesce(held.cnt, 0) as gds_need, ii2.marka, need.id_gds, "
+        "coalesce(held.cnt, 0) as gds_stk from (select u.id_gds, sum(u.gds) as all_gds_need from (select "
+        "coalesce(sp.id_gds, as2.id_gds) as id_gds, as2.cnt * ii.massa - coalesce((select sum(s.f_gds_qty_use) from "
+        "accounts_dep.smena s where s.id_doc_item = as2.id), 0) as gds from mnf_app.app_spec as2 join "
         "cmn_inventory_items.inventory_items ii on ii.id = as2.id_ii left join mnf_app.app_spec_process sp on "
-        "sp.id_app_spec = as2.id) need join cmn_inventory_items.inventory_items ii2 on ii2.id = need.id_gds and "
-        "ii2.id_type = 0 left join (select s.id_ii, sum(s.count) as cnt from stk_stocks.stock s group by s.id_ii) held "
-        "on held.id_ii = need.id_gds group by ii2.marka, need.id_gds, held.cnt order by ii2.marka"_qs);
+        "sp.id_app_spec = as2.id where as2.state < 3 union all select coalesce(pt.id_gds, nullif(m.id_gds, -1)), 0 "
+        "from made_of m left join lateral (select p.id_gds from mnf_proc_tech.proc_tech p where p.id_inventory_items "
+        "= m.id_ii order by p.id is distinct from nullif(m.id_proc_tech, -1), p.id_gds is distinct from "
+        "nullif(m.id_gds, -1), p.id limit 1) pt on true) u group by u.id_gds) need join "
+        "cmn_inventory_items.inventory_items ii2 on ii2.id = need.id_gds and ii2.id_type = 0 left join lateral (select "
+        "sum(s.count) as cnt from stk_stocks.stock s where s.id_ii = need.id_gds) held on true order by ii2.marka, "
+        "need.id_gds"_qs);
 }
 
 std::vector<GridColumn> requirementColumns()
@@ -59,7 +72,5 @@ PurchaseRequirementScreen::PurchaseRequirementScreen(DataModule& dm, Interaction
 
 void PurchaseRequirementScreen::open()
 {
-    dataset().open();
-    interaction().showModal(*this);
-    dataset().close();
+    showList();
 }

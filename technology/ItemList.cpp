@@ -24,8 +24,6 @@ ItemList::ItemList(Dataset& items, Command& command, Interaction& interaction, S
     : ListScreen(items, command, interaction, withTitleSorts(std::move(spec)), editor)
 {
     searchField()->setMatchAnywhere(true);
-    connect(&items, &Dataset::readFailed, this,
-            [this](const QString& message) { this->interaction().error(this, message); });
     grid()->datasetModel()->setRowColor([](const Dataset& ds, int row) {
         return ds.text(row, ds.columnIndex(QStringLiteral("ral"))) == u"1" ? PaintedRow : QColor();
     });

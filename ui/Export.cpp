@@ -190,7 +190,10 @@ void offerExport(DbGrid& grid, Interaction& interaction, QWidget* screen, const 
     setExportTitle(grid, title);
     const auto save = [&grid, &interaction, screen](bool xlsx) {
         interaction.perform(screen, [&] {
-            grid.datasetModel()->dataset().readRest();
+            Dataset& rows = grid.datasetModel()->dataset();
+            rows.readRest();
+            if (!rows.isOpen())
+                return;   // its reading broke off, and the person was told
             const QString title = grid.property("exportTitle").toString();
             const QString path = interaction.saveFileName(
                 screen, QStringLiteral("Сохранить"), title + (xlsx ? QStringLiteral(".xlsx") : QStringLiteral(".csv")),

@@ -31,6 +31,9 @@ GridScreen::GridScreen(Dataset& dataset, Interaction& interaction, const QString
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] {
         m_interaction.perform(this, [this] { activateRow(); });
     });
+    // A list read while it is shown may break off: it is closed, and the person told.
+    connect(&m_dataset, &Dataset::readFailed, this,
+            [this](const QString& message) { m_interaction.error(this, message); });
 
     // Any grid to a spreadsheet, named after the screen.
     offerExport(*m_grid, m_interaction, this, QString(caption).remove(QRegularExpression(QStringLiteral("\\s*\\(\\d+\\)$"))));
@@ -56,6 +59,13 @@ void GridScreen::followChanges()
     m_follower = new ChangeFollower(*this, m_dataset.connection(), [this] { return m_dataset.statement(); },
                                     [this] { rereadKeepingPlace(); }, *m_updated);
     connect(&m_dataset, &Dataset::rowsReset, m_follower, &ChangeFollower::readAfresh);
+}
+
+void GridScreen::showList()
+{
+    m_dataset.openGradually();
+    m_interaction.showModal(*this);
+    m_dataset.close();
 }
 
 void GridScreen::showEvent(QShowEvent* event)

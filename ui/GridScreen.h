@@ -75,6 +75,9 @@ protected:
     void setEnterActivates(bool activates) { m_enterActivates = activates; }
     void keyPressEvent(QKeyEvent* event) override;
 
+    // Shows the screen over its list: the first rows at once, the rest read
+    // while the person looks at them; the list is closed with the screen.
+    void showList();
     // Runs an action and comes back to the remembered row number, when the list
     // still has rows.
     void keepingRow(const std::function<void()>& action);

@@ -1,5 +1,6 @@
 #include "TotalsLine.h"
 
+#include "Dataset.h"
 #include "DbGrid.h"
 
 TotalsLine::TotalsLine(DbGrid& grid, QWidget* parent) : QLabel(parent), m_grid(grid)
@@ -20,6 +21,7 @@ void TotalsLine::follow()
         m_following << connect(model, &QAbstractItemModel::rowsInserted, this, &TotalsLine::refresh);
         m_following << connect(model, &QAbstractItemModel::layoutChanged, this, &TotalsLine::refresh);
         m_following << connect(model, &QAbstractItemModel::dataChanged, this, &TotalsLine::refresh);
+        m_following << connect(&model->dataset(), &Dataset::readFinished, this, &TotalsLine::refresh);
     }
     refresh();
 }
@@ -27,5 +29,9 @@ void TotalsLine::follow()
 void TotalsLine::refresh()
 {
     const DatasetModel* model = m_grid.datasetModel();
-    setText(model ? u"Итого —   "_qs + model->totalsText() : QString());
+    // A part of the list is not summed as if it were the whole.
+    if (model && model->dataset().isReading())
+        setText(u"Итого —   список ещё читается…"_qs);
+    else
+        setText(model ? u"Итого —   "_qs + model->totalsText() : QString());
 }

@@ -48,9 +48,7 @@ FinishedGoodsReceiptsScreen::FinishedGoodsReceiptsScreen(DataModule& dm, Interac
 
 void FinishedGoodsReceiptsScreen::open()
 {
-    dataset().open();
-    interaction().showModal(*this);
-    dataset().close();
+    showList();
 }
 
 void FinishedGoodsReceiptsScreen::add()

@@ -49,7 +49,5 @@ FinishedGoodsStockScreen::FinishedGoodsStockScreen(DataModule& dm, Interaction& 
 
 void FinishedGoodsStockScreen::open()
 {
-    dataset().open();
-    interaction().showModal(*this);
-    dataset().close();
+    showList();
 }

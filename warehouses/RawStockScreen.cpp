@@ -57,8 +57,6 @@ RawStockScreen::RawStockScreen(DataModule& dm, Interaction& interaction, RawRece
 
 void RawStockScreen::open()
 {
-    dataset().open();
     dataset().setArrivedSort(QString::fromLatin1(shared_sql::stock_sort));
-    interaction().showModal(*this);
-    dataset().close();
+    showList();
 }

@@ -39,9 +39,7 @@ RequirementScreen::RequirementScreen(DataModule& dm, Interaction& interaction, I
 
 void RequirementScreen::open()
 {
-    dataset().open();
-    interaction().showModal(*this);
-    dataset().close();
+    showList();
 }
 
 void RequirementScreen::chooseWarehouse()

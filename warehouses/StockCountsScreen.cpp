@@ -68,9 +68,7 @@ StockCountsScreen::StockCountsScreen(DataModule& dm, Interaction& interaction, S
 void StockCountsScreen::open()
 {
     prepareBrowse();
-    dataset().open();
-    interaction().showModal(*this);
-    dataset().close();
+    showList();
 }
 
 void StockCountsScreen::activateRow()

@@ -81,6 +81,8 @@ SELECT count(accounts_dep.h_tabel_refresh(w_id, smena, data))
   FROM (SELECT DISTINCT w_id, smena, data FROM accounts_dep.smena WHERE data > current_date - 62) s;
 
 COMMIT;
+-- The storekeeper's issue lines of those rows.
+\ir issue-lines.sql
 -- As a loaded database is before use: rows marked visible, statistics fresh,
 -- so that the first measurements do not pay for that work.
 VACUUM ANALYZE;

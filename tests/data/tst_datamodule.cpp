@@ -18,6 +18,7 @@ private slots:
     void sharedDatasetsOpen_data();
     void sharedDatasetsOpen();
     void shiftDatasetsListOneShiftOfOneDate();
+    void issueLinesAreThoseToIssueAndTheLastMonths();
     void numbersUseTheDatabaseSeparator();
     void startupConnectionUsesTheDataSource();
 };
@@ -78,8 +79,9 @@ void TestDataModule::shiftDatasetsListOneShiftOfOneDate()
         Dataset& ds = dm.journalShift(shift);
         ds.setParam(u"data"_qs, QDate::currentDate());
         ds.setParam(u"OK"_qs, u"ta"_qs);
-        ds.open();
     }
+    // The day's four shifts in one round trip, each with its own rows.
+    Dataset::openEach({&dm.journalShift1, &dm.journalShift2, &dm.journalShift3, &dm.journalShift4});
     QCOMPARE(dm.journalShift1.rowCount(), 1);
     QCOMPARE(dm.journalShift1.text(u"fio"_qs), u"Кузнецов Дмитрий Андреевич"_qs);
     QCOMPARE(dm.journalShift1.text(u"vid_oper"_qs), u"Гибка"_qs);
@@ -90,6 +92,24 @@ void TestDataModule::shiftDatasetsListOneShiftOfOneDate()
     QCOMPARE(dm.journalShift4.decimal(u"summa"_qs).toString(), u"17.5"_qs);
     QCOMPARE(dm.journalShift4.integer(u"id_1"_qs), 2);   // the operation's id beside the record's
     QCOMPARE(&dm.journalShift(7), &dm.journalShift1);
+}
+
+// The storekeeper's list keeps a line not yet issued however old it is, and
+// an issued one for a month.
+void TestDataModule::issueLinesAreThoseToIssueAndTheLastMonths()
+{
+    DataModule dm;
+    TestDatabase db(dm, TestDatabase::Content::Demo);
+    const int toIssue = db.scalar(u"select count(*) from stk_stocks.spec_out where not accept"_qs).toInt();
+    QVERIFY(toIssue > 0 && toIssue < 5);
+    db.execAsOwner(u"update stk_stocks.spec_out set d_datetime = current_date - 29"_qs);
+    dm.spec_out.open();
+    QCOMPARE(dm.spec_out.rowCount(), 5);
+    db.execAsOwner(u"update stk_stocks.spec_out set d_datetime = current_date - 31"_qs);
+    dm.spec_out.reopen();
+    QCOMPARE(dm.spec_out.rowCount(), toIssue);
+    for (int row = 0; row < toIssue; ++row)
+        QCOMPARE(dm.spec_out.text(row, dm.spec_out.columnIndex(u"accept"_qs)), u"0"_qs);   // not issued
 }
 
 void TestDataModule::numbersUseTheDatabaseSeparator()

@@ -1,5 +1,6 @@
 // The in-memory result every list of the program works on.
 
+#include "ChangeListener.h"
 #include "DataModule.h"
 #include "Dataset.h"
 #include "Errors.h"
@@ -339,8 +340,9 @@ void TestDataset::preparedListSendsItsValues()
 void TestDataset::listsAroundTheChunksArriveWhole_data()
 {
     QTest::addColumn<int>("rows");
-    const int first = pg::ResultReader::FirstChunk, chunk = pg::ResultReader::Chunk;
-    for (const int rows : {first - 1, first, first + 1, first + chunk - 1, first + chunk, first + chunk + 1})
+    const int first = pg::ResultReader::FirstChunk, chunk = pg::ResultReader::Chunk,
+              gradual = pg::ResultReader::GradualChunk;
+    for (const int rows : {first - 1, first, first + 1, first + gradual, first + gradual + 1, first + chunk + 1})
         QTest::addRow("%d rows", rows) << rows;
 }
 
@@ -349,13 +351,20 @@ void TestDataset::listsAroundTheChunksArriveWhole()
     QFETCH(int, rows);
     Dataset list(dm->connection, u"series"_qs, u"select n from generate_series(1, :rows) n order by n"_qs);
     list.setParam(u"rows"_qs, rows);
-    for (const bool gradually : {false, true}) {
+    // The list shares its connection's socket with what other workstations say.
+    dm->connection.changes().follow();
+    enum How { AtOnce, Gradually, InterruptedByAStatement, WhileAnotherWorkstationWrites };
+    for (const How how : {AtOnce, Gradually, InterruptedByAStatement, WhileAnotherWorkstationWrites}) {
         list.close();
-        if (gradually) {
-            list.openGradually();
-            QTRY_VERIFY_WITH_TIMEOUT(!list.isReading(), 10000);
-        } else {
+        if (how == AtOnce) {
             list.open();
+        } else {
+            list.openGradually();
+            if (how == InterruptedByAStatement)
+                QCOMPARE(db->scalar(u"select 7"_qs).toInt(), 7);
+            if (how == WhileAnotherWorkstationWrites)
+                db->execAsOwner(u"notify erp_changes, '{\"table\": \"stk_stocks.stock\", \"ids\": [1]}'"_qs);
+            QTRY_VERIFY_WITH_TIMEOUT(!list.isReading(), 10000);
         }
         QCOMPARE(list.rowCount(), rows);
         QCOMPARE(list.value(rows - 1, 0).toLongLong(), rows);

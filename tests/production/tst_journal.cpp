@@ -27,7 +27,7 @@ private slots:
     void init();
     void cleanup();
 
-    void openingReadsTodaysFirstShiftOnly();
+    void openingReadsTodaysFourShifts();
     void dateChangeReadsEveryShift_data();
     void dateChangeReadsEveryShift();
     void changeOpensNothingForAnAcceptedRecordOrAnEmptyShift();
@@ -118,17 +118,16 @@ QString TestJournal::cellOf(long long worker, int shift)
         .toString();
 }
 
-void TestJournal::openingReadsTodaysFirstShiftOnly()
+void TestJournal::openingReadsTodaysFourShifts()
 {
     db->exec(u"insert into accounts_dep.smena (w_id, i_id, o_id, cena, kol_vo, brak, data, smena, time, ok, id_doc, "
              "id_doc_item, id_gds_use) values (6, 7, 2, 12.345, 3, 1, current_date, 4, 2, 'no', 3, 4, 1)"_qs);
     openJournal([&](QDialog& journal) {
         QCOMPARE(child<QDateEdit>(journal, u"date"_qs).date(), QDate::currentDate());
         QCOMPARE(dm->journalShift1.rowCount(), 1);
-        QVERIFY(!dm->journalShift2.isOpen() && !dm->journalShift4.isOpen());
         click(journal, u"shift4"_qs);
         QCOMPARE(screens->productionJournal->currentShift, 4);
-        QCOMPARE(child<DbGrid>(journal, u"grid"_qs).model()->rowCount(), 0);   // not read until "Обновить"
+        QCOMPARE(child<DbGrid>(journal, u"grid"_qs).model()->rowCount(), 1);   // read with the day
         QVERIFY(child<QPushButton>(journal, u"shift4"_qs).font().bold());
         QVERIFY(!child<QPushButton>(journal, u"shift1"_qs).font().bold());
         click(journal, u"refresh"_qs);
