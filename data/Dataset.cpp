@@ -87,8 +87,8 @@ void Dataset::append(std::vector<Column>& columns, pg::ResultReader& reader, int
             case Kind::Text:
             case Kind::Other: {
                 if (!null) {
-                    const QStringView v = reader.text(r, int(c));
-                    col.chars.insert(col.chars.end(), v.utf16(), v.utf16() + v.size());
+                    const std::string_view v = reader.bytes(r, int(c));
+                    col.chars.insert(col.chars.end(), v.begin(), v.end());
                 }
                 col.ends.push_back(col.chars.size());
                 break;
@@ -104,13 +104,11 @@ void Dataset::append(std::vector<Column>& columns, pg::ResultReader& reader, int
     }
 }
 
-void Dataset::requireValues() const
+// The statement's values are given as it is sent: a parameter left without one
+// is the program's fault, said with the list's name.
+DbError Dataset::missingValue(const std::invalid_argument& e) const
 {
-    try {
-        sql::numbered(m_statement, m_params);
-    } catch (const std::invalid_argument& e) {   // a parameter without a value
-        throw DbError(QString::fromStdString(e.what()) + QStringLiteral(" (") + m_name + u')');
-    }
+    return DbError(QString::fromStdString(e.what()) + QStringLiteral(" (") + m_name + u')');
 }
 
 int Dataset::readAll(pg::ResultReader& reader, std::vector<Column>& columns)
@@ -120,11 +118,6 @@ int Dataset::readAll(pg::ResultReader& reader, std::vector<Column>& columns)
     while (const int chunk = reader.fetch()) {
         append(columns, reader, chunk);
         rows += chunk;
-    }
-    for (Column& col : columns) {
-        col.chars.shrink_to_fit();
-        col.ends.shrink_to_fit();
-        col.integers.shrink_to_fit();
     }
     return rows;
 }
@@ -137,12 +130,15 @@ void Dataset::open()
         openEach({this});
         return;
     }
-    requireValues();
     std::vector<Column> columns;
     int rows = 0;
-    m_connection.readChunks(m_statement, m_params,
-                            [&](pg::ResultReader& reader) { rows = readAll(reader, columns); },
-                            m_small ? pg::Reading::Whole : pg::Reading::Chunks);
+    try {
+        m_connection.readChunks(m_statement, m_params,
+                                [&](pg::ResultReader& reader) { rows = readAll(reader, columns); },
+                                m_small ? pg::Reading::Whole : pg::Reading::Chunks);
+    } catch (const std::invalid_argument& e) {
+        throw missingValue(e);
+    }
     publish(std::move(columns), rows);
 }
 
@@ -153,7 +149,6 @@ void Dataset::openEach(const std::vector<Dataset*>& lists)
     for (Dataset* ds : lists) {
         if (ds->m_open)
             continue;
-        ds->requireValues();
         closed.push_back(ds);
         runs.push_back(ds->m_params);
     }
@@ -161,10 +156,15 @@ void Dataset::openEach(const std::vector<Dataset*>& lists)
         return;
     std::vector<std::vector<Column>> columns(closed.size());
     std::vector<int> rows(closed.size());
-    closed.front()->m_connection.readPreparedEach(closed.front()->m_statement, runs, [&](pg::ResultReader& reader) {
-        for (size_t i = 0; i < closed.size() && (i == 0 || reader.nextResult()); ++i)
-            rows[i] = readAll(reader, columns[i]);
-    });
+    try {
+        closed.front()->m_connection.readPreparedEach(closed.front()->m_statement, runs,
+                                                      [&](pg::ResultReader& reader) {
+            for (size_t i = 0; i < closed.size() && (i == 0 || reader.nextResult()); ++i)
+                rows[i] = readAll(reader, columns[i]);
+        });
+    } catch (const std::invalid_argument& e) {
+        throw closed.front()->missingValue(e);
+    }
     for (size_t i = 0; i < closed.size(); ++i)
         closed[i]->publish(std::move(columns[i]), rows[i]);
 }
@@ -189,8 +189,11 @@ void Dataset::openGradually()
         open();
         return;
     }
-    requireValues();
-    m_reader = m_connection.start(m_statement, m_params, [this] { readRest(); });
+    try {
+        m_reader = m_connection.start(m_statement, m_params, [this] { readRest(); });
+    } catch (const std::invalid_argument& e) {
+        throw missingValue(e);
+    }
     std::vector<Column> columns = columnsOf(*m_reader);
     const int rows = m_reader->fetch();
     const bool more = askMore();

@@ -2,6 +2,7 @@
 
 #include "ResultReader.h"
 #include "Decimal.h"
+#include "Errors.h"
 #include "SqlText.h"
 
 #include <QDate>
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 class Connection;
@@ -133,7 +135,7 @@ private:
         QString name;
         Kind kind = Kind::Other;
         std::vector<long long> integers;
-        std::vector<char16_t> chars;       // Text, Number and Other columns
+        std::vector<char> chars;           // Text, Number and Other columns, in UTF-8 as the server sent them
         std::vector<size_t> ends;          // where each row's text ends in chars
         std::vector<QDate> dates;
         std::vector<long long> stamps;     // local date and time as milliseconds, made a QDateTime when read
@@ -146,10 +148,10 @@ private:
         }
         static constexpr long long MsPerDay = 86400000;
 
-        QStringView textAt(int stored) const
+        QUtf8StringView textAt(int stored) const
         {
             const size_t begin = stored == 0 ? 0 : ends[stored - 1];
-            return QStringView(chars.data() + begin, qsizetype(ends[stored] - begin));
+            return QUtf8StringView(chars.data() + begin, qsizetype(ends[stored] - begin));
         }
     };
 
@@ -157,7 +159,7 @@ private:
     static void append(std::vector<Column>& columns, pg::ResultReader& reader, int rows);
     // The reader's rows into `columns`: how many.
     static int readAll(pg::ResultReader& reader, std::vector<Column>& columns);
-    void requireValues() const;   // throws DbError for a parameter without a value
+    DbError missingValue(const std::invalid_argument& e) const;
     void publish(std::vector<Column> columns, int rows);
     bool needsEveryRow() const;   // a filter, or a sort other than the server's
     bool askMore();   // false: nothing more to read

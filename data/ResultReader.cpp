@@ -269,8 +269,8 @@ bool ResultReader::executePreparedEach(const QByteArray& name, const QString& te
         return false;
     }
     std::vector<Arguments> arguments(runs.begin(), runs.end());
-    const QByteArray utf8 = text.toUtf8();
     const size_t preparing = *prepared ? 0 : 1;
+    const QByteArray utf8 = preparing ? text.toUtf8() : QByteArray();
     pipeline(
         preparing + runs.size(),
         [&](size_t i) {
@@ -423,6 +423,14 @@ QStringView ResultReader::text(int row, int column)
     }
     toUtf16(v, PQgetlength(m_chunk, row, column), m_text);
     return QStringView(m_text);
+}
+
+std::string_view ResultReader::bytes(int row, int column) const
+{
+    const char* v = PQgetvalue(m_chunk, row, column);
+    if (m_booleans[size_t(column)])
+        return v[0] == 't' ? "1" : "0";
+    return {v, size_t(PQgetlength(m_chunk, row, column))};
 }
 
 QDate ResultReader::date(int row, int column) const

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct pg_conn;
@@ -87,6 +88,9 @@ public:
     bool isNull(int row, int column) const;
     long long integer(int row, int column) const;
     QStringView text(int row, int column);   // valid until the next call
+    // The value's UTF-8 as the server sent it (a boolean as "1" or "0"),
+    // valid while the chunk is.
+    std::string_view bytes(int row, int column) const;
     QDate date(int row, int column) const;
     QDateTime dateTime(int row, int column) const;
     // The same as a count: the day's Julian number × 86,400,000 + milliseconds

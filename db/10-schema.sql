@@ -162,6 +162,10 @@ CREATE INDEX IF NOT EXISTS inventory_items_id_nom ON cmn_inventory_items.invento
 CREATE INDEX IF NOT EXISTS inventory_items_id_type ON cmn_inventory_items.inventory_items (id_type);
 CREATE INDEX IF NOT EXISTS inventory_items_id_msm ON cmn_inventory_items.inventory_items (id_msm);
 CREATE INDEX IF NOT EXISTS inventory_items_marka ON cmn_inventory_items.inventory_items (marka);
+-- The warehouses' stock is listed by item name, nameless ones first: its first
+-- screenful walks the names instead of sorting every stock row.
+CREATE INDEX IF NOT EXISTS inventory_items_marka_nulls_first
+    ON cmn_inventory_items.inventory_items (marka NULLS FIRST);
 
 ---------------------------------------------------------------------------
 -- Technology

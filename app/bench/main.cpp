@@ -1,25 +1,32 @@
 // The benchmark behind scripts/bench.  On databases made by db/bench/generate.sql
 // (five years at 20,000 items, one year at 20,000 items, five years at 200,000
 // items) it prints:
-//   - each main screen's statement read through the program's own data layer
-//     (ODBC, values kept in a Dataset, sorted as the screen sorts them) and
-//     through libpq parsing every value into the same types, five times each in
-//     turn: rows, medians and their ratio;
+//   - each main screen's list read through the program's data layer (values
+//     kept in a Dataset, sorted as the screen sorts them) and through the
+//     libpq reader (FairReader.h), which reads it exactly as the program does
+//     with nothing of the program's code; the two in turn inside every
+//     comparison: rows, medians, their ratio, and whether the plan went parallel;
+//   - the pages each statement reads at one year of history and at five;
+//   - each main screen opened from its menu: the click to its first rows
+//     painted by the event loop (offscreen, and on an X server when the script
+//     started one), to every row, and the longest the screen could not answer;
 //   - the production orders screen against the statement it was first written as;
-//   - the journal at one year of history against five;
+//   - the journal at one year of history against five, and against the reader;
 //   - "Запись": its time and its round trips to the server;
 //   - what the change history costs "Запись" and a receipt line, with its
 //     triggers and without them in turn;
 //   - the peak and resident memory of a process holding the 200,000-item list
-//     open, against a libpq process holding its rows parsed (separate processes);
+//     open, against the reader's process holding it (separate processes);
 //   - start-up to the login window against a bare Qt program that connects once
-//     and shows a dialog, 15 runs each in turn;
+//     and shows a dialog, 15 runs each in turn, on the X server when there is one;
 //   - a load run of 30 workstations.
 // "Запись" and the load run write into DB_WRITES, a copy of DB_5Y made afresh
 // for each run, so that every run reads the same data.
 // Usage: vizodi_erp_bench DB_5Y DB_1Y DB_200K DB_WRITES, with the server in PGHOST,
-// PGPORT, PGUSER and PGPASSWORD and the start-up data source in ODBCINI.
-// vizodi_erp_bench --bare-startup is the bare program.
+// PGPORT, PGUSER and PGPASSWORD, the start-up data source in ODBCINI, and the
+// X server, if any, in VZ_BENCH_DISPLAY.
+// vizodi_erp_bench --bare-startup is the bare program; vizodi_erp_bench --lists DB
+// measures only the lists against the reader.
 
 #include "ConnectionStrings.h"
 #include "DataModule.h"
@@ -34,12 +41,22 @@
 #include "RoundTripCounter.h"
 #include "Screens.h"
 #include "SharedStatements.h"
+#include "ClickToRows.h"
 #include "CurrentProductionScreen.h"
+#include "FairReader.h"
+#include "MainWindow.h"
+#include "Reports.h"
 #include "FinishedGoodsStockScreen.h"
 #include "ProductionOrdersScreen.h"
 #include "PurchaseRequirementScreen.h"
+#include "RequirementScreen.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDialog>
@@ -58,6 +75,7 @@
 #include <functional>
 #include <optional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <numeric>
 #include <vector>
@@ -114,75 +132,81 @@ struct Server {
             throw DbError(why);
         }
         // The session settings the program's connection has.
-        PQclear(PQexec(c, "set work_mem = '16MB'; set jit = off"));
+        PQclear(PQexec(c, "set datestyle = 'ISO'; set lock_timeout = 5000; set work_mem = '16MB'; "
+                          "set cursor_tuple_fraction = 1; set jit = off"));
         return c;
     }
 };
 
-// A result's values parsed into the types the data layer keeps them as:
-// integers, exact numbers, dates, timestamps and texts, a column at a time.
-struct ParsedRows {
-    std::vector<std::vector<long long>> integers;
-    std::vector<std::vector<Decimal>> numbers;
-    std::vector<std::vector<QDate>> dates;
-    std::vector<std::vector<QDateTime>> times;
-    std::vector<std::vector<QString>> texts;
+// A statement of the program as the libpq reference sends it: its text with
+// $n, and its values as the server reads them (made before any clock runs).
+struct Statement {
+    std::string text;
+    fair::Values values;
 };
 
-// Every value read and parsed, as a list does; the parsed rows are held until
-// `keep` takes them.
-void readAll(PGconn* pq, const QString& statement, const sql::Params& params = {}, ParsedRows* keep = nullptr)
+Statement statementOf(const QString& text, const sql::Params& params = {})
 {
-    const sql::Numbered numbered = sql::numbered(statement, params);
+    const sql::Numbered numbered = sql::numbered(text, params);
+    Statement st{numbered.text.toStdString(), {}};
     const pg::Arguments arguments(numbered.values);
-    PGresult* r = PQexecParams(pq, numbered.text.toUtf8().constData(), arguments.count(), arguments.types(),
-                               arguments.values(), nullptr, nullptr, 0);
+    for (int i = 0; i < arguments.count(); ++i) {
+        st.values.nulls.push_back(arguments.values()[i] == nullptr);
+        st.values.texts.emplace_back(arguments.values()[i] ? arguments.values()[i] : "");
+        st.values.types.push_back(arguments.types()[i]);
+    }
+    return st;
+}
+
+// Reads a statement as the program reads a list: whole when it is short,
+// through the same cursor otherwise.
+void fairRead(PGconn* pq, const Statement& st, fair::How how, fair::Rows* keep = nullptr)
+{
+    fair::Rows rows;
+    try {
+        fair::read(pq, st.text, st.values, how, pg::ResultReader::FirstChunk, pg::ResultReader::Chunk, rows);
+    } catch (const std::runtime_error& e) {
+        throw DbError(QString::fromUtf8(e.what()));
+    }
+    if (keep)
+        *keep = std::move(rows);
+}
+
+// Whether the server would run the statement, read as the program reads it,
+// with workers in parallel.
+bool parallelPlan(PGconn* pq, const Statement& st, fair::How how)
+{
+    const std::string explained = "explain (format json) "
+                                  + (how == fair::How::Whole ? st.text : "declare x no scroll cursor for " + st.text);
+    const fair::Parameters parameters(st.values);
+    PGresult* r = PQexecParams(pq, explained.c_str(), int(st.values.texts.size()), st.values.types.data(),
+                               parameters.pointers.data(), nullptr, nullptr, 0);
+    const bool parallel = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0
+                          && std::string(PQgetvalue(r, 0, 0)).find("\"Gather") != std::string::npos;
+    PQclear(r);
+    return parallel;
+}
+
+// The pages a statement reads (shared buffers hit or read, and temporary
+// ones), as EXPLAIN ANALYZE counts them, and its rows.
+std::pair<long long, long long> pagesOf(PGconn* pq, const Statement& st)
+{
+    const std::string explained = "explain (analyze, buffers, format json) " + st.text;
+    const fair::Parameters parameters(st.values);
+    PGresult* r = PQexecParams(pq, explained.c_str(), int(st.values.texts.size()), st.values.types.data(),
+                               parameters.pointers.data(), nullptr, nullptr, 0);
     if (PQresultStatus(r) != PGRES_TUPLES_OK) {
         const QString why = QString::fromUtf8(PQresultErrorMessage(r));
         PQclear(r);
         throw DbError(why);
     }
-    ParsedRows rows;
-    const int n = PQntuples(r);
-    for (int j = 0, m = PQnfields(r); j < m; ++j) {
-        const Oid type = PQftype(r, j);
-        const auto value = [&](int i) { return PQgetisnull(r, i, j) ? nullptr : PQgetvalue(r, i, j); };
-        switch (type) {
-        case 20: case 21: case 23: {   // int8, int2, int4
-            auto& column = rows.integers.emplace_back(n);
-            for (int i = 0; i < n; ++i)
-                column[i] = value(i) ? std::strtoll(value(i), nullptr, 10) : 0;
-            break;
-        }
-        case 700: case 701: case 1700: {   // float4, float8, numeric
-            auto& column = rows.numbers.emplace_back(n);
-            for (int i = 0; i < n; ++i)
-                column[i] = value(i) ? Decimal::parse(QString::fromLatin1(value(i))).value_or(Decimal(0)) : Decimal(0);
-            break;
-        }
-        case 1082: {   // date
-            auto& column = rows.dates.emplace_back(n);
-            for (int i = 0; i < n; ++i)
-                column[i] = value(i) ? QDate::fromString(QString::fromLatin1(value(i)), Qt::ISODate) : QDate();
-            break;
-        }
-        case 1114: case 1184: {   // timestamp, timestamptz
-            auto& column = rows.times.emplace_back(n);
-            for (int i = 0; i < n; ++i)
-                column[i] = value(i) ? QDateTime::fromString(QString::fromLatin1(value(i)).left(19), Qt::ISODate)
-                                     : QDateTime();
-            break;
-        }
-        default: {
-            auto& column = rows.texts.emplace_back(n);
-            for (int i = 0; i < n; ++i)
-                column[i] = value(i) ? QString::fromUtf8(value(i), PQgetlength(r, i, j)) : QString();
-        }
-        }
-    }
+    const QJsonObject plan =
+        QJsonDocument::fromJson(QByteArray(PQgetvalue(r, 0, 0))).array().at(0).toObject().value(u"Plan"_qs).toObject();
     PQclear(r);
-    if (keep)
-        *keep = std::move(rows);
+    long long pages = 0;
+    for (const char* key : {"Shared Hit Blocks", "Shared Read Blocks", "Temp Read Blocks", "Temp Written Blocks"})
+        pages += plan.value(QLatin1String(key)).toInteger();
+    return {pages, plan.value(u"Actual Rows"_qs).toInteger()};
 }
 
 // Each goal with its measured figure, printed together at the end.
@@ -204,33 +228,39 @@ void ratioGoal(const QString& what, double ratio, double limit, const QString& w
          ratio <= limit);
 }
 
-void row(const QString& name, int rows, double layer, double plain)
+void row(const QString& name, int rows, double layer, double plain, const QString& plan)
 {
-    out << QStringLiteral("%1 %2 %3 %4 %5\n")
+    out << QStringLiteral("%1 %2 %3 %4 %5  %6\n")
                .arg(name, -34)
                .arg(rows, 8)
                .arg(layer, 10, 'f', 1)
                .arg(plain, 10, 'f', 1)
-               .arg(plain > 0 ? layer / plain : 0, 6, 'f', 2);
+               .arg(plain > 0 ? layer / plain : 0, 6, 'f', 2)
+               .arg(plan);
     out.flush();
 }
 
-// Opens the dataset five times through the data layer, ordering its rows as its
-// screen does before showing them (`sort`, when the server sorts them), and reads
-// its statement five times through libpq, parsing every value; in turn, after
-// three openings of each that are not timed (a short list: each time the mean
-// of as many openings as make 20 ms).
-std::pair<double, double> compareOpen(Dataset& ds, PGconn* pq, const QString& name, int* rowsOut = nullptr,
-                                      const QString& sort = {})
+// A list's parameters, as the benchmark sets them on its dataset.
+sql::Params paramsOf(const Dataset& ds)
 {
-    const QString text = ds.statement();
-    const sql::Params params = [&] {
-        sql::Params p;
-        for (const char* key : {"data", "ok", "shift", "zeros", "id_proc_tech", "ii_id"})
-            if (ds.param(QString::fromLatin1(key)).isValid())
-                p.insert(QString::fromLatin1(key), ds.param(QString::fromLatin1(key)));
-        return p;
-    }();
+    sql::Params p;
+    for (const char* key : {"data", "ok", "shift", "zeros", "id_proc_tech", "ii_id", "date_from", "date_to"})
+        if (ds.param(QString::fromLatin1(key)).isValid())
+            p.insert(QString::fromLatin1(key), ds.param(QString::fromLatin1(key)));
+    return p;
+}
+
+// Opens the dataset five times through the data layer, ordering its rows as its
+// screen does before showing them (`sort`, when the server sorts them), and
+// reads its statement five times through the libpq reference the same way
+// (whole when the program reads it whole, through the same cursor otherwise;
+// a prepared list as a prepared statement); in turn, after three openings of
+// each that are not timed (a short list: each time the mean of as many
+// openings as make 20 ms).  Prints whether the plan went parallel.
+std::pair<double, double> compareOpen(Dataset& ds, PGconn* pq, const QString& name, int* rowsOut = nullptr,
+                                      const QString& sort = {}, bool prepared = false)
+{
+    const Statement st = statementOf(ds.statement(), paramsOf(ds));
     std::vector<double> layer, plain;
     int rows = 0;
     const auto openLayer = [&] {
@@ -240,31 +270,61 @@ std::pair<double, double> compareOpen(Dataset& ds, PGconn* pq, const QString& na
             ds.setArrivedSort(sort);
         rows = ds.rowCount();
     };
+    fair::How how = fair::How::Cursor;
+    const auto openPlain = [&] {
+        if (!prepared) {
+            fairRead(pq, st, how);
+            return;
+        }
+        static int names = 0;
+        static std::map<std::string, std::string> preparedAs;
+        std::string& name = preparedAs[st.text];
+        const bool prepare = name.empty();
+        if (prepare)
+            name = "fair_" + std::to_string(++names);
+        std::vector<fair::Rows> held;
+        fair::readPrepared(pq, name, st.text, {st.values}, prepare, held);
+    };
     // Three openings of each side, not timed, as a day's work has them before
     // (the server's caches, and its plan of a statement prepared again and again).
     double once = 0;
     for (int run = 0; run < 3; ++run) {
         once = timed(openLayer);
-        readAll(pq, text, params);
+        // A list that had a screenful of rows or fewer is read whole next time.
+        how = rows < pg::ResultReader::FirstChunk ? fair::How::Whole : fair::How::Cursor;
+        openPlain();
     }
     // A list of a few milliseconds is timed over enough openings in a row to
     // make 20 ms, each side the same number, so that the clock's and the
     // machine's jitter do not decide its ratio.
     const int repeat = std::clamp(int(20 / std::max(once, 0.01)), 1, 100);
     for (int run = 0; run < 5; ++run) {
-        layer.push_back(timed([&] {
-                            for (int k = 0; k < repeat; ++k)
-                                openLayer();
-                        })
-                        / repeat);
-        ds.close();
-        plain.push_back(timed([&] {
-                            for (int k = 0; k < repeat; ++k)
-                                readAll(pq, text, params);
-                        })
-                        / repeat);
+        const auto layerOnce = [&] {
+            layer.push_back(timed([&] {
+                                for (int k = 0; k < repeat; ++k)
+                                    openLayer();
+                            })
+                            / repeat);
+            ds.close();
+        };
+        const auto plainOnce = [&] {
+            plain.push_back(timed([&] {
+                                for (int k = 0; k < repeat; ++k)
+                                    openPlain();
+                            })
+                            / repeat);
+        };
+        // Each round starts with the other side.
+        if (run % 2 == 0) {
+            layerOnce();
+            plainOnce();
+        } else {
+            plainOnce();
+            layerOnce();
+        }
     }
-    row(name, rows, median(layer), median(plain));
+    row(name, rows, median(layer), median(plain),
+        prepared ? u"prepared"_qs : parallelPlan(pq, st, how) ? u"PARALLEL"_qs : u"serial"_qs);
     if (rowsOut)
         *rowsOut = rows;
     return {median(layer), median(plain)};
@@ -278,44 +338,37 @@ long long scalarOf(PGconn* pq, const char* statement)
     return v;
 }
 
-void screens(const Server& server, const QString& database)
-{
-    WidgetInteraction interaction;
-    DataModule dm;
-    Screens all(dm, interaction);
-    dm.connection.open(server.odbc(database));
-    dm.Delim = QStringLiteral(".");
-    PGconn* pq = server.libpq(database);
+// The lists of the main screens, with the values the benchmark gives them:
+// each list's dataset, the order its screen sorts it in after reading, and
+// whether the program prepares it.
+struct ListCase {
+    QString name;
+    Dataset* ds;
+    QString sort;
+    bool prepared = false;
+};
 
+std::vector<ListCase> listCases(DataModule& dm, Screens& all, Dataset& byOrder, PGconn* pq)
+{
     const QDate busy = QDate::currentDate().addDays(-45);
     const long long process = scalarOf(pq, "select max(id) from mnf_proc_tech.proc_tech");
-    const long long product = scalarOf(pq, "select id_ii from mnf_app.app_spec group by id_ii order by count(*) desc limit 1");
+    const long long product =
+        scalarOf(pq, "select id_ii from mnf_app.app_spec group by id_ii order by count(*) desc limit 1");
     dm.operation.setParam(u"id_proc_tech"_qs, process);
     dm.app_spec.setParam(u"ii_id"_qs, product);
     for (int shift = 1; shift <= 4; ++shift) {
         dm.journalShift(shift).setParam(u"data"_qs, busy);
         dm.journalShift(shift).setParam(u"ok"_qs, u"ta"_qs);
     }
-
-    out << QStringLiteral("%1 %2 %3 %4 %5\n")
-               .arg(u"statement (5 years, 20,000 items)"_qs, -34)
-               .arg(u"rows"_qs, 8)
-               .arg(u"layer ms"_qs, 10)
-               .arg(u"libpq ms"_qs, 10)
-               .arg(u"ratio"_qs, 6);
-    // The lists and the order their screens sort them in after reading.
-    struct Case {
-        QString name;
-        Dataset* ds;
-        QString sort;
-    };
-    const std::vector<Case> cases = {
+    byOrder.setParam(u"date_from"_qs, QDate::currentDate().addMonths(-1));
+    byOrder.setParam(u"date_to"_qs, QDate::currentDate());
+    return {
         {u"ТМЦ"_qs, &dm.inventory_items, QString::fromLatin1(shared_sql::items_sort)},
         {u"Персонал"_qs, &dm.workers},
         {u"Техпроцессы"_qs, &dm.proc_tech},
         {u"Карточка техпроцесса"_qs, &dm.operation},
-        {u"Журнал, смена 1"_qs, &dm.journalShift1},
-        {u"Журнал, смена 2"_qs, &dm.journalShift2},
+        {u"Журнал, смена 1"_qs, &dm.journalShift1, {}, true},
+        {u"Журнал, смена 2"_qs, &dm.journalShift2, {}, true},
         {u"Заявки (ордера)"_qs, &dm.app_doc},
         {u"Строки заявок изделия (резерв)"_qs, &dm.app_spec},
         {u"Заявки в производство"_qs, &all.productionOrdersScreen->dataset()},
@@ -324,22 +377,38 @@ void screens(const Server& server, const QString& database)
         {u"Требование"_qs, &dm.spec_out},
         {u"Склад ГП"_qs, &all.finishedGoodsStockScreen->dataset()},
         {u"Потребность"_qs, &all.purchaseRequirementScreen->dataset()},
+        {u"Выполнение заявок, месяц"_qs, &byOrder},
     };
-    double orders = 0, slowest = 0, shift = 0;
+}
+
+void screens(const Server& server, const QString& database)
+{
+    WidgetInteraction interaction;
+    DataModule dm;
+    Screens all(dm, interaction);
+    dm.connection.open(server.odbc(database));
+    PGconn* pq = server.libpq(database);
+    Dataset byOrder(dm.connection, u"by_order"_qs, report_sql::byOrder());
+
+    out << QStringLiteral("%1 %2 %3 %4 %5  %6\n")
+               .arg(u"statement (5 years, 20,000 items)"_qs, -34)
+               .arg(u"rows"_qs, 8)
+               .arg(u"layer ms"_qs, 10)
+               .arg(u"libpq ms"_qs, 10)
+               .arg(u"ratio"_qs, 6)
+               .arg(u"plan"_qs);
+    double orders = 0, slowest = 0;
     QString slowestName;
-    for (const auto& [name, ds, sort] : cases) {
-        const auto [layer, plain] = compareOpen(*ds, pq, name, nullptr, sort);
-        if (ds == &all.productionOrdersScreen->dataset())
+    for (const ListCase& c : listCases(dm, all, byOrder, pq)) {
+        const auto [layer, plain] = compareOpen(*c.ds, pq, c.name, nullptr, c.sort, c.prepared);
+        if (c.ds == &all.productionOrdersScreen->dataset())
             orders = layer;
-        if (ds == &dm.journalShift1)
-            shift = layer / plain;
         if (layer / plain > slowest) {
             slowest = layer / plain;
-            slowestName = name;
+            slowestName = c.name;
         }
     }
-    ratioGoal(u"every list ≤ 1.2× libpq at five years (the slowest)"_qs, slowest, 1.2, slowestName);
-    ratioGoal(u"the journal's shift statement ≤ 1.2× libpq"_qs, shift, 1.2);
+    ratioGoal(u"every list ≤ 1.1× the libpq reader at five years (the slowest)"_qs, slowest, 1.1, slowestName);
 
     // The production orders screen as first written: stock joined twice and
     // summed over distinct quantities.  Its rows grow with the square of the
@@ -363,7 +432,7 @@ void screens(const Server& server, const QString& database)
     bool finished = true;
     const double literalMs = timed([&] {
         try {
-            readAll(pq, QString::fromLatin1(literal));
+            fairRead(pq, statementOf(QString::fromLatin1(literal)), fair::How::Whole);
         } catch (const DbError&) {
             finished = false;
         }
@@ -379,6 +448,142 @@ void screens(const Server& server, const QString& database)
     PQfinish(pq);
 }
 
+// The pages each list's statement reads at one year of history and at five
+// (EXPLAIN ANALYZE, the same values on both); a statement that shows about the
+// same rows at both (within a tenth) should read about the same pages.
+void pagesInHistory(const Server& server, const QString& oneYear, const QString& fiveYears)
+{
+    WidgetInteraction interaction;
+    DataModule dm;
+    Screens all(dm, interaction);
+    PGconn* at[2] = {server.libpq(oneYear), server.libpq(fiveYears)};
+    Dataset byOrder(dm.connection, u"by_order"_qs, report_sql::byOrder());
+    out << QStringLiteral("\n%1 %2 %3 %4 %5 %6\n")
+               .arg(u"pages read (one year, five years)"_qs, -34)
+               .arg(u"rows 1y"_qs, 8)
+               .arg(u"rows 5y"_qs, 8)
+               .arg(u"pages 1y"_qs, 9)
+               .arg(u"pages 5y"_qs, 9)
+               .arg(u"ratio"_qs, 6);
+    double most = 0;
+    QString mostName;
+    for (const ListCase& c : listCases(dm, all, byOrder, at[1])) {
+        const Statement st = statementOf(c.ds->statement(), paramsOf(*c.ds));
+        std::pair<long long, long long> measured[2];
+        for (int k = 0; k < 2; ++k) {
+            pagesOf(at[k], st);   // the plan, and the server's catalogue, at hand
+            measured[k] = pagesOf(at[k], st);
+        }
+        const auto [pagesOne, rowsOne] = measured[0];
+        const auto [pagesFive, rowsFive] = measured[1];
+        const double ratio = double(pagesFive) / double(std::max(1LL, pagesOne));
+        const bool sameRows = std::abs(rowsFive - rowsOne) <= std::max(rowsOne, rowsFive) / 10;
+        out << QStringLiteral("%1 %2 %3 %4 %5 %6%7\n")
+                   .arg(c.name, -34)
+                   .arg(rowsOne, 8)
+                   .arg(rowsFive, 8)
+                   .arg(pagesOne, 9)
+                   .arg(pagesFive, 9)
+                   .arg(ratio, 6, 'f', 2)
+                   .arg(sameRows ? QString() : u"  (its rows grow with the history)"_qs);
+        if (sameRows && ratio > most) {
+            most = ratio;
+            mostName = c.name;
+        }
+    }
+    out.flush();
+    for (PGconn* pq : at)
+        PQfinish(pq);
+    ratioGoal(u"each statement showing the same rows reads ≤ 1.3× the pages at five years as at one (the most)"_qs,
+              most, 1.3, mostName);
+}
+
+// Each main screen opened from its menu command as a person opens it, five
+// times (after one that is not counted): the medians of the click to its
+// first rows painted by the event loop, to every row, and of the longest the
+// event loop was kept away meanwhile.
+std::vector<std::pair<QString, Painted>> clickToRows(const Server& server, const QString& database, bool large)
+{
+    WidgetInteraction interaction;
+    DataModule dm;
+    dm.connection.open(server.odbc(database));
+    for (int shift = 1; shift <= 4; ++shift)   // as the login window leaves them
+        dm.journalShift(shift).setParam(u"OK"_qs, u"ta"_qs);
+    Screens screens(dm, interaction);
+    MainWindow main(dm, interaction);
+    main.setScreens(&screens);
+    main.show();
+    const auto menu = [&main](const QString& top, const QString& item) {
+        return [&main, top, item] { main.command(top, item)->trigger(); };
+    };
+    struct Click {
+        QString name;
+        std::function<void()> click;
+        std::function<void(QDialog&)> then;
+    };
+    std::vector<Click> clicks;
+    if (large) {
+        clicks = {{u"ТМЦ, 200,000 items"_qs, menu(u"Справочники"_qs, u"ТМЦ"_qs)}};
+    } else {
+        const QDate busy = QDate::currentDate().addDays(-45);
+        clicks = {
+            {u"ТМЦ"_qs, menu(u"Справочники"_qs, u"ТМЦ"_qs)},
+            {u"Персонал"_qs, menu(u"Справочники"_qs, u"Персонал"_qs)},
+            {u"Техпроцессы"_qs, menu(u"Справочники"_qs, u"Техпроцессы"_qs)},
+            {u"Заявки (ордера)"_qs, menu(u"Маркетинг"_qs, u"Заявки"_qs)},
+            {u"Заявки в производство"_qs, menu(u"Производство"_qs, u"Заявки"_qs)},
+            {u"Текущее производство"_qs, menu(u"Производство"_qs, u"Номенклатура"_qs)},
+            {u"Склад сырья"_qs, menu(u"Склады"_qs, u"Склад сырья и заготовок"_qs)},
+            {u"Требование"_qs, [&screens] { screens.requirementScreen->open(); }},
+            {u"Склад ГП"_qs, menu(u"Склады"_qs, u"Склад ГП и заготовок"_qs)},
+            {u"Потребность"_qs, menu(u"Снабжение"_qs, u"Потребность"_qs)},
+            {u"Журнал, a busy day chosen"_qs, menu(u"Производство"_qs, u"Табель"_qs),
+             [busy](QDialog& journal) { journal.findChild<QDateEdit*>(u"date"_qs)->setDate(busy); }},
+            {u"Выполнение заявок, this month"_qs, menu(u"Отчеты"_qs, u"Сводные отчеты"_qs),
+             [](QDialog& reports) {
+                 auto* report = reports.findChild<QComboBox*>(u"report"_qs);
+                 report->setCurrentIndex(2);
+                 emit report->activated(2);
+             }},
+        };
+    }
+    std::vector<std::pair<QString, Painted>> measured;
+    for (const Click& c : clicks) {
+        std::vector<double> first, whole, stall;
+        int rows = 0;
+        for (int run = 0; run < 6; ++run) {
+            const Painted p = ClickToRows::measure(c.click, c.then);
+            if (run == 0)
+                continue;
+            first.push_back(p.first);
+            whole.push_back(p.whole);
+            stall.push_back(p.stall);
+            rows = p.rows;
+        }
+        measured.push_back({c.name, Painted{median(first), median(whole), median(stall), rows}});
+    }
+    return measured;
+}
+
+void printPainted(const std::vector<std::pair<QString, Painted>>& measured)
+{
+    for (const auto& [name, p] : measured)
+        out << QStringLiteral("%1 %2 %3 %4 %5\n")
+                   .arg(name, -34)
+                   .arg(p.rows, 8)
+                   .arg(p.first, 10, 'f', 1)
+                   .arg(p.whole, 10, 'f', 1)
+                   .arg(p.stall, 10, 'f', 1);
+    out.flush();
+}
+
+const QString PaintedHeading = QStringLiteral("%1 %2 %3 %4 %5\n")
+                                   .arg(u"click to rows painted"_qs, -34)
+                                   .arg(u"rows"_qs, 8)
+                                   .arg(u"first ms"_qs, 10)
+                                   .arg(u"all ms"_qs, 10)
+                                   .arg(u"stall ms"_qs, 10);
+
 // The journal of a busy day opened (four shifts) and refreshed, at one year of
 // history and at five, the two measured in turn so that both see the same machine.
 // The two days show the same work: of the last months' busy days in each database,
@@ -387,6 +592,7 @@ struct JournalTimes {
     QDate day;
     int rows = 0;
     double open = 0, refresh = 0;
+    double plain = 0;   // the libpq reader: the four shifts prepared, in one round trip
 };
 
 namespace {
@@ -401,9 +607,10 @@ ShiftRows openShifts(DataModule& dm, QDate day)
         ds.close();
         ds.setParam(u"data"_qs, day);
         ds.setParam(u"ok"_qs, u"ta"_qs);
-        ds.open();
-        rows[size_t(shift - 1)] = ds.rowCount();
     }
+    Dataset::openEach({&dm.journalShift1, &dm.journalShift2, &dm.journalShift3, &dm.journalShift4});
+    for (int shift = 1; shift <= 4; ++shift)
+        rows[size_t(shift - 1)] = dm.journalShift(shift).rowCount();
     return rows;
 }
 
@@ -452,8 +659,19 @@ std::pair<JournalTimes, JournalTimes> journal(const Server& server, const QStrin
                 t[0].day = dayAtOne;
                 t[1].day = dayAtFive;
             }
-    std::vector<double> open[2], refresh[2];
-    for (int run = 0; run < 25; ++run)
+    // The libpq reader reads the busy day at five years as the program does.
+    PGconn* pq = server.libpq(fiveYears);
+    std::vector<fair::Values> shifts;
+    std::string text;
+    for (int shift = 1; shift <= 4; ++shift) {
+        const Statement st = statementOf(five.journalShift(shift).statement(),
+                                         {{u"data"_qs, t[1].day}, {u"ok"_qs, u"ta"_qs}, {u"shift"_qs, shift}});
+        shifts.push_back(st.values);
+        text = st.text;
+    }
+    bool prepare = true;
+    std::vector<double> open[2], refresh[2], plain;
+    for (int run = 0; run < 25; ++run) {
         for (int k = 0; k < 2; ++k) {
             DataModule& dm = k == 0 ? one : five;
             open[k].push_back(timed([&] {
@@ -462,6 +680,13 @@ std::pair<JournalTimes, JournalTimes> journal(const Server& server, const QStrin
             }));
             refresh[k].push_back(timed([&] { dm.journalShift1.reopen(); }));
         }
+        plain.push_back(timed([&] {
+            std::vector<fair::Rows> held;
+            fair::readPrepared(pq, "fair_journal", text, shifts, std::exchange(prepare, false), held);
+        }));
+    }
+    PQfinish(pq);
+    t[1].plain = median(plain);
     for (int k = 0; k < 2; ++k) {
         t[k].open = median(open[k]);
         t[k].refresh = median(refresh[k]);
@@ -596,8 +821,9 @@ std::pair<long, long> processMemory()
 }
 
 // The child of memory(): as the program, the item list read and sorted as its
-// screen shows it ("layer"), or as a libpq program holding the same rows parsed
-// ("libpq"); prints "peak resident" in kB with the rows held.
+// screen shows it ("layer"), or as the libpq reader holding the same rows read
+// through the same cursor ("libpq"); prints "peak resident" in kB with the
+// rows held.
 int memoryChild(const QString& side, const QString& database)
 {
     const Server server;
@@ -612,8 +838,8 @@ int memoryChild(const QString& side, const QString& database)
     }
     PGconn* pq = server.libpq(database);
     DataModule statements;
-    ParsedRows held;
-    readAll(pq, statements.inventory_items.statement(), {}, &held);
+    fair::Rows held;
+    fairRead(pq, statementOf(statements.inventory_items.statement()), fair::How::Cursor, &held);
     const auto [peak, resident] = processMemory();
     out << peak << ' ' << resident << Qt::endl;
     PQfinish(pq);
@@ -621,8 +847,8 @@ int memoryChild(const QString& side, const QString& database)
 }
 
 // The 200,000-item list's time, and the memory of a process holding it open
-// against a libpq process holding its rows parsed, each in a process of its own,
-// three of each in turn (medians).
+// against the libpq reader's process holding the same rows, each in a process
+// of its own, three of each in turn (medians).
 void memory(const Server& server, const QString& database)
 {
     {
@@ -632,40 +858,8 @@ void memory(const Server& server, const QString& database)
         const auto [layer, plain] = compareOpen(dm.inventory_items, pq, u"ТМЦ, 200,000 items"_qs, nullptr,
                                                 QString::fromLatin1(shared_sql::items_sort));
         PQfinish(pq);
-        ratioGoal(u"the item list ≤ 1.2× libpq at 200,000 items"_qs, layer / plain, 1.2);
+        ratioGoal(u"the item list ≤ 1.1× the libpq reader at 200,000 items"_qs, layer / plain, 1.1);
 
-        // As the screen opens it: the first screenful painted in a grid at once,
-        // the rest read while the event loop runs.
-        Dataset& items = dm.inventory_items;
-        DbGrid grid;
-        grid.setDatasetModel(new DatasetModel(items, {{u"marka"_qs, u"Марка"_qs}, {u"s_nom"_qs, u"Номенклатура"_qs}}));
-        grid.resize(800, 600);
-        grid.show();
-        std::vector<double> first, whole;
-        int shown = 0;
-        for (int run = 0; run < 5; ++run) {
-            items.close();
-            QElapsedTimer t;
-            t.start();
-            items.setArrivedSort(QString::fromLatin1(shared_sql::items_sort));
-            items.openGradually();
-            grid.repaint();
-            first.push_back(t.nsecsElapsed() / 1e6);
-            while (items.isReading())
-                QCoreApplication::processEvents();
-            whole.push_back(t.nsecsElapsed() / 1e6);
-            shown = items.rowCount();
-        }
-        items.close();
-        out << QStringLiteral("ТМЦ, 200,000 items, as the screen opens it: the first screenful painted in %1 ms, "
-                              "all %2 rows in %3 ms (%4× libpq's whole list)\n")
-                   .arg(median(first), 0, 'f', 1)
-                   .arg(shown)
-                   .arg(median(whole), 0, 'f', 1)
-                   .arg(median(whole) / plain, 0, 'f', 2);
-        ratioGoal(u"click to rows of ТМЦ ≤ 1.3× libpq at 200,000 items"_qs, median(whole) / plain, 1.3);
-        goal(u"the first screenful of ТМЦ at 200,000 items painted within 0.15 s"_qs,
-             QStringLiteral("%1 s").arg(median(first) / 1000, 0, 'f', 3), median(first) <= 150);
     }
     std::vector<double> peak[2], resident[2];
     for (int run = 0; run < 3; ++run)
@@ -681,27 +875,29 @@ void memory(const Server& server, const QString& database)
             resident[k].push_back(kb[1].toDouble() / 1024);
         }
     out << QStringLiteral("Memory with the 200,000-item list open, whole processes: the program peak %1 MB, resident "
-                          "%2 MB; a libpq program holding the rows parsed peak %3 MB, resident %4 MB; ratio peak "
-                          "%5, resident %6\n")
+                          "%2 MB; the libpq reader holding the rows read through the same cursor peak %3 MB, resident "
+                          "%4 MB; ratio peak %5, resident %6\n")
                .arg(median(peak[0]), 0, 'f', 0)
                .arg(median(resident[0]), 0, 'f', 0)
                .arg(median(peak[1]), 0, 'f', 0)
                .arg(median(resident[1]), 0, 'f', 0)
                .arg(median(peak[0]) / median(peak[1]), 0, 'f', 2)
                .arg(median(resident[0]) / median(resident[1]), 0, 'f', 2);
-    ratioGoal(u"peak memory with the 200,000-item list open ≤ 1.5× libpq's process"_qs,
+    ratioGoal(u"peak memory with the 200,000-item list open ≤ 1.5× the libpq reader's process"_qs,
               median(peak[0]) / median(peak[1]), 1.5);
 }
 
 // Start-up to the login window of `program` and of the bare program, 15 runs
-// each, in turn; the medians.
-std::pair<double, double> startups(const QString& program, const QString& bare)
+// each, in turn, on the X display given (offscreen without one); the medians.
+std::pair<double, double> startups(const QString& program, const QString& bare, const QString& display)
 {
-    const auto once = [](const QString& path, const QStringList& arguments) {
+    const auto once = [&display](const QString& path, const QStringList& arguments) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"VIZODI_EXIT_AT_LOGIN"_qs, u"1"_qs);
-        env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
+        env.insert(u"QT_QPA_PLATFORM"_qs, display.isEmpty() ? u"offscreen"_qs : u"xcb"_qs);
+        if (!display.isEmpty())
+            env.insert(u"DISPLAY"_qs, display);
         p.setProcessEnvironment(env);
         const double ms = timed([&] {
             p.start(path, arguments);
@@ -761,8 +957,33 @@ int main(int argc, char* argv[])
             return 1;
         }
     }
+    // As the program: local dates and times in the machine's time zone.
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", ":/etc/localtime");
+    if (argc > 3 && qstrcmp(argv[1], "--click-to-rows") == 0) {
+        // On the display the environment names (the benchmark's X server).
+        QApplication app(argc, argv);
+        try {
+            printPainted(clickToRows(Server(), QString::fromLocal8Bit(argv[2]), false));
+            printPainted(clickToRows(Server(), QString::fromLocal8Bit(argv[3]), true));
+        } catch (const DbError& e) {
+            QTextStream(stderr) << e.message() << Qt::endl;
+            return 1;
+        }
+        return 0;
+    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--lists") == 0) {
+        // Only the lists against the reader: a quick look while working on them.
+        try {
+            screens(Server(), QString::fromLocal8Bit(argv[2]));
+        } catch (const DbError& e) {
+            QTextStream(stderr) << e.message() << ' ' << e.details() << Qt::endl;
+            return 1;
+        }
+        return 0;
+    }
     if (argc < 5) {
         QTextStream(stderr) << "usage: vizodi_erp_bench DB_5Y DB_1Y DB_200K DB_WRITES" << Qt::endl;
         return 2;
@@ -770,8 +991,36 @@ int main(int argc, char* argv[])
     const QString fiveYears = QString::fromLocal8Bit(argv[1]), oneYear = QString::fromLocal8Bit(argv[2]),
                   large = QString::fromLocal8Bit(argv[3]), writes = QString::fromLocal8Bit(argv[4]);
     const Server server;
+    // An X server the benchmark started (scripts/bench), when this machine can run one.
+    const QString display = qEnvironmentVariable("VZ_BENCH_DISPLAY");
     try {
         screens(server, fiveYears);
+        pagesInHistory(server, oneYear, fiveYears);
+
+        out << u"\n"_qs + PaintedHeading;
+        auto painted = clickToRows(server, fiveYears, false);
+        const auto large200k = clickToRows(server, large, true);
+        painted.insert(painted.end(), large200k.begin(), large200k.end());
+        printPainted(painted);
+        const auto slowestFirst = std::max_element(painted.begin(), painted.end(), [](const auto& a, const auto& b) {
+            return a.second.first < b.second.first;
+        });
+        goal(u"every screen's first rows painted within 0.1 s of the click (offscreen; the slowest)"_qs,
+             QStringLiteral("%1 s (%2)").arg(slowestFirst->second.first / 1000, 0, 'f', 3).arg(slowestFirst->first),
+             slowestFirst->second.first <= 100);
+        if (!display.isEmpty()) {
+            QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(u"QT_QPA_PLATFORM"_qs, u"xcb"_qs);
+            env.insert(u"DISPLAY"_qs, display);
+            child.setProcessEnvironment(env);
+            child.start(QCoreApplication::applicationFilePath(), {u"--click-to-rows"_qs, fiveYears, large});
+            child.waitForFinished(900000);
+            out << u"\nThe same on an X server (Xvfb):\n"_qs << PaintedHeading
+                << QString::fromUtf8(child.readAllStandardOutput());
+            if (child.exitCode() != 0)
+                out << "  failed: " << QString::fromLocal8Bit(child.readAllStandardError()) << '\n';
+        }
 
         const auto [atOne, atFive] = journal(server, oneYear, fiveYears);
         out << QStringLiteral("\nJournal, a busy day (%1 rows at one year, %2 at five): open (4 shifts) %3 ms at one "
@@ -784,7 +1033,13 @@ int main(int argc, char* argv[])
                    .arg(atOne.refresh, 0, 'f', 1)
                    .arg(atFive.refresh, 0, 'f', 1)
                    .arg(atFive.refresh / atOne.refresh, 0, 'f', 2);
+        out << QStringLiteral("Journal, the busy day at five years in one round trip: %1 ms, the libpq reader %2 ms "
+                              "(%3×)\n")
+                   .arg(atFive.open, 0, 'f', 1)
+                   .arg(atFive.plain, 0, 'f', 1)
+                   .arg(atFive.open / atFive.plain, 0, 'f', 2);
         ratioGoal(u"the journal flat in history, five years against one ≤ 1.1×"_qs, atFive.open / atOne.open, 1.1);
+        ratioGoal(u"the journal's day ≤ 1.1× the libpq reader"_qs, atFive.open / atFive.plain, 1.1);
 
         record(server, writes);
         historyCost(server, writes);
@@ -793,12 +1048,13 @@ int main(int argc, char* argv[])
         memory(server, large);
 
         const auto [program, bare] = startups(QCoreApplication::applicationDirPath() + u"/vizodi_erp"_qs,
-                                              QCoreApplication::applicationFilePath());
-        out << QStringLiteral("\nStart-up to the login window: %1 ms; a bare Qt program that connects and shows a "
+                                              QCoreApplication::applicationFilePath(), display);
+        out << QStringLiteral("\nStart-up to the login window%4: %1 ms; a bare Qt program that connects and shows a "
                               "dialog: %2 ms; ratio %3 (medians of 15 runs each, in turn)\n")
                    .arg(program, 0, 'f', 0)
                    .arg(bare, 0, 'f', 0)
-                   .arg(program / bare, 0, 'f', 2);
+                   .arg(program / bare, 0, 'f', 2)
+                   .arg(display.isEmpty() ? u" (offscreen: no X server)"_qs : u" on an X server (Xvfb)"_qs);
         ratioGoal(u"start-up ≤ 1.3× a bare Qt program (alternated)"_qs, program / bare, 1.3);
 
         LoadRun load;
