@@ -84,14 +84,19 @@ void ChangeListener::read()
     PGconn* pg = m_connection.m_pg;
     if (!pg || !PQconsumeInput(pg) || PQstatus(pg) != CONNECTION_OK) {
         // Lost: the next statement opens the connection anew, and listen()
-        // follows; a list waiting for its chunk finds the failure.
-        if (const auto arrived = std::exchange(m_awaiting, nullptr))
-            arrived();
+        // follows; a list waiting for its chunk finds the failure (and may
+        // say so, in a message whose event loop opens the connection anew).
+        const auto arrived = std::exchange(m_awaiting, nullptr);
         stop();
+        if (arrived)
+            arrived();
         return;
     }
-    if (const auto arrived = m_awaiting)
-        arrived();   // may stop awaiting, or close the list
+    if (const auto arrived = m_awaiting) {
+        arrived();   // may stop awaiting, close the list, or say it broke off
+        if (m_connection.m_pg != pg || !m_socket)
+            return;   // the connection was opened anew meanwhile
+    }
     if (!m_listening)
         return;
     const int self = PQbackendPID(pg);

@@ -199,7 +199,7 @@ void Dataset::openGradually()
     const bool more = askMore();
     append(columns, *m_reader, rows);
     publish(std::move(columns), rows);
-    if (!more)
+    if (!more && m_reader)   // (a slot of publish() may have read it whole)
         finishReading();
 }
 
@@ -245,7 +245,7 @@ void Dataset::takeChunk(bool gradually)
         m_stored += rows;
         emit rowsAppended();
     }
-    if (!more)
+    if (!more && m_reader)
         finishReading();
 }
 

@@ -57,11 +57,16 @@ ReportsScreen::ReportsScreen(DataModule& dm, Interaction& interaction, WorkerRec
     for (Dataset* rows : {&m_byProduct, &m_byOrder})
         connect(rows, &Dataset::readFailed, this,
                 [this](const QString& message) { this->interaction().error(this, message); });
-    for (DatasetModel* model : m_models)
+    for (DatasetModel* model : m_models) {
         connect(&model->dataset(), &Dataset::readFinished, this, [this, model] {
             if (m_formed && &model->dataset() == &current())
                 m_totals->setText(totals());
         });
+        connect(&model->dataset(), &Dataset::readFailed, this, [this] {
+            m_formed.reset();
+            m_totals->clear();
+        });
+    }
 
     const PeriodLine period = periodLine(this);
     QWidget* top = period.widget;

@@ -1,6 +1,7 @@
 // The in-memory result every list of the program works on.
 
 #include "ChangeListener.h"
+#include "Connection.h"
 #include "DataModule.h"
 #include "Dataset.h"
 #include "Errors.h"
@@ -31,6 +32,7 @@ private slots:
     void preparedListSendsItsValues();
     void listsAroundTheChunksArriveWhole_data();
     void listsAroundTheChunksArriveWhole();
+    void aListCutOffWhileReadLeavesTheChangesHeard();
 
 private:
     QStringList column(Dataset& ds, const QString& field);
@@ -371,6 +373,29 @@ void TestDataset::listsAroundTheChunksArriveWhole()
         QVERIFY(!dm->connection.inTransaction());
         QCOMPARE(db->scalar(u"select count(*) from pg_cursors where name = 'vz_list'"_qs).toInt(), 0);
     }
+}
+
+// A list whose connection is cut while it arrives says so; the connection
+// opened anew meanwhile (a statement run while the message is shown) still
+// hears what other workstations write.
+void TestDataset::aListCutOffWhileReadLeavesTheChangesHeard()
+{
+    dm->connection.changes().follow();
+    Dataset list(dm->connection, u"series"_qs, u"select n from generate_series(1, 1000000) n"_qs);
+    QString said;
+    connect(&list, &Dataset::readFailed, this, [&](const QString& message) {
+        said = message;
+        QCOMPARE(db->scalar(u"select 7"_qs).toInt(), 7);
+    });
+    list.openGradually();
+    QVERIFY(list.isReading());
+    db->execAsOwner(u"select pg_terminate_backend(%1)"_qs.arg(dm->connection.serverProcess()));
+    QTRY_VERIFY_WITH_TIMEOUT(!list.isReading(), 10000);
+    QCOMPARE(said, QString::fromUtf8(ReadInterrupted));
+    QVERIFY(!list.isOpen());
+    QSignalSpy heard(&dm->connection.changes(), &ChangeListener::changed);
+    db->execAsOwner(u"notify erp_changes, '{\"table\": \"stk_stocks.stock\", \"ids\": [1]}'"_qs);
+    QTRY_COMPARE(heard.count(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestDataset)
