@@ -76,6 +76,35 @@ void Dataset::append(std::vector<Column>& columns, pg::ResultReader& reader, int
 {
     for (size_t c = 0; c < columns.size(); ++c) {
         Column& col = columns[c];
+        // Room for each chunk is made at once, a half more than it needs when
+        // more is to come: a long list is not copied again and again as it grows.
+        const size_t total = col.nulls.size() + size_t(rows);
+        const auto room = [](auto& values, size_t needed) {
+            if (needed > values.capacity())
+                values.reserve(values.empty() ? needed : std::max(needed, values.capacity() * 3 / 2));
+        };
+        room(col.nulls, total);
+        switch (col.kind) {
+        case Kind::Integer:
+            room(col.integers, total);
+            break;
+        case Kind::Number:
+        case Kind::Text:
+        case Kind::Other: {
+            size_t bytes = col.chars.size();
+            for (int r = 0; r < rows; ++r)
+                bytes += reader.bytes(r, int(c)).size();
+            room(col.chars, bytes);
+            room(col.ends, total);
+            break;
+        }
+        case Kind::Date:
+            room(col.dates, total);
+            break;
+        case Kind::DateTime:
+            room(col.stamps, total);
+            break;
+        }
         for (int r = 0; r < rows; ++r) {
             const bool null = reader.isNull(r, int(c));
             col.nulls.push_back(null);

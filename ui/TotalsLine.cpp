@@ -26,8 +26,19 @@ void TotalsLine::follow()
     refresh();
 }
 
+void TotalsLine::showEvent(QShowEvent* event)
+{
+    QLabel::showEvent(event);
+    if (m_stale)
+        refresh();
+}
+
 void TotalsLine::refresh()
 {
+    // A screen not shown sums nothing: its totals are made when it is.
+    m_stale = !isVisible();
+    if (m_stale)
+        return;
     const DatasetModel* model = m_grid.datasetModel();
     // A part of the list is not summed as if it were the whole.
     if (model && model->dataset().isReading())
