@@ -117,20 +117,20 @@ void MainWindow::addReferenceMenu()
 {
     QMenu* reference = addMenu(QStringLiteral("Справочники"));
     addCommand(reference, QStringLiteral("Подразделения"),
-               [this] { showList(*m_screens->departmentsScreen, m_dm.department); });
+               [this] { m_screens->departmentsScreen->showList(); });
     addCommand(reference, QStringLiteral("Персонал"), [this] {
         m_screens->workersScreen->prepareBrowse();
-        showList(*m_screens->workersScreen, m_dm.workers);
+        m_screens->workersScreen->showList();
     });
-    addCommand(reference, QStringLiteral("Должности"), [this] { showList(*m_screens->positionsScreen, m_dm.staffpos); });
-    addCommand(reference, QStringLiteral("Роли"), [this] { showList(*m_screens->rolesScreen, m_dm.role); });
+    addCommand(reference, QStringLiteral("Должности"), [this] { m_screens->positionsScreen->showList(); });
+    addCommand(reference, QStringLiteral("Роли"), [this] { m_screens->rolesScreen->showList(); });
     addCommand(reference, QStringLiteral("Контрагенты"), [this] {
         m_screens->counterpartiesScreen->prepareBrowse();
-        showList(*m_screens->counterpartiesScreen, m_dm.jur_person);
+        m_screens->counterpartiesScreen->showList();
     });
     reference->addSeparator();
     addCommand(reference, QStringLiteral("Вид номенклатуры"),
-               [this] { showList(*m_screens->nomenclatureKindsScreen, m_dm.nomenclature); });
+               [this] { m_screens->nomenclatureKindsScreen->showList(); });
     addCommand(reference, QStringLiteral("ТМЦ"), [this] {
         m_screens->itemsScreen->prepareBrowse();   // the list opens its dataset itself
         showScreen(*m_screens->itemsScreen);
@@ -138,16 +138,16 @@ void MainWindow::addReferenceMenu()
     });
     addCommand(reference, QStringLiteral("Операции"), [this] {
         m_screens->operationTypesScreen->prepareBrowse();
-        showList(*m_screens->operationTypesScreen, m_dm.operation_type);
+        m_screens->operationTypesScreen->showList();
     });
     addCommand(reference, QStringLiteral("Техпроцессы"), [this] {
         m_screens->processesScreen->prepareBrowse();
-        showList(*m_screens->processesScreen, m_dm.proc_tech);
+        m_screens->processesScreen->showList();
     });
     reference->addSeparator();
     addCommand(reference, QStringLiteral("Администрирование"), [this] {
         m_screens->roleAdministrationScreen->prepareBrowse();
-        showList(*m_screens->roleAdministrationScreen, m_dm.role);
+        m_screens->roleAdministrationScreen->showList();
     });
 }
 
@@ -258,13 +258,6 @@ QAction* MainWindow::command(const QString& menuTitle, const QString& item) cons
 void MainWindow::showScreen(QDialog& screen)
 {
     m_interaction.showModal(screen);
-}
-
-void MainWindow::showList(QDialog& screen, Dataset& dataset)
-{
-    dataset.open();
-    m_interaction.showModal(screen);
-    dataset.close();
 }
 
 void MainWindow::clearDatabase()

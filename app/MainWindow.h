@@ -56,7 +56,6 @@ private:
     QAction* addCommand(QMenu* menu, const QString& item, std::function<void()> run = {});
     void showScreen(QDialog& screen);
     // Opens the list's dataset, shows the list, closes the dataset.
-    void showList(QDialog& screen, Dataset& dataset);
     void clearDatabase();
     void backUp();
     void restore();

@@ -54,43 +54,6 @@ bool isQuery(const QString& statement)
     return false;
 }
 
-// UTF-8 as the server sends it (the connection's encoding) into UTF-16.
-void toUtf16(const char* text, int length, std::u16string& out)
-{
-    out.resize(size_t(length));
-    size_t n = 0;
-    for (int i = 0; i < length;) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        char32_t code;
-        int size;
-        if (c < 0x80) {
-            out[n++] = c;
-            ++i;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            code = c & 0x1F;
-            size = 2;
-        } else if ((c & 0xF0) == 0xE0) {
-            code = c & 0x0F;
-            size = 3;
-        } else {
-            code = c & 0x07;
-            size = 4;
-        }
-        for (int k = 1; k < size && i + k < length; ++k)
-            code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        i += size;
-        if (code >= 0x10000) {
-            code -= 0x10000;
-            out[n++] = char16_t(0xD800 + (code >> 10));
-            out[n++] = char16_t(0xDC00 + (code & 0x3FF));
-        } else {
-            out[n++] = char16_t(code);
-        }
-    }
-    out.resize(n);
-}
-
 } // namespace
 
 ResultReader::ResultReader(pg_conn* connection, bool inTransaction)
@@ -414,17 +377,6 @@ long long ResultReader::integer(int row, int column) const
     return value;
 }
 
-QStringView ResultReader::text(int row, int column)
-{
-    const char* v = PQgetvalue(m_chunk, row, column);
-    if (m_booleans[size_t(column)]) {
-        m_text.assign(1, v[0] == 't' ? u'1' : u'0');
-        return QStringView(m_text);
-    }
-    toUtf16(v, PQgetlength(m_chunk, row, column), m_text);
-    return QStringView(m_text);
-}
-
 std::string_view ResultReader::bytes(int row, int column) const
 {
     const char* v = PQgetvalue(m_chunk, row, column);
@@ -436,13 +388,6 @@ std::string_view ResultReader::bytes(int row, int column) const
 QDate ResultReader::date(int row, int column) const
 {
     return isoDate(PQgetvalue(m_chunk, row, column), PQgetlength(m_chunk, row, column));
-}
-
-QDateTime ResultReader::dateTime(int row, int column) const
-{
-    const char* v = PQgetvalue(m_chunk, row, column);
-    const int length = PQgetlength(m_chunk, row, column);
-    return QDateTime(isoDate(v, length), QTime::fromMSecsSinceStartOfDay(int(isoTimeOfDay(v, length))));
 }
 
 long long ResultReader::localMilliseconds(int row, int column) const

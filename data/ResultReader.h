@@ -3,13 +3,10 @@
 #include "Rows.h"
 
 #include <QDate>
-#include <QDateTime>
 #include <QString>
-#include <QStringView>
 
 #include <functional>
 #include <optional>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -87,12 +84,10 @@ public:
 
     bool isNull(int row, int column) const;
     long long integer(int row, int column) const;
-    QStringView text(int row, int column);   // valid until the next call
     // The value's UTF-8 as the server sent it (a boolean as "1" or "0"),
     // valid while the chunk is.
     std::string_view bytes(int row, int column) const;
     QDate date(int row, int column) const;
-    QDateTime dateTime(int row, int column) const;
     // The same as a count: the day's Julian number × 86,400,000 + milliseconds
     // into the day, of the wall-clock time the server wrote.
     long long localMilliseconds(int row, int column) const;
@@ -134,7 +129,6 @@ private:
     bool m_failed = false;
     std::vector<ResultColumn> m_columns;
     std::vector<bool> m_booleans;
-    std::u16string m_text;
 };
 
 } // namespace pg

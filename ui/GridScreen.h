@@ -44,6 +44,9 @@ public:
     DbGrid* grid() const { return m_grid; }
     QPushButton* exitButton() const { return m_exit; }
 
+    // Shows the screen over its list: the first rows at once, the rest read
+    // while the person looks at them; the list is closed with the screen.
+    void showList();
     // A column whose cells carry a "…" button: a click makes its row current and
     // runs `action` on it through the seam.
     void addRowButton(int column, std::function<void()> action);
@@ -75,9 +78,6 @@ protected:
     void setEnterActivates(bool activates) { m_enterActivates = activates; }
     void keyPressEvent(QKeyEvent* event) override;
 
-    // Shows the screen over its list: the first rows at once, the rest read
-    // while the person looks at them; the list is closed with the screen.
-    void showList();
     // Runs an action and comes back to the remembered row number, when the list
     // still has rows.
     void keepingRow(const std::function<void()>& action);
