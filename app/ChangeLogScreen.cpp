@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "DataModule.h"
+#include "Dataset.h"
 #include "DbGrid.h"
 #include "Export.h"
 #include "Interaction.h"

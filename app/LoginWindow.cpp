@@ -3,6 +3,7 @@
 #include "Session.h"
 #include "ConnectionSetupDialog.h"
 #include "DataModule.h"
+#include "Dataset.h"
 #include "Errors.h"
 #include "Interaction.h"
 #include "ScreenSetup.h"
@@ -67,7 +68,7 @@ LoginWindow::LoginWindow(DataModule& dm, Interaction& interaction, MainWindow& m
     fixBorder(*this);
 
     m_shutdown = new QTimer(this);
-    m_shutdown->setObjectName(QStringLiteral("Timer1"));
+    m_shutdown->setObjectName(QStringLiteral("shutdown"));
     m_shutdown->setInterval(5500);
     m_shutdown->setSingleShot(true);
     connect(m_shutdown, &QTimer::timeout, this, [this] { m_interaction.quit(1); });
@@ -110,7 +111,7 @@ bool LoginWindow::event(QEvent* event)
 void LoginWindow::activate()
 {
     m_activated = true;
-    m_main.CheckProgramVersion();
+    m_main.checkProgramVersion();
     m_topLine->setText(LoginTarget::fromArguments(m_arguments).topLine());
     setWindowTitle(QStringLiteral("Авторизация (build: %1.%2)").arg(m_main.BuildDate).arg(m_main.BuildTime));
     m_style->setCurrentIndex(m_style->findText(styles::current()));
@@ -129,7 +130,7 @@ void LoginWindow::chooseStyle(const QString& name)
 
 void LoginWindow::logIn()
 {
-    ProductionJournal& journal = *m_screens.productionJournal;
+    ProductionJournal& journal = m_screens.get<ProductionJournal>();
     journal.currentShift = 1;
     // A login is named: an empty one would connect as the data source's own
     // start-up account.
@@ -165,13 +166,11 @@ void LoginWindow::logIn()
     // The account is looked up on the person's own connection, so that the ids
     // come from the database named on the command line.
     const bool ready = m_interaction.perform(this, [&] {
-        Dataset& user = m_dm.user;
-        user.close();
-        user.setParam(QStringLiteral("s_name"), session.login);
+        Dataset user(m_dm.connection, u"user"_qs, u"select id, id_person from adm_user.users where s_name = :s_name"_qs);
+        user.setParam(u"s_name"_qs, session.login);
         user.open();
-        session.account = user.isEmpty() ? 0 : user.integer(QStringLiteral("id"));
-        session.person = user.isEmpty() ? 0 : user.integer(QStringLiteral("id_person"));
-        user.close();
+        session.account = user.isEmpty() ? 0 : user.integer(u"id"_qs);
+        session.person = user.isEmpty() ? 0 : user.integer(u"id_person"_qs);
 
         const AccountRules rules = session.rules = AccountRules::ofSession(m_dm.connection);
         m_main.applyAccountRules(rules);
@@ -180,9 +179,6 @@ void LoginWindow::logIn()
     });
     if (!ready)
         return;
-
-    for (int shift = 1; shift <= 4; ++shift)
-        m_dm.journalShift(shift).setParam(QStringLiteral("OK"), QStringLiteral("ta"));
 
     m_ending = true;
     hide();

@@ -12,7 +12,7 @@ class QLineEdit;
 class QTimer;
 class DataModule;
 class MainWindow;
-struct Screens;
+class Screens;
 
 // The login window, the first thing a person sees: it connects the program with
 // the person's own database account, decides what the account may use, and

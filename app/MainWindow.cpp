@@ -5,34 +5,11 @@
 #include "ClearDatabase.h"
 #include "DataModule.h"
 #include "Errors.h"
+#include "Rows.h"
 #include "Interaction.h"
 #include "ScreenSetup.h"
 #include "Screens.h"
 #include "LoginWindow.h"
-#include "PositionsScreen.h"
-#include "ItemsScreen.h"
-#include "ProcessesScreen.h"
-#include "OperationTypesScreen.h"
-#include "NomenclatureKindsScreen.h"
-#include "DepartmentsScreen.h"
-#include "RolesScreen.h"
-#include "CounterpartiesScreen.h"
-#include "RoleAdministrationScreen.h"
-#include "RawStockScreen.h"
-#include "FinishedGoodsStockScreen.h"
-#include "StockCountsScreen.h"
-#include "TransfersScreen.h"
-#include "CustomerOrdersScreen.h"
-#include "ProductionJournal.h"
-#include "CurrentProductionScreen.h"
-#include "ProductionOrdersScreen.h"
-#include "ReportsScreen.h"
-#include "PurchaseRequirementScreen.h"
-#include "TimeSheetScreen.h"
-#include "PurchaseRequestsScreen.h"
-#include "WorkersScreen.h"
-#include "OrganizationEditor.h"
-#include "ChangeLogScreen.h"
 #include "Backups.h"
 #include "RestoreDialog.h"
 #include <QDateTime>
@@ -75,8 +52,7 @@ MainWindow::MainWindow(DataModule& dm, Interaction& interaction, QWidget* parent
     setupScreen(*this, QStringLiteral("TForm1"), QStringLiteral("VIZODI.ERP"));
     m_menuBar = new QMenuBar(this);
     m_menuBar->setNativeMenuBar(false);
-    addReferenceMenu();
-    addWorkMenus();
+    addMenus();
 
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(m_menuBar);
@@ -91,9 +67,9 @@ MainWindow::MainWindow(DataModule& dm, Interaction& interaction, QWidget* parent
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &MainWindow::askToQuit);
     m_versionTimer = new QTimer(this);
-    m_versionTimer->setObjectName(QStringLiteral("Timer1"));
+    m_versionTimer->setObjectName(QStringLiteral("versionCheck"));
     m_versionTimer->setInterval(30000);
-    connect(m_versionTimer, &QTimer::timeout, this, &MainWindow::CheckProgramVersion);
+    connect(m_versionTimer, &QTimer::timeout, this, &MainWindow::checkProgramVersion);
     m_versionTimer->start();
 }
 
@@ -112,100 +88,40 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-// "Справочники": the reference books, technology and the administration of roles.
-void MainWindow::addReferenceMenu()
+// The menu bar, entry by entry as the table of screens lists them: a menu
+// where an entry first names it, and a command of the bar itself where an
+// entry names no item.
+void MainWindow::addMenus()
 {
-    QMenu* reference = addMenu(QStringLiteral("Справочники"));
-    addCommand(reference, QStringLiteral("Подразделения"),
-               [this] { m_screens->departmentsScreen->showList(); });
-    addCommand(reference, QStringLiteral("Персонал"), [this] {
-        m_screens->workersScreen->prepareBrowse();
-        m_screens->workersScreen->showList();
-    });
-    addCommand(reference, QStringLiteral("Должности"), [this] { m_screens->positionsScreen->showList(); });
-    addCommand(reference, QStringLiteral("Роли"), [this] { m_screens->rolesScreen->showList(); });
-    addCommand(reference, QStringLiteral("Контрагенты"), [this] {
-        m_screens->counterpartiesScreen->prepareBrowse();
-        m_screens->counterpartiesScreen->showList();
-    });
-    reference->addSeparator();
-    addCommand(reference, QStringLiteral("Вид номенклатуры"),
-               [this] { m_screens->nomenclatureKindsScreen->showList(); });
-    addCommand(reference, QStringLiteral("ТМЦ"), [this] {
-        m_screens->itemsScreen->prepareBrowse();   // the list opens its dataset itself
-        showScreen(*m_screens->itemsScreen);
-        m_dm.inventory_items.close();
-    });
-    addCommand(reference, QStringLiteral("Операции"), [this] {
-        m_screens->operationTypesScreen->prepareBrowse();
-        m_screens->operationTypesScreen->showList();
-    });
-    addCommand(reference, QStringLiteral("Техпроцессы"), [this] {
-        m_screens->processesScreen->prepareBrowse();
-        m_screens->processesScreen->showList();
-    });
-    reference->addSeparator();
-    addCommand(reference, QStringLiteral("Администрирование"), [this] {
-        m_screens->roleAdministrationScreen->prepareBrowse();
-        m_screens->roleAdministrationScreen->showList();
-    });
-}
-
-// Supply, the warehouses, production, orders, the reports, the database and "Выход".
-void MainWindow::addWorkMenus()
-{
-    QMenu* supply = addMenu(QStringLiteral("Снабжение"));
-    addCommand(supply, QStringLiteral("Потребность"), [this] { m_screens->purchaseRequirementScreen->open(); });
-    addCommand(supply, QStringLiteral("Закупка"), [this] { m_screens->purchaseRequestsScreen->open(); });
-
-    QMenu* warehouses = addMenu(QStringLiteral("Склады"));
-    addCommand(warehouses, QStringLiteral("Склад сырья и заготовок"), [this] { m_screens->rawStockScreen->open(); });
-    addCommand(warehouses, QStringLiteral("Склад ГП и заготовок"), [this] { m_screens->finishedGoodsStockScreen->open(); });
-    addCommand(warehouses, QStringLiteral("Перемещения"), [this] { m_screens->transfersScreen->open(); });
-    addCommand(warehouses, QStringLiteral("Инвентаризации"), [this] { m_screens->stockCountsScreen->open(); });
-
-    QMenu* production = addMenu(QStringLiteral("Производство"));
-    addCommand(production, QStringLiteral("Номенклатура"), [this] { m_screens->currentProductionScreen->open(); });
-    addCommand(production, QStringLiteral("Заявки"), [this] { m_screens->productionOrdersScreen->open(false); });
-    addCommand(production, QStringLiteral("Табель"), [this] { showScreen(*m_screens->productionJournal); });
-
-    QMenu* marketing = addMenu(QStringLiteral("Маркетинг"));
-    addCommand(marketing, QStringLiteral("Заявки"), [this] {
-        m_screens->customerOrdersScreen->open();   // the orders read afresh, newest first
-        showScreen(*m_screens->customerOrdersScreen);
-        m_dm.app_doc.close();
-    });
-
-    // The reports; the account rules switch them with the reference books.
-    QAction* timeSheet =
-        m_menuBar->addAction(withAccelerator(QStringLiteral("Табель по времени"), m_usedLetters[m_menuBar]));
-    connect(timeSheet, &QAction::triggered, this,
-            [this] { m_interaction.perform(this, [this] { m_screens->timeSheet->open(); }); });
-    QMenu* reports = addMenu(QStringLiteral("Отчеты"));
-    addCommand(reports, QStringLiteral("Сводные отчеты"), [this] { m_screens->reports->open(); });
-
-    QMenu* base = addMenu(QStringLiteral("База"));
-    addCommand(base, QStringLiteral("Организация…"), [this] {
-        OrganizationEditor editor(m_dm.connection, m_interaction, this);
-        editor.open();
-    });
-    addCommand(base, QStringLiteral("Журнал изменений"), [this] {
-        ChangeLogScreen log(m_dm, m_interaction, this);
-        log.open();
-    });
-    addCommand(base, QStringLiteral("Резервная копия…"), [this] { backUp(); });
-    addCommand(base, QStringLiteral("Восстановить…"), [this] { restore(); });
-    addCommand(base, QStringLiteral("Очистить базу"), [this] { clearDatabase(); });
-
-    QAction* exit = m_menuBar->addAction(withAccelerator(QStringLiteral("Выход"), m_usedLetters[m_menuBar]));
-    connect(exit, &QAction::triggered, this, &QDialog::reject);
+    QHash<QString, QMenu*> menus;
+    for (const ScreenEntry& entry : screenTable()) {
+        if (entry.menu.isEmpty())
+            continue;
+        QAction* action = nullptr;
+        if (entry.item.isEmpty()) {
+            action = m_menuBar->addAction(withAccelerator(entry.menu, m_usedLetters[m_menuBar]));
+        } else {
+            QMenu*& menu = menus[entry.menu];
+            if (!menu)
+                menu = m_menuBar->addMenu(withAccelerator(entry.menu, m_usedLetters[m_menuBar]));
+            if (entry.separatorBefore)
+                menu->addSeparator();
+            action = menu->addAction(withAccelerator(entry.item, m_usedLetters[menu]));
+        }
+        connect(action, &QAction::triggered, this, [this, &entry] {
+            m_interaction.perform(this, [this, &entry] {
+                Shell shell{m_dm, m_interaction, *m_screens, *this};
+                entry.open(shell);
+            });
+        });
+    }
 }
 
 // The program's icon and name in the middle of the window.
 void MainWindow::addEmblem(QVBoxLayout& layout)
 {
     auto* logo = new QLabel(this);
-    logo->setObjectName(QStringLiteral("Image1"));
+    logo->setObjectName(QStringLiteral("emblem"));
     logo->setAlignment(Qt::AlignCenter);
     logo->setPixmap(applicationIcon().pixmap(96, 96));
     auto* name = new QLabel(QStringLiteral("VIZODI.ERP"), this);
@@ -218,19 +134,6 @@ void MainWindow::addEmblem(QVBoxLayout& layout)
     layout.addWidget(name);
 }
 
-
-QMenu* MainWindow::addMenu(const QString& title)
-{
-    return m_menuBar->addMenu(withAccelerator(title, m_usedLetters[m_menuBar]));
-}
-
-QAction* MainWindow::addCommand(QMenu* menu, const QString& item, std::function<void()> run)
-{
-    QAction* action = menu->addAction(withAccelerator(item, m_usedLetters[menu]));
-    if (run)
-        connect(action, &QAction::triggered, this, [this, run] { m_interaction.perform(this, run); });
-    return action;
-}
 
 QMenu* MainWindow::menu(const QString& title) const
 {
@@ -253,11 +156,6 @@ QAction* MainWindow::command(const QString& menuTitle, const QString& item) cons
             if (plain(action->text()) == item)
                 return action;
     return nullptr;
-}
-
-void MainWindow::showScreen(QDialog& screen)
-{
-    m_interaction.showModal(screen);
 }
 
 void MainWindow::clearDatabase()
@@ -321,18 +219,34 @@ void MainWindow::restore()
 
 void MainWindow::applyAccountRules(const AccountRules& rules)
 {
-    for (const QString& entry : {QStringLiteral("Справочники"), QStringLiteral("Табель по времени"),
-                                 QStringLiteral("Отчеты")})
-        topCommand(entry)->setEnabled(!rules.noReference);
-    for (const QString& entry : {QStringLiteral("Организация…"), QStringLiteral("Журнал изменений"),
-                                 QStringLiteral("Резервная копия…"), QStringLiteral("Восстановить…")})
-        command(QStringLiteral("База"), entry)->setEnabled(rules.administrator);
-    // Moves and counts are the storekeepers' and administrators' work.
-    for (const QString& entry : {QStringLiteral("Перемещения"), QStringLiteral("Инвентаризации")})
-        command(QStringLiteral("Склады"), entry)->setEnabled(!rules.journalView && !rules.journalLocked);
+    const auto allowed = [&](Allowed who) {
+        switch (who) {
+        case Allowed::ReferenceBooks:
+            return !rules.noReference;
+        case Allowed::Storekeepers:
+            return !rules.journalView && !rules.journalLocked;
+        case Allowed::Administrators:
+            return rules.administrator;
+        case Allowed::Everyone:
+            break;
+        }
+        return true;
+    };
+    // A menu none of whose entries the login may use is greyed itself.
+    QHash<QString, bool> anyAllowed;
+    for (const ScreenEntry& entry : screenTable()) {
+        if (entry.menu.isEmpty())
+            continue;
+        const bool enabled = allowed(entry.allowed);
+        anyAllowed[entry.menu] |= enabled;
+        if (!entry.item.isEmpty())
+            command(entry.menu, entry.item)->setEnabled(enabled);
+    }
+    for (auto menu = anyAllowed.cbegin(); menu != anyAllowed.cend(); ++menu)
+        topCommand(menu.key())->setEnabled(menu.value());
 }
 
-void MainWindow::CheckProgramVersion()
+void MainWindow::checkProgramVersion()
 {
     const BuildStamp stamp = BuildStamp::ofThisProgram();
     BuildDate = stamp.date;
@@ -341,25 +255,24 @@ void MainWindow::CheckProgramVersion()
     // A check that cannot reach the database waits for the next one: the person
     // hears of a lost connection from what they do, not from a timer.
     try {
-        Dataset& ver = m_dm.ver;
-        ver.close();
-        ver.open();
-        if (ver.isEmpty())
+        long long d = 0, t = 0;
+        const auto readStamp = [&] {
+            Rows kept = m_dm.connection.read(u"select d, t from ver"_qs);
+            if (!kept.next())
+                return false;
+            d = kept.value(0).toLongLong();
+            t = kept.value(1).toLongLong();
+            return true;
+        };
+        if (!readStamp())
             return;
-        ver.first();
-        // Numbers are written with "," or "."; anything else stored there is ignored.
-        if (const QString delim = ver.text(QStringLiteral("delim")); delim == u"," || delim == u".")
-            m_dm.Delim = delim;
-        const auto older = [&](long long d, long long t) { return d < BuildDate || (d == BuildDate && t < BuildTime); };
-        if (older(ver.integer(QStringLiteral("d")), ver.integer(QStringLiteral("t")))) {
-            // The database only ever moves the stamp forward, whatever another copy wrote meanwhile.
-            m_dm.connection.call(QStringLiteral("select ver_stamp(:d, :t)"), {{QStringLiteral("d"), BuildDate},
-                                                                          {QStringLiteral("t"), BuildTime}});
-            ver.reopen();
+        if (d < BuildDate || (d == BuildDate && t < BuildTime)) {
+            // The database only ever moves the stamp forward, whatever another
+            // copy wrote meanwhile.
+            m_dm.connection.call(u"select ver_stamp(:d, :t)"_qs, {{u"d"_qs, BuildDate}, {u"t"_qs, BuildTime}});
+            if (!readStamp())
+                return;
         }
-        const long long d = ver.integer(QStringLiteral("d"));
-        const long long t = ver.integer(QStringLiteral("t"));
-        ver.close();
         refused = d > BuildDate || (d == BuildDate && t > BuildTime);
     } catch (const DbError&) {
         return;
@@ -368,6 +281,6 @@ void MainWindow::CheckProgramVersion()
         return;
     if (m_login)
         m_login->armShutdown();
-    m_interaction.error(this, QStringLiteral("Версия программы не соответствует БД! Запустите программу через 5 мин."));
+    m_interaction.error(this, u"Версия программы не соответствует БД! Запустите программу через 5 мин."_qs);
     m_interaction.quit(1);
 }

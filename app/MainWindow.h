@@ -18,7 +18,7 @@ class QTimer;
 class DataModule;
 class LoginWindow;
 struct AccountRules;
-struct Screens;
+class Screens;
 
 // The main window: the firm's logo and the main menu from which every working
 // screen is opened.  It also checks every 30 seconds that no newer copy of the
@@ -36,7 +36,7 @@ public:
     int BuildTime = 0;
     // Refuses a copy older than one that has already worked with the database,
     // and stamps the database with this copy when it is the newest.
-    void CheckProgramVersion();
+    void checkProgramVersion();
 
     QMenu* menu(const QString& title) const;                         // a top-level entry's menu
     QAction* command(const QString& menu, const QString& item) const;   // an entry, by captions
@@ -44,21 +44,19 @@ public:
 
     void applyAccountRules(const AccountRules& rules);
 
+    // "База": the whole database to a file; a backup into a new database; the
+    // day-to-day tables emptied after a fresh backup.
+    void backUp();
+    void restore();
+    void clearDatabase();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void askToQuit();
-    void addReferenceMenu();
-    void addWorkMenus();
+    void addMenus();
     void addEmblem(QVBoxLayout& layout);
-    QMenu* addMenu(const QString& title);
-    QAction* addCommand(QMenu* menu, const QString& item, std::function<void()> run = {});
-    void showScreen(QDialog& screen);
-    // Opens the list's dataset, shows the list, closes the dataset.
-    void clearDatabase();
-    void backUp();
-    void restore();
     QString suggestedBackupName(const QString& what) const;
 
     DataModule& m_dm;

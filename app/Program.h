@@ -9,7 +9,7 @@
 class Interaction;
 class MainWindow;
 class LoginWindow;
-struct Screens;
+class Screens;
 
 // The whole program: the data module with its start-up connection, the main
 // window, the login window and every screen.

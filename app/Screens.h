@@ -1,162 +1,116 @@
 #pragma once
 
+#include <QDialog>
+#include <QString>
+
 #include <functional>
+#include <map>
 #include <memory>
+#include <type_traits>
+#include <typeindex>
 #include <vector>
 
-class QDialog;
-
-class Interaction;
 class DataModule;
-class WorkerEditor;
-class ItemsScreen;
-class ProcessesScreen;
-class WorkersScreen;
-class ItemEditor;
-class OperationTypesScreen;
-class OperationTypeEditor;
-class OperationEditor;
-class WorkRecordEditor;
-class CounterpartyEditor;
-class PositionsScreen;
-class PositionEditor;
-class NomenclatureKindsScreen;
-class NomenclatureKindEditor;
-class DepartmentsScreen;
-class DepartmentEditor;
-class RolesScreen;
-class CounterpartiesScreen;
-class RoleAdministrationScreen;
-class RawStockScreen;
-class RawReceiptsScreen;
-class RawReceiptLinesScreen;
-class RawReceiptHeaderEditor;
-class NewReceiptLineEditor;
-class RequirementScreen;
-class FinishedGoodsStockScreen;
-class FinishedGoodsReceiptsScreen;
-class FinishedGoodsReceiptScreen;
-class NewFinishedGoodsReceiptEditor;
-class IssuingWarehouseDialog;
-class TransfersScreen;
-class TransferEditor;
-class TransferLinesScreen;
-class TransferLineEditor;
-class StockCountsScreen;
-class StockCountEditor;
-class StockCountScreen;
-class PurchaseRequirementScreen;
-class PurchaseRequestsScreen;
-class PurchaseRequestEditor;
-class ProcessCard;
-class CustomerOrdersScreen;
-class OrderRowsScreen;
-class OrderHeaderEditor;
-class NewOrderRowEditor;
-class ProductionJournal;
-class CurrentProductionScreen;
-class ProductReserveScreen;
-class ProductionOrdersScreen;
-class RoleEditor;
-class ItemPicker;
-class ReportsScreen;
-class TimeSheetScreen;
-class WorkerRecords;
+class Interaction;
+class MainWindow;
+class Screens;
 
-// A screen made the first time it is used, so that the program comes up without
-// building every screen of every subsystem first.
-template <class T>
-class Lazy {
-public:
-    void setMake(std::function<std::unique_ptr<T>()> make) { m_make = std::move(make); }
-    // What is done to the screen as soon as it is made (the screens it opens).
-    void whenMade(std::function<void(T&)> connect) { m_connect = std::move(connect); }
-    T* get() const
-    {
-        if (!m_made) {
-            m_made = m_make();
-            if (m_connect)
-                m_connect(*m_made);
-        }
-        return m_made.get();
-    }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
-
-private:
-    std::function<std::unique_ptr<T>()> m_make;
-    std::function<void(T&)> m_connect;
-    mutable std::unique_ptr<T> m_made;
+// Who may use an entry of the main menu; the others see it greyed.
+enum class Allowed {
+    Everyone,
+    ReferenceBooks,   // every login but those kept from the reference books and reports
+    Storekeepers,     // every login but those the journal restricts (viewing or locked)
+    Administrators,
 };
 
-// Every working screen of the program, created once when first used, hidden,
-// and reused each time it is opened.
-struct Screens {
+// What a command of the main menu runs with.
+struct Shell {
+    DataModule& dm;
+    Interaction& interaction;
+    Screens& screens;
+    MainWindow& main;
+};
+
+// One screen of the program or one command of the main menu: the program's
+// table of them (screenTable()) makes the main menu, the screens and the
+// screenshots.
+struct ScreenEntry {
+    // Where the main menu has it: a menu and its entry, or only a caption for a
+    // command of the menu bar itself; no menu: other screens open it.
+    QString menu;
+    QString item;
+    bool separatorBefore = false;
+    Allowed allowed = Allowed::Everyone;
+    // What the screen shows and, when no menu opens it, what does (for the README).
+    QString shows;
+    QString reachedBy;
+
+    // A screen kept by Screens: its class, how it is made (the other screens it
+    // needs are made first) and what is done to it once made.
+    std::type_index type = typeid(void);
+    QString className;
+    std::function<std::unique_ptr<QDialog>(Screens&)> make;
+    std::function<void(QDialog&, Screens&)> whenMade;
+    // What the menu's entry does.
+    std::function<void(Shell&)> open;
+
+    bool isScreen() const { return type != typeid(void); }
+    // "Справочники → Подразделения", or the command's caption.
+    QString menuPath() const;
+};
+
+// Every screen and command of the program, in the order of the main menu.
+const std::vector<ScreenEntry>& screenTable();
+
+// Every working screen of the program, made the first time it is used (after
+// the screens it refers to), hidden, and reused each time it is opened, so that
+// the program comes up without building every screen first.
+class Screens {
+public:
     Screens(DataModule& dm, Interaction& interaction);
     ~Screens();
+    Screens(const Screens&) = delete;
+    Screens& operator=(const Screens&) = delete;
 
+    template <class T>
+    T& get()
+    {
+        return static_cast<T&>(made(typeid(T)));
+    }
+    // The screen of a table entry.
+    QDialog& of(const ScreenEntry& entry) { return made(entry.type); }
     // Every screen (all of them made), for what is true of them all.
-    std::vector<QDialog*> all() const;
+    std::vector<QDialog*> all();
 
-    Lazy<WorkerEditor> workerEditor;
-    Lazy<ItemsScreen> itemsScreen;
-    Lazy<ProcessesScreen> processesScreen;
-    Lazy<WorkersScreen> workersScreen;
-    Lazy<ItemEditor> itemEditor;
-    Lazy<OperationTypesScreen> operationTypesScreen;
-    Lazy<OperationTypeEditor> operationTypeEditor;
-    Lazy<OperationEditor> operationEditor;
-    Lazy<WorkRecordEditor> workRecordEditor;
-    Lazy<CounterpartyEditor> counterpartyEditor;
-    Lazy<PositionsScreen> positionsScreen;
-    Lazy<PositionEditor> positionEditor;
-    Lazy<NomenclatureKindsScreen> nomenclatureKindsScreen;
-    Lazy<NomenclatureKindEditor> nomenclatureKindEditor;
-    Lazy<DepartmentsScreen> departmentsScreen;
-    Lazy<DepartmentEditor> departmentEditor;
-    Lazy<RolesScreen> rolesScreen;
-    Lazy<CounterpartiesScreen> counterpartiesScreen;
-    Lazy<ProcessCard> processCard;
-    Lazy<RoleAdministrationScreen> roleAdministrationScreen;
-    Lazy<RawStockScreen> rawStockScreen;
-    Lazy<RawReceiptsScreen> rawReceiptsScreen;
-    Lazy<RawReceiptLinesScreen> rawReceiptLinesScreen;
-    Lazy<RawReceiptHeaderEditor> rawReceiptHeaderEditor;
-    Lazy<NewReceiptLineEditor> newReceiptLineEditor;
-    Lazy<CustomerOrdersScreen> customerOrdersScreen;
-    Lazy<OrderRowsScreen> orderRowsScreen;
-    Lazy<OrderHeaderEditor> orderHeaderEditor;
-    Lazy<NewOrderRowEditor> newOrderRowEditor;
-    Lazy<ProductionJournal> productionJournal;
-    Lazy<CurrentProductionScreen> currentProductionScreen;
-    Lazy<RequirementScreen> requirementScreen;
-    Lazy<ProductReserveScreen> productReserveScreen;
-    Lazy<FinishedGoodsStockScreen> finishedGoodsStockScreen;
-    Lazy<FinishedGoodsReceiptsScreen> finishedGoodsReceiptsScreen;
-    Lazy<FinishedGoodsReceiptScreen> finishedGoodsReceiptScreen;
-    Lazy<NewFinishedGoodsReceiptEditor> newFinishedGoodsReceiptEditor;
-    Lazy<ProductionOrdersScreen> productionOrdersScreen;
-    Lazy<IssuingWarehouseDialog> issuingWarehouseDialog;
-    Lazy<TransferEditor> transferEditor;
-    Lazy<TransferLineEditor> transferLineEditor;
-    Lazy<TransferLinesScreen> transferLinesScreen;
-    Lazy<TransfersScreen> transfersScreen;
-    Lazy<StockCountEditor> stockCountEditor;
-    Lazy<StockCountScreen> stockCountScreen;
-    Lazy<StockCountsScreen> stockCountsScreen;
-    Lazy<PurchaseRequirementScreen> purchaseRequirementScreen;
-    Lazy<PurchaseRequestsScreen> purchaseRequestsScreen;
-    Lazy<PurchaseRequestEditor> purchaseRequestEditor;
-    Lazy<RoleEditor> roleEditor;
-    Lazy<ItemPicker> itemPicker;
-    Lazy<WorkerRecords> workerRecords;
-    Lazy<ReportsScreen> reports;
-    Lazy<TimeSheetScreen> timeSheet;
+    DataModule& dm() const { return m_dm; }
+    Interaction& interaction() const { return m_interaction; }
 
 private:
-    // `screen` made with the data module, the interaction and `others` (screens,
-    // made first, or anything else), when it is first used.
-    template <class T, class... Others>
-    void later(Lazy<T>& screen, DataModule& dm, Interaction& interaction, Others&... others);
-    void connectScreens(DataModule& dm, Interaction& interaction);
+    QDialog& made(std::type_index type);
+
+    DataModule& m_dm;
+    Interaction& m_interaction;
+    std::map<std::type_index, std::unique_ptr<QDialog>> m_made;
+    std::vector<std::type_index> m_order;   // the order they were made in
 };
+
+// A table entry for screen T, made from the data module, the person and the
+// screens `Uses` unless the entry says how; `open`, when given, is what its
+// menu entry does with it, and `whenMade` what is done to it once made.
+template <class T, class... Uses>
+ScreenEntry screen(ScreenEntry entry, std::function<void(T&, Shell&)> open = {},
+                   std::function<void(T&, Screens&)> whenMade = {})
+{
+    entry.type = typeid(T);
+    entry.className = QString::fromLatin1(T::staticMetaObject.className());
+    if constexpr (std::is_constructible_v<T, DataModule&, Interaction&, Uses&...>)
+        if (!entry.make)
+            entry.make = [](Screens& s) -> std::unique_ptr<QDialog> {
+                return std::make_unique<T>(s.dm(), s.interaction(), s.template get<Uses>()...);
+            };
+    if (open)
+        entry.open = [open](Shell& shell) { open(shell.screens.get<T>(), shell); };
+    if (whenMade)
+        entry.whenMade = [whenMade](QDialog& made, Screens& s) { whenMade(static_cast<T&>(made), s); };
+    return entry;
+}

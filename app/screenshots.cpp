@@ -72,6 +72,7 @@
 #include "RowHistoryScreen.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
@@ -82,7 +83,12 @@
 #include <QTextDocument>
 #include <QTextStream>
 
+#include <set>
+
 namespace {
+
+// The screens pictured so far, by object name.
+std::set<QString> pictured;
 
 bool save(QDialog& screen, const QDir& folder)
 {
@@ -92,7 +98,51 @@ bool save(QDialog& screen, const QDir& folder)
     const bool ok = screen.grab().save(file);
     QTextStream(stdout) << (ok ? "wrote " : "could not write ") << file << Qt::endl;
     screen.hide();
+    if (ok)
+        pictured.insert(screen.objectName());
     return ok;
+}
+
+// The table of screens as the README shows it: each screen with its picture
+// (in `folder`, as named on the command line), what it shows, and where it is
+// opened from.
+QString screenRows(Screens& screens, const QString& folder)
+{
+    QString rows = QStringLiteral("| screen (class) | what it is | opened from |\n|---|---|---|\n");
+    for (const ScreenEntry& entry : screenTable()) {
+        if (!entry.isScreen())
+            continue;
+        const QString name = screens.of(entry).objectName();
+        const QString screen = pictured.count(name)
+                                   ? QStringLiteral("[`%1`](%2/%3.png)").arg(entry.className, folder, name)
+                                   : QStringLiteral("`%1`").arg(entry.className);
+        rows += QStringLiteral("| %1 | %2 | %3 |\n")
+                    .arg(screen, entry.shows, entry.menu.isEmpty() ? entry.reachedBy : entry.menuPath());
+    }
+    return rows;
+}
+
+// Puts `rows` between the README's markers of the table of screens.
+bool updateReadme(const QString& path, const QString& rows)
+{
+    const QString begin = QStringLiteral("<!-- table of screens: begin -->\n");
+    const QString end = QStringLiteral("<!-- table of screens: end -->");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    const qsizetype from = text.indexOf(begin), to = text.indexOf(end);
+    if (from < 0 || to < from) {
+        QTextStream(stderr) << path << ": no table of screens to replace" << Qt::endl;
+        return false;
+    }
+    text.replace(from + begin.size(), to - from - begin.size(), rows);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    file.write(text.toUtf8());
+    QTextStream(stdout) << "wrote the table of screens into " << path << Qt::endl;
+    return true;
 }
 
 // The person of a run without a display: what would be said goes to the
@@ -143,7 +193,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     installRussianTranslations(app);
     if (argc < 2) {
-        QTextStream(stderr) << "usage: vizodi_erp_screenshots OUTPUT_FOLDER" << Qt::endl;
+        QTextStream(stderr) << "usage: vizodi_erp_screenshots OUTPUT_FOLDER [README]" << Qt::endl;
         return 2;
     }
     QDir folder(QString::fromLocal8Bit(argv[1]));
@@ -163,13 +213,11 @@ int main(int argc, char* argv[])
         program.mainWindow->setWindowTitle(QStringLiteral("VIZODI.ERP (Data Source: vizodi_erp_dev)"));
         ok &= save(*program.mainWindow, folder);
 
-        for (int shift = 1; shift <= 4; ++shift)
-            dm.journalShift(shift).setParam(QStringLiteral("OK"), QStringLiteral("ta"));
-        ok &= save(*program.screens->productionJournal, folder);   // showing it reads today's first shift
-        program.screens->productionJournal->findChild<QPushButton*>(QStringLiteral("printOrder"))->click();
+        ok &= save(program.screens->get<ProductionJournal>(), folder);   // showing it reads today's first shift
+        program.screens->get<ProductionJournal>().findChild<QPushButton*>(QStringLiteral("printOrder"))->click();
 
         // The work-record editor with the first product and order row chosen.
-        WorkRecordEditor& editor = *program.screens->workRecordEditor;
+        WorkRecordEditor& editor = program.screens->get<WorkRecordEditor>();
         editor.prepareAdd(QDate::currentDate());
         for (const QString& lookup : {QStringLiteral("product"), QStringLiteral("row")}) {
             auto* combo = editor.findChild<QComboBox*>(lookup);
@@ -185,7 +233,8 @@ int main(int argc, char* argv[])
 
         // Each list on its dataset, and its editor filled from the list's first row.
         Screens& s = *program.screens;
-        const auto list = [&](QDialog& screen, Dataset& dataset, EditorScreen* editor) {
+        const auto list = [&](GridScreen& screen, EditorScreen* editor) {
+            Dataset& dataset = screen.dataset();
             dataset.open();
             ok &= save(screen, folder);
             if (editor) {
@@ -195,99 +244,104 @@ int main(int argc, char* argv[])
             }
             dataset.close();
         };
-        s.departmentsScreen->prepareBrowse();
-        list(*s.departmentsScreen, dm.department, s.departmentEditor.get());
-        list(*s.positionsScreen, dm.staffpos, s.positionEditor.get());
-        list(*s.rolesScreen, dm.role, nullptr);
-        list(*s.nomenclatureKindsScreen, dm.nomenclature, s.nomenclatureKindEditor.get());
-        s.counterpartiesScreen->prepareBrowse();
-        list(*s.counterpartiesScreen, dm.jur_person, s.counterpartyEditor.get());
-        s.roleAdministrationScreen->prepareBrowse();
-        list(*s.roleAdministrationScreen, dm.role, s.roleEditor.get());
-        s.workersScreen->prepareBrowse();
-        list(*s.workersScreen, dm.workers, s.workerEditor.get());
+        s.get<DepartmentsScreen>().prepareBrowse();
+        list(s.get<DepartmentsScreen>(), &s.get<DepartmentEditor>());
+        list(s.get<PositionsScreen>(), &s.get<PositionEditor>());
+        list(s.get<RolesScreen>(), nullptr);
+        list(s.get<NomenclatureKindsScreen>(), &s.get<NomenclatureKindEditor>());
+        s.get<CounterpartiesScreen>().prepareBrowse();
+        list(s.get<CounterpartiesScreen>(), &s.get<CounterpartyEditor>());
+        s.get<RoleAdministrationScreen>().prepareBrowse();
+        list(s.get<RoleAdministrationScreen>(), &s.get<RoleEditor>());
+        s.get<WorkersScreen>().prepareBrowse();
+        list(s.get<WorkersScreen>(), &s.get<WorkerEditor>());
 
-        s.itemsScreen->prepareBrowse();
-        list(*s.itemsScreen, dm.inventory_items, s.itemEditor.get());
-        s.operationTypesScreen->prepareBrowse();
-        list(*s.operationTypesScreen, dm.operation_type, s.operationTypeEditor.get());
-        s.processesScreen->prepareBrowse();
-        list(*s.processesScreen, dm.proc_tech, nullptr);
-        dm.proc_tech.open();
-        s.processCard->prepareExisting(dm.proc_tech, false);
-        ok &= save(*s.processCard, folder);
-        s.operationEditor->prepareChange(dm.operation);
-        ok &= save(*s.operationEditor, folder);
-        s.operationEditor->closeLookups();
-        s.processCard->closeDatasets();
-        dm.proc_tech.close();
-        s.itemPicker->dataset().setStatement(dm.inventory_items.statement());
-        ok &= save(*s.itemPicker, folder);
+        s.get<ItemsScreen>().prepareBrowse();
+        list(s.get<ItemsScreen>(), &s.get<ItemEditor>());
+        s.get<OperationTypesScreen>().prepareBrowse();
+        list(s.get<OperationTypesScreen>(), &s.get<OperationTypeEditor>());
+        s.get<ProcessesScreen>().prepareBrowse();
+        list(s.get<ProcessesScreen>(), nullptr);
+        Dataset& processes = s.get<ProcessesScreen>().dataset();
+        processes.open();
+        s.get<ProcessCard>().prepareExisting(processes, false);
+        ok &= save(s.get<ProcessCard>(), folder);
+        s.get<OperationEditor>().prepareChange(s.get<ProcessCard>().operations());
+        ok &= save(s.get<OperationEditor>(), folder);
+        s.get<OperationEditor>().closeLookups();
+        s.get<ProcessCard>().closeDatasets();
+        processes.close();
+        ok &= save(s.get<ItemPicker>(), folder);
 
         // Orders: the list with its header dialog on the first order, the rows of
         // order 1 with the row dialog, production orders, current production and
         // the reserve of the bracket.
-        s.customerOrdersScreen->open();
-        dm.app_doc.locate(QStringLiteral("id"), 1);
-        ok &= save(*s.customerOrdersScreen, folder);
-        s.orderHeaderEditor->prepareChange(dm.app_doc);
-        ok &= save(*s.orderHeaderEditor, folder);
-        s.orderRowsScreen->prepare(1);
-        ok &= save(*s.orderRowsScreen, folder);
-        s.orderRowsScreen->dataset().close();
-        s.newOrderRowEditor->prepareFor(1);
-        ok &= save(*s.newOrderRowEditor, folder);
-        s.newOrderRowEditor->closeLookups();
-        dm.app_doc.close();
-        for (GridScreen* screen : {static_cast<GridScreen*>(s.productionOrdersScreen.get()), static_cast<GridScreen*>(s.currentProductionScreen.get())}) {
+        s.get<CustomerOrdersScreen>().open();
+        Dataset& orders = s.get<CustomerOrdersScreen>().dataset();
+        orders.locate(QStringLiteral("id"), 1);
+        ok &= save(s.get<CustomerOrdersScreen>(), folder);
+        s.get<OrderHeaderEditor>().prepareChange(orders);
+        ok &= save(s.get<OrderHeaderEditor>(), folder);
+        s.get<OrderRowsScreen>().prepare(orders);
+        ok &= save(s.get<OrderRowsScreen>(), folder);
+        s.get<OrderRowsScreen>().dataset().close();
+        s.get<NewOrderRowEditor>().prepareFor(1);
+        ok &= save(s.get<NewOrderRowEditor>(), folder);
+        s.get<NewOrderRowEditor>().closeLookups();
+        orders.close();
+        for (GridScreen* screen : {static_cast<GridScreen*>(&s.get<ProductionOrdersScreen>()), static_cast<GridScreen*>(&s.get<CurrentProductionScreen>())}) {
             screen->dataset().open();
             ok &= save(*screen, folder);
             screen->dataset().close();
         }
-        dm.app_spec.setParam(QStringLiteral("ii_id"), 7);
-        dm.app_spec.open();
-        ok &= save(*s.productReserveScreen, folder);
-        dm.app_spec.close();
+        Dataset& reserve = s.get<ProductReserveScreen>().dataset();
+        reserve.setParam(QStringLiteral("ii_id"), 7);
+        reserve.open();
+        ok &= save(s.get<ProductReserveScreen>(), folder);
+        reserve.close();
 
         // Warehouses: the raw-material stock, receipt 2 with its header, lines and
         // line dialog, the requirement with the choice for the frame's angle, and
         // the finished goods with the workshop's receipt.
-        dm.stock.open();
-        dm.stock.setSort(QStringLiteral("ii_caption ASC"));
-        ok &= save(*s.rawStockScreen, folder);
-        dm.stock.close();
-        dm.stock_in.open();
-        dm.stock_in.setSort(QStringLiteral("date_in DESC"));
-        ok &= save(*s.rawReceiptsScreen, folder);
-        dm.stock_in.locate(QStringLiteral("id"), 2);
-        s.rawReceiptHeaderEditor->prepareChange(dm.stock_in);
-        ok &= save(*s.rawReceiptHeaderEditor, folder);
-        s.rawReceiptHeaderEditor->closeLookups();
-        s.rawReceiptLinesScreen->prepare(2);
-        ok &= save(*s.rawReceiptLinesScreen, folder);
-        s.rawReceiptLinesScreen->dataset().close();
-        dm.stock_in.close();
-        s.newReceiptLineEditor->prepareFor(2);
-        ok &= save(*s.newReceiptLineEditor, folder);
-        dm.spec_out.open();
-        ok &= save(*s.requirementScreen, folder);
-        dm.spec_out.locate(QStringLiteral("id_app_spec"), 2);
-        s.issuingWarehouseDialog->prepareFor(dm.spec_out.integer(QStringLiteral("id")), dm.spec_out.integer(QStringLiteral("ii_id")));
-        ok &= save(*s.issuingWarehouseDialog, folder);
-        s.issuingWarehouseDialog->closeList();
-        dm.spec_out.close();
-        for (GridScreen* screen : {static_cast<GridScreen*>(s.finishedGoodsStockScreen.get()), static_cast<GridScreen*>(s.finishedGoodsReceiptsScreen.get())}) {
+        Dataset& stock = s.get<RawStockScreen>().dataset();
+        stock.open();
+        stock.setSort(RawStockScreen::ItemOrder);
+        ok &= save(s.get<RawStockScreen>(), folder);
+        stock.close();
+        Dataset& receipts = s.get<RawReceiptsScreen>().dataset();
+        receipts.open();
+        receipts.setSort(QStringLiteral("date_in DESC"));
+        ok &= save(s.get<RawReceiptsScreen>(), folder);
+        receipts.locate(QStringLiteral("id"), 2);
+        s.get<RawReceiptHeaderEditor>().prepareChange(receipts);
+        ok &= save(s.get<RawReceiptHeaderEditor>(), folder);
+        s.get<RawReceiptHeaderEditor>().closeLookups();
+        s.get<RawReceiptLinesScreen>().prepare(receipts);
+        ok &= save(s.get<RawReceiptLinesScreen>(), folder);
+        s.get<RawReceiptLinesScreen>().dataset().close();
+        receipts.close();
+        s.get<NewReceiptLineEditor>().prepareFor(2);
+        ok &= save(s.get<NewReceiptLineEditor>(), folder);
+        Dataset& issues = s.get<RequirementScreen>().dataset();
+        issues.open();
+        ok &= save(s.get<RequirementScreen>(), folder);
+        issues.locate(QStringLiteral("id_app_spec"), 2);
+        s.get<IssuingWarehouseDialog>().prepareFor(issues.integer(QStringLiteral("id")), issues.integer(QStringLiteral("ii_id")));
+        ok &= save(s.get<IssuingWarehouseDialog>(), folder);
+        s.get<IssuingWarehouseDialog>().closeList();
+        issues.close();
+        for (GridScreen* screen : {static_cast<GridScreen*>(&s.get<FinishedGoodsStockScreen>()), static_cast<GridScreen*>(&s.get<FinishedGoodsReceiptsScreen>())}) {
             screen->dataset().open();
             ok &= save(*screen, folder);
         }
-        s.finishedGoodsReceiptScreen->prepare(s.finishedGoodsReceiptsScreen->dataset());
-        ok &= save(*s.finishedGoodsReceiptScreen, folder);
-        s.finishedGoodsReceiptScreen->dataset().close();
-        s.finishedGoodsStockScreen->dataset().close();
-        s.finishedGoodsReceiptsScreen->dataset().close();
-        s.newFinishedGoodsReceiptEditor->prepareAdd();
-        ok &= save(*s.newFinishedGoodsReceiptEditor, folder);
-        s.newFinishedGoodsReceiptEditor->closeLookups();
+        s.get<FinishedGoodsReceiptScreen>().prepare(s.get<FinishedGoodsReceiptsScreen>().dataset());
+        ok &= save(s.get<FinishedGoodsReceiptScreen>(), folder);
+        s.get<FinishedGoodsReceiptScreen>().dataset().close();
+        s.get<FinishedGoodsStockScreen>().dataset().close();
+        s.get<FinishedGoodsReceiptsScreen>().dataset().close();
+        s.get<NewFinishedGoodsReceiptEditor>().prepareAdd();
+        ok &= save(s.get<NewFinishedGoodsReceiptEditor>(), folder);
+        s.get<NewFinishedGoodsReceiptEditor>().closeLookups();
 
         // Moves and counts: a move of angle and tube to the blanks' warehouse and
         // a count of the raw materials half typed, laid out for the pictures in
@@ -298,12 +352,12 @@ int main(int argc, char* argv[])
             const long long move = addTransfer(dm, today, 4, 5, QStringLiteral("Заготовки на участок резки"));
             addTransferLine(dm, move, 3, 50);
             addTransferLine(dm, move, 2, 100);
-            s.transfersScreen->dataset().open();
-            ok &= save(*s.transfersScreen, folder);
-            s.transferLinesScreen->prepare(s.transfersScreen->dataset());
-            ok &= save(*s.transferLinesScreen, folder);
-            s.transferLinesScreen->dataset().close();
-            s.transfersScreen->dataset().close();
+            s.get<TransfersScreen>().dataset().open();
+            ok &= save(s.get<TransfersScreen>(), folder);
+            s.get<TransferLinesScreen>().prepare(s.get<TransfersScreen>().dataset());
+            ok &= save(s.get<TransferLinesScreen>(), folder);
+            s.get<TransferLinesScreen>().dataset().close();
+            s.get<TransfersScreen>().dataset().close();
             const long long count = addStockCount(dm, today, 4);
             fillStockCount(dm, count);
             Rows lines = dm.connection.read(QStringLiteral("select id, id_ii, book_cnt from stk_stocks.stock_count_line "
@@ -312,50 +366,60 @@ int main(int argc, char* argv[])
             while (lines.next())
                 setCounted(dm, lines.value(0).toLongLong(),
                            decimalOf(lines, 2) - Decimal(lines.value(1).toLongLong() == 1 ? 2 : 0));
-            s.stockCountsScreen->dataset().open();
-            ok &= save(*s.stockCountsScreen, folder);
-            s.stockCountScreen->prepare(s.stockCountsScreen->dataset());
-            ok &= save(*s.stockCountScreen, folder);
-            s.stockCountScreen->dataset().close();
-            s.stockCountsScreen->dataset().close();
+            s.get<StockCountsScreen>().dataset().open();
+            ok &= save(s.get<StockCountsScreen>(), folder);
+            s.get<StockCountScreen>().prepare(s.get<StockCountsScreen>().dataset());
+            ok &= save(s.get<StockCountScreen>(), folder);
+            s.get<StockCountScreen>().dataset().close();
+            s.get<StockCountsScreen>().dataset().close();
         }
 
         // Supply: the requirement, the purchase requests and the first request.
-        for (GridScreen* screen : {static_cast<GridScreen*>(s.purchaseRequirementScreen.get()), static_cast<GridScreen*>(s.purchaseRequestsScreen.get())}) {
+        for (GridScreen* screen : {static_cast<GridScreen*>(&s.get<PurchaseRequirementScreen>()), static_cast<GridScreen*>(&s.get<PurchaseRequestsScreen>())}) {
             screen->dataset().open();
             ok &= save(*screen, folder);
         }
-        s.purchaseRequestEditor->prepareChange(s.purchaseRequestsScreen->dataset());
-        ok &= save(*s.purchaseRequestEditor, folder);
-        s.purchaseRequirementScreen->dataset().close();
-        s.purchaseRequestsScreen->dataset().close();
+        s.get<PurchaseRequestEditor>().prepareChange(s.get<PurchaseRequestsScreen>().dataset());
+        ok &= save(s.get<PurchaseRequestEditor>(), folder);
+        s.get<PurchaseRequirementScreen>().dataset().close();
+        s.get<PurchaseRequestsScreen>().dataset().close();
 
         // Reports: this month's earnings by worker, and the time sheet of shift 1.
-        s.reports->prepare();
-        ok &= save(*s.reports, folder);
-        s.reports->findChild<QPushButton*>(QStringLiteral("print"))->click();
-        s.reports->dataset().close();
-        s.timeSheet->showMonth(QDate::currentDate().month(), QDate::currentDate().year(), 1);
-        ok &= save(*s.timeSheet, folder);
-        s.timeSheet->findChild<QPushButton*>(QStringLiteral("print"))->click();
-        s.timeSheet->dataset().close();
+        s.get<ReportsScreen>().prepare();
+        ok &= save(s.get<ReportsScreen>(), folder);
+        s.get<ReportsScreen>().findChild<QPushButton*>(QStringLiteral("print"))->click();
+        s.get<ReportsScreen>().dataset().close();
+        s.get<TimeSheetScreen>().showMonth(QDate::currentDate().month(), QDate::currentDate().year(), 1);
+        ok &= save(s.get<TimeSheetScreen>(), folder);
+        s.get<TimeSheetScreen>().findChild<QPushButton*>(QStringLiteral("print"))->click();
+        s.get<TimeSheetScreen>().dataset().close();
         // The change history: the journal record of today's first shift, and
         // this month's log; the logins; the workstation's data source.
         RowHistoryScreen history(dm.connection, interaction);
         history.prepare(QStringLiteral("accounts_dep.smena"), 4);
         ok &= save(history, folder);
-        ChangeLogScreen log(dm, interaction);
+        ChangeLogScreen& log = s.get<ChangeLogScreen>();
         log.prepare();
         ok &= save(log, folder);
+        log.dataset().close();
         LoginsScreen logins(dm, interaction);
         logins.dataset().open();
         ok &= save(logins, folder);
         ConnectionSetupDialog setup(interaction, QString::fromLatin1(DataModule::StartupDataSource));
         setup.fill();
         ok &= save(setup, folder);
-        OrganizationEditor organization(dm.connection, interaction);
-        organization.open();   // reads the name; shown by save()
-        ok &= save(organization, folder);
+        s.get<OrganizationEditor>().open();   // reads the name; shown by save()
+        ok &= save(s.get<OrganizationEditor>(), folder);
+
+        // Every other screen of the table as it comes up.
+        for (const ScreenEntry& entry : screenTable())
+            if (entry.isScreen() && !pictured.count(s.of(entry).objectName()))
+                ok &= save(s.of(entry), folder);
+        const QString rows = screenRows(s, QString::fromLocal8Bit(argv[1]));
+        QFile table(folder.filePath(QStringLiteral("screens.md")));
+        ok &= table.open(QIODevice::WriteOnly) && table.write(rows.toUtf8()) > 0;
+        if (argc > 2)
+            ok &= updateReadme(QString::fromLocal8Bit(argv[2]), rows);
         return ok && interaction.printed ? 0 : 1;
     } catch (const DbError& e) {
         QTextStream(stderr) << e.message() << Qt::endl;

@@ -1,6 +1,7 @@
 #include "CurrentProductionScreen.h"
 
 #include "DataModule.h"
+#include "Dataset.h"
 #include "Interaction.h"
 #include "ProductReserveScreen.h"
 
@@ -65,7 +66,7 @@ void CurrentProductionScreen::activateRow()
         interaction().error(this, u"Нет ТМЦ на складе!"_qs);
         return;
     }
-    Dataset& rows = m_dm.app_spec;
+    Dataset& rows = m_reserve.dataset();
     rows.close();
     rows.setParam(u"ii_id"_qs, dataset().integer(u"id_ii"_qs));
     rows.open();

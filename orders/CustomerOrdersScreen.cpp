@@ -1,6 +1,7 @@
 #include "CustomerOrdersScreen.h"
 
 #include "DataModule.h"
+#include "Dataset.h"
 #include "Interaction.h"
 #include "Orders.h"
 #include "RowActions.h"
@@ -24,8 +25,19 @@ std::vector<GridColumn> orderColumns()
 
 } // namespace
 
+namespace {
+
+const QString Orders = uR"(
+    select distinct ad.id, ad.d_date, jp.s_full_caption s_jp_caption, p.s_caption s_person_caption, d_mnf, d_out,
+           jp.id as id_jp, p.id as id_person
+    from mnf_app.app_doc ad, cmn_contractor.jur_person jp, cmn_contractor.person p
+    where ad.id_jur_person = jp.id and ad.id_person = p.id
+    order by d_date desc)"_qs;
+
+} // namespace
+
 CustomerOrdersScreen::CustomerOrdersScreen(DataModule& dm, Interaction& interaction, OrderHeaderEditor& header, OrderRowsScreen& rows)
-    : ListScreen(dm.app_doc, dm.command, interaction,
+    : ListScreen(std::make_unique<Dataset>(dm.connection, u"app_doc"_qs, Orders), interaction,
                  {.objectName = u"TForm41"_qs,
                   .caption = u"Заявки в производство"_qs,
                   .columns = orderColumns(),
@@ -57,7 +69,7 @@ void CustomerOrdersScreen::openRows()
 {
     if (dataset().isEmpty())
         return;
-    m_rows.openOrder(dataset().integer(u"id"_qs));
+    m_rows.openOrder(dataset());
 }
 
 void CustomerOrdersScreen::deleteCurrent()

@@ -1,13 +1,14 @@
 #include "NewOrderRowEditor.h"
 
 #include "DataModule.h"
+#include "Dataset.h"
 #include "Interaction.h"
 #include "ItemsScreen.h"
 #include "LookupCombo.h"
 #include "NumberEdit.h"
 #include "Orders.h"
 #include "ScreenSetup.h"
-#include "SharedStatements.h"
+#include "ItemList.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -16,15 +17,7 @@
 namespace {
 
 // The items an order row may be for, once per process (and so per material).
-const QString PickableItems =
-    u"select ii.*, (CASE ii.ral WHEN true THEN 'Да' END) as s_ral, it.s_caption as s_type, n.s_caption as s_nom, "
-    "s_identification, (select count(pt.id) from  mnf_proc_tech.proc_tech pt where pt.id_inventory_items = ii.id) as "
-    "tp_cnt,pt2.id_gds, ii2.marka as s_caption_gds, pt2.id as id_proc_tech from cmn_inventory_items.inventory_items ii "
-    "left join cmn_inventory_items.ii_type it on ii.id_type = it.id left join cmn_inventory_items.nomenclature n on "
-    "ii.id_nom = n.id left join  cmn_msm.msm m on m.id = ii.id_msm left join mnf_proc_tech.proc_tech pt2 on "
-    "ii.id=pt2.id_inventory_items left join cmn_inventory_items.inventory_items ii2 on ii2.id=pt2.id_gds where "
-    "ii.id_type <> 0 %1"_qs
-        .arg(QLatin1String(shared_sql::items_order_by));
+const QString PickableItems = ItemList::itemsWhere(u"ii.id_type <> 0"_qs);
 
 } // namespace
 

@@ -5,7 +5,7 @@
 #include "ScreenSetup.h"
 
 OrderHeaderEditor::OrderHeaderEditor(DataModule& dm, Interaction& interaction, Picker& workers, Picker& counterparties)
-    : EditorScreen(&dm.app_doc, interaction, u"TForm43"_qs, u"Ведение данных"_qs, u"Заявка в производство"_qs)
+    : EditorScreen(interaction, u"TForm43"_qs, u"Ведение данных"_qs, u"Заявка в производство"_qs)
 {
     addColumnPicked(u"Контрагент:"_qs, u"counterparty"_qs, counterparties, PickFor::OrderHeader,
                     {u"id_jur_person"_qs, u"id_jp"_qs, u"s_jp_caption"_qs});

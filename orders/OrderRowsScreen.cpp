@@ -1,6 +1,7 @@
 #include "OrderRowsScreen.h"
 
 #include "DataModule.h"
+#include "Dataset.h"
 #include "Interaction.h"
 #include "Orders.h"
 #include "NewOrderRowEditor.h"
@@ -51,21 +52,20 @@ OrderRowsScreen::OrderRowsScreen(DataModule& dm, Interaction& interaction, NewOr
     offerRowHistory(u"mnf_app.app_spec"_qs);
 }
 
-void OrderRowsScreen::prepare(long long order)
+void OrderRowsScreen::prepare(const Dataset& orders)
 {
-    const Dataset& orders = m_dm.app_doc;
+    const long long order = orders.integer(u"id"_qs);
     std::map<QString, QString> header{{u"number"_qs, QString::number(order)}};
-    if (orders.isOpen() && !orders.isEmpty())
-        header.insert({{u"counterparty"_qs, orders.text(u"s_jp_caption"_qs).trimmed()},
+    header.insert({{u"counterparty"_qs, orders.text(u"s_jp_caption"_qs).trimmed()},
                        {u"made"_qs, orders.date(u"d_mnf"_qs).toString(u"dd.MM.yyyy"_qs)},
                        {u"shipped"_qs, orders.date(u"d_out"_qs).toString(u"dd.MM.yyyy"_qs)},
                        {u"executor"_qs, orders.text(u"s_person_caption"_qs).trimmed()}});
     showDocument(order, header);
 }
 
-void OrderRowsScreen::openOrder(long long order)
+void OrderRowsScreen::openOrder(const Dataset& orders)
 {
-    prepare(order);
+    prepare(orders);
     interaction().showModal(*this);
     dataset().close();
 }

@@ -16,9 +16,9 @@ public:
     long long orderId() const { return document(); }
 
     // Reads the rows of the order that is current in the order list.
-    void prepare(long long order);
+    void prepare(const Dataset& orders);
     // Shows them; the rows are closed again afterwards.
-    void openOrder(long long order);
+    void openOrder(const Dataset& orders);
 
 private:
     void add() override;

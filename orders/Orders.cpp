@@ -2,6 +2,7 @@
 
 #include "Bounds.h"
 #include "DataModule.h"
+#include "Dataset.h"
 #include "Errors.h"
 #include "Headers.h"
 #include "Interaction.h"
@@ -117,4 +118,33 @@ void startOrderToStock(DataModule& dm, long long person, long long account)
              {u"d_mnf"_qs, QDate::currentDate()},
              {u"d_out"_qs, QDate::currentDate()},
              {u"m_id"_qs, account}});
+}
+
+QString orderRowsWhere(const QString& condition)
+{
+    // Each stock sum is looked up by its item, which the server keeps for the
+    // next row of the same one (few materials and paints serve many rows), so
+    // that the first rows come at once when the list is read while shown.
+    return uR"(
+        select as1.id, as1.cnt - as1.done as cnt_done, as1.cnt, as1.done, as1.id_ii, ii.marka ii_s_caption,
+               m.s_identification as msm_s_caption, as1.id_app_doc, ii.ral_cons, as1.job_price, as1.gds_price,
+               ii.ral_cons * as1.cnt as ral_need, ii2.marka as ral_s_caption, ii.massa * as1.cnt as gds_need,
+               ii1.marka as gds_s_caption, ii1.id as id_gds, ad.id_app_doc as ad_id_app_doc, g.stk_gds, r.stk_ral,
+               g.free_gds, r.free_ral, case when as1.accept then 'Да' else 'Нет' end as yesno, as1.accept,
+               ii.massa * as1.cnt as massa_gds, as1.id_ral,
+               case when as1.accept_stock = 2 then 'Да' else 'Нет' end as yesno_stk, as1.accept_stock
+        from mnf_app.app_spec as1
+             join mnf_app.app_spec_process sp on sp.id_app_spec = as1.id
+             join cmn_inventory_items.inventory_items ii on ii.id = as1.id_ii
+             join cmn_msm.msm m on m.id = ii.id_msm
+             join cmn_inventory_items.inventory_items ii2 on ii2.id = as1.id_ral
+             join cmn_inventory_items.inventory_items ii1 on ii1.id = sp.id_gds
+             join mnf_app.app_doc ad on ad.id = as1.id_app_doc
+             cross join lateral (select sum(s.count) as stk_gds, max(s.count - s.reserve) as free_gds
+                                 from stk_stocks.stock s where s.id_ii = ii1.id) g
+             cross join lateral (select sum(s.count) as stk_ral, max(s.count - s.reserve) as free_ral
+                                 from stk_stocks.stock s where s.id_ii = as1.id_ral) r
+        %1
+        order by as1.id_app_doc desc, as1.id desc)"_qs
+        .arg(condition);
 }

@@ -21,6 +21,12 @@ class QWidget;
 // or DbError (checked by the database) with the message the person reads; either
 // way nothing is written.
 
+// Order rows with what they need and what the warehouses hold of their own
+// material (that of the process the row is made by) and paint: in all, and
+// the most one warehouse holds free (a row is taken from one).  `condition`
+// ("where …", or empty for every row) picks the rows.
+QString orderRowsWhere(const QString& condition);
+
 inline constexpr char OrderHasRowsInWork[] = "У ордера есть принятые строки спецификации!\nУдаление невозможно.";
 inline constexpr char OrderGone[] = "Заявка удалена другим пользователем!";
 inline constexpr char RowGone[] = "Строка заявки удалена другим пользователем!";

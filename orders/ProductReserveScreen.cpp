@@ -1,6 +1,7 @@
 #include "ProductReserveScreen.h"
 
 #include "DataModule.h"
+#include "Dataset.h"
 #include "OrderRowColumns.h"
 #include "Orders.h"
 
@@ -25,7 +26,8 @@ std::vector<GridColumn> rowColumns()
 } // namespace
 
 ProductReserveScreen::ProductReserveScreen(DataModule& dm, Interaction& interaction)
-    : GridScreen(dm.app_spec, interaction, u"TForm48"_qs, u"Резерв ТМЦ"_qs, rowColumns()), m_dm(dm)
+    : GridScreen(std::make_unique<Dataset>(dm.connection, u"app_spec"_qs, orderRowsWhere(u"where as1.id_ii = :ii_id"_qs)),
+                 interaction, u"TForm48"_qs, u"Резерв ТМЦ"_qs, rowColumns()), m_dm(dm)
 {
     auto* top = new QWidget(this);
     auto* line = new QHBoxLayout(top);
@@ -42,8 +44,8 @@ ProductReserveScreen::ProductReserveScreen(DataModule& dm, Interaction& interact
     reserve->setDefault(true);
     addBarStretch();
     finishLayout(QSize(900, 480));
-    connect(&dm.app_spec, &Dataset::currentRowChanged, this, &ProductReserveScreen::showProduct);
-    connect(&dm.app_spec, &Dataset::rowsReset, this, &ProductReserveScreen::showProduct);
+    connect(&dataset(), &Dataset::currentRowChanged, this, &ProductReserveScreen::showProduct);
+    connect(&dataset(), &Dataset::rowsReset, this, &ProductReserveScreen::showProduct);
 }
 
 void ProductReserveScreen::showEvent(QShowEvent* event)

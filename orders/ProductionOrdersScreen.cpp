@@ -1,6 +1,7 @@
 #include "ProductionOrdersScreen.h"
 
 #include "DataModule.h"
+#include "Dataset.h"
 #include "Interaction.h"
 #include "OrderRowColumns.h"
 #include "Orders.h"
@@ -27,7 +28,7 @@ std::vector<GridColumn> rowColumns()
 } // namespace
 
 ProductionOrdersScreen::ProductionOrdersScreen(DataModule& dm, Interaction& interaction)
-    : GridScreen(std::make_unique<Dataset>(dm.connection, u"app_spec"_qs, orderRows(QString())), interaction, u"TForm55"_qs,
+    : GridScreen(std::make_unique<Dataset>(dm.connection, u"app_spec"_qs, orderRowsWhere(QString())), interaction, u"TForm55"_qs,
                  u"Заявки в производство"_qs, rowColumns()),
       m_dm(dm)
 {

@@ -1,6 +1,7 @@
 #include "BrigadePreview.h"
 
 #include "DataModule.h"
+#include "Dataset.h"
 #include "DbGrid.h"
 #include "ScreenSetup.h"
 

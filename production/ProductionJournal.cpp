@@ -2,6 +2,7 @@
 
 #include "ChangeFollower.h"
 #include "DataModule.h"
+#include "Dataset.h"
 #include "DbGrid.h"
 #include "Export.h"
 #include "Interaction.h"
@@ -9,6 +10,7 @@
 #include "RowHistoryScreen.h"
 #include "ScreenSetup.h"
 #include "SearchField.h"
+#include "ShiftRecords.h"
 #include "TotalsLine.h"
 #include "WorkRecordEditor.h"
 
@@ -41,8 +43,9 @@ void markChosen(QPushButton* selector, bool chosen)
 } // namespace
 
 ProductionJournal::ProductionJournal(DataModule& dm, Interaction& interaction, WorkRecordEditor& editor, QWidget* parent)
-    : QDialog(parent), m_dm(dm), m_interaction(interaction), m_editor(editor)
+    : QDialog(parent), m_dm(dm), m_records(dm.connection), m_interaction(interaction), m_editor(editor)
 {
+    editor.setShiftRecords(&m_records);
     setupScreen(*this, QStringLiteral("TForm45"), QStringLiteral("Производство"));
 
     auto* top = new QHBoxLayout;
@@ -88,7 +91,7 @@ ProductionJournal::ProductionJournal(DataModule& dm, Interaction& interaction, W
                                           {u"vvod"_qs, u"Заведен"_qs, center},
                                           {u"id_doc"_qs, u"№ ЗВП"_qs, right}};
     for (int shift = 1; shift <= 4; ++shift) {
-        m_models[shift - 1] = new DatasetModel(m_dm.journalShift(shift), columns, this);
+        m_models[shift - 1] = new DatasetModel(m_records.shift(shift), columns, this);
         m_models[shift - 1]->setTotalFields({u"time"_qs, u"kol_vo"_qs, u"brak"_qs, u"summa"_qs});
     }
     m_grid->setDatasetModel(m_models[0]);
@@ -113,7 +116,7 @@ ProductionJournal::ProductionJournal(DataModule& dm, Interaction& interaction, W
             m_interaction.perform(this, printOrder);
     });
     // The records of one worker, by any part of the name.
-    m_search = new SearchField(m_dm.journalShift1, u"fio"_qs, this);
+    m_search = new SearchField(m_records.shift(1), u"fio"_qs, this);
     m_search->setMatchAnywhere(true);
     bottom->addWidget(m_search, 1);
     bottom->addWidget(exit);
@@ -175,7 +178,7 @@ void ProductionJournal::setBrowsingEnabled(bool enabled)
 
 Dataset& ProductionJournal::currentDataset() const
 {
-    return m_dm.journalShift(currentShift);
+    return m_records.shift(currentShift);
 }
 
 QDate ProductionJournal::date() const
@@ -186,7 +189,7 @@ QDate ProductionJournal::date() const
 void ProductionJournal::forEachShift(const std::function<void(Dataset&)>& action)
 {
     for (int shift = 1; shift <= 4; ++shift)
-        action(m_dm.journalShift(shift));
+        action(m_records.shift(shift));
 }
 
 void ProductionJournal::showEvent(QShowEvent* event)
@@ -198,11 +201,7 @@ void ProductionJournal::showEvent(QShowEvent* event)
 // The day's four shifts, read in one round trip.
 void ProductionJournal::openDay()
 {
-    forEachShift([this](Dataset& ds) {
-        ds.close();
-        ds.setParam(u"data"_qs, m_date->date());
-    });
-    Dataset::openEach({&m_dm.journalShift1, &m_dm.journalShift2, &m_dm.journalShift3, &m_dm.journalShift4});
+    m_records.openDay(m_date->date());
 }
 
 // Each opening: today; the shift chosen last time stays chosen.
@@ -241,7 +240,7 @@ void ProductionJournal::changeDate()
 void ProductionJournal::chooseShift(int shift)
 {
     m_grid->setDatasetModel(m_models[shift - 1]);
-    m_search->follow(m_dm.journalShift(shift));
+    m_search->follow(m_records.shift(shift));
     for (int i = 0; i < 4; ++i)
         markChosen(m_shift[i], i == shift - 1);
     m_shift[shift - 1]->setChecked(true);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ShiftRecords.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -39,6 +41,8 @@ public:
     void setBrowsingEnabled(bool enabled);         // shifts, date, "Выходной", "Обновить", the grid
 
     Dataset& currentDataset() const;
+    // The records of the day shown, shift by shift.
+    ShiftRecords& records() { return m_records; }
     QDate date() const;
 
 protected:
@@ -56,6 +60,7 @@ private:
     void forEachShift(const std::function<void(Dataset&)>& action);
 
     DataModule& m_dm;
+    ShiftRecords m_records;
     Interaction& m_interaction;
     WorkRecordEditor& m_editor;
     QPushButton* m_shift[4] = {};

@@ -1,6 +1,7 @@
 #include "WorkRecordEditor.h"
 
 #include "DataModule.h"
+#include "Dataset.h"
 #include "DbGrid.h"
 #include "Errors.h"
 #include "SqlText.h"
@@ -12,6 +13,7 @@
 #include "RowVersion.h"
 #include "RowActions.h"
 #include "ScreenSetup.h"
+#include "ShiftRecords.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -446,9 +448,9 @@ void WorkRecordEditor::leaveQuantity()
 void WorkRecordEditor::pickWorker()
 {
     m_workers.preparePickForRecord(m_pick, false);
-    m_dm.workers.open();
+    m_workers.dataset().open();
     m_interaction.showModal(m_workers);
-    m_dm.workers.close();
+    m_workers.dataset().close();
     m_workerName->setText(m_pick.workerName);
 }
 
@@ -502,10 +504,12 @@ void WorkRecordEditor::insert(const Decimal& quantity)
     m_pick.savedWorker = m_pick.worker;
     const long long id = recordWork(m_dm, r);
 
-    Dataset& journal = m_dm.journalShift(shift);
-    journal.reopen();
     m_recordId = id;
-    journal.locate(u"id"_qs, id);
+    if (m_records) {
+        Dataset& journal = m_records->shift(shift);
+        journal.reopen();
+        journal.locate(u"id"_qs, id);
+    }
     // The record just written, also when it belongs to another date than the journal's.
     m_number->setText(QString::number(id));
 
@@ -530,7 +534,7 @@ void WorkRecordEditor::update()
     r.date = m_date->date();
     r.shift = shift;
     r.version = m_version;
-    Dataset& journal = m_dm.journalShift(shift);
+    Dataset& journal = m_records->shift(shift);
     try {
         changeWorkRecord(m_dm, r);
     } catch (const DbError& e) {
@@ -549,9 +553,9 @@ void WorkRecordEditor::update()
 void WorkRecordEditor::addBrigadeMember()
 {
     m_workers.preparePickForRecord(m_pick, true);
-    m_dm.workers.open();
+    m_workers.dataset().open();
     m_interaction.showModal(m_workers);
-    m_dm.workers.close();
+    m_workers.dataset().close();
     if (!m_workers.handedBack)
         return;
     try {

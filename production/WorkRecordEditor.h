@@ -1,7 +1,6 @@
 #pragma once
 
 #include "BrigadePreview.h"
-#include "Command.h"
 #include "Dataset.h"
 #include "Decimal.h"
 #include "WorkersScreen.h"
@@ -27,6 +26,8 @@ class DataModule;
 // row and the worker and records the pieces; the record can then be divided
 // among a brigade.  In edit mode (2) the worker, the rejects and the hours of
 // a record change.
+class ShiftRecords;
+
 class WorkRecordEditor : public QDialog {
     Q_OBJECT
 public:
@@ -35,6 +36,9 @@ public:
     // Whether the editor adds a record or changes the journal's current one.
     bool changing() const { return m_changing; }
     int shift = 1;   // the journal's current shift
+
+    // The journal's records, read again after each write.
+    void setShiftRecords(ShiftRecords* records) { m_records = records; }
 
     // Set up by the journal before it shows the editor.
     void prepareAdd(const QDate& date);
@@ -79,6 +83,7 @@ private:
     void update();
 
     DataModule& m_dm;
+    ShiftRecords* m_records = nullptr;
     Interaction& m_interaction;
     WorkersScreen& m_workers;
 

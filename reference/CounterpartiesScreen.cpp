@@ -1,13 +1,21 @@
 #include "CounterpartiesScreen.h"
 
 #include "DataModule.h"
+#include "Dataset.h"
 #include "Interaction.h"
 #include "CounterpartyEditor.h"
 
 #include <QPushButton>
 
+namespace {
+
+const QString Counterparties = uR"(
+    select jp.* from cmn_contractor.jur_person jp order by jp.s_caption)"_qs;
+
+} // namespace
+
 CounterpartiesScreen::CounterpartiesScreen(DataModule& dm, Interaction& interaction, CounterpartyEditor& editor)
-    : ListScreen(dm.jur_person, dm.command, interaction,
+    : ListScreen(std::make_unique<Dataset>(dm.connection, u"jur_person"_qs, Counterparties), interaction,
                  {u"TForm34"_qs,
                   u"Контрагенты"_qs,
                   {{u"s_full_caption"_qs, u"Наименование"_qs}, {u"s_ogrn"_qs, u"ОГРН"_qs}, {u"s_inn"_qs, u"ИНН"_qs}},

@@ -4,7 +4,7 @@
 #include "ScreenSetup.h"
 
 CounterpartyEditor::CounterpartyEditor(DataModule& dm, Interaction& interaction, QWidget* parent)
-    : EditorScreen(&dm.jur_person, interaction, u"TForm14"_qs, u"Ведение контрагентов"_qs, u"Данные о позиции"_qs, parent)
+    : EditorScreen(interaction, u"TForm14"_qs, u"Ведение контрагентов"_qs, u"Данные о позиции"_qs, parent)
 {
     addColumnText(u"Наименование"_qs, u"caption"_qs, u"s_caption"_qs, 254, Text::AsTyped);
     QLineEdit* fullCaption = addColumnText(u"Полное наимен."_qs, u"fullCaption"_qs, u"s_full_caption"_qs, 254, Text::AsTyped);

@@ -1,6 +1,7 @@
 #include "DepartmentEditor.h"
 
 #include "DataModule.h"
+#include "Dataset.h"
 #include "Lookups.h"
 #include "LookupCombo.h"
 #include "ScreenSetup.h"
@@ -12,7 +13,7 @@
 #include <QLineEdit>
 
 DepartmentEditor::DepartmentEditor(DataModule& dm, Interaction& interaction, QWidget* parent)
-    : EditorScreen(&dm.department, interaction, QStringLiteral("TForm31"), QStringLiteral("Ведение подразделений"),
+    : EditorScreen(interaction, QStringLiteral("TForm31"), QStringLiteral("Ведение подразделений"),
                    QStringLiteral("Данные о позиции"), parent),
       m_dm(dm), cb_department(dm.connection, QStringLiteral("cb_department"), lookups::departments())
 {

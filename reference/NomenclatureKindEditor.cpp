@@ -5,7 +5,7 @@
 #include "ScreenSetup.h"
 
 NomenclatureKindEditor::NomenclatureKindEditor(DataModule& dm, Interaction& interaction, QWidget* parent)
-    : EditorScreen(&dm.nomenclature, interaction, u"TForm29"_qs, u"Номенклатура"_qs, u"Данные о позиции"_qs, parent),
+    : EditorScreen(interaction, u"TForm29"_qs, u"Номенклатура"_qs, u"Данные о позиции"_qs, parent),
       cb_department(dm.connection, u"cb_department"_qs, lookups::departments())
 {
     QLineEdit* name = addColumnText(u"Наименование"_qs, u"name"_qs, u"s_caption"_qs);

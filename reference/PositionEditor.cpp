@@ -5,7 +5,7 @@
 #include "ScreenSetup.h"
 
 PositionEditor::PositionEditor(DataModule& dm, Interaction& interaction, QWidget* parent)
-    : EditorScreen(&dm.staffpos, interaction, QStringLiteral("TForm27"), QStringLiteral("Ведение должностей"),
+    : EditorScreen(interaction, QStringLiteral("TForm27"), QStringLiteral("Ведение должностей"),
                    QStringLiteral("Данные о позиции"), parent),
       cb_department(dm.connection, QStringLiteral("cb_department"), lookups::departments())
 {

@@ -1,6 +1,8 @@
 #include "RoleAdministrationScreen.h"
 
 #include "DataModule.h"
+#include "Dataset.h"
+#include "Lookups.h"
 #include "Interaction.h"
 #include "SearchField.h"
 #include "RoleEditor.h"
@@ -9,7 +11,7 @@
 #include <QPushButton>
 
 RoleAdministrationScreen::RoleAdministrationScreen(DataModule& dm, Interaction& interaction, RoleEditor& editor)
-    : ListScreen(dm.role, dm.command, interaction,
+    : ListScreen(std::make_unique<Dataset>(dm.connection, u"role"_qs, lookups::rolesMarkedActive()), interaction,
                  {u"TForm35"_qs,
                   u"Роли"_qs,
                   {{u"s_caption"_qs, u"Наименование"_qs},

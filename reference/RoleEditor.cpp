@@ -1,6 +1,7 @@
 #include "RoleEditor.h"
 
 #include "DataModule.h"
+#include "Dataset.h"
 #include "ScreenSetup.h"
 #include "SqlText.h"
 
@@ -9,7 +10,7 @@
 #include <QPushButton>
 
 RoleEditor::RoleEditor(DataModule& dm, Interaction& interaction, QWidget* parent)
-    : EditorScreen(nullptr, interaction, u"TForm58"_qs, u"Ведение ролей"_qs, u"Данные о роли"_qs, parent), m_dm(dm)
+    : EditorScreen(interaction, u"TForm58"_qs, u"Ведение ролей"_qs, u"Данные о роли"_qs, parent), m_dm(dm)
 {
     m_caption = addText(u"Наименование"_qs, u"caption"_qs);
     m_name = addText(u"Ситемное имя"_qs, u"name"_qs, 30);

@@ -1,6 +1,8 @@
 #include "WorkerEditor.h"
 
 #include "DataModule.h"
+#include "Dataset.h"
+#include "Lookups.h"
 #include "LookupCombo.h"
 #include "ScreenSetup.h"
 #include "SqlText.h"
@@ -8,11 +10,11 @@
 #include <QLineEdit>
 
 WorkerEditor::WorkerEditor(DataModule& dm, Interaction& interaction, QWidget* parent)
-    : EditorScreen(nullptr, interaction, u"TForm2"_qs, u"Заведение данных нового работника"_qs, u"Данные о работнике"_qs,
+    : EditorScreen(interaction, u"TForm2"_qs, u"Заведение данных нового работника"_qs, u"Данные о работнике"_qs,
                    parent),
-      m_positions(dm.connection, u"staffpos"_qs, u"select * from hrms_staffpos.staffpos order by s_caption"_qs),
-      m_departments(dm.connection, u"department"_qs, u"select * from cmn_department.department order by s_caption"_qs),
-      m_roles(dm.connection, u"roles"_qs, u"select * from adm_role.roles order by s_caption"_qs)
+      m_positions(dm.connection, u"staffpos"_qs, lookups::positions()),
+      m_departments(dm.connection, u"department"_qs, lookups::departments()),
+      m_roles(dm.connection, u"roles"_qs, lookups::roles())
 {
     m_surname = addText(u"Фамилия"_qs, u"surname"_qs);
     m_firstName = addText(u"Имя"_qs, u"firstName"_qs);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Command.h"
 #include "Dataset.h"
 #include "EditorScreen.h"
 

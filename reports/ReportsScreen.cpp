@@ -1,6 +1,7 @@
 #include "ReportsScreen.h"
 
 #include "DataModule.h"
+#include "Dataset.h"
 #include "DbGrid.h"
 #include "Export.h"
 #include "Interaction.h"

@@ -1,6 +1,7 @@
 #include "TimeSheetScreen.h"
 
 #include "DataModule.h"
+#include "Dataset.h"
 #include "DbGrid.h"
 #include "Export.h"
 #include "Interaction.h"

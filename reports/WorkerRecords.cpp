@@ -1,6 +1,7 @@
 #include "WorkerRecords.h"
 
 #include "DataModule.h"
+#include "Dataset.h"
 #include "Export.h"
 #include "Interaction.h"
 #include "Reports.h"

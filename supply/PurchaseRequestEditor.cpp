@@ -5,7 +5,7 @@
 
 PurchaseRequestEditor::PurchaseRequestEditor(DataModule& dm, Interaction& interaction, Picker& workers,
                                              Picker& counterparties)
-    : EditorScreen(nullptr, interaction, u"TForm61"_qs, u"Ведение данных"_qs, u"Заявка на закупку"_qs)
+    : EditorScreen(interaction, u"TForm61"_qs, u"Ведение данных"_qs, u"Заявка на закупку"_qs)
 {
     addColumnPicked(u"Контрагент:"_qs, u"supplier"_qs, counterparties, PickFor::PurchaseRequest,
                     {u"id_jur_person"_qs, u"id_jur_person"_qs, u"jp_s_full_caption"_qs});

@@ -1,6 +1,7 @@
 #include "PurchaseRequestsScreen.h"
 
 #include "DataModule.h"
+#include "Dataset.h"
 #include "Interaction.h"
 #include "SearchField.h"
 #include "PurchaseRequestEditor.h"
@@ -29,7 +30,7 @@ std::vector<GridColumn> requestColumns()
 } // namespace
 
 PurchaseRequestsScreen::PurchaseRequestsScreen(DataModule& dm, Interaction& interaction, PurchaseRequestEditor& editor)
-    : ListScreen(requests(dm), dm.command, interaction,
+    : ListScreen(requests(dm), interaction,
                  {.objectName = u"TForm60"_qs,
                   .caption = u"Заявки на закупку"_qs,
                   .columns = requestColumns(),

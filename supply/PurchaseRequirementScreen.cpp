@@ -1,6 +1,7 @@
 #include "PurchaseRequirementScreen.h"
 
 #include "DataModule.h"
+#include "Dataset.h"
 #include "DbGrid.h"
 #include "Interaction.h"
 

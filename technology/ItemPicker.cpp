@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 ItemPicker::ItemPicker(DataModule& dm, Interaction& interaction)
-    : ItemList(*new Dataset(dm.connection, u"inventory_items"_qs), dm.command, interaction,
+    : ItemList(dm.connection, interaction,
                {u"TForm303"_qs,
                 u"ТМЦ"_qs,
                 {{u"marka"_qs, u"Наименование"_qs},
@@ -19,7 +19,6 @@ ItemPicker::ItemPicker(DataModule& dm, Interaction& interaction)
                  {u"s_type"_qs, u"Тип ТМЦ"_qs}},
                 u"marka"_qs})
 {
-    dataset().setParent(this);   // the list's own dataset lives as long as the list
     addButton()->hide();
     deleteButton()->hide();
 }

@@ -1,6 +1,7 @@
 #include "ItemsScreen.h"
 
 #include "DataModule.h"
+#include "Dataset.h"
 #include "Interaction.h"
 #include "ItemEditor.h"
 
@@ -29,8 +30,8 @@ std::vector<GridColumn> itemColumns()
 
 } // namespace
 
-ItemsScreen::ItemsScreen(DataModule& dm, Interaction& interaction, Dataset& items, ItemEditor* editor)
-    : ItemList(items, dm.command, interaction,
+ItemsScreen::ItemsScreen(DataModule& dm, Interaction& interaction, ItemEditor* editor)
+    : ItemList(dm.connection, interaction,
                {u"TForm3"_qs, u"ТМЦ"_qs, itemColumns(), u"marka"_qs,
                 u"cmn_inventory_items.inventory_items"_qs},
                editor),
@@ -47,20 +48,19 @@ ItemsScreen::ItemsScreen(DataModule& dm, Interaction& interaction, Dataset& item
     });
 }
 
-void ItemsScreen::pickFrom(PickFor caller, const QString& statement, Dataset::RowFilter filter, PickHandler handler)
+void ItemsScreen::showKind(long long kind)
 {
     Dataset& items = dataset();
-    const QString saved = items.statement();
     const auto restore = qScopeGuard([&] {
-        endPick();
-        secondButton()->setDefault(false);
+        items.close();
         items.setFilter({});
-        items.setStatement(saved);
     });
-    preparePick(caller, std::move(handler));
-    items.setStatement(statement);
+    prepareBrowse();
+    items.setFilter([kind](const Dataset& ds, int row) {
+        return ds.storedText(row, ds.columnIndex(u"id_nom"_qs)).toLongLong() == kind;
+    });
+    defaultKind = kind;
     items.open();
-    items.setFilter(std::move(filter));
     interaction().showModal(*this);
 }
 

@@ -20,16 +20,15 @@ class ItemsScreen : public ItemList {
 public:
     // `editor` and the processes are left out for a further copy of the list
     // that only picks.
-    ItemsScreen(DataModule& dm, Interaction& interaction, Dataset& items, ItemEditor* editor);
+    ItemsScreen(DataModule& dm, Interaction& interaction, ItemEditor* editor);
 
     // The kind proposed for a new item; forgotten when the list closes.
     std::optional<long long> defaultKind;
     // Opens the processes of an item (id and name).
     std::function<void(long long item, const QString& marka)> openProcesses;
 
-    // Picks for another screen (mode `tag`) from the items `statement` lists and
-    // `filter` keeps; the list's own statement is put back afterwards.
-    void pickFrom(PickFor caller, const QString& statement, Dataset::RowFilter filter, PickHandler handler);
+    // Shows the items of one kind of nomenclature, proposing it for new items.
+    void showKind(long long kind);
 
 protected:
     void done(int result) override;

@@ -1,6 +1,7 @@
 #include "OperationEditor.h"
 
 #include "DataModule.h"
+#include "Dataset.h"
 #include "Interaction.h"
 #include "LookupCombo.h"
 #include "NumberEdit.h"
@@ -13,7 +14,7 @@
 #include <QToolButton>
 
 OperationEditor::OperationEditor(DataModule& dm, Interaction& interaction, OperationTypesScreen& types, QWidget* parent)
-    : EditorScreen(&dm.operation, interaction, u"TForm10"_qs, u"Операция"_qs, u"Цена операции"_qs, parent), m_dm(dm),
+    : EditorScreen(interaction, u"TForm10"_qs, u"Операция"_qs, u"Цена операции"_qs, parent), m_dm(dm),
       m_types(types), operation_state(dm.connection, u"operation_state"_qs, u"select * from mnf_operation.operation_state"_qs),
       max_num(dm.connection, u"max_num"_qs,
               u"select (case when max(o.orderby) is null then 0 else max(o.orderby) end) +1 as orderby from "
@@ -80,7 +81,7 @@ void OperationEditor::fill(const Dataset& row)
 
 void OperationEditor::pickType()
 {
-    Dataset& types = m_dm.operation_type;
+    Dataset& types = m_types.dataset();
     types.open();
     m_types.preparePick(PickFor::OperationEditor, [this](const Dataset& row) {
         m_typeName->setText(row.text(u"s_caption"_qs).trimmed());

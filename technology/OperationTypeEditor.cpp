@@ -7,7 +7,7 @@
 #include <QLineEdit>
 
 OperationTypeEditor::OperationTypeEditor(DataModule& dm, Interaction& interaction, QWidget* parent)
-    : EditorScreen(&dm.operation_type, interaction, u"TForm9"_qs, u"Ведение операций"_qs, u"Данные о позиции"_qs, parent)
+    : EditorScreen(interaction, u"TForm9"_qs, u"Ведение операций"_qs, u"Данные о позиции"_qs, parent)
 {
     m_name = addColumnText(u"Операция"_qs, u"name"_qs, u"s_caption"_qs);
     addColumnText(u"Описание"_qs, u"description"_qs, u"s_description"_qs, 4000);

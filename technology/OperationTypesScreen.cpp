@@ -1,11 +1,14 @@
 #include "OperationTypesScreen.h"
 
 #include "DataModule.h"
+#include "Dataset.h"
 #include "SearchField.h"
 #include "OperationTypeEditor.h"
 
 OperationTypesScreen::OperationTypesScreen(DataModule& dm, Interaction& interaction, OperationTypeEditor& editor)
-    : ListScreen(dm.operation_type, dm.command, interaction,
+    : ListScreen(std::make_unique<Dataset>(dm.connection, u"operation_type"_qs,
+                                       u"select * from mnf_operation.operation_type order by s_caption"_qs),
+                 interaction,
                  {u"TForm8"_qs,
                   u"Операции"_qs,
                   {{u"s_caption"_qs, u"Операции"_qs}, {u"s_description"_qs, u"Описание"_qs}},

@@ -1,6 +1,7 @@
 #include "ProcessCard.h"
 
 #include "DataModule.h"
+#include "Dataset.h"
 #include "DbGrid.h"
 #include "Interaction.h"
 #include "ItemPicker.h"
@@ -10,7 +11,6 @@
 #include "RowWrites.h"
 #include "RowHistoryScreen.h"
 #include "ScreenSetup.h"
-#include "SharedStatements.h"
 #include "SqlText.h"
 
 #include <QGridLayout>
@@ -25,18 +25,14 @@
 
 namespace {
 
-// The item pickers' queries: every item of the catalogue with what the lists
-// show, restricted by the type condition (a fixed fragment of the program's).
-QString itemsWhere(const QString& condition)
-{
-    return u"select ii.*, (CASE ii.ral WHEN true THEN 'Да' END) as s_ral, it.s_caption as s_type, n.s_caption as s_nom, "
-           "s_identification, (select count(pt.id) from  mnf_proc_tech.proc_tech pt where pt.id_inventory_items = ii.id) "
-           "as tp_cnt, pt2.id_gds, ii2.marka as s_caption_gds  from cmn_inventory_items.inventory_items ii left join "
-           "cmn_inventory_items.ii_type it on ii.id_type = it.id left join cmn_inventory_items.nomenclature n on "
-           "ii.id_nom = n.id left join  cmn_msm.msm m on m.id = ii.id_msm left join mnf_proc_tech.proc_tech pt2 on "
-           "ii.id=pt2.id_inventory_items left join cmn_inventory_items.inventory_items ii2 on ii2.id=pt2.id_gds where %1 %2"_qs
-        .arg(condition, QLatin1String(shared_sql::items_order_by));
-}
+// The operations of one process, in their order.
+const QString Operations = uR"(
+    select distinct o.*, ot.s_caption s_type, ii.marka, os.s_caption s_state
+    from mnf_operation.operation o, mnf_operation.operation_type ot, cmn_inventory_items.inventory_items ii,
+         mnf_operation.operation_state os
+    where ii.id = o.id_inventory_items and ot.id = o.id_type and o.id_proc_tech = :id_proc_tech
+          and os.id = o.id_state
+    order by orderby)"_qs;
 
 QLineEdit* pickedField(QWidget* parent, QGridLayout* layout, int row, const QString& label, const QString& name,
                        const std::function<void()>& pick)
@@ -59,10 +55,11 @@ QLineEdit* pickedField(QWidget* parent, QGridLayout* layout, int row, const QStr
 ProcessCard::ProcessCard(DataModule& dm, Interaction& interaction, ItemsScreen& items, ItemPicker& moreItems,
                  OperationEditor& operationEditor)
     : m_dm(dm), m_interaction(interaction), m_items(items), m_moreItems(moreItems), m_operationEditor(operationEditor),
-      full_price(dm.connection, u"full_price"_qs,
+      m_operations(dm.connection, u"operation"_qs, Operations), full_price(dm.connection, u"full_price"_qs,
                  u"select sum(o.price) as full_price from mnf_operation.operation o  where o.id_proc_tech = :id_pt"_qs)
 {
     setupScreen(*this, u"TForm33"_qs, u"Список операций"_qs);
+    operationEditor.setList(&m_operations);
     m_frame = new QGroupBox(u"Техпроцесс № "_qs, this);
     m_frame->setObjectName(u"frame"_qs);
     auto* header = new QGridLayout(m_frame);
@@ -82,7 +79,7 @@ ProcessCard::ProcessCard(DataModule& dm, Interaction& interaction, ItemsScreen& 
 
     m_grid = new DbGrid(this);
     m_grid->setObjectName(u"grid"_qs);
-    m_grid->setDatasetModel(new DatasetModel(dm.operation, {{u"orderby"_qs, u"Номер п.п."_qs, Qt::AlignCenter},
+    m_grid->setDatasetModel(new DatasetModel(m_operations, {{u"orderby"_qs, u"Номер п.п."_qs, Qt::AlignCenter},
                                                            {u"s_type"_qs, u"Операция"_qs},
                                                            {u"s_state"_qs, u"Результат"_qs},
                                                            {u"price"_qs, u"Цена"_qs, Qt::AlignRight | Qt::AlignVCenter}}));
@@ -146,9 +143,9 @@ void ProcessCard::setProcess(long long id)
     m_frame->setTitle(id ? u"Техпроцесс № "_qs + QString::number(id) : u"Техпроцесс № "_qs);
     full_price.close();
     full_price.setParam(u"id_pt"_qs, id);
-    m_dm.operation.close();
-    m_dm.operation.setParam(u"id_proc_tech"_qs, id);
-    m_dm.operation.open();
+    m_operations.close();
+    m_operations.setParam(u"id_proc_tech"_qs, id);
+    m_operations.open();
     refreshTotal();
 }
 
@@ -203,7 +200,7 @@ void ProcessCard::prepareExisting(const Dataset& process, bool reachedFromItemLi
 
 void ProcessCard::closeDatasets()
 {
-    m_dm.operation.close();
+    m_operations.close();
     full_price.close();
 }
 
@@ -215,7 +212,7 @@ void ProcessCard::saveHeader()
 bool ProcessCard::writeHeader()
 {
     bool written = true;
-    keepingRow(m_dm.proc_tech, [&] {
+    const auto write = [&] {
         const QString product = m_product->text(), name = m_name->text(), source = m_source->text();
         if (product.isEmpty() && name.isEmpty() && source.isEmpty())
             return;
@@ -237,7 +234,8 @@ bool ProcessCard::writeHeader()
                                      {{u"s_caption"_qs, name.trimmed()},
                                       {u"id_inventory_items"_qs, m_productId},
                                       {u"id_gds"_qs, m_materialId}});
-        m_dm.proc_tech.reopen();
+        if (m_processes)
+            m_processes->reopen();
         // Only what reached the database counts as saved.
         m_savedProduct = product;
         m_savedName = name;
@@ -248,7 +246,11 @@ bool ProcessCard::writeHeader()
         }
         setOperationsEnabled(true);
         written = true;
-    });
+    };
+    if (m_processes)
+        keepingRow(*m_processes, write);
+    else
+        write();
     return written;
 }
 
@@ -256,53 +258,37 @@ ItemsScreen& ProcessCard::itemListForPicking()
 {
     if (!m_reachedFromItemList)
         return m_items;
-    if (!m_furtherItems) {
-        m_furtherItems = std::make_unique<ItemsScreen>(m_dm, m_interaction, *new Dataset(m_dm.connection, u"inventory_items"_qs),
-                                                  nullptr);
-        m_furtherItems->dataset().setParent(m_furtherItems.get());
-    }
+    if (!m_furtherItems)
+        m_furtherItems = std::make_unique<ItemsScreen>(m_dm, m_interaction, nullptr);
     return *m_furtherItems;
 }
 
 void ProcessCard::pickFromItemList(PickFor caller, const QString& statement, QLineEdit* field, long long& id)
 {
-    ItemsScreen& list = itemListForPicking();
-    Dataset& items = list.dataset();
-    list.preparePick(caller, [field, &id](const Dataset& row) {
+    itemListForPicking().pickFrom(caller, statement, {}, [field, &id](const Dataset& row) {
         field->setText(row.text(u"marka"_qs).trimmed());
         id = row.integer(u"id"_qs);
     });
-    const QString saved = items.statement();
-    items.setStatement(statement);
-    items.open();
-    m_interaction.showModal(list);
-    list.endPick();
-    items.close();
-    items.setStatement(saved);
 }
 
 void ProcessCard::pickProduct()
 {
     if (m_card == Card::NewOfProduct)
         return;   // the product of the item it was opened for
-    pickFromItemList(PickFor::ProcessProduct, itemsWhere(u"ii.id_type <> 0"_qs), m_product, m_productId);
+    pickFromItemList(PickFor::ProcessProduct, ItemList::itemsWhere(u"ii.id_type <> 0"_qs), m_product, m_productId);
 }
 
 void ProcessCard::pickSource()
 {
     if (m_card != Card::NewOfProduct) {
-        pickFromItemList(PickFor::ProcessSource, itemsWhere(u"ii.id_type <> -1"_qs), m_source, m_materialId);
+        pickFromItemList(PickFor::ProcessSource, ItemList::itemsWhere(u"ii.id_type <> -1"_qs), m_source, m_materialId);
         return;
     }
-    Dataset& items = m_moreItems.dataset();
-    m_moreItems.preparePick(PickFor::ProcessSource, [this](const Dataset& row) {
-        m_source->setText(row.text(u"marka"_qs).trimmed());
-        m_materialId = row.integer(u"id"_qs);
-    });
-    items.setStatement(itemsWhere(u"ii.id_type <> 1 and ii.id_type <> 3"_qs));
-    items.open();
-    m_interaction.showModal(m_moreItems);
-    items.close();
+    m_moreItems.pickFrom(PickFor::ProcessSource, ItemList::itemsWhere(u"ii.id_type <> 1 and ii.id_type <> 3"_qs), {},
+                         [this](const Dataset& row) {
+                             m_source->setText(row.text(u"marka"_qs).trimmed());
+                             m_materialId = row.integer(u"id"_qs);
+                         });
 }
 
 void ProcessCard::addOperation()
@@ -321,12 +307,12 @@ void ProcessCard::addOperation()
 
 void ProcessCard::changeOperation()
 {
-    if (m_dm.operation.isEmpty())
+    if (m_operations.isEmpty())
         return;
-    keepingRow(m_dm.operation, [this] {
+    keepingRow(m_operations, [this] {
         m_operationEditor.processId = m_processId;
         m_operationEditor.productId = m_productId;
-        m_operationEditor.prepareChange(m_dm.operation);
+        m_operationEditor.prepareChange(m_operations);
         m_interaction.showModal(m_operationEditor);
         m_operationEditor.closeLookups();
     });
@@ -335,6 +321,6 @@ void ProcessCard::changeOperation()
 
 void ProcessCard::deleteOperation()
 {
-    deleteCurrentRow(m_interaction, this, m_dm.operation, m_dm.connection, u"mnf_operation.operation"_qs);
+    deleteCurrentRow(m_interaction, this, m_operations, m_dm.connection, u"mnf_operation.operation"_qs);
     refreshTotal();
 }

@@ -39,6 +39,10 @@ public:
     // further copy of it.
     void prepareExisting(const Dataset& process, bool reachedFromItemList);
     void closeDatasets();
+    // The list of processes re-read after the header is written.
+    void setList(Dataset* processes) { m_processes = processes; }
+    // The process's operations.
+    Dataset& operations() { return m_operations; }
 
     // "Сохранить": writes the header when it changed and the person agrees.
     void saveHeader();
@@ -70,6 +74,8 @@ private:
     ItemPicker& m_moreItems;
     OperationEditor& m_operationEditor;
     std::unique_ptr<ItemsScreen> m_furtherItems;   // made when first needed
+    Dataset* m_processes = nullptr;
+    Dataset m_operations;
     Dataset full_price;
 
     long long m_processId = 0;

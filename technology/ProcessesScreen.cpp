@@ -1,12 +1,27 @@
 #include "ProcessesScreen.h"
 
 #include "DataModule.h"
+#include "Dataset.h"
 #include "Interaction.h"
 #include "SearchField.h"
 #include "ProcessCard.h"
 
+#include <QScopeGuard>
+
+// Each process with the sum of its operations' prices, summed before the join.
+const QString ProcessesScreen::Processes = uR"(
+    select coalesce(o.full_price, 0) as full_price, pt.id, pt.s_caption, ii.marka as s_ii, pt.id_inventory_items,
+           pt.id_gds, ii2.marka s_gds
+    from mnf_proc_tech.proc_tech pt
+         left join (select id_proc_tech, sum(price) as full_price
+                    from mnf_operation.operation
+                    group by id_proc_tech) o on o.id_proc_tech = pt.id
+         left join cmn_inventory_items.inventory_items ii on ii.id = pt.id_inventory_items
+         left join cmn_inventory_items.inventory_items ii2 on ii2.id = pt.id_gds
+    order by s_ii)"_qs;
+
 ProcessesScreen::ProcessesScreen(DataModule& dm, Interaction& interaction, ProcessCard& card)
-    : ListScreen(dm.proc_tech, dm.command, interaction,
+    : ListScreen(std::make_unique<Dataset>(dm.connection, u"proc_tech"_qs, Processes), interaction,
                  {u"TForm4"_qs,
                   u"Техпроцессы"_qs,
                   {{u"id"_qs, u"Номер"_qs, Qt::AlignRight | Qt::AlignVCenter},
@@ -24,6 +39,23 @@ ProcessesScreen::ProcessesScreen(DataModule& dm, Interaction& interaction, Proce
       m_dm(dm), m_card(card)
 {
     offerRowHistory(u"mnf_proc_tech.proc_tech"_qs);
+    card.setList(&dataset());
+}
+
+void ProcessesScreen::showProduct(long long item, const QString& marka)
+{
+    Dataset& processes = dataset();
+    const auto restore = qScopeGuard([&] {
+        setProduct(0, {});
+        processes.close();
+        processes.setFilter({});
+    });
+    processes.setFilter([item](const Dataset& ds, int row) {
+        return ds.storedText(row, ds.columnIndex(u"id_inventory_items"_qs)).toLongLong() == item;
+    });
+    processes.open();
+    setProduct(item, marka);
+    interaction().showModal(*this);
 }
 
 void ProcessesScreen::setProduct(long long id, const QString& marka)

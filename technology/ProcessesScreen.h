@@ -14,6 +14,10 @@ public:
 
     // The product the list is opened for (0: all processes, from the menu).
     void setProduct(long long id, const QString& marka);
+    // Shows the processes of one item (id and name), which new processes make.
+    void showProduct(long long item, const QString& marka);
+    // The statement of the list: every process with its operations' total.
+    static const QString Processes;
     bool ofOneProduct() const { return m_productId != 0; }
 
 protected:

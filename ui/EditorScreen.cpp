@@ -25,9 +25,9 @@
 
 #include <memory>
 
-EditorScreen::EditorScreen(Dataset* list, Interaction& interaction, const QString& objectName, const QString& caption,
+EditorScreen::EditorScreen(Interaction& interaction, const QString& objectName, const QString& caption,
                            const QString& frameTitle, QWidget* parent)
-    : QDialog(parent), m_list(list), m_interaction(interaction)
+    : QDialog(parent), m_interaction(interaction)
 {
     setupScreen(*this, objectName, caption);
     m_frame = new QGroupBox(frameTitle, this);

@@ -33,12 +33,12 @@ class QWidget;
 class EditorScreen : public QDialog {
     Q_OBJECT
 public:
-    EditorScreen(Dataset* list, Interaction& interaction, const QString& objectName, const QString& caption,
+    EditorScreen(Interaction& interaction, const QString& objectName, const QString& caption,
                  const QString& frameTitle = QStringLiteral("Данные о позиции"), QWidget* parent = nullptr);
 
     // Whether "Записать" adds a row (after prepareAdd) or changes one (after prepareChange).
     bool adding() const { return m_adding; }
-    // The list re-read after a save.
+    // The list re-read after a save: set by the list the editor belongs to.
     void setList(Dataset* list) { m_list = list; }
     // A change is saved only while the row in `table` is as it was read: when
     // another workstation saved it meanwhile, the person is told and sees the
@@ -139,7 +139,7 @@ private:
     // that is none), and which; empty when every field can.
     QString unusable(QWidget** field) const;
 
-    Dataset* m_list;
+    Dataset* m_list = nullptr;
     Interaction& m_interaction;
     QGroupBox* m_frame = nullptr;
     QFormLayout* m_form = nullptr;

@@ -1,6 +1,5 @@
 #include "ListScreen.h"
 
-#include "Command.h"
 #include "Dataset.h"
 #include "DbGrid.h"
 #include "EditorScreen.h"
@@ -11,18 +10,20 @@
 
 #include <QPushButton>
 
-ListScreen::ListScreen(Dataset& dataset, Command& command, Interaction& interaction, Spec spec, EditorScreen* editor,
+ListScreen::ListScreen(std::unique_ptr<Dataset> dataset, Interaction& interaction, Spec spec, EditorScreen* editor,
                        QWidget* parent)
-    : GridScreen(dataset, interaction, spec.objectName, spec.caption, spec.columns, parent), m_command(command),
+    : GridScreen(std::move(dataset), interaction, spec.objectName, spec.caption, spec.columns, parent),
       m_spec(std::move(spec)), m_editor(editor)
 {
+    if (editor)
+        editor->setList(&this->dataset());
     m_add = addBarButton(QStringLiteral("add"), QStringLiteral("Добавить"), [this] { add(); });
     m_second = addBarButton(QStringLiteral("second"), QStringLiteral("Изменить"), [this] { second(); });
     // Enter opens the current row (or picks it); Ins adds one.
     m_second->setDefault(true);
     setCreateButton(m_add);
     m_delete = addBarButton(QStringLiteral("delete"), QStringLiteral("Удалить"), [this] { deleteCurrent(); });
-    m_search = new SearchField(dataset, m_spec.searchField, this);
+    m_search = new SearchField(this->dataset(), m_spec.searchField, this);
     addBarWidget(m_search, 1);
     finishLayout(QSize(760, 480));
 
@@ -31,15 +32,6 @@ ListScreen::ListScreen(Dataset& dataset, Command& command, Interaction& interact
             this->interaction().perform(this, [this, field] { sortByTitle(field); });
         });
     m_delete->setVisible(deletes());
-}
-
-ListScreen::ListScreen(std::unique_ptr<Dataset> dataset, Command& command, Interaction& interaction, Spec spec,
-                       EditorScreen* editor, QWidget* parent)
-    : ListScreen(*dataset, command, interaction, std::move(spec), editor, parent)
-{
-    dataset.release()->setParent(this);
-    if (editor)
-        editor->setList(&this->dataset());
 }
 
 void ListScreen::activateRow()
@@ -123,6 +115,6 @@ void ListScreen::deleteCurrent()
 {
     if (m_spec.deletedTable.isEmpty() || dataset().isEmpty())
         return;
-    deleteCurrentRow(interaction(), this, dataset(), m_command.connection(), m_spec.deletedTable,
+    deleteCurrentRow(interaction(), this, dataset(), dataset().connection(), m_spec.deletedTable,
                      m_spec.deleteQuestion);
 }

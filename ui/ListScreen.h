@@ -9,14 +9,13 @@
 #include <utility>
 #include <vector>
 
-class Command;
 class Dataset;
 class EditorScreen;
 class Interaction;
 class QPushButton;
 class SearchField;
 
-// A list of one reference book over a shared dataset.  A screen states only what
+// A list of one reference book over a dataset of its own.  A screen states only what
 // is its own; the list does the rest:
 //  - a read-only grid with whole-row selection; a double click presses the
 //    second button;
@@ -62,11 +61,9 @@ public:
         bool ownDelete = false;
     };
 
-    ListScreen(Dataset& dataset, Command& command, Interaction& interaction, Spec spec, EditorScreen* editor = nullptr,
+    // The list owns its dataset; its editor re-reads it after a save.
+    ListScreen(std::unique_ptr<Dataset> dataset, Interaction& interaction, Spec spec, EditorScreen* editor = nullptr,
                QWidget* parent = nullptr);
-    // A list that owns its dataset; its editor re-reads it after a save.
-    ListScreen(std::unique_ptr<Dataset> dataset, Command& command, Interaction& interaction, Spec spec,
-               EditorScreen* editor = nullptr, QWidget* parent = nullptr);
 
     PickFor pickingFor() const { return m_pickFor; }
     QPushButton* addButton() const { return m_add; }
@@ -107,7 +104,6 @@ private:
     void second();
     void sortByTitle(const QString& field);
 
-    Command& m_command;
     Spec m_spec;
     PickFor m_pickFor = PickFor::Nobody;
     EditorScreen* m_editor;

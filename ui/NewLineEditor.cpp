@@ -5,7 +5,7 @@
 
 NewLineEditor::NewLineEditor(Interaction& interaction, const QString& objectName, const QString& caption,
                              const QString& documentTitle)
-    : EditorScreen(nullptr, interaction, objectName, caption, documentTitle), m_documentTitle(documentTitle)
+    : EditorScreen(interaction, objectName, caption, documentTitle), m_documentTitle(documentTitle)
 {
 }
 

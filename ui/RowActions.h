@@ -4,7 +4,6 @@
 
 #include <functional>
 
-class Command;
 class Connection;
 struct GuardedHeader;
 class Dataset;

@@ -3,6 +3,7 @@
 #include "TotalsLine.h"
 
 #include "DataModule.h"
+#include "Dataset.h"
 #include "DbGrid.h"
 #include "Interaction.h"
 #include "ScreenSetup.h"

@@ -1,6 +1,7 @@
 #include "FinishedGoodsReceiptsScreen.h"
 
 #include "DataModule.h"
+#include "Dataset.h"
 #include "Interaction.h"
 #include "RowActions.h"
 #include "FinishedGoodsReceiptScreen.h"

@@ -1,6 +1,7 @@
 #include "FinishedGoodsStockScreen.h"
 
 #include "DataModule.h"
+#include "Dataset.h"
 #include "Interaction.h"
 #include "FinishedGoodsReceiptsScreen.h"
 

@@ -9,7 +9,7 @@
 #include <QDateEdit>
 
 NewFinishedGoodsReceiptEditor::NewFinishedGoodsReceiptEditor(DataModule& dm, Interaction& interaction)
-    : EditorScreen(nullptr, interaction, u"TForm54"_qs, u"Приход"_qs, u"Приходный ордер"_qs), m_dm(dm),
+    : EditorScreen(interaction, u"TForm54"_qs, u"Приход"_qs, u"Приходный ордер"_qs), m_dm(dm),
       dep_from(dm.connection, u"dep_from"_qs,
                u"SELECT s_caption, s_type, id FROM cmn_department.department d where d.type =-1"_qs),
       dep_in(dm.connection, u"dep_in"_qs,

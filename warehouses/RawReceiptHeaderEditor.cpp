@@ -1,6 +1,7 @@
 #include "RawReceiptHeaderEditor.h"
 
 #include "DataModule.h"
+#include "Dataset.h"
 #include "Interaction.h"
 #include "LookupCombo.h"
 #include "NumberEdit.h"
@@ -11,7 +12,7 @@
 #include <QLineEdit>
 
 RawReceiptHeaderEditor::RawReceiptHeaderEditor(DataModule& dm, Interaction& interaction)
-    : EditorScreen(&dm.stock_in, interaction, u"TForm39"_qs, u"Ведение приходных ордеров"_qs,
+    : EditorScreen(interaction, u"TForm39"_qs, u"Ведение приходных ордеров"_qs,
                    u"Приходный ордер"_qs),
       m_dm(dm), jur_person(dm.connection, u"jur_person"_qs, u"select jp.* from cmn_contractor.jur_person jp"_qs),
       department(dm.connection, u"department"_qs,

@@ -1,6 +1,7 @@
 #include "RawReceiptLinesScreen.h"
 
 #include "DataModule.h"
+#include "Dataset.h"
 #include "Interaction.h"
 #include "RowActions.h"
 #include "NewReceiptLineEditor.h"
@@ -55,25 +56,23 @@ RawReceiptLinesScreen::RawReceiptLinesScreen(DataModule& dm, Interaction& intera
     headerField(u"warehouse"_qs)->setAlignment(Qt::AlignCenter);
 }
 
-void RawReceiptLinesScreen::prepare(long long receipt)
+void RawReceiptLinesScreen::prepare(const Dataset& orders)
 {
-    const Dataset& orders = m_dm.stock_in;
+    const long long receipt = orders.integer(u"id"_qs);
     std::map<QString, QString> header{{u"number"_qs, QString::number(receipt)}};
-    if (orders.isOpen() && !orders.isEmpty())
-        header.insert({{u"date"_qs, orders.date(u"date_in"_qs).toString(u"dd.MM.yyyy"_qs)},
+    header.insert({{u"date"_qs, orders.date(u"date_in"_qs).toString(u"dd.MM.yyyy"_qs)},
                        {u"document"_qs, orders.text(u"id_accomp_doc"_qs).trimmed()},
                        {u"supplier"_qs, orders.text(u"jp_caption"_qs).trimmed()},
                        {u"warehouse"_qs, orders.text(u"dep_caption"_qs).trimmed()}});
     showDocument(receipt, header);
 }
 
-void RawReceiptLinesScreen::openReceipt(long long receipt)
+void RawReceiptLinesScreen::openReceipt(Dataset& orders)
 {
-    prepare(receipt);
+    prepare(orders);
     interaction().showModal(*this);
     dataset().close();
     // The order list shows whether the order still has lines not in stock.
-    Dataset& orders = m_dm.stock_in;
     if (orders.isOpen())
         ::keepingRow(orders, [&] { orders.reopen(); });
 }
@@ -81,10 +80,8 @@ void RawReceiptLinesScreen::openReceipt(long long receipt)
 void RawReceiptLinesScreen::add()
 {
     m_lineDialog.prepareFor(document());
-    m_dm.msm.open();
     if (interaction().showModal(m_lineDialog) == QDialog::Accepted)
         dataset().reopen();
-    m_dm.msm.close();
 }
 
 void RawReceiptLinesScreen::deleteLine(long long id)

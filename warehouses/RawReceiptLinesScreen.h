@@ -14,9 +14,9 @@ public:
     RawReceiptLinesScreen(DataModule& dm, Interaction& interaction, NewReceiptLineEditor& lineDialog);
 
     // Reads the lines of the order that is current in the receipt order list.
-    void prepare(long long receipt);
+    void prepare(const Dataset& orders);
     // Shows them; afterwards the receipt order list shows the order's new state.
-    void openReceipt(long long receipt);
+    void openReceipt(Dataset& orders);
 
 private:
     void activateRow() override;

@@ -1,6 +1,7 @@
 #include "RawReceiptsScreen.h"
 
 #include "DataModule.h"
+#include "Dataset.h"
 #include "DbGrid.h"
 #include "Interaction.h"
 #include "RowActions.h"
@@ -26,8 +27,22 @@ std::vector<GridColumn> receiptColumns()
 
 } // namespace
 
+namespace {
+
+// The receipts of raw-material warehouses, with the number of their lines not
+// yet in stock.
+const QString Receipts = uR"(
+    select si.*, jp.s_full_caption as jp_caption, d.s_caption as dep_caption,
+           (select count(si2.id) from stk_stocks.spec_in si2
+            where si2.accept = false and si.id = si2.id_stock_in) as cnt_accept
+    from stk_stocks.stock_in si, cmn_contractor.jur_person jp, cmn_department.department d
+    where si.id_jur_pers = jp.id and si.id_department = d.id and d."type" = 2
+    group by si.id, jp.s_full_caption, d.s_caption)"_qs;
+
+} // namespace
+
 RawReceiptsScreen::RawReceiptsScreen(DataModule& dm, Interaction& interaction, RawReceiptHeaderEditor& header, RawReceiptLinesScreen& lines)
-    : ListScreen(dm.stock_in, dm.command, interaction,
+    : ListScreen(std::make_unique<Dataset>(dm.connection, u"stock_in"_qs, Receipts), interaction,
                  {.objectName = u"TForm37"_qs,
                   .caption = u"Приходные ордера"_qs,
                   .columns = receiptColumns(),
@@ -69,7 +84,7 @@ void RawReceiptsScreen::openLines()
 {
     if (dataset().isEmpty())
         return;
-    m_lines.openReceipt(dataset().integer(u"id"_qs));
+    m_lines.openReceipt(dataset());
 }
 
 void RawReceiptsScreen::deleteCurrent()

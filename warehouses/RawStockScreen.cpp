@@ -1,10 +1,10 @@
 #include "RawStockScreen.h"
 
 #include "DataModule.h"
+#include "Dataset.h"
 #include "Interaction.h"
 #include "RawReceiptsScreen.h"
 #include "RequirementScreen.h"
-#include "SharedStatements.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -24,10 +24,26 @@ std::vector<GridColumn> stockColumns()
 
 } // namespace
 
+namespace {
+
+// What the raw-material and blanks warehouses hold: the rows that hold
+// something unless :zeros, by item.
+const QString Stock = uR"(
+    select s.*, (s.count - s.reserve) as balance, ii.marka as ii_caption, d.s_caption d_caption
+    from stk_stocks.stock s, cmn_inventory_items.inventory_items ii, cmn_department.department d
+    where s.id_ii = ii.id and s.id_stock = d.id and (s.count > 0 or :zeros) and (d."type" = 2 or d."type" = 1)
+    order by ii.marka nulls first)"_qs;
+
+} // namespace
+
+// The list's order in the dataset's terms: by item, as the statement's.
+const QString RawStockScreen::ItemOrder = u"ii_caption ASC"_qs;
+
 RawStockScreen::RawStockScreen(DataModule& dm, Interaction& interaction, RawReceiptsScreen& receipts, RequirementScreen& requirement)
-    : GridScreen(dm.stock, interaction, u"TForm36"_qs, u"Склад ТМЦ"_qs, stockColumns()), m_dm(dm),
+    : GridScreen(std::make_unique<Dataset>(dm.connection, u"stock"_qs, Stock), interaction, u"TForm36"_qs, u"Склад ТМЦ"_qs, stockColumns()), m_dm(dm),
       m_receipts(receipts), m_requirement(requirement)
 {
+    dataset().setParam(u"zeros"_qs, false);
     // Receipts and issues change what the warehouses hold: the stock is read
     // again when they close.
     QPushButton* in = addBarButton(u"receipts"_qs, u"Приход"_qs, [this] {
@@ -57,6 +73,6 @@ RawStockScreen::RawStockScreen(DataModule& dm, Interaction& interaction, RawRece
 
 void RawStockScreen::open()
 {
-    dataset().setArrivedSort(QString::fromLatin1(shared_sql::stock_sort));
+    dataset().setArrivedSort(ItemOrder);
     showList();
 }

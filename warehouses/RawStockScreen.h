@@ -16,6 +16,8 @@ public:
 
     // From the main menu: the stock read afresh, by item.
     void open();
+    // The order of the list's statement, in the dataset's terms.
+    static const QString ItemOrder;
 
 private:
     DataModule& m_dm;

@@ -6,7 +6,7 @@
 #include "StockDocuments.h"
 
 StockCountEditor::StockCountEditor(DataModule& dm, Interaction& interaction, QWidget* parent)
-    : EditorScreen(nullptr, interaction, u"StockCount"_qs, u"Инвентаризация"_qs, u"Инвентаризация склада"_qs, parent),
+    : EditorScreen(interaction, u"StockCount"_qs, u"Инвентаризация"_qs, u"Инвентаризация склада"_qs, parent),
       m_warehouses(dm.connection, u"count_warehouses"_qs, warehousesStatement())
 {
     addColumnDate(u"Дата:"_qs, u"date"_qs, u"d_date"_qs);

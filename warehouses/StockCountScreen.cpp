@@ -1,6 +1,7 @@
 #include "StockCountScreen.h"
 
 #include "DataModule.h"
+#include "Dataset.h"
 #include "DbGrid.h"
 #include "Interaction.h"
 #include "NumberEdit.h"

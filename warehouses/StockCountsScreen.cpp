@@ -1,6 +1,7 @@
 #include "StockCountsScreen.h"
 
 #include "DataModule.h"
+#include "Dataset.h"
 #include "DbGrid.h"
 #include "Interaction.h"
 #include "StockCountEditor.h"
@@ -41,7 +42,7 @@ std::vector<GridColumn> countColumns()
 
 StockCountsScreen::StockCountsScreen(DataModule& dm, Interaction& interaction, StockCountEditor& header,
                                      StockCountScreen& count)
-    : ListScreen(counts(dm), dm.command, interaction,
+    : ListScreen(counts(dm), interaction,
                  {.objectName = u"StockCounts"_qs,
                   .caption = u"Инвентаризации"_qs,
                   .columns = countColumns(),

@@ -6,7 +6,7 @@
 #include "StockDocuments.h"
 
 TransferEditor::TransferEditor(DataModule& dm, Interaction& interaction, QWidget* parent)
-    : EditorScreen(nullptr, interaction, u"Transfer"_qs, u"Перемещение"_qs, u"Перемещение между складами"_qs, parent),
+    : EditorScreen(interaction, u"Transfer"_qs, u"Перемещение"_qs, u"Перемещение между складами"_qs, parent),
       m_from(dm.connection, u"transfer_from"_qs, warehousesStatement()),
       m_to(dm.connection, u"transfer_to"_qs, warehousesStatement())
 {

@@ -1,23 +1,18 @@
 #include "TransferLineEditor.h"
 
 #include "DataModule.h"
+#include "Dataset.h"
 #include "ItemsScreen.h"
 #include "ScreenSetup.h"
-#include "SharedStatements.h"
+#include "ItemList.h"
 #include "StockDocuments.h"
 
 #include <QLineEdit>
 
 namespace {
 
-// Every item that is not a product, as the receipt lines list them.
-const QString MovableItems =
-    u"SELECT t.s_caption as s_type, ii.marka, massa, width, ral, ral_cons, thick, ii.id, id_nom, n.s_caption s_nom, "
-    "ii.id_type, ii.id_msm, (select count(pt.id) from mnf_proc_tech.proc_tech pt where pt.id_inventory_items = ii.id) "
-    "as tp_cnt, (CASE ral WHEN true THEN '+' END) as s_ral, m.s_identification, n.s_caption, NULL as s_caption_gds, "
-    "0::t_id as id_gds, ii.cost_price FROM cmn_inventory_items.inventory_items ii left join "
-    "cmn_inventory_items.nomenclature n on ii.id_nom = n.id left join cmn_msm.msm m on ii.id_msm = m.id left join "
-    "cmn_inventory_items.ii_type t on t.id = ii.id_type where ii.id > 0 %1"_qs.arg(QLatin1String(shared_sql::items_order_by));
+// Every item.
+const QString MovableItems = ItemList::itemsWhere(u"ii.id > 0"_qs, ItemList::Rows::PerItem);
 
 } // namespace
 

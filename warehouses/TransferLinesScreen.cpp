@@ -1,6 +1,7 @@
 #include "TransferLinesScreen.h"
 
 #include "DataModule.h"
+#include "Dataset.h"
 #include "Interaction.h"
 #include "RowWrites.h"
 #include "TransferLineEditor.h"

@@ -1,6 +1,7 @@
 #include "TransfersScreen.h"
 
 #include "DataModule.h"
+#include "Dataset.h"
 #include "DbGrid.h"
 #include "Interaction.h"
 #include "StockDocuments.h"
@@ -41,7 +42,7 @@ std::vector<GridColumn> moveColumns()
 
 TransfersScreen::TransfersScreen(DataModule& dm, Interaction& interaction, TransferEditor& header,
                                  TransferLinesScreen& lines)
-    : ListScreen(moves(dm), dm.command, interaction,
+    : ListScreen(moves(dm), interaction,
                  {.objectName = u"Transfers"_qs,
                   .caption = u"Перемещения между складами"_qs,
                   .columns = moveColumns(),

@@ -3,6 +3,9 @@
 #include "ChangeFollower.h"
 #include "Connection.h"
 #include "DataModule.h"
+#include "Dataset.h"
+#include "ShiftRecords.h"
+#include "Dataset.h"
 #include "Errors.h"
 #include "Orders.h"
 #include "Recording.h"
@@ -88,7 +91,7 @@ void workstation(const QString& connectionString, Shared& shared, int number, in
 {
     DataModule dm;
     dm.connection.open(connectionString);
-    dm.Delim = QStringLiteral(".");
+    ShiftRecords journal(dm.connection);
     std::mt19937 random(1000 + number);
     QElapsedTimer clock;
     clock.start();
@@ -209,10 +212,10 @@ void workstation(const QString& connectionString, Shared& shared, int number, in
                     shared.outcome.clearedRecords += records;
                 }
             } else {
-                dm.journalShift1.close();
-                dm.journalShift1.setParam(u"data"_qs, today);
-                dm.journalShift1.setParam(u"ok"_qs, u"ta"_qs);
-                dm.journalShift1.open();
+                Dataset& shift = journal.shift(1);
+                shift.close();
+                shift.setParam(u"data"_qs, today);
+                shift.open();
                 std::lock_guard lock(shared.mutex);
                 ++shared.outcome.journals;
             }

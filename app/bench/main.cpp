@@ -30,6 +30,7 @@
 
 #include "ConnectionStrings.h"
 #include "DataModule.h"
+#include "Dataset.h"
 #include "DatasetModel.h"
 #include "DbGrid.h"
 #include "Errors.h"
@@ -40,7 +41,16 @@
 #include "Warehouses.h"
 #include "RoundTripCounter.h"
 #include "Screens.h"
-#include "SharedStatements.h"
+#include "ItemList.h"
+#include "RawStockScreen.h"
+#include "ShiftRecords.h"
+#include "CustomerOrdersScreen.h"
+#include "ItemsScreen.h"
+#include "ProcessCard.h"
+#include "ProcessesScreen.h"
+#include "ProductReserveScreen.h"
+#include "ProductionJournal.h"
+#include "WorkersScreen.h"
 #include "ClickToRows.h"
 #include "CurrentProductionScreen.h"
 #include "FairReader.h"
@@ -348,35 +358,36 @@ struct ListCase {
     bool prepared = false;
 };
 
-std::vector<ListCase> listCases(DataModule& dm, Screens& all, Dataset& byOrder, PGconn* pq)
+std::vector<ListCase> listCases(Screens& all, Dataset& byOrder, PGconn* pq)
 {
     const QDate busy = QDate::currentDate().addDays(-45);
     const long long process = scalarOf(pq, "select max(id) from mnf_proc_tech.proc_tech");
     const long long product =
         scalarOf(pq, "select id_ii from mnf_app.app_spec group by id_ii order by count(*) desc limit 1");
-    dm.operation.setParam(u"id_proc_tech"_qs, process);
-    dm.app_spec.setParam(u"ii_id"_qs, product);
-    for (int shift = 1; shift <= 4; ++shift) {
-        dm.journalShift(shift).setParam(u"data"_qs, busy);
-        dm.journalShift(shift).setParam(u"ok"_qs, u"ta"_qs);
-    }
+    Dataset& operations = all.get<ProcessCard>().operations();
+    Dataset& reserve = all.get<ProductReserveScreen>().dataset();
+    ShiftRecords& shifts = all.get<ProductionJournal>().records();
+    operations.setParam(u"id_proc_tech"_qs, process);
+    reserve.setParam(u"ii_id"_qs, product);
+    for (int shift = 1; shift <= 4; ++shift)
+        shifts.shift(shift).setParam(u"data"_qs, busy);
     byOrder.setParam(u"date_from"_qs, QDate::currentDate().addMonths(-1));
     byOrder.setParam(u"date_to"_qs, QDate::currentDate());
     return {
-        {u"ТМЦ"_qs, &dm.inventory_items, QString::fromLatin1(shared_sql::items_sort)},
-        {u"Персонал"_qs, &dm.workers},
-        {u"Техпроцессы"_qs, &dm.proc_tech},
-        {u"Карточка техпроцесса"_qs, &dm.operation},
-        {u"Журнал, смена 1"_qs, &dm.journalShift1, {}, true},
-        {u"Журнал, смена 2"_qs, &dm.journalShift2, {}, true},
-        {u"Заявки (ордера)"_qs, &dm.app_doc},
-        {u"Строки заявок изделия (резерв)"_qs, &dm.app_spec},
-        {u"Заявки в производство"_qs, &all.productionOrdersScreen->dataset()},
-        {u"Текущее производство"_qs, &all.currentProductionScreen->dataset()},
-        {u"Склад сырья"_qs, &dm.stock, QString::fromLatin1(shared_sql::stock_sort)},
-        {u"Требование"_qs, &dm.spec_out},
-        {u"Склад ГП"_qs, &all.finishedGoodsStockScreen->dataset()},
-        {u"Потребность"_qs, &all.purchaseRequirementScreen->dataset()},
+        {u"ТМЦ"_qs, &all.get<ItemsScreen>().dataset(), ItemList::NameOrder},
+        {u"Персонал"_qs, &all.get<WorkersScreen>().dataset()},
+        {u"Техпроцессы"_qs, &all.get<ProcessesScreen>().dataset()},
+        {u"Карточка техпроцесса"_qs, &operations},
+        {u"Журнал, смена 1"_qs, &shifts.shift(1), {}, true},
+        {u"Журнал, смена 2"_qs, &shifts.shift(2), {}, true},
+        {u"Заявки (ордера)"_qs, &all.get<CustomerOrdersScreen>().dataset()},
+        {u"Строки заявок изделия (резерв)"_qs, &reserve},
+        {u"Заявки в производство"_qs, &all.get<ProductionOrdersScreen>().dataset()},
+        {u"Текущее производство"_qs, &all.get<CurrentProductionScreen>().dataset()},
+        {u"Склад сырья"_qs, &all.get<RawStockScreen>().dataset(), RawStockScreen::ItemOrder},
+        {u"Требование"_qs, &all.get<RequirementScreen>().dataset()},
+        {u"Склад ГП"_qs, &all.get<FinishedGoodsStockScreen>().dataset()},
+        {u"Потребность"_qs, &all.get<PurchaseRequirementScreen>().dataset()},
         {u"Выполнение заявок, месяц"_qs, &byOrder},
     };
 }
@@ -399,9 +410,9 @@ void screens(const Server& server, const QString& database)
                .arg(u"plan"_qs);
     double orders = 0, slowest = 0;
     QString slowestName;
-    for (const ListCase& c : listCases(dm, all, byOrder, pq)) {
+    for (const ListCase& c : listCases(all, byOrder, pq)) {
         const auto [layer, plain] = compareOpen(*c.ds, pq, c.name, nullptr, c.sort, c.prepared);
-        if (c.ds == &all.productionOrdersScreen->dataset())
+        if (c.ds == &all.get<ProductionOrdersScreen>().dataset())
             orders = layer;
         if (layer / plain > slowest) {
             slowest = layer / plain;
@@ -467,7 +478,7 @@ void pagesInHistory(const Server& server, const QString& oneYear, const QString&
                .arg(u"ratio"_qs, 6);
     double most = 0;
     QString mostName;
-    for (const ListCase& c : listCases(dm, all, byOrder, at[1])) {
+    for (const ListCase& c : listCases(all, byOrder, at[1])) {
         const Statement st = statementOf(c.ds->statement(), paramsOf(*c.ds));
         std::pair<long long, long long> measured[2];
         for (int k = 0; k < 2; ++k) {
@@ -507,8 +518,6 @@ std::vector<std::pair<QString, Painted>> clickToRows(const Server& server, const
     WidgetInteraction interaction;
     DataModule dm;
     dm.connection.open(server.odbc(database));
-    for (int shift = 1; shift <= 4; ++shift)   // as the login window leaves them
-        dm.journalShift(shift).setParam(u"OK"_qs, u"ta"_qs);
     Screens screens(dm, interaction);
     MainWindow main(dm, interaction);
     main.setScreens(&screens);
@@ -534,7 +543,7 @@ std::vector<std::pair<QString, Painted>> clickToRows(const Server& server, const
             {u"Заявки в производство"_qs, menu(u"Производство"_qs, u"Заявки"_qs)},
             {u"Текущее производство"_qs, menu(u"Производство"_qs, u"Номенклатура"_qs)},
             {u"Склад сырья"_qs, menu(u"Склады"_qs, u"Склад сырья и заготовок"_qs)},
-            {u"Требование"_qs, [&screens] { screens.requirementScreen->open(); }},
+            {u"Требование"_qs, [&screens] { screens.get<RequirementScreen>().open(); }},
             {u"Склад ГП"_qs, menu(u"Склады"_qs, u"Склад ГП и заготовок"_qs)},
             {u"Потребность"_qs, menu(u"Снабжение"_qs, u"Потребность"_qs)},
             {u"Журнал, a busy day chosen"_qs, menu(u"Производство"_qs, u"Табель"_qs),
@@ -599,18 +608,12 @@ namespace {
 
 using ShiftRows = std::array<int, 4>;
 
-ShiftRows openShifts(DataModule& dm, QDate day)
+ShiftRows openShifts(ShiftRecords& records, QDate day)
 {
     ShiftRows rows{};
-    for (int shift = 1; shift <= 4; ++shift) {
-        Dataset& ds = dm.journalShift(shift);
-        ds.close();
-        ds.setParam(u"data"_qs, day);
-        ds.setParam(u"ok"_qs, u"ta"_qs);
-    }
-    Dataset::openEach({&dm.journalShift1, &dm.journalShift2, &dm.journalShift3, &dm.journalShift4});
+    records.openDay(day);
     for (int shift = 1; shift <= 4; ++shift)
-        rows[size_t(shift - 1)] = dm.journalShift(shift).rowCount();
+        rows[size_t(shift - 1)] = records.shift(shift).rowCount();
     return rows;
 }
 
@@ -620,13 +623,13 @@ int total(const ShiftRows& rows)
 }
 
 // The busy days of the last months: at least half the work of the busiest.
-std::vector<std::pair<QDate, ShiftRows>> busyDays(DataModule& dm)
+std::vector<std::pair<QDate, ShiftRows>> busyDays(ShiftRecords& records)
 {
     std::vector<std::pair<QDate, ShiftRows>> days;
     int busiest = 0;
     for (int back = 20; back <= 90; ++back) {
         const QDate day = QDate::currentDate().addDays(-back);
-        days.emplace_back(day, openShifts(dm, day));
+        days.emplace_back(day, openShifts(records, day));
         busiest = std::max(busiest, total(days.back().second));
     }
     std::erase_if(days, [&](const auto& d) { return 2 * total(d.second) < busiest; });
@@ -649,10 +652,11 @@ std::pair<JournalTimes, JournalTimes> journal(const Server& server, const QStrin
     DataModule one, five;
     one.connection.open(server.odbc(oneYear));
     five.connection.open(server.odbc(fiveYears));
+    ShiftRecords shiftsAt[2] = {ShiftRecords(one.connection), ShiftRecords(five.connection)};
     JournalTimes t[2];
     int best = std::numeric_limits<int>::max();
-    const auto daysAtFive = busyDays(five);
-    for (const auto& [dayAtOne, rowsAtOne] : busyDays(one))
+    const auto daysAtFive = busyDays(shiftsAt[1]);
+    for (const auto& [dayAtOne, rowsAtOne] : busyDays(shiftsAt[0]))
         for (const auto& [dayAtFive, rowsAtFive] : daysAtFive)
             if (const int d = difference(rowsAtOne, rowsAtFive); d < best) {
                 best = d;
@@ -664,8 +668,7 @@ std::pair<JournalTimes, JournalTimes> journal(const Server& server, const QStrin
     std::vector<fair::Values> shifts;
     std::string text;
     for (int shift = 1; shift <= 4; ++shift) {
-        const Statement st = statementOf(five.journalShift(shift).statement(),
-                                         {{u"data"_qs, t[1].day}, {u"ok"_qs, u"ta"_qs}, {u"shift"_qs, shift}});
+        const Statement st = statementOf(ShiftRecords::Statement, {{u"data"_qs, t[1].day}, {u"shift"_qs, shift}});
         shifts.push_back(st.values);
         text = st.text;
     }
@@ -673,12 +676,12 @@ std::pair<JournalTimes, JournalTimes> journal(const Server& server, const QStrin
     std::vector<double> open[2], refresh[2], plain;
     for (int run = 0; run < 25; ++run) {
         for (int k = 0; k < 2; ++k) {
-            DataModule& dm = k == 0 ? one : five;
+            ShiftRecords& records = shiftsAt[k];
             open[k].push_back(timed([&] {
-                const ShiftRows rows = openShifts(dm, t[k].day);
+                const ShiftRows rows = openShifts(records, t[k].day);
                 t[k].rows = total(rows);
             }));
-            refresh[k].push_back(timed([&] { dm.journalShift1.reopen(); }));
+            refresh[k].push_back(timed([&] { records.shift(1).reopen(); }));
         }
         plain.push_back(timed([&] {
             std::vector<fair::Rows> held;
@@ -722,7 +725,6 @@ void record(const Server& server, const QString& database)
     RoundTripCounter counter(server.host.toStdString(), server.port);
     DataModule dm;
     dm.connection.open(server.odbc(database, u"127.0.0.1"_qs, counter.port()));
-    dm.Delim = QStringLiteral(".");
     dm.connection.write(QString::fromLatin1(StockForTheRun));
     std::vector<double> times;
     std::vector<long> trips;
@@ -754,7 +756,6 @@ void historyCost(const Server& server, const QString& database)
 {
     DataModule dm;
     dm.connection.open(server.odbc(database));
-    dm.Delim = QStringLiteral(".");
     dm.connection.write(QString::fromLatin1(StockForTheRun));
     PGconn* owner = server.libpq(database);
     const auto history = [&](bool on) {
@@ -830,16 +831,16 @@ int memoryChild(const QString& side, const QString& database)
     if (side == u"layer") {
         DataModule dm;
         dm.connection.open(server.odbc(database));
-        dm.inventory_items.open();
-        dm.inventory_items.setArrivedSort(QString::fromLatin1(shared_sql::items_sort));
+        Dataset items(dm.connection, u"inventory_items"_qs, ItemList::itemsWhere(u"ii.id <> 0"_qs));
+        items.open();
+        items.setArrivedSort(ItemList::NameOrder);
         const auto [peak, resident] = processMemory();
         out << peak << ' ' << resident << Qt::endl;
         return 0;
     }
     PGconn* pq = server.libpq(database);
-    DataModule statements;
     fair::Rows held;
-    fairRead(pq, statementOf(statements.inventory_items.statement()), fair::How::Cursor, &held);
+    fairRead(pq, statementOf(ItemList::itemsWhere(u"ii.id <> 0"_qs)), fair::How::Cursor, &held);
     const auto [peak, resident] = processMemory();
     out << peak << ' ' << resident << Qt::endl;
     PQfinish(pq);
@@ -855,8 +856,8 @@ void memory(const Server& server, const QString& database)
         DataModule dm;
         dm.connection.open(server.odbc(database));
         PGconn* pq = server.libpq(database);
-        const auto [layer, plain] = compareOpen(dm.inventory_items, pq, u"ТМЦ, 200,000 items"_qs, nullptr,
-                                                QString::fromLatin1(shared_sql::items_sort));
+        Dataset items(dm.connection, u"inventory_items"_qs, ItemList::itemsWhere(u"ii.id <> 0"_qs));
+        const auto [layer, plain] = compareOpen(items, pq, u"ТМЦ, 200,000 items"_qs, nullptr, ItemList::NameOrder);
         PQfinish(pq);
         ratioGoal(u"the item list ≤ 1.1× the libpq reader at 200,000 items"_qs, layer / plain, 1.1);
 

@@ -73,8 +73,6 @@ void TestChanges::aRowsHistoryShowsCaptionsAndValues()
         QVERIFY(grid.datasetModel()->dataset().locate(u"fio"_qs, u"Кузнецов Дмитрий Андреевич"_qs));
         child<QAction>(grid, u"history"_qs).trigger();
     };
-    for (int shift = 1; shift <= 4; ++shift)
-        program->dm.journalShift(shift).setParam(u"OK"_qs, u"ta"_qs);
     program->menu(u"Производство"_qs, u"Табель"_qs);
     QVERIFY2(program->person.messages.empty(), qPrintable(program->person.lastText()));
     QVERIFY2(lines.contains(u"director|Иванов Иван Иванович|Изменение|Часы|4|5"_qs), qPrintable(lines.join(u'\n')));

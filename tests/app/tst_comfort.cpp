@@ -11,6 +11,7 @@
 #include "SearchField.h"
 #include "Translations.h"
 #include "Widgets.h"
+#include "RequirementScreen.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -307,7 +308,7 @@ void TestComfort::aStorekeepersDayNeedsNoMouse()
     // Row 3 into work, and its material issued from the raw stock.
     person.answers = {true};
     person.screens[u"TForm55"_qs] = [&](QDialog& orders) {
-        QVERIFY(program->screens.productionOrdersScreen->dataset().locate(u"id"_qs, 3));
+        QVERIFY(program->screens.get<ProductionOrdersScreen>().dataset().locate(u"id"_qs, 3));
         key(orders, Qt::Key_Return, Qt::ControlModifier);
     };
     program->menu(u"Производство"_qs, u"Заявки"_qs);
@@ -316,7 +317,7 @@ void TestComfort::aStorekeepersDayNeedsNoMouse()
         person.screens[u"TForm47"_qs] = [&](QDialog& requirement) {
             // The material's and the paint's warehouse (Ctrl+Enter, then Enter on
             // the first listed), then "Отгрузить" (Enter) on the material's line.
-            Dataset& lines = program->dm.spec_out;
+            Dataset& lines = program->screens.get<RequirementScreen>().dataset();
             person.screens[u"TForm57"_qs] = [&](QDialog& warehouses) { key(warehouses, Qt::Key_Return); };
             for (int row = 0; row < lines.rowCount(); ++row) {
                 lines.setCurrentRow(row);

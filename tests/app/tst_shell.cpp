@@ -2,7 +2,10 @@
 
 #include "BuildStamp.h"
 #include "DataModule.h"
+#include "Dataset.h"
 #include "Errors.h"
+#include "GridScreen.h"
+#include "Dataset.h"
 #include "Connection.h"
 #include "ConnectionStrings.h"
 #include "LoginTarget.h"
@@ -24,6 +27,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,7 +47,6 @@ private slots:
     void buildStamp();
     void versionCheck_data();
     void versionCheck();
-    void versionCheckIgnoresAnUnknownSeparator();
     void loginTarget_data();
     void loginTarget();
     void loginShowsTheMainWindow();
@@ -59,6 +62,7 @@ private slots:
     void menuOpensEachScreenOnItsDataset_data();
     void menuOpensEachScreenOnItsDataset();
     void everyVisibleMenuEntryOpensItsScreen();
+    void everyListOpensOnTheDemoData();
     void escapeAndExitCloseTheMainWindow();
     void clearDatabaseEmptiesDayToDayTables();
     void clearDatabaseFailureChangesNothing();
@@ -164,35 +168,23 @@ void TestShell::versionCheck()
     const int storedTime = build.time + seconds;
     db->execAsOwner(u"update ver set d = %1, t = %2, delim = ','"_qs.arg(storedDate).arg(storedTime));
 
-    program->mainWindow->CheckProgramVersion();
+    program->mainWindow->checkProgramVersion();
 
     QCOMPARE(program->mainWindow->BuildDate, build.date);
     QCOMPARE(program->mainWindow->BuildTime, build.time);
-    QCOMPARE(program->dm.Delim, u","_qs);
     QCOMPARE(db->scalar(u"select d || ' ' || t from ver"_qs).toString(),
              stamped ? u"%1 %2"_qs.arg(build.date).arg(build.time) : u"%1 %2"_qs.arg(storedDate).arg(storedTime));
     if (refused) {
         QCOMPARE(person.lastText(), u"Версия программы не соответствует БД! Запустите программу через 5 мин."_qs);
         QCOMPARE(person.messages.back().caption, u"Ошибка"_qs);
         QCOMPARE(person.quits, std::vector<int>{1});
-        auto* shutdown = program->login->findChild<QTimer*>(u"Timer1"_qs);
+        auto* shutdown = program->login->findChild<QTimer*>(u"shutdown"_qs);
         QVERIFY(shutdown->isActive());
         QCOMPARE(shutdown->interval(), 5500);
     } else {
         QVERIFY(person.messages.empty());
         QVERIFY(person.quits.empty());
     }
-}
-
-void TestShell::versionCheckIgnoresAnUnknownSeparator()
-{
-    startProgram({}, TestDatabase::Content::Empty);
-    // Stored past the database's own rule (by its owner, who may drop it).
-    db->execAsOwner(u"alter table ver drop constraint ver_delim; update ver set delim = '1'"_qs);
-    program->dm.Delim = u","_qs;
-    program->mainWindow->CheckProgramVersion();
-    QCOMPARE(program->dm.Delim, u","_qs);
-    QVERIFY(person.messages.empty());
 }
 
 void TestShell::loginTarget_data()
@@ -261,7 +253,7 @@ void TestShell::loginShowsTheMainWindow()
 
     QCOMPARE(person.shown, std::vector<QString>{u"TForm1"_qs});
     QCOMPARE(caption, u"VIZODI.ERP (Data Source: vz_login_test)"_qs);
-    const ProductionJournal& journal = *program->screens->productionJournal;
+    const ProductionJournal& journal = program->screens->get<ProductionJournal>();
     const Session& session = program->dm.session;
     QCOMPARE(session.login, u"director"_qs);
     QCOMPARE(session.account, 1);
@@ -269,8 +261,6 @@ void TestShell::loginShowsTheMainWindow()
     // The password went to the connection that may have to open itself anew, and nowhere else.
     QVERIFY(program->dm.connection.connectionString().contains(u"director"_qs));
     QCOMPARE(journal.currentShift, 1);
-    for (int shift = 1; shift <= 4; ++shift)
-        QCOMPARE(program->dm.journalShift(shift).param(u"ok"_qs).toString(), u"ta"_qs);
     QCOMPARE(db->scalar(u"select session_user"_qs).toString(), u"director"_qs);
     QCOMPARE(person.quits, std::vector<int>{0});   // closing the main window ends the program
     QVERIFY(person.messages.empty());
@@ -375,7 +365,7 @@ void TestShell::accountRules()
     for (const QString& entry : {u"Перемещения"_qs, u"Инвентаризации"_qs})
         QCOMPARE(main.command(u"Склады"_qs, entry)->isEnabled(), records);
 
-    ProductionJournal& journal = *program->screens->productionJournal;
+    ProductionJournal& journal = program->screens->get<ProductionJournal>();
     for (const QString& name : {u"add"_qs, u"edit"_qs, u"remove"_qs, u"accept"_qs})
         QCOMPARE(journal.findChild<QWidget*>(name)->isEnabled(), records);
     for (const QString& name : {u"shift1"_qs, u"shift2"_qs, u"shift3"_qs, u"shift4"_qs, u"date"_qs, u"dayOff"_qs,
@@ -423,74 +413,117 @@ void TestShell::mainMenuHasEveryEntry()
     QCOMPARE(person.shown, std::vector<QString>{u"TForm45"_qs});
 }
 
-using Member = Dataset DataModule::*;
-Q_DECLARE_METATYPE(Member)
+namespace {
+
+// The entry of the table of screens a menu entry comes from.
+const ScreenEntry& entryOf(const QString& menu, const QString& item)
+{
+    for (const ScreenEntry& entry : screenTable())
+        if (entry.menu == menu && entry.item == item)
+            return entry;
+    qFatal("no entry %s → %s", qPrintable(menu), qPrintable(item));
+}
+
+} // namespace
 
 void TestShell::menuOpensEachScreenOnItsDataset_data()
 {
     QTest::addColumn<QString>("item");
-    QTest::addColumn<QString>("screen");
-    QTest::addColumn<Member>("dataset");
     QTest::addColumn<int>("rows");
-    QTest::newRow("departments") << "Подразделения" << "TForm30" << &DataModule::department << 7;   // no "(нет)"
-    QTest::newRow("workers") << "Персонал" << "TForm5" << &DataModule::workers << 12;
-    QTest::newRow("positions") << "Должности" << "TForm26" << &DataModule::staffpos << 8;
-    QTest::newRow("roles") << "Роли" << "TForm32" << &DataModule::role << 6;
-    QTest::newRow("counterparties") << "Контрагенты" << "TForm34" << &DataModule::jur_person << 5;
-    QTest::newRow("kinds") << "Вид номенклатуры" << "TForm28" << &DataModule::nomenclature << 5;
-    QTest::newRow("role administration") << "Администрирование" << "TForm35" << &DataModule::role << 6;
+    QTest::newRow("departments") << "Подразделения" << 7;   // no "(нет)"
+    QTest::newRow("workers") << "Персонал" << 12;
+    QTest::newRow("positions") << "Должности" << 8;
+    QTest::newRow("roles") << "Роли" << 6;
+    QTest::newRow("counterparties") << "Контрагенты" << 5;
+    QTest::newRow("kinds") << "Вид номенклатуры" << 5;
+    QTest::newRow("role administration") << "Администрирование" << 6;
 }
 
 void TestShell::menuOpensEachScreenOnItsDataset()
 {
     QFETCH(QString, item);
-    QFETCH(QString, screen);
-    QFETCH(Member, dataset);
     QFETCH(int, rows);
     startProgram({});
-    Dataset& ds = program->dm.*dataset;
+    auto& screen = static_cast<GridScreen&>(program->screens->of(entryOf(u"Справочники"_qs, item)));
+    const QString name = screen.objectName();
     int seen = -1;
-    person.screens[screen] = [&](QDialog& shown) {
-        seen = ds.rowCount();
-        if (auto* add = shown.findChild<QPushButton*>(u"add"_qs); add && screen != u"TForm32")
+    person.screens[name] = [&](QDialog& shown) {
+        seen = screen.dataset().rowCount();
+        if (auto* add = shown.findChild<QPushButton*>(u"add"_qs); add && name != u"TForm32")
             QVERIFY(!add->isHidden());
     };
     program->mainWindow->command(u"Справочники"_qs, item)->trigger();
     QVERIFY2(person.messages.empty(), qPrintable(person.lastText()));
-    QCOMPARE(person.shown, std::vector<QString>{screen});
+    QCOMPARE(person.shown, std::vector<QString>{name});
     QCOMPARE(seen, rows);
-    QVERIFY(!ds.isOpen());
+    QVERIFY(!screen.dataset().isOpen());
 }
 
+// Each entry of the menu shows the screen its entry of the table names, and
+// leaves no list open behind it.
 void TestShell::everyVisibleMenuEntryOpensItsScreen()
 {
     startProgram({});
-    DataModule& dm = program->dm;
-    const std::vector<Dataset*> shared = {&dm.workers,   &dm.department, &dm.staffpos, &dm.nomenclature, &dm.role,
-                                          &dm.jur_person, &dm.inventory_items, &dm.proc_tech, &dm.operation_type,
-                                          &dm.stock,      &dm.stock_in,   &dm.spec_out, &dm.app_doc,      &dm.app_spec};
-    QMenuBar* bar = program->mainWindow->findChild<QMenuBar*>();
+    const MainWindow& main = *program->mainWindow;
     int entries = 0;
-    for (QAction* top : bar->actions()) {
-        if (!top->isVisible() || top->text().remove(u'&') == u"Выход"_qs)
+    for (const ScreenEntry& entry : screenTable()) {
+        // The clear and the backups open a file dialog first: they are tested
+        // on their own below.
+        static const QStringList own{u"Очистить базу"_qs, u"Резервная копия…"_qs, u"Восстановить…"_qs};
+        if (entry.menu.isEmpty() || entry.menu == u"Выход" || own.contains(entry.item))
             continue;
-        for (QAction* entry : top->menu() ? top->menu()->actions() : QList<QAction*>{top}) {
-            // The clear and the backups open a file dialog first: they are tested
-            // on their own below.
-            static const QStringList own{u"Очистить базу"_qs, u"Резервная копия…"_qs, u"Восстановить…"_qs};
-            if (entry->isSeparator() || !entry->isVisible() || own.contains(entry->text().remove(u'&')))
-                continue;
-            const QString name = top->text().remove(u'&') + u" → "_qs + entry->text().remove(u'&');
-            person.shown.clear();
-            entry->trigger();
-            QVERIFY2(person.messages.empty(), qPrintable(name + u": "_qs + person.lastText()));
-            QVERIFY2(person.shown.size() == 1, qPrintable(name));
-            for (Dataset* ds : shared)
-                QVERIFY2(!ds->isOpen(), qPrintable(name + u" leaves "_qs + ds->name() + u" open"_qs));
-            ++entries;
-        }
+        QAction* action = entry.item.isEmpty() ? main.topCommand(entry.menu) : main.command(entry.menu, entry.item);
+        QVERIFY2(action && action->isVisible(), qPrintable(entry.menuPath()));
+        person.shown.clear();
+        action->trigger();
+        const QString name = entry.menuPath();
+        QVERIFY2(person.messages.empty(), qPrintable(name + u": "_qs + person.lastText()));
+        QVERIFY2(person.shown.size() == 1, qPrintable(name));
+        QCOMPARE(person.shown[0], program->screens->of(entry).objectName());
+        for (QDialog* screen : program->screens->all())
+            if (auto* grid = qobject_cast<GridScreen*>(screen))
+                QVERIFY2(!grid->dataset().isOpen(), qPrintable(name + u" leaves "_qs + grid->objectName() + u" open"_qs));
+        ++entries;
     }
     QCOMPARE(entries, 24);
+}
+
+// Every list of every screen of the table reads on the demo data; those the
+// demo fills as the firm's books stand are counted.
+void TestShell::everyListOpensOnTheDemoData()
+{
+    startProgram({});
+    const std::map<QString, int> rows = {
+        {u"WorkersScreen"_qs, 12},       {u"DepartmentsScreen"_qs, 7},   {u"PositionsScreen"_qs, 8},
+        {u"NomenclatureKindsScreen"_qs, 5}, {u"RolesScreen"_qs, 6},      {u"RoleAdministrationScreen"_qs, 6},
+        {u"CounterpartiesScreen"_qs, 5},  {u"ItemsScreen"_qs, 10},        {u"ProcessesScreen"_qs, 3},
+        {u"OperationTypesScreen"_qs, 7}, {u"RawStockScreen"_qs, 5},      {u"RawReceiptsScreen"_qs, 2},
+        {u"RequirementScreen"_qs, 5},     {u"CustomerOrdersScreen"_qs, 3}, {u"ProductReserveScreen"_qs, 2},
+    };
+    int counted = 0;
+    for (const ScreenEntry& entry : screenTable()) {
+        auto* list = entry.isScreen() ? qobject_cast<GridScreen*>(&program->screens->of(entry)) : nullptr;
+        if (!list)
+            continue;
+        Dataset& ds = list->dataset();
+        // A list of one document or period, with none given, is empty.
+        static const QRegularExpression named(uR"((?<!:):([A-Za-z_]\w*))"_qs);
+        for (const QRegularExpressionMatch& name : named.globalMatch(ds.statement()))
+            if (!ds.param(name.captured(1)).isValid())
+                ds.setParam(name.captured(1), QVariant());
+        ds.setParam(u"ii_id"_qs, 7);   // the reserve of one item
+        try {
+            ds.open();
+        } catch (const DbError& e) {
+            QFAIL(qPrintable(entry.className + u": "_qs + e.message() + u" "_qs + e.details()));
+        }
+        if (const auto expected = rows.find(entry.className); expected != rows.end()) {
+            QVERIFY2(ds.rowCount() == expected->second, qPrintable(entry.className));
+            ++counted;
+        }
+        ds.close();
+    }
+    QCOMPARE(counted, int(rows.size()));
 }
 
 void TestShell::escapeAndExitCloseTheMainWindow()

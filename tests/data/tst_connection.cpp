@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "ConnectionStrings.h"
 #include "DataModule.h"
+#include "Dataset.h"
 #include "Errors.h"
 #include "RoundTripCounter.h"
 #include "SqlText.h"
@@ -80,8 +81,7 @@ void TestConnection::typedTextRoundTrip_data()
 void TestConnection::typedTextRoundTrip()
 {
     QFETCH(QString, typed);
-    dm->command.setText(u"insert into notes (body) values (:body)"_qs, {{u"body"_qs, typed}});
-    dm->command.execute();
+    dm->connection.write(u"insert into notes (body) values (:body)"_qs, {{u"body"_qs, typed}});
 
     Dataset ds(dm->connection, u"notes"_qs, u"select body from notes where body = :typed"_qs);
     ds.setParam(u"typed"_qs, typed);
@@ -123,10 +123,8 @@ void TestConnection::failedStatementRollsBackTheWholeOperation()
 {
     try {
         dm->atomically([&] {
-            dm->command.setText(u"insert into notes(body, amount) values('first', 1.5)"_qs);
-            dm->command.execute();
-            dm->command.setText(u"insert into notes(body) values(null)"_qs);   // refused: body is required
-            dm->command.execute();
+            dm->connection.write(u"insert into notes(body, amount) values('first', 1.5)"_qs);
+            dm->connection.write(u"insert into notes(body) values(null)"_qs);   // refused: body is required
         });
         QFAIL("the failing statement did not throw");
     } catch (const DbError& e) {
@@ -138,8 +136,7 @@ void TestConnection::failedStatementRollsBackTheWholeOperation()
 
     // The connection is usable again, and a whole operation is kept.
     dm->atomically([&] {
-        dm->command.setText(u"insert into notes(body, amount) values('kept', 29486.6910)"_qs);
-        dm->command.execute();
+        dm->connection.write(u"insert into notes(body, amount) values('kept', 29486.6910)"_qs);
     });
     QCOMPARE(db->scalar(u"select amount::text from notes"_qs).toString(), u"29486.6910"_qs);
 }
@@ -148,8 +145,7 @@ void TestConnection::innerTransactionJoinsOuter()
 {
     auto addNote = [&](const QString& body) {
         dm->atomically([&] {
-            dm->command.setText(u"insert into notes(body) values(:body)"_qs, {{u"body"_qs, body}});
-            dm->command.execute();
+            dm->connection.write(u"insert into notes(body) values(:body)"_qs, {{u"body"_qs, body}});
         });
     };
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, dm->atomically([&] {
@@ -178,8 +174,7 @@ void TestConnection::committedWorkIsSeenByAnotherWorkstation()
     other.open(db->connectionString());
     {
         Transaction tx(dm->connection);
-        dm->command.setText(u"insert into notes(body) values('pending')"_qs);
-        dm->command.execute();
+        dm->connection.write(u"insert into notes(body) values('pending')"_qs);
         Rows q = other.read(u"select count(*) from notes"_qs);
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), 0);

@@ -1,78 +1,16 @@
-// Numbers as people type them and as the database keeps them.
+// Numbers as the database keeps them: exact decimals, their text and arithmetic.
 
 #include "Decimal.h"
-#include "Errors.h"
-#include "Numbers.h"
 
 #include <QTest>
 
 class TestNumbers : public QObject {
     Q_OBJECT
 private slots:
-    void normalize_data();
-    void normalize();
-    void typedNumber_data();
-    void typedNumber();
-    void typedNumberRefusesText();
     void decimalText_data();
     void decimalText();
     void decimalArithmetic();
 };
-
-void TestNumbers::normalize_data()
-{
-    QTest::addColumn<QString>("delim");
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("empty is zero") << "." << "" << "0";
-    QTest::newRow("comma") << "." << "12,5" << "12.5";
-    QTest::newRow("point stays") << "." << "12.5" << "12.5";
-    QTest::newRow("comma wins over point") << "." << "1.234,5" << "1.234.5";
-    QTest::newRow("first comma only") << "." << "1,2,3" << "1.2,3";
-    QTest::newRow("text untouched") << "." << "abc" << "abc";
-    QTest::newRow("blank is not empty") << "." << " " << " ";
-    QTest::newRow("comma separator") << "," << "12.5" << "12,5";
-    QTest::newRow("no separator keeps the fraction") << "" << "12,5" << "12.5";
-}
-
-void TestNumbers::normalize()
-{
-    QFETCH(QString, delim);
-    QFETCH(QString, typed);
-    QFETCH(QString, expected);
-    QCOMPARE(NormalizeNumber(typed, delim), expected);
-}
-
-void TestNumbers::typedNumber_data()
-{
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("comma") << "12,5" << "12.5";
-    QTest::newRow("point") << "12.5" << "12.5";
-    QTest::newRow("empty") << "" << "0";
-    QTest::newRow("blanks around") << " 7 " << "7";
-    QTest::newRow("negative") << "-0,25" << "-0.25";
-    QTest::newRow("many digits") << "12345678901234567890,1234" << "12345678901234567890.1234";
-}
-
-void TestNumbers::typedNumber()
-{
-    QFETCH(QString, typed);
-    QFETCH(QString, expected);
-    QCOMPARE(::typedNumber(typed, QStringLiteral(".")).toString(), expected);
-}
-
-void TestNumbers::typedNumberRefusesText()
-{
-    for (const QString& typed : {u"abc"_qs, u"1,2,3"_qs, u"1.234,5"_qs, u"12;drop"_qs, u"1e"_qs}) {
-        try {
-            ::typedNumber(typed, QStringLiteral("."));
-            QFAIL(qPrintable(typed + QStringLiteral(" was taken as a number")));
-        } catch (const InputError& e) {
-            QVERIFY(e.message().contains(typed));
-        }
-    }
-}
 
 void TestNumbers::decimalText_data()
 {

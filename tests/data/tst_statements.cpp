@@ -4,7 +4,9 @@
 
 #include "DataModule.h"
 #include "OutsideProgram.h"
-#include "SharedStatements.h"
+#include "ItemList.h"
+#include "ProcessesScreen.h"
+#include "ShiftRecords.h"
 #include "TestDatabase.h"
 
 #include <QDirIterator>
@@ -15,9 +17,10 @@
 
 namespace before {
 
-// The statements as they were before they were rewritten for speed.
+// The statements as they were before they were rewritten for speed (the item
+// list's with the process's id, which it lists since).
 inline constexpr char inventory_items[] =
-    R"(select ii.*, (CASE ii.ral WHEN true THEN '+' END) as s_ral, it.s_caption as s_type, n.s_caption as s_nom,  m.s_identification, (select count(pt.id) from  mnf_proc_tech.proc_tech pt where pt.id_inventory_items = ii.id) as tp_cnt,pt2.id_gds, ii2.marka as s_caption_gds from cmn_inventory_items.inventory_items ii left join cmn_inventory_items.ii_type it on ii.id_type = it.id left join cmn_inventory_items.nomenclature n on ii.id_nom = n.id left join  cmn_msm.msm m on m.id = ii.id_msm left join mnf_proc_tech.proc_tech pt2 on ii.id=pt2.id_inventory_items left join cmn_inventory_items.inventory_items ii2 on ii2.id=pt2.id_gds where ii.id <> 0 order by ii.marka)";
+    R"(select ii.*, (CASE ii.ral WHEN true THEN '+' END) as s_ral, it.s_caption as s_type, n.s_caption as s_nom,  m.s_identification, (select count(pt.id) from  mnf_proc_tech.proc_tech pt where pt.id_inventory_items = ii.id) as tp_cnt,pt2.id as id_proc_tech, pt2.id_gds, ii2.marka as s_caption_gds from cmn_inventory_items.inventory_items ii left join cmn_inventory_items.ii_type it on ii.id_type = it.id left join cmn_inventory_items.nomenclature n on ii.id_nom = n.id left join  cmn_msm.msm m on m.id = ii.id_msm left join mnf_proc_tech.proc_tech pt2 on ii.id=pt2.id_inventory_items left join cmn_inventory_items.inventory_items ii2 on ii2.id=pt2.id_gds where ii.id <> 0 order by ii.marka)";
 inline constexpr char proc_tech[] =
     R"(select (case when sum(o.price) is null then 0 else sum(o.price) end) as full_price, pt.id, pt.s_caption, ii.marka as s_ii, pt.id_inventory_items, pt.id_gds, ii2.marka s_gds from mnf_proc_tech.proc_tech pt left outer join mnf_operation.operation o on pt.id = o.id_proc_tech left join cmn_inventory_items.inventory_items ii on  ii.id = pt.id_inventory_items left join cmn_inventory_items.inventory_items ii2 on  ii2.id = pt.id_gds group by pt.id, ii.marka, ii2.marka order by s_ii)";
 inline constexpr char smena[] =
@@ -68,21 +71,20 @@ void TestStatements::compare(const QString& original, const QString& rewritten, 
 
 void TestStatements::compareAll()
 {
-    compare(QString::fromUtf8(before::inventory_items), QString::fromUtf8(shared_sql::inventory_items));
-    compare(QString::fromUtf8(before::proc_tech), QString::fromUtf8(shared_sql::proc_tech));
+    compare(QString::fromUtf8(before::inventory_items), ItemList::itemsWhere(u"ii.id <> 0"_qs));
+    compare(QString::fromUtf8(before::proc_tech), ProcessesScreen::Processes);
 
     // Every shift of the busiest days and of the day of the newest record.
     const QString days = u"select string_agg(data::text, ',') from ((select data from accounts_dep.smena "
                          "group by data order by count(*) desc, data limit 3) union select data from "
                          "accounts_dep.smena where id = (select max(id) from accounts_dep.smena)) d"_qs;
     for (const QString& day : db->scalar(days).toString().split(u',', Qt::SkipEmptyParts))
-        for (int shift = 1; shift <= 3; ++shift)
-            for (const char* ok : {"ta", "ok"}) {
-                const sql::Params params{{u"data"_qs, QDate::fromString(day, Qt::ISODate)},
-                                         {u"ok"_qs, QString::fromLatin1(ok)},
-                                         {u"shift"_qs, shift}};
-                compare(QString::fromUtf8(before::smena).arg(shift), QString::fromUtf8(shared_sql::smena), params);
-            }
+        for (int shift = 1; shift <= 3; ++shift) {
+            const sql::Params params{{u"data"_qs, QDate::fromString(day, Qt::ISODate)},
+                                     {u"ok"_qs, u"ta"_qs},   // what the journal always asked for
+                                     {u"shift"_qs, shift}};
+            compare(QString::fromUtf8(before::smena).arg(shift), ShiftRecords::Statement, params);
+        }
 }
 
 void TestStatements::rewrittenStatementsReturnTheSameRows_data()

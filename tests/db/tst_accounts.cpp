@@ -6,6 +6,7 @@
 
 #include "ConnectionStrings.h"
 #include "DataModule.h"
+#include "Dataset.h"
 #include "Errors.h"
 #include "Orders.h"
 #include "Recording.h"
@@ -552,7 +553,6 @@ void TestAccounts::aWriteWhoseReplyIsLostIsNotSentAgain()
     // does not write again: the person is told to look and repeat.
     RoundTripCounter relay(qEnvironmentVariable("PGHOST").toStdString(), qEnvironmentVariableIntValue("PGPORT"));
     DataModule workstation;
-    workstation.Delim = u"."_qs;
     workstation.connection.open(odbc::driverConnectionString(u"127.0.0.1"_qs, db->name(), u"director"_qs, u"director"_qs,
                                                          relay.port()));
     const NewWorkRecord cut{.worker = 3, .item = 7, .operation = 1, .process = 1, .order = 1, .orderRow = 1,

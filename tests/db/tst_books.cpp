@@ -197,7 +197,6 @@ void TestBooks::twoWorkstationsAtOnce()
     QStringList outcomes[2];
     const auto work = [&](int side, const Operation& operation) {
         DataModule workstation;
-        workstation.Delim = QStringLiteral(".");
         workstation.connection.open(db->connectionString());
         ++ready;
         while (ready < 2)

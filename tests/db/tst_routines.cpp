@@ -81,8 +81,7 @@ void TestRoutines::truncateTablesEmptiesOneSchema()
     QVERIFY(db->scalar(u"select count(*) from stk_stocks.stock"_qs).toInt() > 0);
     QVERIFY(db->scalar(u"select count(*) from accounts_dep.smena"_qs).toInt() > 0);
 
-    dm->command.setText(u"SELECT truncate_tables('no_such_schema');"_qs);
-    QVERIFY_THROWS_EXCEPTION(DbError, dm->command.execute());
+    QVERIFY_THROWS_EXCEPTION(DbError, dm->connection.write(u"SELECT truncate_tables('no_such_schema');"_qs));
 }
 
 void TestRoutines::divideSharesWithoutLoss_data()
@@ -203,11 +202,11 @@ void TestRoutines::divideRefusesOrChangesNothing()
     const QString brigadeBefore =
         db->scalar(u"select count(*) from accounts_dep.person_temp where id_smena = %1"_qs.arg(record)).toString();
 
-    dm->command.setText(u"select accounts_dep.divide_between_person(%1, 'hours_ktu')"_qs.arg(record));
+    const QString divide = u"select accounts_dep.divide_between_person(%1, 'hours_ktu')"_qs.arg(record);
     if (refused)
-        QVERIFY_THROWS_EXCEPTION(DbError, dm->command.execute());
+        QVERIFY_THROWS_EXCEPTION(DbError, dm->connection.write(divide));
     else
-        dm->command.execute();
+        dm->connection.write(divide);
 
     QCOMPARE(recordsOf(), before);
     QCOMPARE(db->scalar(u"select count(*) from accounts_dep.person_temp where id_smena = %1"_qs.arg(record)).toString(),

@@ -2,6 +2,7 @@
 // placeholder rows, deletion rules, and how dates typed as text are read.
 
 #include "DataModule.h"
+#include "Dataset.h"
 #include "Errors.h"
 #include "TestDatabase.h"
 
@@ -139,8 +140,8 @@ void TestSchema::defaultsTheProgramLeavesOut()
         insert into stk_stocks.stock_in (id_jur_pers, date_in, id_department) values (1, current_date, 1);
         insert into stk_stocks.spec_in (id_stock_in, id_gds, id_msm, cnt_gds, price) values (1, 1, 1, 3, 2.5);)"_qs);
 
-    dm->workers.open();   // a person added without b_employee is a worker at once
-    QCOMPARE(dm->workers.rowCount(), 1);
+    // A person added without b_employee is a worker at once.
+    QVERIFY(db->scalar(u"select bool_and(b_employee) from cmn_contractor.person"_qs).toBool());
     QVERIFY(db->scalar(u"select abs(extract(epoch from now() - d_date)) < 60 from mnf_app.app_doc"_qs).toBool());
     QCOMPARE(db->scalar(u"select state || ' ' || accept || ' ' || done || ' ' || accept_stock from mnf_app.app_spec"_qs)
                  .toString(),
@@ -180,11 +181,12 @@ void TestSchema::placeholderAndReferenceRows()
         }
     }
 
-    // A department without a parent is listed, through the placeholder's view row.
+    // A department without a parent has the placeholder's view row for one.
     db->exec(u"insert into cmn_department.department (s_caption) values ('Цех')"_qs);
-    dm->department.open();
-    QVERIFY(dm->department.locate(u"s_caption"_qs, u"Цех"_qs));
-    QCOMPARE(dm->department.integer(u"id_parent"_qs), 0);
+    QCOMPARE(db->scalar(u"select count(*) from cmn_department.department d join cmn_department.v_department p "
+                        "on p.id = d.id_parent where d.s_caption = 'Цех' and d.id_parent = 0"_qs)
+                 .toInt(),
+             1);
 }
 
 void TestSchema::datesAreReadDayFirst()
@@ -249,9 +251,8 @@ void TestSchema::writesTheDatabaseRefuses_data()
 void TestSchema::writesTheDatabaseRefuses()
 {
     QFETCH(QString, statement);
-    dm->command.setText(statement);
     try {
-        dm->command.execute();
+        dm->connection.write(statement);
         QFAIL("accepted");
     } catch (const DbError& e) {
         // A CHECK the database holds is said in Russian; its own words stay under the details.

@@ -6,6 +6,7 @@
 
 #include "Bounds.h"
 #include "DataModule.h"
+#include "Dataset.h"
 #include "Errors.h"
 #include "Orders.h"
 #include "Recording.h"
@@ -67,7 +68,7 @@ void TestOrders::stockIsThePlainSumOfTheRowsOwnMaterial()
     // the post from angle: the row keeps the process it was entered with.
     db->exec(u"insert into stk_stocks.stock (id_stock, id_ii, count, reserve, price) values (5, 2, 800, 0, 120);"
              "insert into mnf_proc_tech.proc_tech (s_caption, id_inventory_items, id_gds) values ('Стойка из уголка', 8, 3)"_qs);
-    Dataset rows(dm->connection, u"rows"_qs, orderRows(QString()));
+    Dataset rows(dm->connection, u"rows"_qs, orderRowsWhere(QString()));
     rows.open();
     QCOMPARE(rows.rowCount(), 4);
     QVERIFY(rows.locate(u"id"_qs, 3));
@@ -84,7 +85,7 @@ void TestOrders::stockIsThePlainSumOfTheRowsOwnMaterial()
 void TestOrders::rowsAreListedWhileTheStockIsEmpty()
 {
     db->exec(u"delete from stk_stocks.stock"_qs);
-    Dataset rows(dm->connection, u"rows"_qs, orderRows(QString()));
+    Dataset rows(dm->connection, u"rows"_qs, orderRowsWhere(QString()));
     rows.open();
     QCOMPARE(rows.rowCount(), 4);
     QVERIFY(rows.isNull(u"stk_gds"_qs));

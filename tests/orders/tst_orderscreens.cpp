@@ -2,6 +2,7 @@
 // production journal, on the demo data.
 
 #include "DataModule.h"
+#include "Dataset.h"
 #include "DbGrid.h"
 #include "Orders.h"
 #include "ScriptedInteraction.h"
@@ -13,6 +14,10 @@
 #include "ProductionOrdersScreen.h"
 #include "DemoProgram.h"
 #include "Widgets.h"
+#include "CounterpartiesScreen.h"
+#include "CustomerOrdersScreen.h"
+#include "ProductReserveScreen.h"
+#include "WorkersScreen.h"
 
 #include <QAction>
 #include <QLabel>
@@ -63,7 +68,7 @@ bool TestOrderScreens::addRow(QDialog& rowsScreen, const QString& item, const QS
     bool stayedOpen = false;
     program->person.screens[u"TForm44"_qs] = [&](QDialog& dialog) {
         program->person.screens[u"TForm3"_qs] = [&](QDialog& items) {
-            QVERIFY(program->dm.inventory_items.locate(u"marka"_qs, item));
+            QVERIFY(program->screens.get<ItemsScreen>().dataset().locate(u"marka"_qs, item));
             click(items, u"second"_qs);
         };
         click(dialog, u"itemPick"_qs);
@@ -82,12 +87,12 @@ void TestOrderScreens::enterAnOrderWithTwoRows()
     program->person.screens[u"TForm41"_qs] = [&](QDialog& orders) {
         program->person.screens[u"TForm43"_qs] = [&](QDialog& header) {
             program->person.screens[u"TForm34"_qs] = [&](QDialog& list) {
-                QVERIFY(program->dm.jur_person.locate(u"s_caption"_qs, u"Уралпрофиль"_qs));
+                QVERIFY(program->screens.get<CounterpartiesScreen>().dataset().locate(u"s_caption"_qs, u"Уралпрофиль"_qs));
                 click(list, u"second"_qs);
             };
             click(header, u"counterpartyPick"_qs);
             program->person.screens[u"TForm5"_qs] = [&](QDialog& list) {
-                QVERIFY(program->dm.workers.locate(u"s_caption"_qs, u"Новикова Ольга Игоревна"_qs));
+                QVERIFY(program->screens.get<WorkersScreen>().dataset().locate(u"s_caption"_qs, u"Новикова Ольга Игоревна"_qs));
                 click(list, u"second"_qs);
             };
             click(header, u"executorPick"_qs);
@@ -95,7 +100,7 @@ void TestOrderScreens::enterAnOrderWithTwoRows()
             click(header, u"save"_qs);
         };
         click(orders, u"add"_qs);
-        Dataset& list = program->dm.app_doc;
+        Dataset& list = program->screens.get<CustomerOrdersScreen>().dataset();
         QCOMPARE(list.rowCount(), 4);
         QCOMPARE(list.text(u"s_jp_caption"_qs), u"АО \"Уралпрофиль\""_qs);   // newest first
 
@@ -130,7 +135,7 @@ void TestOrderScreens::enterAnOrderWithTwoRows()
     QCOMPARE(text(u"select string_agg(id_jur_person || ' ' || id_person, '; ' order by id) from mnf_app.app_doc "
                   "where id > 3"_qs),
              u"3 10"_qs);
-    QVERIFY(!program->dm.app_doc.isOpen());
+    QVERIFY(!program->screens.get<CustomerOrdersScreen>().dataset().isOpen());
 }
 
 void TestOrderScreens::rowDialogRefuses_data()
@@ -166,7 +171,7 @@ void TestOrderScreens::rowDialogRefuses()
             program->person.answers = {false};
             stayedOpen = addRow(rows, item, quantity, paint, price);
         };
-        doubleClickRow(orders, program->dm.app_doc, u"id"_qs, 2);
+        doubleClickRow(orders, program->screens.get<CustomerOrdersScreen>().dataset(), u"id"_qs, 2);
     };
     menu(u"Маркетинг"_qs, u"Заявки"_qs);
     QVERIFY(stayedOpen);
@@ -177,7 +182,7 @@ void TestOrderScreens::rowDialogRefuses()
 void TestOrderScreens::deleteOrdersAndRows()
 {
     program->person.screens[u"TForm41"_qs] = [&](QDialog& orders) {
-        Dataset& list = program->dm.app_doc;
+        Dataset& list = program->screens.get<CustomerOrdersScreen>().dataset();
         QVERIFY(list.locate(u"id"_qs, 1));
         click(orders, u"delete"_qs);   // rows in work: refused before any question
         QCOMPARE(program->person.lastText(), QString::fromUtf8(OrderHasRowsInWork));
@@ -187,7 +192,7 @@ void TestOrderScreens::deleteOrdersAndRows()
             program->person.answers = {true};
             click(rows, u"delete"_qs);
             QCOMPARE(program->person.messages.back().caption, u"Удаление"_qs);
-            QVERIFY(program->dm.app_doc.isOpen());
+            QVERIFY(program->screens.get<CustomerOrdersScreen>().dataset().isOpen());
             QCOMPARE(child<DbGrid>(rows, u"grid"_qs).model()->rowCount(), 0);
             click(rows, u"delete"_qs);   // nothing left: nothing asked
         };
@@ -209,7 +214,7 @@ void TestOrderScreens::deleteOrdersAndRows()
     // A row in work cannot be deleted from its order.
     program->person.screens[u"TForm41"_qs] = [&](QDialog& orders) {
         program->person.screens[u"TForm42"_qs] = [&](QDialog& rows) { click(rows, u"delete"_qs); };
-        doubleClickRow(orders, program->dm.app_doc, u"id"_qs, 1);
+        doubleClickRow(orders, program->screens.get<CustomerOrdersScreen>().dataset(), u"id"_qs, 1);
     };
     menu(u"Маркетинг"_qs, u"Заявки"_qs);
     QCOMPARE(program->person.lastText(), QString::fromUtf8(RowInWorkCannotBeDeleted));
@@ -219,7 +224,7 @@ void TestOrderScreens::takeIntoWorkFromProductionOrders()
 {
     program->person.screens[u"TForm55"_qs] = [&](QDialog& screen) {
         QVERIFY(!child<QPushButton>(screen, u"clearWorks"_qs).isVisible());
-        Dataset& rows = program->screens.productionOrdersScreen->dataset();
+        Dataset& rows = program->screens.get<ProductionOrdersScreen>().dataset();
         // From the keyboard: the list has the focus, Space closes nothing,
         // and Ctrl+Enter takes the row after its question (Enter says yes).
         DbGrid& grid = child<DbGrid>(screen, u"grid"_qs);
@@ -250,16 +255,16 @@ void TestOrderScreens::takeIntoWorkFromProductionOrders()
 void TestOrderScreens::reserveFromCurrentProduction()
 {
     program->person.screens[u"TForm46"_qs] = [&](QDialog& screen) {
-        Dataset& products = program->screens.currentProductionScreen->dataset();
+        Dataset& products = program->screens.get<CurrentProductionScreen>().dataset();
         QCOMPARE(products.rowCount(), 4);   // the bracket in two paints, the post, the frame
         program->person.screens[u"TForm48"_qs] = [&](QDialog& reserve) {
             QCOMPARE(child<QLineEdit>(reserve, u"product"_qs).text(), u"Стойка СТ-2000"_qs);
-            QVERIFY(program->dm.app_spec.locate(u"id"_qs, 3));
+            QVERIFY(program->screens.get<ProductReserveScreen>().dataset().locate(u"id"_qs, 3));
             click(reserve, u"reserve"_qs);
-            QCOMPARE(program->dm.app_spec.text(u"yesno"_qs), u"Да"_qs);
+            QCOMPARE(program->screens.get<ProductReserveScreen>().dataset().text(u"yesno"_qs), u"Да"_qs);
         };
         doubleClickRow(screen, products, u"ii_s_caption"_qs, u"Стойка СТ-2000"_qs);
-        QVERIFY(!program->dm.app_spec.isOpen());
+        QVERIFY(!program->screens.get<ProductReserveScreen>().dataset().isOpen());
 
         // Half a unit of tube left: nothing to reserve from.
         program->db.exec(u"update stk_stocks.stock set count = 0.5, reserve = 0 where id_ii = 3"_qs);
@@ -274,25 +279,23 @@ void TestOrderScreens::reserveFromCurrentProduction()
 
 void TestOrderScreens::clearWorksFromTheJournal()
 {
-    for (int shift = 1; shift <= 4; ++shift)
-        program->dm.journalShift(shift).setParam(u"OK"_qs, u"ta"_qs);
     program->person.screens[u"TForm45"_qs] = [&](QDialog& journal) {
         program->person.screens[u"TForm55"_qs] = [&](QDialog& screen) {
             QVERIFY(child<QPushButton>(screen, u"clearWorks"_qs).isVisible());
-            QVERIFY(program->screens.productionOrdersScreen->dataset().locate(u"id"_qs, 4));
+            QVERIFY(program->screens.get<ProductionOrdersScreen>().dataset().locate(u"id"_qs, 4));
             program->person.answers = {false, true};
             click(screen, u"clearWorks"_qs);
             QCOMPARE(text(u"select count(*) from accounts_dep.smena where id_doc_item = 4"_qs), u"3"_qs);
             click(screen, u"clearWorks"_qs);
         };
-        QCOMPARE(program->dm.journalShift1.rowCount(), 1);
+        QCOMPARE(program->screens.get<ProductionJournal>().records().shift(1).rowCount(), 1);
         click(journal, u"orders"_qs);
-        QCOMPARE(program->dm.journalShift1.rowCount(), 0);   // read again: today's record of row 4 is gone
+        QCOMPARE(program->screens.get<ProductionJournal>().records().shift(1).rowCount(), 0);   // read again: today's record of row 4 is gone
     };
     menu(u"Производство"_qs, u"Табель"_qs);
     QCOMPARE(text(u"select count(*) from accounts_dep.smena where id_doc_item = 4"_qs), u"0"_qs);
     QCOMPARE(text(u"select state || ' ' || done from mnf_app.app_spec where id = 4"_qs), u"2 0"_qs);
-    QVERIFY(!child<QPushButton>(*program->screens.productionOrdersScreen, u"clearWorks"_qs).isVisibleTo(program->screens.productionOrdersScreen.get()));
+    QVERIFY(!child<QPushButton>(program->screens.get<ProductionOrdersScreen>(), u"clearWorks"_qs).isVisibleTo(&program->screens.get<ProductionOrdersScreen>()));
 }
 
 void TestOrderScreens::orderToStockNeedsAPerson()

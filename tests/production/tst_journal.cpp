@@ -1,15 +1,18 @@
 // The production journal and the work-record editor, as the person uses them.
 
 #include "DataModule.h"
+#include "Dataset.h"
 #include "DbGrid.h"
 #include "ScriptedInteraction.h"
 #include "Screens.h"
+#include "ShiftRecords.h"
 #include "WorkRecordEditor.h"
 #include "ProductionJournal.h"
 #include "Recording.h"
 #include "SearchField.h"
 #include "TestDatabase.h"
 #include "Widgets.h"
+#include "WorkersScreen.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -46,6 +49,7 @@ private slots:
     void aRecordAcceptedMeanwhileIsNotChanged();
     void aTypedDateSearchedAndTotalled();
     void anotherForemansRecordAppears();
+    void shiftRecordsListOneShiftOfOneDate();
 
 private:
     void openJournal(const std::function<void(QDialog&)>& act);
@@ -65,8 +69,6 @@ void TestJournal::init()
     dm = std::make_unique<DataModule>();
     db = std::make_unique<TestDatabase>(*dm, TestDatabase::Content::Demo);
     screens = std::make_unique<Screens>(*dm, person);
-    for (int shift = 1; shift <= 4; ++shift)
-        dm->journalShift(shift).setParam(u"OK"_qs, u"ta"_qs);   // as the login leaves it
 }
 
 void TestJournal::cleanup()
@@ -80,7 +82,7 @@ void TestJournal::cleanup()
 void TestJournal::openJournal(const std::function<void(QDialog&)>& act)
 {
     person.screens[u"TForm45"_qs] = act;
-    person.showModal(*screens->productionJournal);
+    person.showModal(screens->get<ProductionJournal>());
 }
 
 void TestJournal::chooseRow(QDialog& editor, const QString& product, const QString& row)
@@ -101,10 +103,10 @@ void TestJournal::chooseRow(QDialog& editor, const QString& product, const QStri
 void TestJournal::pickWorker(const QString& name, const QString& button)
 {
     person.screens[u"TForm5"_qs] = [this, name](QDialog& list) {
-        QVERIFY(dm->workers.locate(u"s_caption"_qs, name));
+        QVERIFY(screens->get<WorkersScreen>().dataset().locate(u"s_caption"_qs, name));
         click(list, u"second"_qs);
     };
-    click(*screens->workRecordEditor, button);
+    click(screens->get<WorkRecordEditor>(), button);
 }
 
 QString TestJournal::cellOf(long long worker, int shift)
@@ -124,15 +126,15 @@ void TestJournal::openingReadsTodaysFourShifts()
              "id_doc_item, id_gds_use) values (6, 7, 2, 12.345, 3, 1, current_date, 4, 2, 'no', 3, 4, 1)"_qs);
     openJournal([&](QDialog& journal) {
         QCOMPARE(child<QDateEdit>(journal, u"date"_qs).date(), QDate::currentDate());
-        QCOMPARE(dm->journalShift1.rowCount(), 1);
+        QCOMPARE(screens->get<ProductionJournal>().records().shift(1).rowCount(), 1);
         click(journal, u"shift4"_qs);
-        QCOMPARE(screens->productionJournal->currentShift, 4);
+        QCOMPARE(screens->get<ProductionJournal>().currentShift, 4);
         QCOMPARE(child<DbGrid>(journal, u"grid"_qs).model()->rowCount(), 1);   // read with the day
         QVERIFY(child<QPushButton>(journal, u"shift4"_qs).font().bold());
         QVERIFY(!child<QPushButton>(journal, u"shift1"_qs).font().bold());
         click(journal, u"refresh"_qs);
         QCOMPARE(child<DbGrid>(journal, u"grid"_qs).model()->rowCount(), 1);
-        QCOMPARE(dm->journalShift4.decimal(u"summa"_qs).toString(), u"24.69"_qs);   // (3 − 1) × 12.345
+        QCOMPARE(screens->get<ProductionJournal>().records().shift(4).decimal(u"summa"_qs).toString(), u"24.69"_qs);   // (3 − 1) × 12.345
         // Whether the record is in finished goods, in words.
         const auto& model = *child<DbGrid>(journal, u"grid"_qs).datasetModel();
         int taken = -1;
@@ -141,11 +143,11 @@ void TestJournal::openingReadsTodaysFourShifts()
                 taken = c;
         QCOMPARE(model.headerData(taken, Qt::Horizontal).toString(), u"Принято"_qs);
         QCOMPARE(model.data(model.index(0, taken)).toString(), u"Нет"_qs);
-        QCOMPARE(dm->journalShift1.rowCount(), 1);                                   // overtime is not shift 1
-        QCOMPARE(dm->journalShift2.rowCount(), 1);
+        QCOMPARE(screens->get<ProductionJournal>().records().shift(1).rowCount(), 1);                                   // overtime is not shift 1
+        QCOMPARE(screens->get<ProductionJournal>().records().shift(2).rowCount(), 1);
     });
     // Next time: today again, the last shift still chosen.
-    openJournal([&](QDialog&) { QCOMPARE(screens->productionJournal->currentShift, 4); });
+    openJournal([&](QDialog&) { QCOMPARE(screens->get<ProductionJournal>().currentShift, 4); });
 }
 
 void TestJournal::dateChangeReadsEveryShift_data()
@@ -165,8 +167,8 @@ void TestJournal::dateChangeReadsEveryShift()
         child<QDateEdit>(journal, u"date"_qs).setDate(date);
         QCOMPARE(child<QCheckBox>(journal, u"dayOff"_qs).isChecked(), dayOff);
         for (int shift = 1; shift <= 4; ++shift) {
-            QVERIFY(dm->journalShift(shift).isOpen());
-            QCOMPARE(dm->journalShift(shift).param(u"data"_qs).toDate(), date);
+            QVERIFY(screens->get<ProductionJournal>().records().shift(shift).isOpen());
+            QCOMPARE(screens->get<ProductionJournal>().records().shift(shift).param(u"data"_qs).toDate(), date);
         }
     });
 }
@@ -175,7 +177,7 @@ void TestJournal::changeOpensNothingForAnAcceptedRecordOrAnEmptyShift()
 {
     db->exec(u"update accounts_dep.smena set ok = 'ok' where data = current_date and smena = 1"_qs);
     openJournal([&](QDialog& journal) {
-        QCOMPARE(dm->journalShift1.rowCount(), 1);
+        QCOMPARE(screens->get<ProductionJournal>().records().shift(1).rowCount(), 1);
         click(journal, u"edit"_qs);
         click(journal, u"shift3"_qs);
         click(journal, u"edit"_qs);
@@ -204,7 +206,7 @@ void TestJournal::editorFollowsProductRowAndWorker()
             // Another row clears the worker; a row with no unfinished operation has none.
             chooseRow(editor, u"Кронштейн КР-120 - 65 шт"_qs, u"Кронштейн КР-120 - 25 шт, ЗВП №3"_qs);
             QCOMPARE(child<QLineEdit>(editor, u"workerName"_qs).text(), QString());
-            QCOMPARE(screens->workRecordEditor->worker().worker, 0);
+            QCOMPARE(screens->get<WorkRecordEditor>().worker().worker, 0);
             QCOMPARE(child<QLabel>(editor, u"operation"_qs).text(), QString());
         };
         click(journal, u"add"_qs);
@@ -224,10 +226,10 @@ void TestJournal::recordBrigadeAndDivide()
             type(editor, u"rejects"_qs, u"1"_qs);
             click(editor, u"record"_qs);
             QVERIFY2(person.messages.empty(), qPrintable(person.lastText()));
-            recordId = screens->workRecordEditor->recordId();
+            recordId = screens->get<WorkRecordEditor>().recordId();
             QVERIFY(recordId > 0);
             QCOMPARE(child<QLabel>(editor, u"number"_qs).text(), QString::number(recordId));
-            QCOMPARE(dm->journalShift1.integer(u"id"_qs), recordId);   // the journal stands on it
+            QCOMPARE(screens->get<ProductionJournal>().records().shift(1).integer(u"id"_qs), recordId);   // the journal stands on it
             QVERIFY(!child<QGroupBox>(editor, u"group"_qs).isEnabled());
             QVERIFY(!child<QPushButton>(editor, u"record"_qs).isEnabled());
             QVERIFY(child<QPushButton>(editor, u"brigadeAdd"_qs).isEnabled());
@@ -332,7 +334,7 @@ void TestJournal::recordRefusesBadInput()
 void TestJournal::changeWorkerRejectsAndHours()
 {
     openJournal([&](QDialog& journal) {
-        QCOMPARE(dm->journalShift1.text(u"fio"_qs), u"Кузнецов Дмитрий Андреевич"_qs);
+        QCOMPARE(screens->get<ProductionJournal>().records().shift(1).text(u"fio"_qs), u"Кузнецов Дмитрий Андреевич"_qs);
         person.screens[u"TForm11"_qs] = [&](QDialog& editor) {
             QCOMPARE(editor.windowTitle(), u"Изменение данных о позиции"_qs);
             QVERIFY(!child<QComboBox>(editor, u"product"_qs).isEnabled());
@@ -368,7 +370,7 @@ void TestJournal::changeCanHandTheRecordToTheLastRecordedWorker()
             click(editor, u"exit"_qs);
         };
         click(journal, u"add"_qs);
-        QCOMPARE(dm->journalShift1.text(u"fio"_qs), u"Кузнецов Дмитрий Андреевич"_qs);
+        QCOMPARE(screens->get<ProductionJournal>().records().shift(1).text(u"fio"_qs), u"Кузнецов Дмитрий Андреевич"_qs);
         person.screens[u"TForm11"_qs] = [&](QDialog& editor) {
             pickWorker(u"Сидоров Алексей Петрович"_qs);
             QCOMPARE(child<QLineEdit>(editor, u"workerName"_qs).text(), u"Сидоров Алексей Петрович"_qs);
@@ -435,11 +437,11 @@ void TestJournal::recordOfAnotherDateShowsItsNumber()
             type(editor, u"quantity"_qs, u"3"_qs);
             child<QDateEdit>(editor, u"date"_qs).setDate(QDate::currentDate().addDays(-3));
             click(editor, u"record"_qs);
-            const long long id = screens->workRecordEditor->recordId();
+            const long long id = screens->get<WorkRecordEditor>().recordId();
             QCOMPARE(db->scalar(u"select data from accounts_dep.smena where id = %1"_qs.arg(id)).toDate(),
                      QDate::currentDate().addDays(-3));
             QCOMPARE(child<QLabel>(editor, u"number"_qs).text(), QString::number(id));
-            QVERIFY(dm->journalShift1.integer(u"id"_qs) != id);   // not in today's journal
+            QVERIFY(screens->get<ProductionJournal>().records().shift(1).integer(u"id"_qs) != id);   // not in today's journal
         };
         click(journal, u"add"_qs);
     });
@@ -584,7 +586,7 @@ void TestJournal::aTypedDateSearchedAndTotalled()
 void TestJournal::anotherForemansRecordAppears()
 {
     openJournal([&](QDialog& journal) {
-        Dataset& shift = dm->journalShift1;
+        Dataset& shift = screens->get<ProductionJournal>().records().shift(1);
         const int before = shift.rowCount();
         QVERIFY(before >= 1);
         shift.setCurrentRow(before - 1);
@@ -598,6 +600,30 @@ void TestJournal::anotherForemansRecordAppears()
         QCOMPARE(shift.value(u"id"_qs), chosen);
         QVERIFY(child<QLabel>(journal, u"updated"_qs).isVisible());
     });
+}
+
+
+// A record without a mark, one marked "ta", and one whose order row is of
+// another item are never listed; the day's four shifts come in one round trip.
+void TestJournal::shiftRecordsListOneShiftOfOneDate()
+{
+    db->exec(u"insert into accounts_dep.smena (w_id, i_id, o_id, cena, kol_vo, brak, data, smena, time, ok, id_doc, "
+             "id_doc_item, id_gds_use) values (6, 7, 2, 8.75, 1, 0, current_date, 1, 1, null, 3, 4, 1), "
+             "(6, 7, 2, 8.75, 1, 0, current_date, 1, 1, 'ta', 3, 4, 1), "
+             "(6, 8, 2, 8.75, 1, 0, current_date, 1, 1, 'no', 3, 4, 1), "
+             "(6, 7, 2, 8.75, 3, 1, current_date, 4, 2, 'no', 3, 4, 1)"_qs);
+    ShiftRecords records(dm->connection);
+    records.openDay(QDate::currentDate());
+    QCOMPARE(records.shift(1).rowCount(), 1);
+    QCOMPARE(records.shift(1).text(u"fio"_qs), u"Кузнецов Дмитрий Андреевич"_qs);
+    QCOMPARE(records.shift(1).text(u"vid_oper"_qs), u"Гибка"_qs);
+    QCOMPARE(records.shift(1).text(u"s_caption_color"_qs), u"RAL 9005 Черный"_qs);
+    QCOMPARE(records.shift(2).rowCount(), 1);
+    QCOMPARE(records.shift(3).rowCount(), 0);
+    QCOMPARE(records.shift(4).rowCount(), 1);
+    QCOMPARE(records.shift(4).decimal(u"summa"_qs).toString(), u"17.5"_qs);
+    QCOMPARE(records.shift(4).integer(u"id_1"_qs), 2);   // the operation's id beside the record's
+    QCOMPARE(&records.shift(7), &records.shift(1));
 }
 
 QTEST_MAIN(TestJournal)

@@ -5,6 +5,7 @@
 // bracket's material "Лист 2 мм Ст3" (1.8 per bracket) lies in one warehouse.
 
 #include "DataModule.h"
+#include "Dataset.h"
 #include "Errors.h"
 #include "Recording.h"
 #include "TestDatabase.h"
@@ -43,7 +44,6 @@ void TestRecording::init()
 {
     dm = std::make_unique<DataModule>();
     db = std::make_unique<TestDatabase>(*dm, TestDatabase::Content::Demo);
-    dm->Delim = u"."_qs;
 }
 
 void TestRecording::cleanup()

@@ -4,6 +4,7 @@
 
 #include "Connection.h"
 #include "DataModule.h"
+#include "Dataset.h"
 #include "TestDatabase.h"
 #include "DemoProgram.h"
 #include "Errors.h"

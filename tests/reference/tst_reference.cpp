@@ -2,6 +2,7 @@
 // roles; and the counterparty picker.
 
 #include "DataModule.h"
+#include "Dataset.h"
 #include "DbGrid.h"
 #include "ScriptedInteraction.h"
 #include "CounterpartyEditor.h"
@@ -87,7 +88,7 @@ void TestReference::addDepartment()
     QFETCH(QString, stored);
     DepartmentEditor editor(*dm, person);
     DepartmentsScreen list(*dm, person, editor);
-    dm->department.open();
+    list.dataset().open();
     person.screens[u"TForm31"_qs] = [&](QDialog& screen) {
         QVERIFY2(!child<QCheckBox>(screen, u"warehouse"_qs).isChecked(), "a new department starts as no warehouse");
         QVERIFY(!child<QComboBox>(screen, u"type"_qs).isEnabled());
@@ -105,14 +106,14 @@ void TestReference::addDepartment()
                  "join cmn_department.department p on p.id = d.id_parent where d.s_caption = %1"_qs
                      .arg(u"'"_qs + QString(name).replace(u"'"_qs, u"''"_qs) + u"'"_qs)),
              stored);
-    QVERIFY(dm->department.locate(u"s_caption"_qs, name));   // listed, the placeholder parent included
+    QVERIFY(list.dataset().locate(u"s_caption"_qs, name));   // listed, the placeholder parent included
 }
 
 void TestReference::changeDepartmentShowsItsType()
 {
     DepartmentEditor editor(*dm, person);
     DepartmentsScreen list(*dm, person, editor);
-    dm->department.open();
+    list.dataset().open();
     QStringList seen;
     person.screens[u"TForm31"_qs] = [&](QDialog& screen) {
         seen << u"%1 %2 %3 %4"_qs.arg(child<QCheckBox>(screen, u"warehouse"_qs).isChecked())
@@ -126,10 +127,10 @@ void TestReference::changeDepartmentShowsItsType()
             click(screen, u"cancel"_qs);
         }
     };
-    QVERIFY(dm->department.locate(u"s_caption"_qs, u"Склад сырья"_qs));
+    QVERIFY(list.dataset().locate(u"s_caption"_qs, u"Склад сырья"_qs));
     click(list, u"second"_qs);
     QCOMPARE(row(u"select type || '|' || coalesce(s_type, '') from cmn_department.department where id = 4"_qs), u"-1|"_qs);
-    QVERIFY(dm->department.locate(u"s_caption"_qs, u"Участок покраски"_qs));
+    QVERIFY(list.dataset().locate(u"s_caption"_qs, u"Участок покраски"_qs));
     click(list, u"second"_qs);
     QCOMPARE(seen, QStringList({u"1 Склад сырья 1 (нет)"_qs, u"0  0 Цех металлообработки"_qs}));
 }
@@ -138,7 +139,7 @@ void TestReference::aSaveDoesNotOverwriteAnotherUsersChange()
 {
     DepartmentEditor editor(*dm, person);
     DepartmentsScreen list(*dm, person, editor);
-    dm->department.open();
+    list.dataset().open();
     person.screens[u"TForm31"_qs] = [&](QDialog& screen) {
         // Another workstation renames the department while it is open here.
         db->exec(u"update cmn_department.department set s_caption = 'Участок окраски' where id = 3"_qs);
@@ -150,7 +151,7 @@ void TestReference::aSaveDoesNotOverwriteAnotherUsersChange()
         click(screen, u"save"_qs);   // now over the current values: saved
         QVERIFY(!screen.isVisible());
     };
-    QVERIFY(dm->department.locate(u"s_caption"_qs, u"Участок покраски"_qs));
+    QVERIFY(list.dataset().locate(u"s_caption"_qs, u"Участок покраски"_qs));
     click(list, u"second"_qs);
     QCOMPARE(person.messages.size(), size_t(1));
     QVERIFY(person.lastText().startsWith(u"Данные изменил другой пользователь"_qs));
@@ -163,8 +164,8 @@ void TestReference::positionAndKindWithoutDepartment()
     PositionsScreen positions(*dm, person, positionEditor);
     NomenclatureKindEditor kindEditor(*dm, person);
     NomenclatureKindsScreen kinds(*dm, person, kindEditor);
-    dm->staffpos.open();
-    dm->nomenclature.open();
+    positions.dataset().open();
+    kinds.dataset().open();
     const auto addNamed = [&](const QString& editorName, const QString& name) {
         person.screens[editorName] = [name](QDialog& screen) {
             type(screen, u"name"_qs, name);
@@ -179,8 +180,8 @@ void TestReference::positionAndKindWithoutDepartment()
 
     QCOMPARE(row(u"select id_department from hrms_staffpos.staffpos where s_caption = 'Контролер ОТК'"_qs), u"0"_qs);
     QCOMPARE(row(u"select id_department from cmn_inventory_items.nomenclature where s_caption = 'Упаковка'"_qs), u"0"_qs);
-    QVERIFY(dm->staffpos.locate(u"s_caption"_qs, u"Контролер ОТК"_qs));
-    QVERIFY(dm->nomenclature.locate(u"s_caption"_qs, u"Упаковка"_qs));
+    QVERIFY(positions.dataset().locate(u"s_caption"_qs, u"Контролер ОТК"_qs));
+    QVERIFY(kinds.dataset().locate(u"s_caption"_qs, u"Упаковка"_qs));
 
     // Changing a kind shows and stores its warehouse.
     person.screens[u"TForm29"_qs] = [](QDialog& screen) {
@@ -197,7 +198,7 @@ void TestReference::counterpartyKeepsTextAsTyped()
     CounterpartyEditor editor(*dm, person);
     CounterpartiesScreen list(*dm, person, editor);
     list.prepareBrowse();
-    dm->jur_person.open();
+    list.dataset().open();
     person.screens[u"TForm14"_qs] = [](QDialog& screen) {
         type(screen, u"caption"_qs, QString());
         type(screen, u"fullCaption"_qs, u"  ООО \"Вектор\"  "_qs);
@@ -209,11 +210,11 @@ void TestReference::counterpartyKeepsTextAsTyped()
     QCOMPARE(row(u"select s_caption || '|' || s_full_caption || '|' || s_inn || '|' || s_ogrn from "
                  "cmn_contractor.jur_person where s_inn = '7701234567'"_qs),
              u"|  ООО \"Вектор\"  |7701234567|1027700000000"_qs);
-    QCOMPARE(dm->jur_person.currentRow(), 0);
-    QCOMPARE(dm->jur_person.text(u"s_caption"_qs), QString());   // an empty short name sorts first
+    QCOMPARE(list.dataset().currentRow(), 0);
+    QCOMPARE(list.dataset().text(u"s_caption"_qs), QString());   // an empty short name sorts first
 
     // Changing another counterparty changes that one only; its fields come trimmed.
-    QVERIFY(dm->jur_person.locate(u"s_caption"_qs, u"Уралпрофиль"_qs));
+    QVERIFY(list.dataset().locate(u"s_caption"_qs, u"Уралпрофиль"_qs));
     person.screens[u"TForm14"_qs] = [](QDialog& screen) {
         QCOMPARE(child<QLineEdit>(screen, u"fullCaption"_qs).text(), u"АО \"Уралпрофиль\""_qs);
         type(screen, u"fullCaption"_qs, QString());
@@ -248,7 +249,7 @@ void TestReference::roleDates()
     RoleEditor editor(*dm, person);
     RoleAdministrationScreen list(*dm, person, editor);
     list.prepareBrowse();
-    dm->role.open();
+    list.dataset().open();
     const QString name = role.isEmpty() ? u"Контролер"_qs : role;
     person.screens[u"TForm58"_qs] = [&](QDialog& screen) {
         type(screen, u"caption"_qs, name);
@@ -259,15 +260,15 @@ void TestReference::roleDates()
     if (role.isEmpty()) {
         click(list, u"add"_qs);
     } else {
-        QVERIFY(dm->role.locate(u"s_caption"_qs, role));
+        QVERIFY(list.dataset().locate(u"s_caption"_qs, role));
         click(list, u"second"_qs);
     }
     QVERIFY2(person.messages.empty(), qPrintable(person.lastText()));
     QCOMPARE(row(u"select b_active || '|' || (d_begin = current_date) || '|' || coalesce((d_end = current_date)::text, "
                  "'null') from adm_role.roles where s_caption = '%1'"_qs.arg(name)),
              stored.section(u'|', 0, 2));
-    QVERIFY(dm->role.locate(u"s_caption"_qs, name));   // the list re-read itself
-    QCOMPARE(dm->role.text(u"yesno"_qs), stored.section(u'|', 3));
+    QVERIFY(list.dataset().locate(u"s_caption"_qs, name));   // the list re-read itself
+    QCOMPARE(list.dataset().text(u"yesno"_qs), stored.section(u'|', 3));
     QCOMPARE(row(u"select count(*) from adm_role.roles"_qs), role.isEmpty() ? u"7"_qs : u"6"_qs);
     QVERIFY(!child<QPushButton>(list, u"delete"_qs).isEnabled());
 }
@@ -275,11 +276,11 @@ void TestReference::roleDates()
 void TestReference::rolesListOnlyLooks()
 {
     RolesScreen list(*dm, person);
-    dm->role.open();
+    list.dataset().open();
     for (const QString& button : {u"add"_qs, u"second"_qs, u"delete"_qs})
         QVERIFY(child<QPushButton>(list, button).isHidden());
     QTest::keyClick(&child<QLineEdit>(list, u"search"_qs), Qt::Key_Down);
-    QCOMPARE(dm->role.currentRow(), 1);
+    QCOMPARE(list.dataset().currentRow(), 1);
 }
 
 void TestReference::counterpartyPick_data()
@@ -299,7 +300,7 @@ void TestReference::counterpartyPick()
     QFETCH(QString, handedBack);
     CounterpartyEditor editor(*dm, person);
     CounterpartiesScreen list(*dm, person, editor);
-    dm->jur_person.open();
+    list.dataset().open();
     QString got;
     list.preparePick(PickFor(mode), [&](const Dataset& row) {
         got = row.text(u"id"_qs) + u' ' + row.text(u"s_full_caption"_qs).trimmed();
@@ -319,7 +320,7 @@ void TestReference::counterpartiesSortByTheirTitles()
 {
     CounterpartyEditor editor(*dm, person);
     CounterpartiesScreen list(*dm, person, editor);
-    Dataset& rows = dm->jur_person;
+    Dataset& rows = list.dataset();
     rows.open();
     const auto first = [&] {
         rows.setCurrentRow(0);

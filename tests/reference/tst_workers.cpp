@@ -1,6 +1,7 @@
 // The workers list and editor, and the ways other screens pick a worker.
 
 #include "DataModule.h"
+#include "Dataset.h"
 #include "ScriptedInteraction.h"
 #include "WorkerEditor.h"
 #include "WorkersScreen.h"
@@ -44,7 +45,7 @@ void TestWorkers::init()
     editor = std::make_unique<WorkerEditor>(*dm, person);
     list = std::make_unique<WorkersScreen>(*dm, person, *editor);
     list->prepareBrowse();
-    dm->workers.open();
+    list->dataset().open();
 }
 
 void TestWorkers::cleanup()
@@ -61,11 +62,11 @@ void TestWorkers::listsOnlyWorkersWithPositionDepartmentAndRole()
     db->exec(u"insert into cmn_contractor.person (s_caption, id_staffpos, id_department, id_role) values "
              "('Без роли', 3, 2, null), ('Уволенный', 3, 2, 3)"_qs);
     db->exec(u"update cmn_contractor.person set b_employee = false where s_caption = 'Уволенный'"_qs);
-    dm->workers.reopen();
-    QCOMPARE(dm->workers.rowCount(), 12);
-    QVERIFY(!dm->workers.locate(u"s_caption"_qs, u"Без роли"_qs));
-    QCOMPARE(dm->workers.text(u"s_caption"_qs), u"Васильев Михаил Юрьевич"_qs);
-    QCOMPARE(dm->workers.text(u"s_staffpos"_qs), u"Слесарь"_qs);
+    list->dataset().reopen();
+    QCOMPARE(list->dataset().rowCount(), 12);
+    QVERIFY(!list->dataset().locate(u"s_caption"_qs, u"Без роли"_qs));
+    QCOMPARE(list->dataset().text(u"s_caption"_qs), u"Васильев Михаил Юрьевич"_qs);
+    QCOMPARE(list->dataset().text(u"s_staffpos"_qs), u"Слесарь"_qs);
 }
 
 void TestWorkers::addAndChangeAWorker()
@@ -82,9 +83,9 @@ void TestWorkers::addAndChangeAWorker()
     };
     click(*list, u"add"_qs);
     QVERIFY2(person.messages.empty(), qPrintable(person.lastText()));
-    QVERIFY(dm->workers.locate(u"s_caption"_qs, u"О'Брайен Патрик Иванович"_qs));   // listed at once
-    QCOMPARE(dm->workers.text(u"s_department"_qs), u"Участок покраски"_qs);
-    const int row = dm->workers.currentRow();
+    QVERIFY(list->dataset().locate(u"s_caption"_qs, u"О'Брайен Патрик Иванович"_qs));   // listed at once
+    QCOMPARE(list->dataset().text(u"s_department"_qs), u"Участок покраски"_qs);
+    const int row = list->dataset().currentRow();
 
     person.screens[u"TForm2"_qs] = [](QDialog& screen) {
         QCOMPARE(screen.windowTitle(), u"Изменение данных работника"_qs);
@@ -101,7 +102,7 @@ void TestWorkers::addAndChangeAWorker()
                  .toString(),
              u"О'Брайен Пётр Иванович|Пётр|3"_qs);
     QVERIFY(!editor->adding());
-    QCOMPARE(dm->workers.currentRow(), row);
+    QCOMPARE(list->dataset().currentRow(), row);
 }
 
 // A number another worker has is refused and nothing is written; workers
@@ -157,12 +158,12 @@ void TestWorkers::deleteAsksAboutTheWorker()
 {
     db->exec(u"insert into cmn_contractor.person (s_caption, id_staffpos, id_department, id_role) values "
              "('Аксенов Ян Ильич', 3, 2, 3)"_qs);
-    dm->workers.reopen();
+    list->dataset().reopen();
     person.answers = {true};
     click(*list, u"delete"_qs);
     QCOMPARE(person.messages[0].text, u"Удалить работника?"_qs);
-    QCOMPARE(dm->workers.rowCount(), 12);
-    QCOMPARE(dm->workers.currentRow(), 0);
+    QCOMPARE(list->dataset().rowCount(), 12);
+    QCOMPARE(list->dataset().currentRow(), 0);
 }
 
 void TestWorkers::pickForTheWorkRecord_data()

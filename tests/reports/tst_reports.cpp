@@ -78,10 +78,9 @@ QString TestReports::journalSums()
     Decimal pieces, rejects, earnings;
     for (int back = 0; back <= 2; ++back)
         for (int shift = 1; shift <= 4; ++shift) {
-            Dataset& journal = program->dm.journalShift(shift);
+            Dataset& journal = program->screens.get<ProductionJournal>().records().shift(shift);
             journal.close();
             journal.setParam(u"data"_qs, QDate::currentDate().addDays(-back));
-            journal.setParam(u"OK"_qs, u"ta"_qs);
             journal.open();
             for (int row = 0; row < journal.rowCount(); ++row) {
                 journal.setCurrentRow(row);
@@ -184,7 +183,7 @@ void TestReports::timeSheetHoldsTheRecordedHours()
     QStringList cells;
     QString title;
     program->person.screens[u"TimeSheet"_qs] = [&](QDialog& screen) {
-        Dataset& sheet = program->screens.timeSheet->dataset();
+        Dataset& sheet = program->screens.get<TimeSheetScreen>().dataset();
         for (const QString& worker : {u"Сидоров Алексей Петрович"_qs, u"Кузнецов Дмитрий Андреевич"_qs}) {
             QVERIFY(sheet.locate(u"fio"_qs, worker));
             cells << sheet.text(u"d%1"_qs.arg(QDate::currentDate().day()));
@@ -245,8 +244,6 @@ void TestReports::printedFormsHaveTheirPages()
     program->person.screens[u"TimeSheet"_qs] = [&](QDialog& screen) { click(screen, u"print"_qs); };
     program->main.topCommand(u"Табель по времени"_qs)->trigger();
 
-    for (int shift = 1; shift <= 4; ++shift)
-        program->dm.journalShift(shift).setParam(u"OK"_qs, u"ta"_qs);
     program->person.screens[u"TForm45"_qs] = [&](QDialog& journal) { click(journal, u"printOrder"_qs); };
     program->menu(u"Производство"_qs, u"Табель"_qs);
 

@@ -7,6 +7,8 @@
 #include "DemoProgram.h"
 #include "PurchaseRequestsScreen.h"
 #include "Widgets.h"
+#include "CounterpartiesScreen.h"
+#include "WorkersScreen.h"
 
 #include <QBrush>
 #include <QDateEdit>
@@ -71,12 +73,12 @@ void TestSupply::requirementCountsWhatIsStillToBeTaken()
 void TestSupply::requests()
 {
     program->person.screens[u"TForm60"_qs] = [&](QDialog& list) {
-        Dataset& rows = program->screens.purchaseRequestsScreen->dataset();
+        Dataset& rows = program->screens.get<PurchaseRequestsScreen>().dataset();
         QCOMPARE(rows.rowCount(), 1);
         program->person.screens[u"TForm61"_qs] = [&](QDialog& dialog) {
             QCOMPARE(child<QDateEdit>(dialog, u"delivery"_qs).date(), QDate::currentDate().addDays(1));
             program->person.screens[u"TForm5"_qs] = [&](QDialog& workers) {
-                QVERIFY(program->dm.workers.locate(u"s_caption"_qs, u"Новикова Ольга Игоревна"_qs));
+                QVERIFY(program->screens.get<WorkersScreen>().dataset().locate(u"s_caption"_qs, u"Новикова Ольга Игоревна"_qs));
                 click(workers, u"second"_qs);
             };
             click(dialog, u"employeePick"_qs);
@@ -84,7 +86,7 @@ void TestSupply::requests()
             QVERIFY(dialog.isVisible());
             QCOMPARE(program->person.lastText(), u"Все поля должны быть заполнены!"_qs);
             program->person.screens[u"TForm34"_qs] = [&](QDialog& counterparties) {
-                QVERIFY(program->dm.jur_person.locate(u"s_caption"_qs, u"ТехноКраска"_qs));
+                QVERIFY(program->screens.get<CounterpartiesScreen>().dataset().locate(u"s_caption"_qs, u"ТехноКраска"_qs));
                 click(counterparties, u"second"_qs);
             };
             click(dialog, u"supplierPick"_qs);
@@ -107,7 +109,7 @@ void TestSupply::requests()
         QCOMPARE(rows.rowCount(), 1);
     };
     program->menu(u"Снабжение"_qs, u"Закупка"_qs);
-    QVERIFY(!program->screens.purchaseRequestsScreen->dataset().isOpen());
+    QVERIFY(!program->screens.get<PurchaseRequestsScreen>().dataset().isOpen());
     QCOMPARE(program->db.scalar(u"select id_jur_person || ' ' || id_person || ' ' || d_in from stk_purchase.purchase_doc"_qs)
                  .toString(),
              u"4 10 2027-01-15"_qs);

@@ -52,7 +52,6 @@ TestDatabase::TestDatabase(DataModule& dm, Content content, const QString& name)
     // Nor are its grants: who may connect and make temporary tables.
     admin({QStringLiteral("select public.erp_database_rules()")}, m_name);
     m_dm.connection.open(connectionString());
-    m_dm.Delim = QStringLiteral(".");
 }
 
 TestDatabase::~TestDatabase()

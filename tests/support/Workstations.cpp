@@ -30,7 +30,6 @@ QString whileHeld(DataModule& dm, const TestDatabase& db, const std::function<vo
         first();
         other = std::thread([&, connection = db.connectionString()] {
             DataModule workstation;
-            workstation.Delim = QStringLiteral(".");
             workstation.connection.open(connection);
             result = outcome([&] { second(workstation); });
         });

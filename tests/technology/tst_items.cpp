@@ -1,6 +1,7 @@
 // Inventory items: the editor's values, the list's modes, sorting and picks.
 
 #include "DataModule.h"
+#include "Dataset.h"
 #include "DatasetModel.h"
 #include "DbGrid.h"
 #include "DateField.h"
@@ -69,8 +70,8 @@ void TestItems::cleanup()
 void TestItems::showItems(const std::function<void(QDialog&)>& act)
 {
     person.screens[u"TForm3"_qs] = act;
-    screens->itemsScreen->prepareBrowse();
-    person.showModal(*screens->itemsScreen);
+    screens->get<ItemsScreen>().prepareBrowse();
+    person.showModal(screens->get<ItemsScreen>());
 }
 
 QString TestItems::stored(const QString& marka)
@@ -120,13 +121,13 @@ void TestItems::editorWritesTheItem()
         click(editor, u"save"_qs);
     };
     showItems([&](QDialog& list) {
-        QVERIFY(dm->inventory_items.locate(u"marka"_qs, u"Уголок 'А'"_qs));
+        QVERIFY(screens->get<ItemsScreen>().dataset().locate(u"marka"_qs, u"Уголок 'А'"_qs));
         click(list, u"second"_qs);
-        QCOMPARE(dm->inventory_items.sort(), u"marka, s_nom ASC"_qs);
-        QCOMPARE(dm->inventory_items.text(u"s_ral"_qs), u"+"_qs);
-        QCOMPARE(dm->inventory_items.text(u"s_nom"_qs), kind);   // no kind: empty "Вид номенклатуры"
-        const auto* model = screens->itemsScreen->grid()->datasetModel();
-        QCOMPARE(model->data(model->index(dm->inventory_items.currentRow(), 0), Qt::BackgroundRole).value<QBrush>().color(),
+        QCOMPARE(screens->get<ItemsScreen>().dataset().sort(), u"marka, s_nom ASC"_qs);
+        QCOMPARE(screens->get<ItemsScreen>().dataset().text(u"s_ral"_qs), u"+"_qs);
+        QCOMPARE(screens->get<ItemsScreen>().dataset().text(u"s_nom"_qs), kind);   // no kind: empty "Вид номенклатуры"
+        const auto* model = screens->get<ItemsScreen>().grid()->datasetModel();
+        QCOMPARE(model->data(model->index(screens->get<ItemsScreen>().dataset().currentRow(), 0), Qt::BackgroundRole).value<QBrush>().color(),
                  QColor(238, 255, 238));
     });
     QVERIFY(stored(u"Уголок ''А''"_qs).endsWith(u"|0.5|true"_qs));
@@ -219,22 +220,22 @@ void TestItems::numberFieldsKeepWhatIsTyped()
 void TestItems::itemsOfOneKind()
 {
     person.screens[u"TForm3"_qs] = [&](QDialog& list) {
-        QCOMPARE(dm->inventory_items.rowCount(), 3);   // the metal structures only
+        QCOMPARE(screens->get<ItemsScreen>().dataset().rowCount(), 3);   // the metal structures only
         person.screens[u"TForm7"_qs] = [](QDialog& editor) {
             QCOMPARE(child<QComboBox>(editor, u"kind"_qs).currentText(), u"Металлоконструкции"_qs);
         };
         click(list, u"add"_qs);
         type(list, u"search"_qs, u"лист"_qs);   // the search takes the kind's place
-        QCOMPARE(dm->inventory_items.rowCount(), 1);
-        QCOMPARE(dm->inventory_items.text(u"marka"_qs), u"Лист 2 мм Ст3"_qs);
+        QCOMPARE(screens->get<ItemsScreen>().dataset().rowCount(), 1);
+        QCOMPARE(screens->get<ItemsScreen>().dataset().text(u"marka"_qs), u"Лист 2 мм Ст3"_qs);
         type(list, u"search"_qs, QString());
     };
-    dm->nomenclature.open();
-    QVERIFY(dm->nomenclature.locate(u"s_caption"_qs, u"Металлоконструкции"_qs));
-    emit screens->nomenclatureKindsScreen->grid()->ellipsisClicked(dm->nomenclature.currentRow());
+    screens->get<NomenclatureKindsScreen>().dataset().open();
+    QVERIFY(screens->get<NomenclatureKindsScreen>().dataset().locate(u"s_caption"_qs, u"Металлоконструкции"_qs));
+    emit screens->get<NomenclatureKindsScreen>().grid()->ellipsisClicked(screens->get<NomenclatureKindsScreen>().dataset().currentRow());
     QCOMPARE(person.shown, (std::vector<QString>{u"TForm3"_qs, u"TForm7"_qs}));
-    QVERIFY(!dm->inventory_items.isOpen());
-    QVERIFY(!dm->inventory_items.isFiltered());
+    QVERIFY(!screens->get<ItemsScreen>().dataset().isOpen());
+    QVERIFY(!screens->get<ItemsScreen>().dataset().isFiltered());
 
     // From the main menu afterwards: no kind proposed.
     person.screens[u"TForm7"_qs] = [](QDialog& editor) {
@@ -246,16 +247,16 @@ void TestItems::itemsOfOneKind()
 void TestItems::titleClicksSortByNameOrKind()
 {
     showItems([&](QDialog&) {
-        DbGrid& grid = *screens->itemsScreen->grid();
+        DbGrid& grid = *screens->get<ItemsScreen>().grid();
         QStringList orders;
         for (const QString& field : {u"marka"_qs, u"marka"_qs, u"s_nom"_qs, u"s_nom"_qs, u"s_type"_qs}) {
             emit grid.titleClicked(field);
-            orders << dm->inventory_items.sort();
+            orders << screens->get<ItemsScreen>().dataset().sort();
         }
         QCOMPARE(orders, QStringList({u"marka DESC, s_nom ASC"_qs, u"marka, s_nom ASC"_qs, u"s_nom DESC, marka ASC"_qs,
                                       u"s_nom, marka ASC"_qs, u"s_nom, marka ASC"_qs}));
-        QCOMPARE(dm->inventory_items.text(u"s_nom"_qs), u"Заготовки"_qs);   // kinds ascending
-        QVERIFY(!dm->inventory_items.locate(u"id"_qs, 0));   // the item that stands for none is no entry
+        QCOMPARE(screens->get<ItemsScreen>().dataset().text(u"s_nom"_qs), u"Заготовки"_qs);   // kinds ascending
+        QVERIFY(!screens->get<ItemsScreen>().dataset().locate(u"id"_qs, 0));   // the item that stands for none is no entry
     });
 }
 
@@ -264,11 +265,11 @@ void TestItems::productWithTwoProcessesIsListedTwice()
     db->exec(u"insert into mnf_proc_tech.proc_tech (s_caption, id_inventory_items, id_gds) values ('Из заготовки', 7, 6)"_qs);
     showItems([&](QDialog&) {
         int rows = 0;
-        for (int row = 0; row < dm->inventory_items.rowCount(); ++row) {
-            dm->inventory_items.setCurrentRow(row);
-            if (dm->inventory_items.text(u"marka"_qs) == u"Кронштейн КР-120") {
+        for (int row = 0; row < screens->get<ItemsScreen>().dataset().rowCount(); ++row) {
+            screens->get<ItemsScreen>().dataset().setCurrentRow(row);
+            if (screens->get<ItemsScreen>().dataset().text(u"marka"_qs) == u"Кронштейн КР-120") {
                 ++rows;
-                QCOMPARE(dm->inventory_items.integer(u"tp_cnt"_qs), 2);
+                QCOMPARE(screens->get<ItemsScreen>().dataset().integer(u"tp_cnt"_qs), 2);
             }
         }
         QCOMPARE(rows, 2);
@@ -292,7 +293,7 @@ void TestItems::picks()
     QFETCH(int, mode);
     QFETCH(QString, item);
     QFETCH(QString, handedBack);
-    ItemsScreen& list = *screens->itemsScreen;
+    ItemsScreen& list = screens->get<ItemsScreen>();
     QString got;
     list.preparePick(PickFor(mode), [&](const Dataset& row) {
         got = QStringList{row.text(u"marka"_qs).trimmed(), row.text(u"id"_qs), row.text(u"id_msm"_qs),
@@ -301,7 +302,7 @@ void TestItems::picks()
     });
     person.screens[u"TForm3"_qs] = [&](QDialog& screen) {
         QVERIFY(child<QPushButton>(screen, u"add"_qs).isHidden());
-        QVERIFY(dm->inventory_items.locate(u"marka"_qs, item));
+        QVERIFY(screens->get<ItemsScreen>().dataset().locate(u"marka"_qs, item));
         click(screen, u"second"_qs);
         QCOMPARE(screen.isVisible(), handedBack.isEmpty());   // a refused pick stays open
     };

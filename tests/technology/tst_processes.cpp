@@ -2,6 +2,7 @@
 // and the operation editor.
 
 #include "DataModule.h"
+#include "Dataset.h"
 #include "ScriptedInteraction.h"
 #include "Screens.h"
 #include "DbGrid.h"
@@ -11,6 +12,7 @@
 #include "ProcessesScreen.h"
 #include "TestDatabase.h"
 #include "Widgets.h"
+#include "OperationTypesScreen.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -69,14 +71,14 @@ void TestProcesses::onCard(long long id, const std::function<void(QDialog&)>& ac
         if (id == 0) {
             click(list, u"add"_qs);
         } else {
-            QVERIFY(dm->proc_tech.locate(u"id"_qs, id));
+            QVERIFY(screens->get<ProcessesScreen>().dataset().locate(u"id"_qs, id));
             click(list, u"second"_qs);
         }
     };
-    screens->processesScreen->prepareBrowse();
-    dm->proc_tech.open();
-    person.showModal(*screens->processesScreen);
-    dm->proc_tech.close();
+    screens->get<ProcessesScreen>().prepareBrowse();
+    screens->get<ProcessesScreen>().dataset().open();
+    person.showModal(screens->get<ProcessesScreen>());
+    screens->get<ProcessesScreen>().dataset().close();
 }
 
 // "Добавить" on the card, picking the type from the operation types.
@@ -85,7 +87,7 @@ void TestProcesses::addOperation(QDialog& card, const QString& type, const QStri
     person.screens[u"TForm10"_qs] = [&, type, price](QDialog& editor) {
         person.screens[u"TForm8"_qs] = [&, type](QDialog& types) {
             QVERIFY(child<QPushButton>(types, u"add"_qs).isHidden());
-            QVERIFY(dm->operation_type.locate(u"s_caption"_qs, type));
+            QVERIFY(screens->get<OperationTypesScreen>().dataset().locate(u"s_caption"_qs, type));
             emit child<DbGrid>(types, u"grid"_qs).doubleClicked({});
         };
         click(editor, u"pickType"_qs);
@@ -150,7 +152,7 @@ void TestProcesses::sequenceNumberFollowsTheLastOne()
     QStringList proposed;
     person.answers = {true, true};
     onCard(3, [&](QDialog& card) {
-        dm->operation.setCurrentRow(1);   // number 2 of 1, 2, 3
+        screens->get<ProcessCard>().operations().setCurrentRow(1);   // number 2 of 1, 2, 3
         click(card, u"delete"_qs);
         person.screens[u"TForm10"_qs] = [&](QDialog& editor) {
             proposed << child<QLineEdit>(editor, u"orderby"_qs).text();
@@ -163,13 +165,13 @@ void TestProcesses::sequenceNumberFollowsTheLastOne()
     onCard(0, [&](QDialog& card) {
         QVERIFY(!child<QPushButton>(card, u"add"_qs).isEnabled());
         person.screens[u"TForm3"_qs] = [&](QDialog& items) {
-            QVERIFY(dm->inventory_items.locate(u"marka"_qs, u"Заготовка кронштейна"_qs));
+            QVERIFY(screens->get<ItemsScreen>().dataset().locate(u"marka"_qs, u"Заготовка кронштейна"_qs));
             click(items, u"second"_qs);
         };
         click(card, u"productPick"_qs);
         type(card, u"name"_qs, u"Заготовка из листа"_qs);
         person.screens[u"TForm3"_qs] = [&](QDialog& items) {
-            QVERIFY(dm->inventory_items.locate(u"marka"_qs, u"Лист 2 мм Ст3"_qs));
+            QVERIFY(screens->get<ItemsScreen>().dataset().locate(u"marka"_qs, u"Лист 2 мм Ст3"_qs));
             click(items, u"second"_qs);
         };
         click(card, u"sourcePick"_qs);
@@ -183,9 +185,9 @@ void TestProcesses::sequenceNumberFollowsTheLastOne()
                         "'Заготовка из листа'"_qs)
                  .toString(),
              u"6|1"_qs);
-    dm->proc_tech.open();
-    QVERIFY(dm->proc_tech.locate(u"s_caption"_qs, u"Заготовка из листа"_qs));
-    QCOMPARE(dm->proc_tech.decimal(u"full_price"_qs), Decimal(0));
+    screens->get<ProcessesScreen>().dataset().open();
+    QVERIFY(screens->get<ProcessesScreen>().dataset().locate(u"s_caption"_qs, u"Заготовка из листа"_qs));
+    QCOMPARE(screens->get<ProcessesScreen>().dataset().decimal(u"full_price"_qs), Decimal(0));
 }
 
 void TestProcesses::unchangedHeaderSendsNothing()
@@ -228,18 +230,18 @@ void TestProcesses::newProcessGetsTheIdOfItsOwnRow()
     person.answers = {true};
     // From the item list: a new process of that item, the source item from the second list.
     person.screens[u"TForm3"_qs] = [&](QDialog&) {
-        QVERIFY(dm->inventory_items.locate(u"marka"_qs, u"Рама РМ-600"_qs));
-        emit screens->itemsScreen->grid()->ellipsisClicked(dm->inventory_items.currentRow());
+        QVERIFY(screens->get<ItemsScreen>().dataset().locate(u"marka"_qs, u"Рама РМ-600"_qs));
+        emit screens->get<ItemsScreen>().grid()->ellipsisClicked(screens->get<ItemsScreen>().dataset().currentRow());
     };
     person.screens[u"TForm4"_qs] = [&](QDialog& list) {
-        QCOMPARE(dm->proc_tech.rowCount(), 1);   // the frame's processes only
+        QCOMPARE(screens->get<ProcessesScreen>().dataset().rowCount(), 1);   // the frame's processes only
         click(list, u"add"_qs);
     };
     person.screens[u"TForm33"_qs] = [&](QDialog& card) {
         QCOMPARE(child<QLineEdit>(card, u"product"_qs).text(), u"Рама РМ-600"_qs);
         person.screens[u"TForm303"_qs] = [&](QDialog& items) {
-            QVERIFY(!screens->itemPicker->dataset().locate(u"marka"_qs, u"RAL 9005 Черный"_qs));   // no paints here
-            QVERIFY(screens->itemPicker->dataset().locate(u"marka"_qs, u"Уголок 50х50х5"_qs));
+            QVERIFY(!screens->get<ItemPicker>().dataset().locate(u"marka"_qs, u"RAL 9005 Черный"_qs));   // no paints here
+            QVERIFY(screens->get<ItemPicker>().dataset().locate(u"marka"_qs, u"Уголок 50х50х5"_qs));
             click(items, u"second"_qs);
         };
         click(card, u"sourcePick"_qs);
@@ -249,11 +251,11 @@ void TestProcesses::newProcessGetsTheIdOfItsOwnRow()
         QCOMPARE(person.messages.front().text, u"Сохранить изменения?"_qs);
         QCOMPARE(person.messages.front().caption, u"Сохранение"_qs);
         QVERIFY(person.messages.front().yesByDefault);
-        shown = screens->processCard->processId();
+        shown = screens->get<ProcessCard>().processId();
         title = child<QGroupBox>(card, u"frame"_qs).title();
     };
-    screens->itemsScreen->prepareBrowse();
-    person.showModal(*screens->itemsScreen);
+    screens->get<ItemsScreen>().prepareBrowse();
+    person.showModal(screens->get<ItemsScreen>());
 
     const long long id = db->scalar(u"select id from mnf_proc_tech.proc_tech where s_caption = 'Рама сварная'"_qs).toLongLong();
     QCOMPARE(shown, id);
@@ -268,12 +270,12 @@ void TestProcesses::deletingAProcessDeletesItsOperations()
 {
     person.answers = {true};
     person.screens[u"TForm4"_qs] = [&](QDialog& list) {
-        QVERIFY(dm->proc_tech.locate(u"id"_qs, 2));
+        QVERIFY(screens->get<ProcessesScreen>().dataset().locate(u"id"_qs, 2));
         click(list, u"delete"_qs);
     };
-    screens->processesScreen->prepareBrowse();
-    dm->proc_tech.open();
-    person.showModal(*screens->processesScreen);
+    screens->get<ProcessesScreen>().prepareBrowse();
+    screens->get<ProcessesScreen>().dataset().open();
+    person.showModal(screens->get<ProcessesScreen>());
     QCOMPARE(person.messages[0].text, u"Удалить строку (будет удалена вся спецификация ТП)?"_qs);
     QCOMPARE(db->scalar(u"select count(*) from mnf_proc_tech.proc_tech where id = 2"_qs).toInt(), 0);
     QCOMPARE(operationsOf(2), QString());

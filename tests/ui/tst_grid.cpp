@@ -3,6 +3,7 @@
 #include "RowWrites.h"
 #include "Connection.h"
 #include "DataModule.h"
+#include "Dataset.h"
 #include "DatasetModel.h"
 #include "DbGrid.h"
 #include "Errors.h"
@@ -169,7 +170,7 @@ void TestGrid::gridAndCurrentRowFollowEachOther()
 void TestGrid::performShowsTheDatabasesMessage()
 {
     ScriptedInteraction person;
-    QVERIFY(person.perform(nullptr, [&] { dm->command.setText(u"update cmn_department.department set s_description = 'ok' where id = 2"_qs), dm->command.execute(); }));
+    QVERIFY(person.perform(nullptr, [&] { dm->connection.write(u"update cmn_department.department set s_description = 'ok' where id = 2"_qs); }));
     QVERIFY(person.messages.empty());
 
     QVERIFY(!person.perform(nullptr, [&] { deleteRow(dm->connection, u"cmn_department.department"_qs, 2); }));
@@ -177,7 +178,8 @@ void TestGrid::performShowsTheDatabasesMessage()
     QCOMPARE(person.messages[0].caption, u"Ошибка"_qs);
     QVERIFY2(person.lastText().contains(u"не может быть удалена"_qs), qPrintable(person.lastText()));
 
-    QVERIFY(!person.perform(nullptr, [&] { dm->number(u"два"_qs); }));
+    // What the program itself refuses is said as it is.
+    QVERIFY(!person.perform(nullptr, [] { throw InputError(u"«два» не является числом"_qs); }));
     QCOMPARE(person.lastText(), u"«два» не является числом"_qs);
 }
 

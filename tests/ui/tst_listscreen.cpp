@@ -46,7 +46,7 @@ void TestListScreen::init()
     db = std::make_unique<TestDatabase>(*dm, TestDatabase::Content::Demo);
     editor = std::make_unique<PositionEditor>(*dm, person);
     list = std::make_unique<PositionsScreen>(*dm, person, *editor);
-    dm->staffpos.open();
+    list->dataset().open();
 }
 
 void TestListScreen::cleanup()
@@ -61,8 +61,8 @@ void TestListScreen::cleanup()
 QStringList TestListScreen::names()
 {
     QStringList result;
-    for (int row = 0; row < dm->staffpos.rowCount(); ++row)
-        result << dm->staffpos.text(row, dm->staffpos.columnIndex(u"s_caption"_qs));
+    for (int row = 0; row < list->dataset().rowCount(); ++row)
+        result << list->dataset().text(row, list->dataset().columnIndex(u"s_caption"_qs));
     return result;
 }
 
@@ -80,8 +80,8 @@ void TestListScreen::searchKeepsNamesBeginningWithTheText()
 
     // The search stays for the next opening, until the text changes.
     type(*list, u"search"_qs, u"С"_qs);
-    dm->staffpos.close();
-    dm->staffpos.open();
+    list->dataset().close();
+    list->dataset().open();
     QCOMPARE(names(), QStringList({u"Сварщик"_qs, u"Слесарь"_qs}));
 }
 
@@ -90,19 +90,19 @@ void TestListScreen::upAndDownMoveTheList()
     SearchField& search = child<SearchField>(*list, u"search"_qs);
     search.setText(u"с"_qs);
     search.setText(QString());
-    QCOMPARE(dm->staffpos.currentRow(), 0);
+    QCOMPARE(list->dataset().currentRow(), 0);
     QTest::keyClick(&search, Qt::Key_Down);
     QTest::keyClick(&search, Qt::Key_Down);
-    QCOMPARE(dm->staffpos.currentRow(), 2);
+    QCOMPARE(list->dataset().currentRow(), 2);
     QTest::keyClick(&search, Qt::Key_Up);
-    QCOMPARE(dm->staffpos.currentRow(), 1);
+    QCOMPARE(list->dataset().currentRow(), 1);
     QCOMPARE(search.text(), QString());   // the keys only move the list
     QTest::keyClick(&search, Qt::Key_Up);
     QTest::keyClick(&search, Qt::Key_Up);
-    QCOMPARE(dm->staffpos.currentRow(), 0);
-    dm->staffpos.setCurrentRow(7);
+    QCOMPARE(list->dataset().currentRow(), 0);
+    list->dataset().setCurrentRow(7);
     QTest::keyClick(&search, Qt::Key_Down);
-    QCOMPARE(dm->staffpos.currentRow(), 7);
+    QCOMPARE(list->dataset().currentRow(), 7);
 }
 
 void TestListScreen::deleteAsksFirst_data()
@@ -117,9 +117,9 @@ void TestListScreen::deleteAsksFirst()
     QFETCH(bool, yes);
     // "Менеджер по снабжению" (row 4) has one worker; take him elsewhere first.
     db->exec(u"update cmn_contractor.person set id_staffpos = 1 where id_staffpos = 7"_qs);
-    dm->staffpos.reopen();
-    dm->staffpos.setCurrentRow(4);
-    QCOMPARE(dm->staffpos.text(u"s_caption"_qs), u"Менеджер по снабжению"_qs);
+    list->dataset().reopen();
+    list->dataset().setCurrentRow(4);
+    QCOMPARE(list->dataset().text(u"s_caption"_qs), u"Менеджер по снабжению"_qs);
     person.answers = {yes};
 
     click(*list, u"delete"_qs);
@@ -129,25 +129,25 @@ void TestListScreen::deleteAsksFirst()
     QCOMPARE(person.messages[0].caption, u"Удаление"_qs);
     QCOMPARE(person.messages[0].text, u"Удалить строку?"_qs);
     QCOMPARE(names().contains(u"Менеджер по снабжению"_qs), !yes);
-    QCOMPARE(dm->staffpos.currentRow(), 4);   // the remembered row number, in both cases
+    QCOMPARE(list->dataset().currentRow(), 4);   // the remembered row number, in both cases
     QCOMPARE(db->scalar(u"select count(*) from hrms_staffpos.staffpos"_qs).toInt(), yes ? 7 : 8);
 }
 
 void TestListScreen::refusedDeleteShowsTheDatabasesMessage()
 {
-    dm->staffpos.setCurrentRow(6);   // "Слесарь": two workers hold it
+    list->dataset().setCurrentRow(6);   // "Слесарь": two workers hold it
     person.answers = {true};
     click(*list, u"delete"_qs);
     QCOMPARE(person.messages.size(), size_t(2));
     QCOMPARE(person.messages[1].kind, u"error"_qs);
     QCOMPARE(person.lastText(), u"Запись используется в других данных и не может быть удалена."_qs);
     QCOMPARE(names().size(), 8);
-    QCOMPARE(dm->staffpos.text(u"s_caption"_qs), u"Слесарь"_qs);
+    QCOMPARE(list->dataset().text(u"s_caption"_qs), u"Слесарь"_qs);
 }
 
 void TestListScreen::changeComesBackToTheRememberedRow()
 {
-    dm->staffpos.setCurrentRow(5);   // "Сварщик"
+    list->dataset().setCurrentRow(5);   // "Сварщик"
     person.screens[u"TForm27"_qs] = [](QDialog& editor) {
         QCOMPARE(child<QLineEdit>(editor, u"name"_qs).text(), u"Сварщик"_qs);
         type(editor, u"name"_qs, u"Электросварщик"_qs);
@@ -156,7 +156,7 @@ void TestListScreen::changeComesBackToTheRememberedRow()
     emit list->grid()->doubleClicked(list->grid()->model()->index(5, 0));   // a double click does what "Изменить" does
     QCOMPARE(person.shown, std::vector<QString>{u"TForm27"_qs});
     QCOMPARE(db->scalar(u"select count(*) from hrms_staffpos.staffpos where s_caption = 'Электросварщик'"_qs).toInt(), 1);
-    QCOMPARE(dm->staffpos.currentRow(), 5);   // re-sorted list, same row number
+    QCOMPARE(list->dataset().currentRow(), 5);   // re-sorted list, same row number
     QVERIFY(names().contains(u"Электросварщик"_qs));
 }
 

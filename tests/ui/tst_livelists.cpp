@@ -5,6 +5,7 @@
 // the example.
 
 #include "DataModule.h"
+#include "Dataset.h"
 #include "PositionEditor.h"
 #include "PositionsScreen.h"
 #include "RowWrites.h"
@@ -52,7 +53,7 @@ void TestLiveLists::init()
     other->connection.open(db->connectionString());
     editor = std::make_unique<PositionEditor>(*dm, person);
     list = std::make_unique<PositionsScreen>(*dm, person, *editor);
-    dm->staffpos.open();
+    list->dataset().open();
     list->show();
 }
 
@@ -68,8 +69,8 @@ void TestLiveLists::cleanup()
 QStringList TestLiveLists::names() const
 {
     QStringList all;
-    for (int row = 0; row < dm->staffpos.rowCount(); ++row)
-        all << dm->staffpos.text(row, dm->staffpos.columnIndex(u"s_caption"_qs)).trimmed();
+    for (int row = 0; row < list->dataset().rowCount(); ++row)
+        all << list->dataset().text(row, list->dataset().columnIndex(u"s_caption"_qs)).trimmed();
     return all;
 }
 
@@ -85,12 +86,12 @@ void TestLiveLists::rename(long long id, const QString& name) const
 
 void TestLiveLists::anotherWorkstationsWriteAppears()
 {
-    QVERIFY(dm->staffpos.locate(u"s_caption"_qs, u"Слесарь"_qs));
-    const long long current = dm->staffpos.integer(u"id"_qs);
+    QVERIFY(list->dataset().locate(u"s_caption"_qs, u"Слесарь"_qs));
+    const long long current = list->dataset().integer(u"id"_qs);
     const QString renamed = names().first() == u"Слесарь"_qs ? names().last() : names().first();
     rename(idOf(renamed), u"Токарь-универсал"_qs);
     QTRY_VERIFY_WITH_TIMEOUT(names().contains(u"Токарь-универсал"_qs), 3000);
-    QCOMPARE(dm->staffpos.integer(u"id"_qs), current);   // the person's place kept
+    QCOMPARE(list->dataset().integer(u"id"_qs), current);   // the person's place kept
     auto* updated = list->findChild<QLabel*>(u"updated"_qs);
     QVERIFY(updated->isVisible());
     QVERIFY2(updated->text().contains(qEnvironmentVariable("VZ_TEST_LOGIN", u"erp_tester"_qs)), qPrintable(updated->text()));
@@ -98,7 +99,7 @@ void TestLiveLists::anotherWorkstationsWriteAppears()
 
 void TestLiveLists::aBurstRefreshesAHandfulOfTimes()
 {
-    QSignalSpy resets(&dm->staffpos, &Dataset::rowsReset);
+    QSignalSpy resets(&list->dataset(), &Dataset::rowsReset);
     const long long id = idOf(u"Слесарь"_qs);
     QElapsedTimer spent;
     spent.start();
@@ -115,7 +116,7 @@ void TestLiveLists::aBurstRefreshesAHandfulOfTimes()
 
 void TestLiveLists::theWorkstationsOwnWriteIsShownAlready()
 {
-    QSignalSpy resets(&dm->staffpos, &Dataset::rowsReset);
+    QSignalSpy resets(&list->dataset(), &Dataset::rowsReset);
     saveRow(dm->connection, u"hrms_staffpos.staffpos"_qs, idOf(u"Слесарь"_qs), {{u"s_caption"_qs, u"Слесарь 6 р."_qs}});
     wait(1500);
     QCOMPARE(resets.count(), 0);
@@ -124,7 +125,7 @@ void TestLiveLists::theWorkstationsOwnWriteIsShownAlready()
 void TestLiveLists::aHiddenListCatchesUpWhenShown()
 {
     list->hide();
-    QSignalSpy resets(&dm->staffpos, &Dataset::rowsReset);
+    QSignalSpy resets(&list->dataset(), &Dataset::rowsReset);
     rename(idOf(u"Слесарь"_qs), u"Слесарь-ремонтник"_qs);
     wait(1500);
     QCOMPARE(resets.count(), 0);

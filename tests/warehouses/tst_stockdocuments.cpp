@@ -4,6 +4,7 @@
 // 1070, 72 reserved); a second raw-material warehouse 8 is added empty.
 
 #include "DataModule.h"
+#include "Dataset.h"
 #include "Errors.h"
 #include "Orders.h"
 #include "RowWrites.h"

@@ -6,6 +6,7 @@
 // operations) in RAL 9005, not yet in work.
 
 #include "DataModule.h"
+#include "Dataset.h"
 #include "Errors.h"
 #include "Orders.h"
 #include "Recording.h"

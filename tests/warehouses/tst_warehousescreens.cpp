@@ -2,6 +2,7 @@
 // the demo data.
 
 #include "DataModule.h"
+#include "Dataset.h"
 #include "DbGrid.h"
 #include "ScriptedInteraction.h"
 #include "Screens.h"
@@ -22,6 +23,7 @@
 #include "Bounds.h"
 #include "Warehouses.h"
 #include "Widgets.h"
+#include "ItemsScreen.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -48,6 +50,7 @@ private slots:
     void moveAndCountFromTheMenu();
     void aSplitNeedIsMadeWholeByOneMove();
     void emptiedStockRowsCanBeShown();
+    void issueLinesAreThoseToIssueAndTheLastMonths();
     void typedValuesAreKeptOrRefused_data();
     void typedValuesAreKeptOrRefused();
 
@@ -57,7 +60,7 @@ private:
     void pickItem(QDialog& dialog, const QString& item)
     {
         program->person.screens[u"TForm3"_qs] = [&](QDialog& items) {
-            QVERIFY(program->dm.inventory_items.locate(u"marka"_qs, item));
+            QVERIFY(program->screens.get<ItemsScreen>().dataset().locate(u"marka"_qs, item));
             click(items, u"second"_qs);
         };
         click(dialog, u"itemPick"_qs);
@@ -80,8 +83,8 @@ void TestWarehouseScreens::cleanup()
 void TestWarehouseScreens::receiveMaterial()
 {
     program->person.screens[u"TForm36"_qs] = [&](QDialog& stock) {
-        QCOMPARE(program->dm.stock.rowCount(), 5);
-        QCOMPARE(program->dm.stock.text(u"ii_caption"_qs), u"Лист 2 мм Ст3"_qs);   // by item, Cyrillic first
+        QCOMPARE(program->screens.get<RawStockScreen>().dataset().rowCount(), 5);
+        QCOMPARE(program->screens.get<RawStockScreen>().dataset().text(u"ii_caption"_qs), u"Лист 2 мм Ст3"_qs);   // by item, Cyrillic first
         program->person.screens[u"TForm37"_qs] = [&](QDialog& receipts) {
             program->person.screens[u"TForm39"_qs] = [&](QDialog& header) {
                 choose(header, u"supplier"_qs, u"АО \"Уралпрофиль\""_qs);
@@ -89,7 +92,7 @@ void TestWarehouseScreens::receiveMaterial()
                 click(header, u"save"_qs);
             };
             click(receipts, u"add"_qs);
-            Dataset& list = program->dm.stock_in;
+            Dataset& list = program->screens.get<RawReceiptsScreen>().dataset();
             QCOMPARE(list.rowCount(), 3);
             const long long receipt = program->db.scalar(u"select max(id) from stk_stocks.stock_in"_qs).toLongLong();
             QCOMPARE(text(u"select id_accomp_doc from stk_stocks.stock_in where id = %1"_qs.arg(receipt)), u"0"_qs);
@@ -103,7 +106,7 @@ void TestWarehouseScreens::receiveMaterial()
                     click(dialog, u"save"_qs);
                 };
                 click(lines, u"add"_qs);
-                Dataset& rows = program->screens.rawReceiptLinesScreen->dataset();
+                Dataset& rows = program->screens.get<RawReceiptLinesScreen>().dataset();
                 QCOMPARE(rows.rowCount(), 1);
                 QCOMPARE(rows.text(u"plus"_qs), u"Нет"_qs);
                 doubleClickRow(lines, rows, u"marka"_qs, u"Уголок 50х50х5"_qs);
@@ -118,8 +121,8 @@ void TestWarehouseScreens::receiveMaterial()
         };
         click(stock, u"receipts"_qs);
         // Back on the stock: the angle's new quantity and price, without reopening it.
-        QVERIFY(program->dm.stock.locate(u"ii_caption"_qs, u"Уголок 50х50х5"_qs));
-        QCOMPARE(program->dm.stock.decimal(u"count"_qs), Decimal(1000));
+        QVERIFY(program->screens.get<RawStockScreen>().dataset().locate(u"ii_caption"_qs, u"Уголок 50х50х5"_qs));
+        QCOMPARE(program->screens.get<RawStockScreen>().dataset().decimal(u"count"_qs), Decimal(1000));
     };
     menu(u"Склад сырья и заготовок"_qs);
     QVERIFY2(program->person.messages.empty(), qPrintable(program->person.lastText()));
@@ -139,15 +142,15 @@ void TestWarehouseScreens::receiptRefusals()
             click(receipts, u"add"_qs);
             QCOMPARE(program->person.lastText(), u"Все поля должны быть заполнены!"_qs);
 
-            QVERIFY(program->dm.stock_in.locate(u"id"_qs, 2));
+            QVERIFY(program->screens.get<RawReceiptsScreen>().dataset().locate(u"id"_qs, 2));
             click(receipts, u"delete"_qs);   // one of its lines is in stock: refused before any question
             QCOMPARE(program->person.lastText(), QString::fromUtf8(ReceiptHasAcceptedLines));
 
             program->person.screens[u"TForm38"_qs] = [&](QDialog& lines) {
-                doubleClickRow(lines, program->screens.rawReceiptLinesScreen->dataset(), u"marka"_qs, u"RAL 9005 Черный"_qs);
+                doubleClickRow(lines, program->screens.get<RawReceiptLinesScreen>().dataset(), u"marka"_qs, u"RAL 9005 Черный"_qs);
                 click(lines, u"delete"_qs);
             };
-            doubleClickRow(receipts, program->dm.stock_in, u"id"_qs, 2);
+            doubleClickRow(receipts, program->screens.get<RawReceiptsScreen>().dataset(), u"id"_qs, 2);
             QCOMPARE(program->person.lastText(), QString::fromUtf8(AcceptedLineCannotBeDeleted));
         };
         click(stock, u"receipts"_qs);
@@ -160,7 +163,7 @@ void TestWarehouseScreens::chooseWarehousesAndIssue()
 {
     program->person.screens[u"TForm36"_qs] = [&](QDialog& stock) {
         program->person.screens[u"TForm47"_qs] = [&](QDialog& requirement) {
-            Dataset& lines = program->dm.spec_out;
+            Dataset& lines = program->screens.get<RequirementScreen>().dataset();
             QVERIFY(lines.locate(u"id_app_spec"_qs, 2));
             click(requirement, u"issue"_qs);
             QCOMPARE(program->person.lastText(), u"Необходимо указать склад отгрузки ТМЦ!"_qs);
@@ -192,7 +195,7 @@ void TestWarehouseScreens::postFinishedGoods()
 {
     program->db.exec(u"update mnf_app.app_spec set state = 3, done = 40 where id = 4"_qs);
     program->person.screens[u"TForm50"_qs] = [&](QDialog& stock) {
-        QCOMPARE(program->screens.finishedGoodsStockScreen->dataset().rowCount(), 0);
+        QCOMPARE(program->screens.get<FinishedGoodsStockScreen>().dataset().rowCount(), 0);
         program->person.screens[u"TForm51"_qs] = [&](QDialog& receipts) {
             program->person.screens[u"TForm54"_qs] = [&](QDialog& dialog) {
                 choose(dialog, u"department"_qs, u"Цех металлообработки"_qs);
@@ -200,11 +203,11 @@ void TestWarehouseScreens::postFinishedGoods()
                 click(dialog, u"save"_qs);
             };
             click(receipts, u"add"_qs);
-            Dataset& list = program->screens.finishedGoodsReceiptsScreen->dataset();
+            Dataset& list = program->screens.get<FinishedGoodsReceiptsScreen>().dataset();
             QCOMPARE(list.rowCount(), 2);
             QVERIFY(list.locate(u"id"_qs, program->db.scalar(u"select max(id) from stk_stocks.stock_in"_qs)));
             program->person.screens[u"TForm53"_qs] = [&](QDialog& receipt) {
-                Dataset& rows = program->screens.finishedGoodsReceiptScreen->dataset();
+                Dataset& rows = program->screens.get<FinishedGoodsReceiptScreen>().dataset();
                 QCOMPARE(rows.rowCount(), 1);
                 click(receipt, u"mark"_qs);
                 QCOMPARE(rows.text(u"plus"_qs), u"+"_qs);
@@ -227,7 +230,7 @@ void TestWarehouseScreens::postFinishedGoods()
             QCOMPARE(program->person.lastText(), QString::fromUtf8(ReceiptHasAcceptedLines));
         };
         click(stock, u"receipts"_qs);
-        QCOMPARE(program->screens.finishedGoodsStockScreen->dataset().rowCount(), 1);
+        QCOMPARE(program->screens.get<FinishedGoodsStockScreen>().dataset().rowCount(), 1);
     };
     menu(u"Склад ГП и заготовок"_qs);
     QCOMPARE(text(u"select accept_stock from mnf_app.app_spec where id = 4"_qs), u"2"_qs);
@@ -248,12 +251,12 @@ void TestWarehouseScreens::moveAndCountFromTheMenu()
             click(header, u"save"_qs);
         };
         click(moves, u"add"_qs);
-        Dataset& list = program->screens.transfersScreen->dataset();
+        Dataset& list = program->screens.get<TransfersScreen>().dataset();
         move = program->db.scalar(u"select max(id) from stk_stocks.transfer"_qs).toLongLong();
         program->person.screens[u"TransferLines"_qs] = [&](QDialog& lines) {
             program->person.screens[u"TransferLine"_qs] = [&](QDialog& dialog) {
                 program->person.screens[u"TForm3"_qs] = [&](QDialog& items) {
-                    QVERIFY(program->dm.inventory_items.locate(u"marka"_qs, u"Уголок 50х50х5"_qs));
+                    QVERIFY(program->screens.get<ItemsScreen>().dataset().locate(u"marka"_qs, u"Уголок 50х50х5"_qs));
                     click(items, u"second"_qs);
                 };
                 click(dialog, u"itemPick"_qs);
@@ -261,7 +264,7 @@ void TestWarehouseScreens::moveAndCountFromTheMenu()
                 click(dialog, u"save"_qs);
             };
             click(lines, u"add"_qs);
-            Dataset& rows = program->screens.transferLinesScreen->dataset();
+            Dataset& rows = program->screens.get<TransferLinesScreen>().dataset();
             QCOMPARE(rows.rowCount(), 1);
             QCOMPARE(rows.decimal(u"free"_qs), Decimal(516));
         };
@@ -284,7 +287,7 @@ void TestWarehouseScreens::moveAndCountFromTheMenu()
             click(header, u"save"_qs);
         };
         click(counts, u"add"_qs);
-        Dataset& list = program->screens.stockCountsScreen->dataset();
+        Dataset& list = program->screens.get<StockCountsScreen>().dataset();
         count = program->db.scalar(u"select max(id) from stk_stocks.stock_count"_qs).toLongLong();
         program->person.screens[u"StockCountLines"_qs] = [&](QDialog& lines) {
             click(lines, u"fill"_qs);
@@ -331,11 +334,11 @@ void TestWarehouseScreens::aSplitNeedIsMadeWholeByOneMove()
                      "update stk_stocks.stock set count = 60 where id_stock = 4 and id_ii = 2; "
                      "insert into stk_stocks.stock (id_stock, id_ii, count, price) values (8, 2, 40, 120)"_qs);
     program->person.screens[u"TForm55"_qs] = [&](QDialog& screen) {
-        doubleClickRow(screen, program->screens.productionOrdersScreen->dataset(), u"id"_qs, 3);
+        doubleClickRow(screen, program->screens.get<ProductionOrdersScreen>().dataset(), u"id"_qs, 3);
     };
     program->person.answers = {true};
     program->person.screens[u"Transfers"_qs] = [&](QDialog& moves) {
-        Dataset& list = program->screens.transfersScreen->dataset();
+        Dataset& list = program->screens.get<TransfersScreen>().dataset();
         QCOMPARE(list.text(u"from_caption"_qs) + u" → "_qs + list.text(u"to_caption"_qs) + u": "_qs + list.text(u"lines"_qs),
                  u"Склад сырья №2 → Склад сырья: 1"_qs);
         program->person.answers = {true};
@@ -360,7 +363,7 @@ void TestWarehouseScreens::emptiedStockRowsCanBeShown()
 {
     program->db.exec(u"update stk_stocks.stock set count = 0, reserve = 0 where id_ii = 3"_qs);
     program->person.screens[u"TForm36"_qs] = [&](QDialog& stock) {
-        Dataset& rows = program->dm.stock;
+        Dataset& rows = program->screens.get<RawStockScreen>().dataset();
         QVERIFY(!rows.locate(u"id_ii"_qs, 3));
         const int held = rows.rowCount();
         child<QCheckBox>(stock, u"zeros"_qs).setChecked(true);
@@ -447,8 +450,8 @@ void TestWarehouseScreens::typedValuesAreKeptOrRefused()
             };
             // The receipt just added is the current one.
             const long long added = text(u"select max(id) from stk_stocks.stock_in"_qs).toLongLong();
-            QCOMPARE(program->dm.stock_in.integer(u"id"_qs), added);
-            doubleClickRow(receipts, program->dm.stock_in, u"id"_qs, added);
+            QCOMPARE(program->screens.get<RawReceiptsScreen>().dataset().integer(u"id"_qs), added);
+            doubleClickRow(receipts, program->screens.get<RawReceiptsScreen>().dataset(), u"id"_qs, added);
         };
         click(stock, u"receipts"_qs);
     };
@@ -469,6 +472,25 @@ void TestWarehouseScreens::typedValuesAreKeptOrRefused()
         QCOMPARE(Decimal::parse(stored).has_value() ? Decimal::parse(stored)->toString() : stored,
                  Decimal::parse(outcome).has_value() ? Decimal::parse(outcome)->toString() : outcome);
     }
+}
+
+
+// The storekeeper's list keeps a line not yet issued however old it is, and
+// an issued one for a month.
+void TestWarehouseScreens::issueLinesAreThoseToIssueAndTheLastMonths()
+{
+    TestDatabase& db = program->db;
+    Dataset& lines = program->screens.get<RequirementScreen>().dataset();
+    const int toIssue = db.scalar(u"select count(*) from stk_stocks.spec_out where not accept"_qs).toInt();
+    QVERIFY(toIssue > 0 && toIssue < 5);
+    db.execAsOwner(u"update stk_stocks.spec_out set d_datetime = current_date - 29"_qs);
+    lines.open();
+    QCOMPARE(lines.rowCount(), 5);
+    db.execAsOwner(u"update stk_stocks.spec_out set d_datetime = current_date - 31"_qs);
+    lines.reopen();
+    QCOMPARE(lines.rowCount(), toIssue);
+    for (int row = 0; row < toIssue; ++row)
+        QCOMPARE(lines.text(row, lines.columnIndex(u"accept"_qs)), u"0"_qs);   // not issued
 }
 
 QTEST_MAIN(TestWarehouseScreens)

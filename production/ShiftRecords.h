@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Dataset.h"
+
+#include <QDate>
+#include <QString>
+
+#include <array>
+#include <memory>
+
+class Connection;
+
+// The work records of one day, shift by shift (1 to 3, and 4 for overtime):
+// what the journal shows, and what the record editor reads again after it
+// writes a record.
+class ShiftRecords {
+public:
+    explicit ShiftRecords(Connection& connection);
+
+    // The records of a shift: those of the first for any value outside 1..4.
+    Dataset& shift(int shift) const;
+    // Reads the day's four shifts in one round trip.
+    void openDay(const QDate& day);
+
+    // The records of :data and :shift, each with its worker, item, operation,
+    // paint and earnings.
+    static const QString Statement;
+
+private:
+    std::array<std::unique_ptr<Dataset>, 4> m_shifts;
+};
