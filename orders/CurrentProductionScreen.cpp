@@ -46,7 +46,7 @@ std::vector<GridColumn> productColumns()
 } // namespace
 
 CurrentProductionScreen::CurrentProductionScreen(DataModule& dm, Interaction& interaction, ProductReserveScreen& reserve)
-    : GridScreen(products(dm), interaction, u"TForm46"_qs, u"Текущее производство"_qs, productColumns()), m_dm(dm),
+    : GridScreen(products(dm), interaction, u"TForm46"_qs, u"Текущее производство"_qs, productColumns()),
       m_reserve(reserve)
 {
     addBarStretch();
@@ -66,10 +66,5 @@ void CurrentProductionScreen::activateRow()
         interaction().error(this, u"Нет ТМЦ на складе!"_qs);
         return;
     }
-    Dataset& rows = m_reserve.dataset();
-    rows.close();
-    rows.setParam(u"ii_id"_qs, dataset().integer(u"id_ii"_qs));
-    rows.open();
-    interaction().showModal(m_reserve);
-    rows.close();
+    m_reserve.openProduct(dataset().integer(u"id_ii"_qs));
 }

@@ -18,6 +18,5 @@ public:
 private:
     void activateRow() override;
 
-    DataModule& m_dm;
     ProductReserveScreen& m_reserve;
 };

@@ -2,6 +2,7 @@
 
 #include "DataModule.h"
 #include "Dataset.h"
+#include "Interaction.h"
 #include "OrderRowColumns.h"
 #include "Orders.h"
 
@@ -46,6 +47,16 @@ ProductReserveScreen::ProductReserveScreen(DataModule& dm, Interaction& interact
     finishLayout(QSize(900, 480));
     connect(&dataset(), &Dataset::currentRowChanged, this, &ProductReserveScreen::showProduct);
     connect(&dataset(), &Dataset::rowsReset, this, &ProductReserveScreen::showProduct);
+}
+
+void ProductReserveScreen::openProduct(long long item)
+{
+    Dataset& rows = dataset();
+    rows.close();
+    rows.setParam(u"ii_id"_qs, item);
+    rows.open();
+    interaction().showModal(*this);
+    rows.close();
 }
 
 void ProductReserveScreen::showEvent(QShowEvent* event)

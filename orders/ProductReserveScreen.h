@@ -16,13 +16,15 @@ public:
 
     ProductReserveScreen(DataModule& dm, Interaction& interaction);
 
+    // Shows the order rows of one product, read afresh.
+    void openProduct(long long item);
+
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void activateRow() override;
-    // The current row's product and material over the grid; a hidden screen
-    // (its rows are shared) shows them when it is shown.
+    // The current row's product and material over the grid, once it is shown.
     void showProduct();
 
     DataModule& m_dm;

@@ -15,7 +15,7 @@
 DepartmentEditor::DepartmentEditor(DataModule& dm, Interaction& interaction, QWidget* parent)
     : EditorScreen(interaction, QStringLiteral("TForm31"), QStringLiteral("Ведение подразделений"),
                    QStringLiteral("Данные о позиции"), parent),
-      m_dm(dm), cb_department(dm.connection, QStringLiteral("cb_department"), lookups::departments())
+      cb_department(dm.connection, QStringLiteral("cb_department"), lookups::departments())
 {
     m_name = addText(QStringLiteral("Наименование"), QStringLiteral("name"));
     m_note = addText(QStringLiteral("Описание"), QStringLiteral("note"), 4000);

@@ -24,7 +24,6 @@ private:
     void setWarehouse(bool warehouse);
     QString typeIndex() const;
 
-    DataModule& m_dm;
     Dataset cb_department;
     QLineEdit* m_name = nullptr;
     QLineEdit* m_note = nullptr;

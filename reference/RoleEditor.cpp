@@ -10,7 +10,7 @@
 #include <QPushButton>
 
 RoleEditor::RoleEditor(DataModule& dm, Interaction& interaction, QWidget* parent)
-    : EditorScreen(interaction, u"TForm58"_qs, u"Ведение ролей"_qs, u"Данные о роли"_qs, parent), m_dm(dm)
+    : EditorScreen(interaction, u"TForm58"_qs, u"Ведение ролей"_qs, u"Данные о роли"_qs, parent)
 {
     m_caption = addText(u"Наименование"_qs, u"caption"_qs);
     m_name = addText(u"Ситемное имя"_qs, u"name"_qs, 30);

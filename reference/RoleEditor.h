@@ -18,7 +18,6 @@ private:
     void fill(const Dataset& row) override;
     sql::Row row() const override;
 
-    DataModule& m_dm;
     QLineEdit* m_caption = nullptr;
     QLineEdit* m_name = nullptr;
     QCheckBox* m_active = nullptr;

@@ -30,7 +30,6 @@ private:
     QVariant number(NumberEdit* field) const;
     bool painted() const;
 
-    DataModule& m_dm;
     Dataset m_kinds;
     Dataset m_types;
     Dataset m_units;

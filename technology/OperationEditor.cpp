@@ -14,7 +14,7 @@
 #include <QToolButton>
 
 OperationEditor::OperationEditor(DataModule& dm, Interaction& interaction, OperationTypesScreen& types, QWidget* parent)
-    : EditorScreen(interaction, u"TForm10"_qs, u"Операция"_qs, u"Цена операции"_qs, parent), m_dm(dm),
+    : EditorScreen(interaction, u"TForm10"_qs, u"Операция"_qs, u"Цена операции"_qs, parent),
       m_types(types), operation_state(dm.connection, u"operation_state"_qs, u"select * from mnf_operation.operation_state"_qs),
       max_num(dm.connection, u"max_num"_qs,
               u"select (case when max(o.orderby) is null then 0 else max(o.orderby) end) +1 as orderby from "

@@ -32,7 +32,6 @@ private:
     sql::Row row() const override;
     void pickType();
 
-    DataModule& m_dm;
     OperationTypesScreen& m_types;
     Dataset operation_state;
     Dataset max_num;

@@ -36,7 +36,7 @@ ProcessesScreen::ProcessesScreen(DataModule& dm, Interaction& interaction, Proce
                    {u"s_ii"_qs, {u"s_ii ASC"_qs, u"s_ii DESC, id ASC"_qs}},
                    {u"s_caption"_qs, {u"s_caption  ASC"_qs, u"s_caption DESC, s_ii, id ASC"_qs}},
                    {u"full_price"_qs, {u"full_price, s_ii, id ASC"_qs, u"full_price DESC, s_ii, id ASC"_qs}}}}),
-      m_dm(dm), m_card(card)
+      m_card(card)
 {
     offerRowHistory(u"mnf_proc_tech.proc_tech"_qs);
     card.setList(&dataset());

@@ -28,7 +28,6 @@ private:
     void change() override;
     void afterCard();
 
-    DataModule& m_dm;
     ProcessCard& m_card;
     long long m_productId = 0;
     QString m_productMarka;

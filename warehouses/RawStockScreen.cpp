@@ -40,7 +40,7 @@ const QString Stock = uR"(
 const QString RawStockScreen::ItemOrder = u"ii_caption ASC"_qs;
 
 RawStockScreen::RawStockScreen(DataModule& dm, Interaction& interaction, RawReceiptsScreen& receipts, RequirementScreen& requirement)
-    : GridScreen(std::make_unique<Dataset>(dm.connection, u"stock"_qs, Stock), interaction, u"TForm36"_qs, u"Склад ТМЦ"_qs, stockColumns()), m_dm(dm),
+    : GridScreen(std::make_unique<Dataset>(dm.connection, u"stock"_qs, Stock), interaction, u"TForm36"_qs, u"Склад ТМЦ"_qs, stockColumns()),
       m_receipts(receipts), m_requirement(requirement)
 {
     dataset().setParam(u"zeros"_qs, false);

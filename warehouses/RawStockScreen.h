@@ -20,7 +20,6 @@ public:
     static const QString ItemOrder;
 
 private:
-    DataModule& m_dm;
     RawReceiptsScreen& m_receipts;
     RequirementScreen& m_requirement;
 };
