@@ -35,13 +35,13 @@ NewOrderRowEditor::NewOrderRowEditor(DataModule& dm, Interaction& interaction, I
     m_item = addItemField(u"Изделие:"_qs);
     m_costPrice = new QLabel(this);
     m_costPrice->setObjectName(u"costPrice"_qs);
-    addRow(u"Себестоимость:"_qs, m_costPrice);
+    fields().addRow(u"Себестоимость:"_qs, m_costPrice);
 
     m_quantity = addQuantityField(NumberEdit::Kind::Comma);
 
-    m_paint = addLookup(u"RAL:"_qs, u"paint"_qs, ral, u"s_code"_qs);
+    m_paint = fields().addLookup(u"RAL:"_qs, u"paint"_qs, ral, u"s_code"_qs);
     m_price = addPriceField(NumberEdit::Kind::Comma);
-    setRequired({m_item, m_quantity, m_price});
+    fields().setRequired({m_item, m_quantity, m_price});
     fixBorder(*this);
 }
 

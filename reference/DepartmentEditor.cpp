@@ -17,18 +17,18 @@ DepartmentEditor::DepartmentEditor(DataModule& dm, Interaction& interaction, QWi
                    QStringLiteral("Данные о позиции"), parent),
       cb_department(dm.connection, QStringLiteral("cb_department"), lookups::departments())
 {
-    m_name = addText(QStringLiteral("Наименование"), QStringLiteral("name"));
-    m_note = addText(QStringLiteral("Описание"), QStringLiteral("note"), 4000);
+    m_name = fields().addText(QStringLiteral("Наименование"), QStringLiteral("name"));
+    m_note = fields().addText(QStringLiteral("Описание"), QStringLiteral("note"), 4000);
     m_warehouse = new QCheckBox(QStringLiteral("Склад"), this);
     m_warehouse->setObjectName(QStringLiteral("warehouse"));
-    addRow(m_warehouse);
+    fields().addRow(m_warehouse);
     m_type = new QComboBox(this);
     m_type->setObjectName(QStringLiteral("type"));
     m_type->addItems({QStringLiteral("Склад ГП"), QStringLiteral("Склад заготовок"), QStringLiteral("Склад сырья")});
     m_typeLabel = new QLabel(QStringLiteral("Тип склада"), this);
-    addRow(m_typeLabel, m_type);
-    m_parent = addLookup(QStringLiteral("Род. подразделение"), QStringLiteral("parent"), cb_department);
-    setRequired({m_name});
+    fields().addRow(m_typeLabel, m_type);
+    m_parent = fields().addLookup(QStringLiteral("Род. подразделение"), QStringLiteral("parent"), cb_department);
+    fields().setRequired({m_name});
     setVersioned(dm.connection, u"cmn_department.department"_qs);
     fixBorder(*this);
 

@@ -12,13 +12,13 @@
 RoleEditor::RoleEditor(DataModule& dm, Interaction& interaction, QWidget* parent)
     : EditorScreen(interaction, u"TForm58"_qs, u"Ведение ролей"_qs, u"Данные о роли"_qs, parent)
 {
-    m_caption = addText(u"Наименование"_qs, u"caption"_qs);
-    m_name = addText(u"Ситемное имя"_qs, u"name"_qs, 30);
+    m_caption = fields().addText(u"Наименование"_qs, u"caption"_qs);
+    m_name = fields().addText(u"Ситемное имя"_qs, u"name"_qs, 30);
     m_active = new QCheckBox(u"Активна"_qs, this);
     m_active->setObjectName(u"active"_qs);
-    addRow(m_active);
+    fields().addRow(m_active);
     cancelButton()->setText(u"Выход"_qs);
-    setRequired({m_name, m_caption});
+    fields().setRequired({m_name, m_caption});
     setVersioned(dm.connection, u"adm_role.roles"_qs);
     fixBorder(*this);
 }

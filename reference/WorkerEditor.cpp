@@ -16,15 +16,15 @@ WorkerEditor::WorkerEditor(DataModule& dm, Interaction& interaction, QWidget* pa
       m_departments(dm.connection, u"department"_qs, lookups::departments()),
       m_roles(dm.connection, u"roles"_qs, lookups::roles())
 {
-    m_surname = addText(u"Фамилия"_qs, u"surname"_qs);
-    m_firstName = addText(u"Имя"_qs, u"firstName"_qs);
-    m_patronymic = addText(u"Отчество"_qs, u"patronymic"_qs);
-    m_tabNumber = addText(u"Табельный номер"_qs, u"tabNumber"_qs);
+    m_surname = fields().addText(u"Фамилия"_qs, u"surname"_qs);
+    m_firstName = fields().addText(u"Имя"_qs, u"firstName"_qs);
+    m_patronymic = fields().addText(u"Отчество"_qs, u"patronymic"_qs);
+    m_tabNumber = fields().addText(u"Табельный номер"_qs, u"tabNumber"_qs);
     m_tabNumber->setMaxLength(20);
-    m_department = addLookup(u"Подразделение"_qs, u"department"_qs, m_departments);
-    m_position = addLookup(u"Должность"_qs, u"position"_qs, m_positions);
-    m_role = addLookup(u"Роль"_qs, u"role"_qs, m_roles);
-    setRequired({m_surname, m_firstName, m_patronymic, m_role, m_department, m_position});
+    m_department = fields().addLookup(u"Подразделение"_qs, u"department"_qs, m_departments);
+    m_position = fields().addLookup(u"Должность"_qs, u"position"_qs, m_positions);
+    m_role = fields().addLookup(u"Роль"_qs, u"role"_qs, m_roles);
+    fields().setRequired({m_surname, m_firstName, m_patronymic, m_role, m_department, m_position});
     setVersioned(dm.connection, u"cmn_contractor.person"_qs);
     fixBorder(*this);
 }

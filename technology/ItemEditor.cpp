@@ -15,16 +15,16 @@ ItemEditor::ItemEditor(DataModule& dm, Interaction& interaction, QWidget* parent
       m_types(dm.connection, u"operation_state"_qs, u"select * from cmn_inventory_items.ii_type"_qs),
       m_units(dm.connection, u"msm"_qs, u"select * from cmn_msm.msm"_qs)
 {
-    m_name = addText(u"Наименование"_qs, u"name"_qs);
-    m_unit = addLookup(u"Ед. изм."_qs, u"unit"_qs, m_units, u"s_identification"_qs);
-    m_kind = addLookup(u"Вид номенклатуры"_qs, u"kind"_qs, m_kinds);
-    m_type = addLookup(u"Тип"_qs, u"type"_qs, m_types);
-    m_width = addNumber(u"Длина (мм)"_qs, u"width"_qs);
-    m_thick = addNumber(u"Толщина (мм)"_qs, u"thick"_qs);
-    m_massa = addNumber(u"Масса"_qs, u"massa"_qs);
-    m_ralCons = addNumber(u"Расход краски"_qs, u"ralCons"_qs);
+    m_name = fields().addText(u"Наименование"_qs, u"name"_qs);
+    m_unit = fields().addLookup(u"Ед. изм."_qs, u"unit"_qs, m_units, u"s_identification"_qs);
+    m_kind = fields().addLookup(u"Вид номенклатуры"_qs, u"kind"_qs, m_kinds);
+    m_type = fields().addLookup(u"Тип"_qs, u"type"_qs, m_types);
+    m_width = fields().addNumber(u"Длина (мм)"_qs, u"width"_qs);
+    m_thick = fields().addNumber(u"Толщина (мм)"_qs, u"thick"_qs);
+    m_massa = fields().addNumber(u"Масса"_qs, u"massa"_qs);
+    m_ralCons = fields().addNumber(u"Расход краски"_qs, u"ralCons"_qs);
     // A new item must name an existing unit and type: they are required too.
-    setRequired({m_name, m_unit, m_type});
+    fields().setRequired({m_name, m_unit, m_type});
     setVersioned(dm.connection, u"cmn_inventory_items.inventory_items"_qs);
     fixBorder(*this);
 }

@@ -12,8 +12,8 @@ class ItemEditor;
 // The inventory items: products, blanks, materials, paints.  From the main menu
 // (and for one kind, from the kinds of nomenclature) it adds, changes and
 // deletes items; the "…" of a row opens the item's processes.  Other screens
-// pick an item with it: 2 a process's product, 3 a process's source item,
-// 4 a receipt line's item, 5 an order row's item (only an item that has a
+// pick an item with it: a process's product and source item, a receipt
+// line's, a move's line's, and an order row's item (only an item that has a
 // process).
 class ItemsScreen : public ItemList {
     Q_OBJECT

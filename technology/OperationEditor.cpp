@@ -35,11 +35,11 @@ OperationEditor::OperationEditor(DataModule& dm, Interaction& interaction, Opera
     pick->setText(u"…"_qs);
     typeLayout->addWidget(m_typeName);
     typeLayout->addWidget(pick);
-    addRow(u"Операция"_qs, typeRow);
-    m_state = addLookup(u"Вид"_qs, u"state"_qs, operation_state);
-    m_price = addNumber(u"Цена"_qs, u"price"_qs);
-    m_orderby = addNumber(u"№ по порядку"_qs, u"orderby"_qs, true);
-    setRequired({m_orderby, m_typeName, m_state});
+    fields().addRow(u"Операция"_qs, typeRow);
+    m_state = fields().addLookup(u"Вид"_qs, u"state"_qs, operation_state);
+    m_price = fields().addNumber(u"Цена"_qs, u"price"_qs);
+    m_orderby = fields().addNumber(u"№ по порядку"_qs, u"orderby"_qs, true);
+    fields().setRequired({m_orderby, m_typeName, m_state});
     setVersioned(dm.connection, u"mnf_operation.operation"_qs);
     fixBorder(*this);
 
@@ -83,7 +83,7 @@ void OperationEditor::pickType()
 {
     Dataset& types = m_types.dataset();
     types.open();
-    m_types.preparePick(PickFor::OperationEditor, [this](const Dataset& row) {
+    m_types.preparePick(PickFor::OperationType, [this](const Dataset& row) {
         m_typeName->setText(row.text(u"s_caption"_qs).trimmed());
         m_typeId = row.integer(u"id"_qs);
     });

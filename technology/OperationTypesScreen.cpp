@@ -26,6 +26,6 @@ void OperationTypesScreen::showEvent(QShowEvent* event)
 
 void OperationTypesScreen::pick()
 {
-    if (pickingFor() == PickFor::OperationEditor)
+    if (pickingFor() == PickFor::OperationType)
         keepingRow([this] { ListScreen::pick(); });
 }

@@ -5,7 +5,7 @@
 class DataModule;
 class OperationTypeEditor;
 
-// The operation types.  The operation editor picks a type with it (mode 1).
+// The operation types.  The operation editor picks a type with it.
 // The search field is always offered.
 class OperationTypesScreen : public ListScreen {
     Q_OBJECT

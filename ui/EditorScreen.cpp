@@ -2,36 +2,22 @@
 
 #include "Connection.h"
 #include "Dataset.h"
-#include "DateField.h"
 #include "Errors.h"
+#include "Interaction.h"
 #include "RowVersion.h"
 #include "RowWrites.h"
-#include "Interaction.h"
-#include "LookupCombo.h"
-#include "NumberEdit.h"
 #include "ScreenSetup.h"
 
-#include <QComboBox>
-#include <QDateEdit>
-#include "Rows.h"
-#include <QFormLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
-
-#include <memory>
 
 EditorScreen::EditorScreen(Interaction& interaction, const QString& objectName, const QString& caption,
                            const QString& frameTitle, QWidget* parent)
     : QDialog(parent), m_interaction(interaction)
 {
     setupScreen(*this, objectName, caption);
-    m_frame = new QGroupBox(frameTitle, this);
-    m_form = new QFormLayout(m_frame);
+    m_fields = new FieldFrame(interaction, frameTitle, this);
     m_save = namedButton(this, QStringLiteral("save"), QStringLiteral("Записать"));
     m_save->setDefault(true);
     m_cancel = namedButton(this, QStringLiteral("cancel"), QStringLiteral("Отмена"));
@@ -41,19 +27,11 @@ EditorScreen::EditorScreen(Interaction& interaction, const QString& objectName, 
     buttons->addWidget(m_save);
     buttons->addWidget(m_cancel);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_frame);
+    layout->addWidget(m_fields);
     layout->addLayout(buttons);
 
     connect(m_save, &QPushButton::clicked, this, &EditorScreen::save);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void EditorScreen::showDate(QDateEdit* field, const QDate& day)
-{
-    if (auto* typed = qobject_cast<DateField*>(field))
-        typed->show(day);
-    else
-        field->setDate(day);
 }
 
 void EditorScreen::prepareAdd()
@@ -61,8 +39,7 @@ void EditorScreen::prepareAdd()
     m_adding = true;
     m_id = 0;
     m_added = 0;
-    for (LookupCombo* lookup : m_lookups)
-        lookup->load();
+    m_fields->loadLookups();
     clear();
 }
 
@@ -70,8 +47,7 @@ void EditorScreen::prepareChange(const Dataset& row)
 {
     m_adding = false;
     m_id = row.integer(QStringLiteral("id"));
-    for (LookupCombo* lookup : m_lookups)
-        lookup->load();
+    m_fields->loadLookups();
     fill(row);
     if (m_connection)
         m_version = rowVersion(*m_connection, m_table, m_id);
@@ -80,14 +56,8 @@ void EditorScreen::prepareChange(const Dataset& row)
 void EditorScreen::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
-        auto* edit = qobject_cast<QLineEdit*>(w);
-        if (m_frame->isAncestorOf(w) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)
-            && !(edit && edit->isReadOnly())) {
-            w->setFocus();
-            return;
-        }
-    }
+    if (QWidget* first = m_fields->firstInput())
+        first->setFocus();
 }
 
 void EditorScreen::setVersioned(Connection& connection, const QString& table)
@@ -98,161 +68,13 @@ void EditorScreen::setVersioned(Connection& connection, const QString& table)
 
 void EditorScreen::closeLookups()
 {
-    for (LookupCombo* lookup : m_lookups)
-        lookup->close();
-}
-
-LookupCombo* EditorScreen::addLookup(const QString& label, const QString& objectName, Dataset& dataset,
-                                     const QString& shownField)
-{
-    auto* lookup = new LookupCombo(dataset, QStringLiteral("id"), shownField, this);
-    lookup->setObjectName(objectName);
-    addRow(label, lookup);
-    m_lookups << lookup;
-    return lookup;
-}
-
-namespace {
-
-// "Наименование:" as a field's name in a message: "Наименование".
-QString nameOf(const QString& label)
-{
-    QString name = label.trimmed();
-    while (name.endsWith(u':'))
-        name.chop(1);
-    return name;
-}
-
-} // namespace
-
-QLineEdit* EditorScreen::addText(const QString& label, const QString& objectName, int maxLength)
-{
-    // A longer text is kept as typed (or pasted) and refused on saving with
-    // its limit named, never cut short without a word.
-    auto* edit = new QLineEdit(this);
-    edit->setObjectName(objectName);
-    edit->setMinimumWidth(320);
-    addRow(label, edit);
-    m_limits.push_back({edit, nameOf(label), maxLength});
-    return edit;
-}
-
-NumberEdit* EditorScreen::addNumber(const QString& label, const QString& objectName, bool whole)
-{
-    auto* edit = new NumberEdit(whole ? NumberEdit::Kind::Whole : NumberEdit::Kind::Decimal, this);
-    edit->setObjectName(objectName);
-    edit->setWhat(nameOf(label));
-    addRow(label, edit);
-    return edit;
-}
-
-QLineEdit* EditorScreen::addPicker(const QString& label, const QString& objectName, std::function<void()> pick)
-{
-    auto* box = new QWidget(this);
-    auto* line = new QHBoxLayout(box);
-    line->setContentsMargins(0, 0, 0, 0);
-    auto* edit = new QLineEdit(box);
-    edit->setObjectName(objectName);
-    edit->setReadOnly(true);
-    edit->setMinimumWidth(320);
-    auto* button = new QToolButton(box);
-    button->setObjectName(objectName + QStringLiteral("Pick"));
-    button->setText(QStringLiteral("..."));
-    line->addWidget(edit, 1);
-    line->addWidget(button);
-    connect(button, &QToolButton::clicked, this, [this, pick = std::move(pick)] { m_interaction.perform(this, pick); });
-    addRow(label, box);
-    return edit;
-}
-
-void EditorScreen::setFrameTitle(const QString& title)
-{
-    m_frame->setTitle(title);
-}
-
-NumberEdit* EditorScreen::addQuantity(const QString& label, const QString& objectName, NumberEdit::Kind kind, QLabel*& unit)
-{
-    auto* box = new QWidget(this);
-    auto* line = new QHBoxLayout(box);
-    line->setContentsMargins(0, 0, 0, 0);
-    auto* edit = new NumberEdit(kind, box);
-    edit->setObjectName(objectName);
-    edit->setWhat(nameOf(label));
-    unit = new QLabel(box);
-    unit->setObjectName(objectName + QStringLiteral("Unit"));
-    line->addWidget(edit, 1);
-    line->addWidget(unit);
-    addRow(label, box);
-    return edit;
-}
-
-void EditorScreen::addRow(const QString& label, QWidget* field)
-{
-    m_form->addRow(label, field);
-}
-
-void EditorScreen::addRow(QWidget* label, QWidget* field)
-{
-    m_form->addRow(label, field);
-}
-
-void EditorScreen::addRow(QWidget* field)
-{
-    m_form->addRow(field);
-}
-
-bool EditorScreen::requiredFilled() const
-{
-    for (const BoundPick& bound : m_picks)
-        if (*bound.id == 0)
-            return false;
-    for (QWidget* field : m_required) {
-        if (auto* edit = qobject_cast<QLineEdit*>(field); edit && edit->text().trimmed().isEmpty())
-            return false;
-        if (auto* combo = qobject_cast<QComboBox*>(field); combo && combo->currentText().trimmed().isEmpty())
-            return false;
-    }
-    return true;
-}
-
-QString EditorScreen::unusable(QWidget** field) const
-{
-    for (const BoundLimit& bound : m_limits) {
-        const qsizetype typed = bound.field->text().size();
-        if (typed > bound.limit) {
-            *field = bound.field;
-            return QStringLiteral("«%1»: не больше %2 знаков (введено %3).").arg(bound.name).arg(bound.limit).arg(typed);
-        }
-    }
-    for (DateField* day : m_frame->findChildren<DateField*>()) {
-        const QString why = day->problem();
-        if (!why.isEmpty() && day->isEnabled()) {
-            *field = day;
-            return why;
-        }
-    }
-    for (NumberEdit* number : m_frame->findChildren<NumberEdit*>()) {
-        const QString why = number->problem();
-        if (!why.isEmpty() && number->isEnabled()) {
-            *field = number;
-            return why;
-        }
-    }
-    return {};
+    m_fields->closeLookups();
 }
 
 void EditorScreen::save()
 {
-    if (!requiredFilled()) {
-        m_interaction.error(this, QStringLiteral("Все поля должны быть заполнены!"));
+    if (!m_fields->checked(this))
         return;
-    }
-    QWidget* wrong = nullptr;
-    if (const QString why = unusable(&wrong); !why.isEmpty()) {
-        m_interaction.error(this, why);
-        wrong->setFocus();
-        return;
-    }
     bool saved = false;
     bool stale = false;
     const bool done = m_interaction.perform(this, [&] {
@@ -291,80 +113,17 @@ void EditorScreen::write()
 
 void EditorScreen::clear()
 {
-    // A new row starts clean: nothing of the row added before it (its
-    // customer, its executor) is carried over unnoticed.
-    for (const BoundText& bound : m_texts)
-        bound.field->clear();
-    for (const auto& [lookup, column] : m_keys)
-        lookup->setKey(std::nullopt);
-    for (const BoundPick& bound : m_picks) {
-        *bound.id = 0;
-        bound.field->clear();
-    }
-    for (const BoundDate& bound : m_dates)
-        showDate(bound.field, QDate::currentDate().addDays(bound.daysAhead));
+    m_fields->clearColumns();
 }
 
 void EditorScreen::fill(const Dataset& row)
 {
-    for (const BoundText& bound : m_texts)
-        bound.field->setText(row.text(bound.column).trimmed());
-    for (const auto& [lookup, column] : m_keys)
-        lookup->setKey(row.integer(column));
-    for (const BoundPick& bound : m_picks) {
-        *bound.id = row.integer(bound.picked.idField);
-        bound.field->setText(row.text(bound.picked.nameField).trimmed());
-    }
-    for (const BoundDate& bound : m_dates)
-        showDate(bound.field, row.date(bound.column));
+    m_fields->fillColumns(row);
 }
 
 sql::Row EditorScreen::row() const
 {
-    sql::Row row;
-    for (const BoundText& bound : m_texts)
-        row.emplace_back(bound.column, bound.text == Text::Trimmed ? bound.field->text().trimmed() : bound.field->text());
-    for (const auto& [lookup, column] : m_keys)
-        row.emplace_back(column, lookup->keyOrZero());
-    for (const BoundPick& bound : m_picks)
-        row.emplace_back(bound.picked.column, *bound.id);
-    for (const BoundDate& bound : m_dates)
-        row.emplace_back(bound.column, bound.field->date());
-    return row;
-}
-
-QLineEdit* EditorScreen::addColumnText(const QString& label, const QString& objectName, const QString& column,
-                                       int maxLength, Text text)
-{
-    QLineEdit* field = addText(label, objectName, maxLength);
-    m_texts.push_back({field, column, text});
-    return field;
-}
-
-LookupCombo* EditorScreen::addColumnLookup(const QString& label, const QString& objectName, const QString& column,
-                                           Dataset& dataset)
-{
-    LookupCombo* field = addLookup(label, objectName, dataset);
-    m_keys.emplace_back(field, column);
-    return field;
-}
-
-QLineEdit* EditorScreen::addColumnPicked(const QString& label, const QString& objectName, Picker& picker,
-                                         PickFor caller, const PickedColumn& picked)
-{
-    auto id = std::make_shared<long long>(0);
-    QLineEdit* field = addPicked(label, objectName, picker, caller, *id);
-    m_picks.push_back({field, picked, id});
-    return field;
-}
-
-QDateEdit* EditorScreen::addColumnDate(const QString& label, const QString& objectName, const QString& column,
-                                       int daysAhead)
-{
-    QDateEdit* field = dateField(this, objectName);
-    addRow(label, field);
-    m_dates.push_back({field, column, daysAhead});
-    return field;
+    return m_fields->row();
 }
 
 void EditorScreen::insert()
@@ -375,20 +134,6 @@ void EditorScreen::insert()
 void EditorScreen::update()
 {
     saveRow(*m_connection, m_table, m_id, row(), m_version);
-}
-
-QLineEdit* EditorScreen::addPicked(const QString& label, const QString& objectName, Picker& picker, PickFor caller,
-                                   long long& id)
-{
-    auto field = std::make_shared<QLineEdit*>(nullptr);   // known once the row is made
-    *field = addPicker(label, objectName, [&picker, caller, &id, field] {
-        picker.pickFor(caller, [&id, field](long long picked, const QString& name) {
-            id = picked;
-            if (picked != 0)
-                (*field)->setText(name);
-        });
-    });
-    return *field;
 }
 
 void EditorScreen::showCurrent()

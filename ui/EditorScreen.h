@@ -1,35 +1,23 @@
 #pragma once
 
-#include "NumberEdit.h"
-#include "Picker.h"
+#include "FieldFrame.h"
 #include "SqlText.h"
 
 #include <QDialog>
-#include <QList>
 #include <QString>
-
-#include <functional>
-#include <memory>
 
 class Connection;
 class Dataset;
 class Interaction;
-class LookupCombo;
-class QDate;
-class QDateEdit;
-class QFormLayout;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
 class QPushButton;
-class QWidget;
 
-// The editor of one row of a reference book: a frame of fields and the buttons
-// "Записать" and "Отмена".  "Записать" refuses while a required field is empty
-// ("Все поля должны быть заполнены!") or a field holds what its column cannot
-// keep (a text over its limit, a number that is none), then writes the row (insert when adding,
-// update when changing), re-reads the list it belongs to and closes.  A database
-// error leaves the editor open with the database's message.
+// The editor of one row of a reference book: a frame of fields (fields()) and
+// the buttons "Записать" and "Отмена".  "Записать" refuses while a required
+// field is empty ("Все поля должны быть заполнены!") or a field holds what its
+// column cannot keep (a text over its limit, a number that is none), then
+// writes the row (insert when adding, update when changing), re-reads the
+// list it belongs to and closes.  A database error leaves the editor open with
+// the database's message.
 class EditorScreen : public QDialog {
     Q_OBJECT
 public:
@@ -59,56 +47,17 @@ public:
     QPushButton* cancelButton() const { return m_cancel; }
 
 protected:
+    // The editor's fields, declared by the editor that derives from this one.
+    FieldFrame& fields() const { return *m_fields; }
+
     // The first field that takes input has the focus when the editor opens.
     void showEvent(QShowEvent* event) override;
 
     // Empties the fields for a new row, and fills them from the list's current
-    // row.  By default: the fields bound to columns (below); an editor with
-    // fields of its own overrides both.
+    // row.  By default: the fields bound to columns; an editor with fields of
+    // its own overrides both.
     virtual void clear();
     virtual void fill(const Dataset& row);
-
-    // A field bound to a column of the row: emptied for a new row, filled
-    // from the current row, written by row().
-    // Texts are written trimmed unless `asTyped`.
-    enum class Text { Trimmed, AsTyped };
-    QLineEdit* addColumnText(const QString& label, const QString& objectName, const QString& column,
-                             int maxLength = 254, Text text = Text::Trimmed);
-    LookupCombo* addColumnLookup(const QString& label, const QString& objectName, const QString& column,
-                                 Dataset& dataset);
-    // A row picked from a reference book for `column` (required): the list's
-    // row gives its id in `idField` and its name in `nameField`.
-    struct PickedColumn {
-        QString column, idField, nameField;
-    };
-    QLineEdit* addColumnPicked(const QString& label, const QString& objectName, Picker& picker, PickFor caller,
-                               const PickedColumn& picked);
-    // A date for `column`; a new row proposes today plus `daysAhead`.
-    QDateEdit* addColumnDate(const QString& label, const QString& objectName, const QString& column, int daysAhead = 0);
-
-    // Puts a date set by the program into a date field (forgetting a day
-    // typed there before that did not exist).
-    static void showDate(QDateEdit* field, const QDate& day);
-    // Adds a labelled row to the frame.
-    QLineEdit* addText(const QString& label, const QString& objectName, int maxLength = 254);
-    NumberEdit* addNumber(const QString& label, const QString& objectName, bool whole = false);
-    // A number field of the given kind followed by a label for its unit of
-    // measure (object name `objectName` + "Unit"), returned in `unit`.
-    NumberEdit* addQuantity(const QString& label, const QString& objectName, NumberEdit::Kind kind, QLabel*& unit);
-    LookupCombo* addLookup(const QString& label, const QString& objectName, Dataset& dataset,
-                           const QString& shownField = QStringLiteral("s_caption"));
-    void addRow(const QString& label, QWidget* field);
-    void addRow(QWidget* label, QWidget* field);
-    void addRow(QWidget* field);
-    // A read-only field whose value is chosen with its "…" button (object name
-    // `objectName` + "Pick"), which runs `pick` through the seam.
-    QLineEdit* addPicker(const QString& label, const QString& objectName, std::function<void()> pick);
-    // A field picked from a reference book: its "…" opens `picker` for `caller`,
-    // and the chosen row's id goes into `id` and its name into the field.
-    QLineEdit* addPicked(const QString& label, const QString& objectName, Picker& picker, PickFor caller, long long& id);
-    // Fields that must not be empty (trimmed): line edits and combo boxes.
-    void setRequired(QList<QWidget*> fields) { m_required = std::move(fields); }
-    void setFrameTitle(const QString& title);
 
     // Checks after the required fields and before the write: it may tell the
     // person why and return false, and then nothing is written and the editor
@@ -134,44 +83,12 @@ private:
     void save();
     void write();
     void showCurrent();
-    bool requiredFilled() const;
-    // Why a field cannot be saved as typed (a text over its limit, a number
-    // that is none), and which; empty when every field can.
-    QString unusable(QWidget** field) const;
 
     Dataset* m_list = nullptr;
     Interaction& m_interaction;
-    QGroupBox* m_frame = nullptr;
-    QFormLayout* m_form = nullptr;
+    FieldFrame* m_fields = nullptr;
     QPushButton* m_save = nullptr;
     QPushButton* m_cancel = nullptr;
-    QList<QWidget*> m_required;
-    QList<LookupCombo*> m_lookups;
-    struct BoundText {
-        QLineEdit* field;
-        QString column;
-        Text text;
-    };
-    std::vector<BoundText> m_texts;
-    struct BoundLimit {
-        QLineEdit* field;
-        QString name;
-        int limit;
-    };
-    std::vector<BoundLimit> m_limits;
-    std::vector<std::pair<LookupCombo*, QString>> m_keys;
-    struct BoundPick {
-        QLineEdit* field;
-        PickedColumn picked;
-        std::shared_ptr<long long> id;
-    };
-    std::vector<BoundPick> m_picks;
-    struct BoundDate {
-        QDateEdit* field;
-        QString column;
-        int daysAhead;
-    };
-    std::vector<BoundDate> m_dates;
     long long m_id = 0;
     long long m_added = 0;
     bool m_adding = true;

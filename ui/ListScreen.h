@@ -29,19 +29,18 @@ class SearchField;
 //  - a click on a title sorts by the orders the screen lists for that column;
 //  - the mode says whom the list picks for, or that it browses.
 //
-// Whom a list picks a row for.  The numbers are the old screen numbers of the
-// callers, kept so that a reader of the old program finds them.
+// Whom a list picks a row for.
 enum class PickFor {
-    Nobody = 0,               // browsing from the main menu
-    OperationEditor = 1,      // an operation's type
-    ProcessProduct = 2,       // a process card's product
-    ProcessSource = 3,        // a process card's source item
-    ReceiptLine = 4,          // the item of a raw-material receipt line
-    TransferLine = 6,         // the item of a move between warehouses
-    OrderRow = 5,             // the item of an order row: only items with a process
-    WorkRecord = 11,          // the worker or a brigade member of a work record
-    OrderHeader = 43,         // an order's customer or executor
-    PurchaseRequest = 61,     // a purchase request's supplier or employee
+    Nobody,            // browsing from the main menu
+    OperationType,     // an operation's type
+    ProcessProduct,    // a process card's product
+    ProcessSource,     // a process card's source item
+    ReceiptLine,       // the item of a raw-material receipt line
+    TransferLine,      // the item of a move between warehouses
+    OrderRow,          // the item of an order row: only items with a process
+    WorkRecord,        // the worker or a brigade member of a work record
+    OrderHeader,       // an order's customer or executor
+    PurchaseRequest,   // a purchase request's supplier or employee
 };
 
 class ListScreen : public GridScreen {

@@ -13,17 +13,17 @@ void NewLineEditor::prepareFor(long long document)
 {
     m_document = document;
     prepareAdd();
-    setFrameTitle(m_documentTitle + QString::number(document));
+    fields().setTitle(m_documentTitle + QString::number(document));
 }
 
 QLineEdit* NewLineEditor::addItemField(const QString& label)
 {
-    return m_item = addPicker(label, QStringLiteral("item"), [this] { pickItem(); });
+    return m_item = fields().addPicker(label, QStringLiteral("item"), [this] { pickItem(); });
 }
 
 NumberEdit* NewLineEditor::addQuantityField(NumberEdit::Kind kind)
 {
-    return m_quantity = addQuantity(QStringLiteral("Количество:"), QStringLiteral("quantity"), kind, m_unit);
+    return m_quantity = fields().addQuantity(QStringLiteral("Количество:"), QStringLiteral("quantity"), kind, m_unit);
 }
 
 NumberEdit* NewLineEditor::addPriceField(NumberEdit::Kind kind)
@@ -31,7 +31,7 @@ NumberEdit* NewLineEditor::addPriceField(NumberEdit::Kind kind)
     m_price = new NumberEdit(kind, this);
     m_price->setObjectName(QStringLiteral("price"));
     m_price->setWhat(QStringLiteral("Цена"));
-    addRow(QStringLiteral("Цена:"), m_price);
+    fields().addRow(QStringLiteral("Цена:"), m_price);
     return m_price;
 }
 

@@ -16,15 +16,15 @@ NewFinishedGoodsReceiptEditor::NewFinishedGoodsReceiptEditor(DataModule& dm, Int
              u"SELECT s_caption, s_type, id FROM cmn_department.department d where d.type =0 or d.type=1"_qs)
 {
     m_date = dateField(this, u"date"_qs);
-    addRow(u"Дата:"_qs, m_date);
-    m_department = addLookup(u"Подразделение:"_qs, u"department"_qs, dep_from);
-    m_warehouse = addLookup(u"Склад отгрузки:"_qs, u"warehouse"_qs, dep_in);
+    fields().addRow(u"Дата:"_qs, m_date);
+    m_department = fields().addLookup(u"Подразделение:"_qs, u"department"_qs, dep_from);
+    m_warehouse = fields().addLookup(u"Склад отгрузки:"_qs, u"warehouse"_qs, dep_in);
     fixBorder(*this);
 }
 
 void NewFinishedGoodsReceiptEditor::clear()
 {
-    showDate(m_date, QDate::currentDate());
+    FieldFrame::showDate(m_date, QDate::currentDate());
 }
 
 bool NewFinishedGoodsReceiptEditor::confirm()

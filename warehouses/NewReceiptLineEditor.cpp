@@ -23,7 +23,7 @@ NewReceiptLineEditor::NewReceiptLineEditor(DataModule& dm, Interaction& interact
     m_item = addItemField(u"ТМЦ:"_qs);
     m_quantity = addQuantityField(NumberEdit::Kind::Decimal);
     m_price = addPriceField(NumberEdit::Kind::Decimal);
-    setRequired({m_item, m_quantity, m_price});
+    fields().setRequired({m_item, m_quantity, m_price});
     fixBorder(*this);
 }
 

@@ -18,13 +18,13 @@ RawReceiptHeaderEditor::RawReceiptHeaderEditor(DataModule& dm, Interaction& inte
       department(dm.connection, u"department"_qs,
                  u"SELECT s_caption, s_type, id FROM cmn_department.department d where d.type =2"_qs)
 {
-    m_number = addText(u"Номер:"_qs, u"number"_qs);
+    m_number = fields().addText(u"Номер:"_qs, u"number"_qs);
     m_number->setReadOnly(true);   // shown, not typed: readable as any text
-    m_supplier = addLookup(u"Контрагент:"_qs, u"supplier"_qs, jur_person, u"s_full_caption"_qs);
+    m_supplier = fields().addLookup(u"Контрагент:"_qs, u"supplier"_qs, jur_person, u"s_full_caption"_qs);
     m_date = dateField(this, u"date"_qs);
-    addRow(u"Дата:"_qs, m_date);
-    m_document = addText(u"Сопроводит. док-т:"_qs, u"document"_qs);
-    m_warehouse = addLookup(u"Склад:"_qs, u"warehouse"_qs, department);
+    fields().addRow(u"Дата:"_qs, m_date);
+    m_document = fields().addText(u"Сопроводит. док-т:"_qs, u"document"_qs);
+    m_warehouse = fields().addLookup(u"Склад:"_qs, u"warehouse"_qs, department);
     setVersioned(dm.connection, u"stk_stocks.stock_in"_qs);
     fixBorder(*this);
 }
@@ -33,7 +33,7 @@ void RawReceiptHeaderEditor::clear()
 {
     m_number->clear();
     m_document->clear();
-    showDate(m_date, QDate::currentDate());
+    FieldFrame::showDate(m_date, QDate::currentDate());
     m_supplier->setKey(std::nullopt);
     m_warehouse->setKey(std::nullopt);
 }
@@ -42,7 +42,7 @@ void RawReceiptHeaderEditor::fill(const Dataset& row)
 {
     m_number->setText(row.text(u"id"_qs));
     m_document->setText(row.text(u"id_accomp_doc"_qs).trimmed());
-    showDate(m_date, row.date(u"date_in"_qs));
+    FieldFrame::showDate(m_date, row.date(u"date_in"_qs));
     m_supplier->setKey(row.integer(u"id_jur_pers"_qs));
     m_warehouse->setKey(row.integer(u"id_department"_qs));
 }

@@ -9,10 +9,10 @@ StockCountEditor::StockCountEditor(DataModule& dm, Interaction& interaction, QWi
     : EditorScreen(interaction, u"StockCount"_qs, u"Инвентаризация"_qs, u"Инвентаризация склада"_qs, parent),
       m_warehouses(dm.connection, u"count_warehouses"_qs, warehousesStatement())
 {
-    addColumnDate(u"Дата:"_qs, u"date"_qs, u"d_date"_qs);
-    auto* warehouse = addColumnLookup(u"Склад:"_qs, u"warehouse"_qs, u"id_department"_qs, m_warehouses);
-    addColumnText(u"Примечание:"_qs, u"note"_qs, u"s_note"_qs);
-    setRequired({warehouse});
+    fields().addColumnDate(u"Дата:"_qs, u"date"_qs, u"d_date"_qs);
+    auto* warehouse = fields().addColumnLookup(u"Склад:"_qs, u"warehouse"_qs, u"id_department"_qs, m_warehouses);
+    fields().addColumnText(u"Примечание:"_qs, u"note"_qs, u"s_note"_qs);
+    fields().setRequired({warehouse});
     setVersioned(dm.connection, u"stk_stocks.stock_count"_qs);
     fixBorder(*this);
 }

@@ -22,7 +22,7 @@ TransferLineEditor::TransferLineEditor(DataModule& dm, Interaction& interaction,
 {
     QLineEdit* item = addItemField(u"ТМЦ:"_qs);
     m_quantity = addQuantityField(NumberEdit::Kind::Decimal);
-    setRequired({item, m_quantity});
+    fields().setRequired({item, m_quantity});
     fixBorder(*this);
 }
 
