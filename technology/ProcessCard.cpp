@@ -3,27 +3,29 @@
 #include "DataModule.h"
 #include "Dataset.h"
 #include "DbGrid.h"
+#include "Errors.h"
+#include "FieldFrame.h"
 #include "Interaction.h"
 #include "ItemPicker.h"
 #include "ItemsScreen.h"
 #include "OperationEditor.h"
 #include "RowActions.h"
+#include "RowVersion.h"
 #include "RowWrites.h"
 #include "RowHistoryScreen.h"
 #include "ScreenSetup.h"
 #include "SqlText.h"
 
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
+
+const QString Processes = u"mnf_proc_tech.proc_tech"_qs;
 
 // The operations of one process, in their order.
 const QString Operations = uR"(
@@ -34,21 +36,6 @@ const QString Operations = uR"(
           and os.id = o.id_state
     order by orderby)"_qs;
 
-QLineEdit* pickedField(QWidget* parent, QGridLayout* layout, int row, const QString& label, const QString& name,
-                       const std::function<void()>& pick)
-{
-    auto* field = new QLineEdit(parent);
-    field->setObjectName(name);
-    field->setReadOnly(true);
-    auto* ellipsis = new QToolButton(parent);
-    ellipsis->setObjectName(name + u"Pick"_qs);
-    ellipsis->setText(u"…"_qs);
-    QObject::connect(ellipsis, &QToolButton::clicked, parent, pick);
-    layout->addWidget(new QLabel(label, parent), row, 0);
-    layout->addWidget(field, row, 1);
-    layout->addWidget(ellipsis, row, 2);
-    return field;
-}
 
 } // namespace
 
@@ -60,22 +47,22 @@ ProcessCard::ProcessCard(DataModule& dm, Interaction& interaction, ItemsScreen& 
 {
     setupScreen(*this, u"TForm33"_qs, u"Список операций"_qs);
     operationEditor.setList(&m_operations);
-    m_frame = new QGroupBox(u"Техпроцесс № "_qs, this);
+    // The header: the product, the name and the source item of the process.
+    m_frame = new FieldFrame(m_interaction, u"Техпроцесс № "_qs, this);
     m_frame->setObjectName(u"frame"_qs);
-    auto* header = new QGridLayout(m_frame);
-    m_product = pickedField(m_frame, header, 0, u"Изделие:"_qs, u"product"_qs, m_interaction.command(this, &ProcessCard::pickProduct));
-    m_name = new QLineEdit(m_frame);
-    m_name->setObjectName(u"name"_qs);
-    m_name->setMaxLength(254);
-    header->addWidget(new QLabel(u"Наименование ТП:"_qs, m_frame), 1, 0);
-    header->addWidget(m_name, 1, 1, 1, 2);
-    m_source = pickedField(m_frame, header, 2, u"Исходный ТМЦ:"_qs, u"source"_qs, m_interaction.command(this, &ProcessCard::pickSource));
-    m_total = new QLabel(m_frame);
+    m_product = m_frame->addPicker(u"Изделие:"_qs, u"product"_qs, [this] { pickProduct(); });
+    m_name = m_frame->addColumnText(u"Наименование ТП:"_qs, u"name"_qs, u"s_caption"_qs);
+    m_source = m_frame->addPicker(u"Исходный ТМЦ:"_qs, u"source"_qs, [this] { pickSource(); });
+    m_frame->setRequired({m_product, m_name, m_source});
+    auto* totalLine = new QWidget(m_frame);
+    auto* total = new QHBoxLayout(totalLine);
+    total->setContentsMargins(0, 0, 0, 0);
+    m_total = new QLabel(totalLine);
     m_total->setObjectName(u"total"_qs);
-    auto* save = namedButton(m_frame, u"save"_qs, u"Сохранить"_qs);
-    header->addWidget(new QLabel(u"Итого:"_qs, m_frame), 3, 0);
-    header->addWidget(m_total, 3, 1);
-    header->addWidget(save, 3, 2);
+    auto* save = namedButton(totalLine, u"save"_qs, u"Сохранить"_qs);
+    total->addWidget(m_total, 1);
+    total->addWidget(save);
+    m_frame->addRow(u"Итого:"_qs, totalLine);
 
     m_grid = new DbGrid(this);
     m_grid->setObjectName(u"grid"_qs);
@@ -189,6 +176,7 @@ void ProcessCard::prepareExisting(const Dataset& process, bool reachedFromItemLi
     m_productId = process.integer(u"id_inventory_items"_qs);
     m_materialId = process.integer(u"id_gds"_qs);
     setProcess(process.integer(u"id"_qs));
+    m_version = rowVersion(m_dm.connection, Processes, m_processId);
     m_product->setText(process.text(u"s_ii"_qs).trimmed());
     m_name->setText(process.text(u"s_caption"_qs).trimmed());
     m_source->setText(process.text(u"s_gds"_qs).trimmed());
@@ -211,47 +199,56 @@ void ProcessCard::saveHeader()
 
 bool ProcessCard::writeHeader()
 {
-    bool written = true;
-    const auto write = [&] {
-        const QString product = m_product->text(), name = m_name->text(), source = m_source->text();
-        if (product.isEmpty() && name.isEmpty() && source.isEmpty())
-            return;
-        const bool changed = product != m_savedProduct || name != m_savedName || source != m_savedSource
-                             || m_processId == 0;
-        if (!changed)
-            return;
-        written = false;
-        if (product.trimmed().isEmpty() || name.trimmed().isEmpty() || source.trimmed().isEmpty()) {
-            m_interaction.error(this, u"Все поля должны быть заполнены."_qs);
-            return;
-        }
-        if (!m_interaction.question(this, u"Сохранить изменения?"_qs, u"Сохранение"_qs, Interaction::Answer::Yes))
-            return;
+    const QString product = m_product->text(), name = m_name->text(), source = m_source->text();
+    if (product.isEmpty() && name.isEmpty() && source.isEmpty())
+        return true;
+    const bool changed =
+        product != m_savedProduct || name != m_savedName || source != m_savedSource || m_processId == 0;
+    if (!changed)
+        return true;
+    if (!m_frame->checked(this, u"Все поля должны быть заполнены."_qs))
+        return false;
+    if (!m_interaction.question(this, u"Сохранить изменения?"_qs, u"Сохранение"_qs, Interaction::Answer::Yes))
+        return false;
 
-        const bool inserting = m_card != Card::Existing;
-        // The id of this very insert, whatever other workstations insert meanwhile.
-        const long long id = saveRow(m_dm.connection, u"mnf_proc_tech.proc_tech"_qs, inserting ? 0 : m_processId,
-                                     {{u"s_caption"_qs, name.trimmed()},
-                                      {u"id_inventory_items"_qs, m_productId},
-                                      {u"id_gds"_qs, m_materialId}});
-        if (m_processes)
-            m_processes->reopen();
-        // Only what reached the database counts as saved.
-        m_savedProduct = product;
-        m_savedName = name;
-        m_savedSource = source;
-        if (inserting) {
-            setProcess(id);
-            m_card = Card::Existing;
-        }
-        setOperationsEnabled(true);
-        written = true;
-    };
+    // Written only while the process is as the card read it; when another
+    // workstation saved it meanwhile, the person is told and sees it as it is.
+    const bool inserting = m_card != Card::Existing;
+    sql::Row row = m_frame->row();
+    row.emplace_back(u"id_inventory_items"_qs, m_productId);
+    row.emplace_back(u"id_gds"_qs, m_materialId);
+    long long id = 0;
+    try {
+        id = saveRow(m_dm.connection, Processes, inserting ? 0 : m_processId, row,
+                     inserting ? QString() : m_version);
+    } catch (const DbError& e) {
+        if (e.code() == QLatin1String(ChangedElsewhereState))
+            m_interaction.perform(this, [this] { showCurrentHeader(); });
+        throw;
+    }
+    m_version = rowVersion(m_dm.connection, Processes, id);
     if (m_processes)
-        keepingRow(*m_processes, write);
-    else
-        write();
-    return written;
+        keepingRow(*m_processes, [this] { m_processes->reopen(); });
+    // Only what reached the database counts as saved.
+    m_savedProduct = product;
+    m_savedName = name;
+    m_savedSource = source;
+    if (inserting) {
+        setProcess(id);
+        m_card = Card::Existing;
+    }
+    setOperationsEnabled(true);
+    return true;
+}
+
+// The header as the database holds it now.
+void ProcessCard::showCurrentHeader()
+{
+    if (!m_processes)
+        return;
+    m_processes->reopen();
+    if (m_processes->locate(u"id"_qs, m_processId))
+        prepareExisting(*m_processes, m_reachedFromItemList);
 }
 
 ItemsScreen& ProcessCard::itemListForPicking()

@@ -9,7 +9,7 @@
 
 class DbGrid;
 class Interaction;
-class QGroupBox;
+class FieldFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -67,6 +67,7 @@ private:
     void changeOperation();
     void deleteOperation();
     void refreshTotal();
+    void showCurrentHeader();
 
     DataModule& m_dm;
     Interaction& m_interaction;
@@ -85,8 +86,9 @@ private:
     QString m_savedName;
     QString m_savedSource;
     bool m_reachedFromItemList = false;
+    QString m_version;   // the process as the card read it
 
-    QGroupBox* m_frame = nullptr;
+    FieldFrame* m_frame = nullptr;
     QLineEdit* m_product = nullptr;
     QLineEdit* m_name = nullptr;
     QLineEdit* m_source = nullptr;

@@ -3,6 +3,7 @@
 
 #include "DataModule.h"
 #include "Dataset.h"
+#include "RowVersion.h"
 #include "ScriptedInteraction.h"
 #include "Screens.h"
 #include "DbGrid.h"
@@ -33,6 +34,7 @@ private slots:
     void sequenceNumberFollowsTheLastOne();
     void unchangedHeaderSendsNothing();
     void saveAndExitClosesOnlyOnceSaved();
+    void aHeaderSavedElsewhereIsNotOverwritten();
     void newProcessGetsTheIdOfItsOwnRow();
     void deletingAProcessDeletesItsOperations();
 
@@ -216,6 +218,25 @@ void TestProcesses::saveAndExitClosesOnlyOnceSaved()
     QVERIFY(closedAfterSave);
     QCOMPARE(db->scalar(u"select s_caption from mnf_proc_tech.proc_tech where id = 1"_qs).toString(),
              u"Кронштейн из листа 2 мм"_qs);
+}
+
+// Another workstation renames the process while the card is open: the card's
+// name is not written over it; the person is told and sees the name it has now.
+void TestProcesses::aHeaderSavedElsewhereIsNotOverwritten()
+{
+    QString shown;
+    onCard(1, [&](QDialog& card) {
+        db->exec(u"select public.erp_save('mnf_proc_tech.proc_tech', 1, "
+                 "'{\"s_caption\": \"Кронштейн другого мастера\"}'::jsonb, null)"_qs);
+        type(card, u"name"_qs, u"Кронштейн из листа 2 мм"_qs);
+        person.answers = {true};
+        click(card, u"save"_qs);
+        shown = child<QLineEdit>(card, u"name"_qs).text();
+    });
+    QCOMPARE(person.lastText(), QString::fromUtf8(ChangedElsewhere));
+    QCOMPARE(shown, u"Кронштейн другого мастера"_qs);
+    QCOMPARE(db->scalar(u"select s_caption from mnf_proc_tech.proc_tech where id = 1"_qs).toString(),
+             u"Кронштейн другого мастера"_qs);
 }
 
 void TestProcesses::newProcessGetsTheIdOfItsOwnRow()
