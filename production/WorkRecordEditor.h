@@ -1,37 +1,33 @@
 #pragma once
 
-#include "BrigadePreview.h"
 #include "Dataset.h"
 #include "Decimal.h"
-#include "WorkersScreen.h"
 
 #include <QDialog>
 
-class DbGrid;
-class QComboBox;
+class Brigade;
+class DataModule;
+class FieldFrame;
 class Interaction;
 class LookupCombo;
 class NumberEdit;
+class Picker;
 class QDateEdit;
-class QGroupBox;
-class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
-class DataModule;
-
-// The work-record editor: one worker's output of one operation on one order
-// row in one shift.  In add mode (1) the person chooses the product, the order
-// row and the worker and records the pieces; the record can then be divided
-// among a brigade.  In edit mode (2) the worker, the rejects and the hours of
-// a record change.
 class ShiftRecords;
 
+// The work-record editor: one worker's output of one operation on one order
+// row in one shift.  Adding, the person chooses the product, the order row and
+// the worker and records the pieces ("Запись"); the record can then be divided
+// among a brigade.  Changing, the worker, the rejects and the hours of a
+// record change.
 class WorkRecordEditor : public QDialog {
     Q_OBJECT
 public:
-    WorkRecordEditor(DataModule& dm, Interaction& interaction, WorkersScreen& workers);
+    WorkRecordEditor(DataModule& dm, Interaction& interaction, Picker& workers);
 
     // Whether the editor adds a record or changes the journal's current one.
     bool changing() const { return m_changing; }
@@ -47,7 +43,7 @@ public:
     void afterEdit();
 
     long long recordId() const { return m_recordId; }
-    const WorkerPickTarget& worker() const { return m_pick; }
+    long long workerId() const { return m_worker; }
 
     // "Запись".
     void record();
@@ -57,46 +53,29 @@ protected:
     void done(int result) override;
 
 private:
-    // The parts of the screen, built once by the constructor.
-    QGroupBox* recordGroup();
-    QHBoxLayout* recordBar();
-    QWidget* brigadeGrid();
-    QHBoxLayout* coefficientsBar();
-    QHBoxLayout* bottomBar(QPushButton*& exit);
-    void connectCommands(QPushButton* exit);
-    bool m_changing = false;
+    void buildRecordFields();
     void chooseProduct();
     void chooseRow();
     void leaveQuantity();
     void pickWorker();
-    void addBrigadeMember();
-    void removeBrigadeMember();
-    void divide();
-    void dropBrigade();   // the brigade list of the record goes
-    void insertMember(long long person);
-    void showMember();
-    void applyMember();
-    void setRecordGroupEnabled(bool enabled);
-    void setBrigadeEnabled(bool enabled);
     void showOperation();
     void insert(const Decimal& quantity);
     void update();
 
     DataModule& m_dm;
-    ShiftRecords* m_records = nullptr;
     Interaction& m_interaction;
-    WorkersScreen& m_workers;
+    Picker& m_workers;
+    ShiftRecords* m_records = nullptr;
 
-    Dataset app_spec;
-    Dataset app_doc_by_gds;
-    Dataset tp_operation;
-    Dataset v_mnf_requisition;
-    Dataset v_mnf_requisition_item;
-    Dataset fio_smena_gds;
+    Dataset m_products;
+    Dataset m_rows;
+    Dataset m_operations;
+    Dataset m_rowOfRecord;
+    Dataset m_orderOfRecord;
 
-    WorkerPickTarget m_pick;   // worker, saved worker, worker name, brigade pick
+    bool m_changing = false;
+    long long m_worker = 0;
     long long m_item = 0;
-    long long m_operation = 0;
     long long m_recordId = 0;
     long long m_order = 0;
     long long m_orderRow = 0;
@@ -104,10 +83,9 @@ private:
     Decimal m_basePrice;
     Decimal m_totalPrice;
     Decimal m_quantityLimit;
-    QString m_recordOperation;   // edit mode: the record's operation
-    QString m_version;           // edit mode: the record as it was read
+    QString m_version;   // changing: the record as it was read
 
-    QGroupBox* m_group = nullptr;
+    FieldFrame* m_fields = nullptr;
     LookupCombo* m_product = nullptr;
     LookupCombo* m_row = nullptr;
     QLineEdit* m_workerName = nullptr;
@@ -122,13 +100,5 @@ private:
     QLineEdit* m_sum = nullptr;
     QPushButton* m_record = nullptr;
     QLabel* m_number = nullptr;
-    DbGrid* m_brigade = nullptr;
-    QPushButton* m_brigadeAdd = nullptr;
-    QPushButton* m_brigadeRemove = nullptr;
-    QPushButton* m_save = nullptr;
-    NumberEdit* m_memberHours = nullptr;
-    NumberEdit* m_memberKtu = nullptr;
-    QPushButton* m_applyMember = nullptr;
-    QComboBox* m_rule = nullptr;
-    BrigadePreview m_preview;
+    Brigade* m_brigade = nullptr;
 };

@@ -39,16 +39,11 @@ WorkersScreen::WorkersScreen(DataModule& dm, Interaction& interaction, WorkerEdi
     offerRowHistory(u"cmn_contractor.person"_qs);
 }
 
-void WorkersScreen::preparePickForRecord(WorkerPickTarget& target, bool keepAdd)
-{
-    preparePick(PickFor::WorkRecord, {}, keepAdd);
-    m_forBrigade = keepAdd;
-    m_recordTarget = &target;
-}
-
 void WorkersScreen::pickFor(PickFor caller, const Picked& picked)
 {
-    preparePick(caller, [&](const Dataset& row) { picked(row.integer(u"id"_qs), row.text(u"s_caption"_qs).trimmed()); });
+    preparePick(
+        caller, [&](const Dataset& row) { picked(row.integer(u"id"_qs), row.text(u"s_caption"_qs).trimmed()); },
+        caller == PickFor::BrigadeMember);
     dataset().open();
     interaction().showModal(*this);
     dataset().close();
@@ -58,7 +53,6 @@ void WorkersScreen::pickFor(PickFor caller, const Picked& picked)
 void WorkersScreen::showEvent(QShowEvent* event)
 {
     ListScreen::showEvent(event);
-    handedBack = false;
     if (searchField()->isVisible())
         searchField()->setFocus();
 }
@@ -77,28 +71,4 @@ void WorkersScreen::change()
     interaction().showModal(m_editor);
     m_editor.closeLookups();
     dataset().reopen();
-}
-
-void WorkersScreen::pick()
-{
-    if (pickingFor() != PickFor::WorkRecord) {
-        if (pickingFor() == PickFor::OrderHeader || pickingFor() == PickFor::PurchaseRequest)
-            ListScreen::pick();
-        return;
-    }
-    handedBack = false;
-    if (!dataset().isEmpty() && m_recordTarget) {
-        WorkerPickTarget& target = *m_recordTarget;
-        const long long person = dataset().integer(u"id"_qs);
-        if (target.savedWorker == 0)
-            target.workerName = dataset().text(u"s_caption"_qs).trimmed();
-        if (person != target.savedWorker) {
-            target.worker = person;
-            target.brigadePick = person;
-            handedBack = true;
-        } else if (m_forBrigade) {
-            interaction().warning(this, u"Это работник самой записи: выберите другого."_qs, u"Внимание"_qs);
-        }
-    }
-    accept();
 }

@@ -38,7 +38,8 @@ enum class PickFor {
     ReceiptLine,       // the item of a raw-material receipt line
     TransferLine,      // the item of a move between warehouses
     OrderRow,          // the item of an order row: only items with a process
-    WorkRecord,        // the worker or a brigade member of a work record
+    WorkRecord,        // the worker of a work record
+    BrigadeMember,     // a member of the brigade a work record is divided among
     OrderHeader,       // an order's customer or executor
     PurchaseRequest,   // a purchase request's supplier or employee
 };

@@ -206,7 +206,7 @@ void TestJournal::editorFollowsProductRowAndWorker()
             // Another row clears the worker; a row with no unfinished operation has none.
             chooseRow(editor, u"Кронштейн КР-120 - 65 шт"_qs, u"Кронштейн КР-120 - 25 шт, ЗВП №3"_qs);
             QCOMPARE(child<QLineEdit>(editor, u"workerName"_qs).text(), QString());
-            QCOMPARE(screens->get<WorkRecordEditor>().worker().worker, 0);
+            QCOMPARE(screens->get<WorkRecordEditor>().workerId(), 0);
             QCOMPARE(child<QLabel>(editor, u"operation"_qs).text(), QString());
         };
         click(journal, u"add"_qs);
@@ -423,7 +423,7 @@ void TestJournal::failedDivisionLeavesNoBrigade()
         };
         click(journal, u"add"_qs);
     });
-    QCOMPARE(person.lastText(), u"Невозможно сохранить данные в БД!"_qs);
+    QCOMPARE(person.lastText(), u"refused"_qs);   // the database's own reason
     QCOMPARE(db->scalar(u"select count(*) from accounts_dep.person_temp"_qs).toInt(), 0);
     QCOMPARE(db->scalar(u"select kol_vo from accounts_dep.smena where data = current_date and w_id = 3"_qs).toInt(), 10);
 }

@@ -24,8 +24,6 @@ private slots:
     void editorNeedsEveryField();
     void personnelNumbersAreUnique();
     void deleteAsksAboutTheWorker();
-    void pickForTheWorkRecord_data();
-    void pickForTheWorkRecord();
     void pickForAnotherScreen_data();
     void pickForAnotherScreen();
     void afterAPickTheMenuStillChangesWorkers();
@@ -166,82 +164,55 @@ void TestWorkers::deleteAsksAboutTheWorker()
     QCOMPARE(list->dataset().currentRow(), 0);
 }
 
-void TestWorkers::pickForTheWorkRecord_data()
-{
-    QTest::addColumn<long long>("savedWorker");
-    QTest::addColumn<QString>("search");
-    QTest::addColumn<bool>("handedBack");
-    QTest::addColumn<QString>("target");   // worker name | worker | brigade pick
-    QTest::addColumn<QString>("said");
-    QTest::addColumn<bool>("brigade");   // picked for the brigade, else for the record's worker
-    QTest::newRow("first pick names the worker") << 0LL << "Сидоров" << true << "Сидоров Алексей Петрович|3|3" << "" << false;
-    QTest::newRow("brigade member after the record") << 3LL << "Кузнецов" << true << "Прежний|4|4" << "" << true;
-    QTest::newRow("the record's own worker is not handed back") << 3LL << "Сидоров" << false << "Прежний|0|0" << ""
-                                                                 << false;
-    QTest::newRow("the record's own worker as a brigade member")
-        << 3LL << "Сидоров" << false << "Прежний|0|0" << "Это работник самой записи: выберите другого." << true;
-    QTest::newRow("empty list") << 0LL << "Ъ" << false << "Прежний|0|0" << "" << false;
-}
-
-void TestWorkers::pickForTheWorkRecord()
-{
-    QFETCH(long long, savedWorker);
-    QFETCH(QString, search);
-    QFETCH(bool, handedBack);
-    QFETCH(QString, target);
-    QFETCH(QString, said);
-    QFETCH(bool, brigade);
-    WorkerPickTarget record{savedWorker, u"Прежний"_qs, 0, 0};
-    list->preparePickForRecord(record, brigade);
-    list->show();
-    QCOMPARE(child<QPushButton>(*list, u"add"_qs).isHidden(), !brigade);
-    QCOMPARE(child<QPushButton>(*list, u"second"_qs).text(), u"Выбрать"_qs);
-    type(*list, u"search"_qs, search);
-    click(*list, u"second"_qs);
-    QCOMPARE(list->handedBack, handedBack);
-    QCOMPARE(u"%1|%2|%3"_qs.arg(record.workerName).arg(record.worker).arg(record.brigadePick), target);
-    QCOMPARE(person.lastText(), said);   // a pick that hands nothing back says why
-    QVERIFY(!list->isVisible());
-}
-
+// Another screen picks a worker: the chosen one's id and name are handed
+// back, nothing from an empty list.  For a brigade, a worker not yet in the
+// list may be added first.
 void TestWorkers::pickForAnotherScreen_data()
 {
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("caller");
     QTest::addColumn<QString>("search");
     QTest::addColumn<QString>("handedBack");
-    QTest::newRow("order header") << int(PickFor::OrderHeader) << "Петров" << "2 Петров Сергей Николаевич";
-    QTest::newRow("purchase request") << int(PickFor::PurchaseRequest) << "Новикова" << "10 Новикова Ольга Игоревна";
-    QTest::newRow("empty list") << int(PickFor::PurchaseRequest) << "Ъ" << "";
+    QTest::addColumn<bool>("mayAdd");
+    QTest::newRow("work record") << int(PickFor::WorkRecord) << "Сидоров" << "3 Сидоров Алексей Петрович" << false;
+    QTest::newRow("brigade member") << int(PickFor::BrigadeMember) << "Кузнецов" << "4 Кузнецов Дмитрий Андреевич"
+                                    << true;
+    QTest::newRow("order header") << int(PickFor::OrderHeader) << "Петров" << "2 Петров Сергей Николаевич" << false;
+    QTest::newRow("purchase request") << int(PickFor::PurchaseRequest) << "Новикова" << "10 Новикова Ольга Игоревна"
+                                      << false;
+    QTest::newRow("empty list") << int(PickFor::PurchaseRequest) << "Ъ" << "" << false;
 }
 
 void TestWorkers::pickForAnotherScreen()
 {
-    QFETCH(int, mode);
+    QFETCH(int, caller);
     QFETCH(QString, search);
     QFETCH(QString, handedBack);
+    QFETCH(bool, mayAdd);
+    person.screens[u"TForm5"_qs] = [&](QDialog& shown) {
+        QCOMPARE(child<QPushButton>(shown, u"add"_qs).isHidden(), !mayAdd);
+        QCOMPARE(child<QPushButton>(shown, u"second"_qs).text(), u"Выбрать"_qs);
+        type(shown, u"search"_qs, search);
+        click(shown, u"second"_qs);
+        QCOMPARE(shown.result(), int(QDialog::Accepted));
+    };
     QString got;
-    list->preparePick(PickFor(mode), [&](const Dataset& row) {
-        got = row.text(u"id"_qs) + u' ' + row.text(u"s_caption"_qs).trimmed();
-    });
-    type(*list, u"search"_qs, search);
-    click(*list, u"second"_qs);
+    list->pickFor(PickFor(caller), [&](long long id, const QString& name) { got = QString::number(id) + u' ' + name; });
     QCOMPARE(got, handedBack);
-    QCOMPARE(list->result(), int(QDialog::Accepted));
+    QVERIFY(!list->isVisible());
 }
 
 void TestWorkers::afterAPickTheMenuStillChangesWorkers()
 {
-    WorkerPickTarget record;
-    list->preparePickForRecord(record, true);
-    QVERIFY(!child<QPushButton>(*list, u"add"_qs).isHidden());   // the brigade's "Добавить" keeps it
-    click(*list, u"second"_qs);
+    person.screens[u"TForm5"_qs] = [&](QDialog& shown) { click(shown, u"second"_qs); };
+    list->pickFor(PickFor::BrigadeMember, [](long long, const QString&) {});
 
     list->prepareBrowse();
+    list->dataset().open();
     QVERIFY(!child<QPushButton>(*list, u"add"_qs).isHidden());
     QVERIFY(!child<QPushButton>(*list, u"delete"_qs).isHidden());
-    QCOMPARE(child<QPushButton>(*list, u"second"_qs).text(), u"Выбрать"_qs);
+    QCOMPARE(child<QPushButton>(*list, u"second"_qs).text(), u"Изменить"_qs);
     click(*list, u"second"_qs);
-    QCOMPARE(person.shown, std::vector<QString>{u"TForm2"_qs});
+    QCOMPARE(person.shown, (std::vector<QString>{u"TForm5"_qs, u"TForm2"_qs}));
 }
 
 QTEST_MAIN(TestWorkers)
