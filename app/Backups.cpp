@@ -66,22 +66,24 @@ QString run(const QString& program, const QStringList& arguments, const ServerAd
     return {};
 }
 
-} // namespace
+}   // namespace
 
 Backup writeBackup(Connection& connection, const QString& file, QWidget* parent)
 {
     const ServerAddress address = ServerAddress::of(connection);
     QElapsedTimer timer;
     timer.start();
-    const QString failed = run(u"pg_dump"_qs, {u"--format=custom"_qs, u"--file"_qs, file, address.database}, address,
-                               u"Резервная копия базы %1"_qs.arg(address.database),
-                               [&] { return u"Записано %1 КБ"_qs.arg(QFileInfo(file).size() / 1024); }, parent);
+    const QString failed = run(
+        u"pg_dump"_qs, {u"--format=custom"_qs, u"--file"_qs, file, address.database}, address,
+        u"Резервная копия базы %1"_qs.arg(address.database),
+        [&] { return u"Записано %1 КБ"_qs.arg(QFileInfo(file).size() / 1024); }, parent);
     if (!failed.isEmpty()) {
         QFile::remove(file);
         throw std::runtime_error(("Резервная копия не записана: " + failed).toStdString());
     }
     const Backup done{file, QFileInfo(file).size(), timer.elapsed() / 1000.0};
-    connection.call(u"select public.erp_note_backup(:file, :bytes)"_qs, {{u"file"_qs, file}, {u"bytes"_qs, done.bytes}});
+    connection.call(u"select public.erp_note_backup(:file, :bytes)"_qs,
+                    {{u"file"_qs, file}, {u"bytes"_qs, done.bytes}});
     return done;
 }
 
@@ -94,8 +96,8 @@ void restoreBackup(const ServerAddress& admin, const QString& file, const QStrin
         throw InputError(u"Имя новой базы: строчные латинские буквы, цифры и «_», с буквы."_qs);
     Connection server(u"restore"_qs);
     server.open(odbc::driverConnectionString(admin.host, u"postgres"_qs, admin.login, admin.password, admin.port));
-    if (!firstValue(server.read(u"select 1 from pg_catalog.pg_database where datname = :name"_qs,
-                                {{u"name"_qs, database}}))
+    if (!firstValue(
+             server.read(u"select 1 from pg_catalog.pg_database where datname = :name"_qs, {{u"name"_qs, database}}))
              .isNull())
         throw InputError(u"База %1 уже есть: восстанавливают в новую базу."_qs.arg(database));
     // Names sort as Russian readers expect, as in every database of the program.
@@ -104,8 +106,9 @@ void restoreBackup(const ServerAddress& admin, const QString& file, const QStrin
     server.write(u"alter database %1 set DateStyle = 'ISO, DMY'"_qs.arg(sql::identifier(database)));
     ServerAddress target = admin;
     target.database = database;
-    const QString failed = run(u"pg_restore"_qs, {u"--exit-on-error"_qs, u"--dbname"_qs, database, file}, target,
-                               u"Восстановление в базу %1"_qs.arg(database), [] { return QString(); }, parent);
+    const QString failed = run(
+        u"pg_restore"_qs, {u"--exit-on-error"_qs, u"--dbname"_qs, database, file}, target,
+        u"Восстановление в базу %1"_qs.arg(database), [] { return QString(); }, parent);
     if (!failed.isEmpty()) {
         server.write(u"drop database %1"_qs.arg(sql::identifier(database)));
         throw std::runtime_error(("Копия не восстановлена: " + failed).toStdString());

@@ -35,7 +35,7 @@ QString changes()
            "= '' or t.book = :book) order by c.id desc"_qs;
 }
 
-} // namespace
+}   // namespace
 
 ChangeLogScreen::ChangeLogScreen(DataModule& dm, Interaction& interaction, QWidget* parent)
     : GridScreen(std::make_unique<Dataset>(dm.connection, u"changes"_qs, changes()), interaction, u"ChangeLog"_qs,
@@ -65,7 +65,8 @@ ChangeLogScreen::ChangeLogScreen(DataModule& dm, Interaction& interaction, QWidg
     line->addWidget(m_book, 1);
     line->addWidget(show);
     addAbove(top);
-    connect(show, &QPushButton::clicked, this, [this] { this->interaction().perform(this, [this] { this->showChanges(); }); });
+    connect(show, &QPushButton::clicked, this,
+            [this] { this->interaction().perform(this, [this] { this->showChanges(); }); });
     addSearch(u"s_changes"_qs, true);
     finishLayout(QSize(1000, 560));
 }
@@ -103,7 +104,7 @@ void ChangeLogScreen::showChanges()
     dataset().setParam(u"book"_qs, m_book->currentIndex() > 0 ? m_book->currentText() : QString());
     dataset().open();
     setExportTitle(*grid(), u"Журнал изменений с %1 по %2"_qs.arg(m_from->date().toString(u"dd.MM.yyyy"_qs),
-                                                               m_to->date().toString(u"dd.MM.yyyy"_qs)));
+                                                                  m_to->date().toString(u"dd.MM.yyyy"_qs)));
 }
 
 void ChangeLogScreen::activateRow()

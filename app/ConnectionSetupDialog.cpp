@@ -75,16 +75,16 @@ void ConnectionSetupDialog::check()
     Connection probe(u"setup_check"_qs);
     probe.open(connectionString());
     probe.read(u"select 1 from ver"_qs);
-    m_interaction.inform(this, u"Подключение к базе %1 на сервере %2 установлено."_qs.arg(m_database->text().trimmed(),
-                                                                                      m_server->text().trimmed()),
-                          u"Проверка подключения"_qs);
+    m_interaction.inform(this,
+                         u"Подключение к базе %1 на сервере %2 установлено."_qs.arg(m_database->text().trimmed(),
+                                                                                    m_server->text().trimmed()),
+                         u"Проверка подключения"_qs);
 }
 
 void ConnectionSetupDialog::save()
 {
     connectionString();   // the fields a data source needs are there
-    odbc_ini::write(m_dataSource,
-                    {m_server->text().trimmed(), m_port->value(), m_database->text().trimmed(),
-                     m_login->text().trimmed(), m_password->text()});
+    odbc_ini::write(m_dataSource, {m_server->text().trimmed(), m_port->value(), m_database->text().trimmed(),
+                                   m_login->text().trimmed(), m_password->text()});
     accept();
 }

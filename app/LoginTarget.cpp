@@ -22,7 +22,7 @@ LoginTarget LoginTarget::fromArguments(const QStringList& arguments)
 QString LoginTarget::topLine() const
 {
     return namesServer ? QStringLiteral("Сервер: ") + firstArgument + QStringLiteral(", БД: ") + secondArgument
-               : QStringLiteral("Источник данных: ") + dataSource;
+                       : QStringLiteral("Источник данных: ") + dataSource;
 }
 
 QString LoginTarget::mainCaption() const

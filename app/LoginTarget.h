@@ -7,13 +7,13 @@
 // database server and the database, one argument an ODBC data source, none the
 // data source "vizodi_erp_dev".
 struct LoginTarget {
-    QString firstArgument;       // as given, for the login window's top line
-    bool namesServer = false;    // two arguments: server and database
+    QString firstArgument;      // as given, for the login window's top line
+    bool namesServer = false;   // two arguments: server and database
     QString secondArgument;
-    QString server;              // empty unless two or more arguments were given
+    QString server;   // empty unless two or more arguments were given
     QString database;
-    QString dataSource;          // empty when two or more arguments were given
-    bool serverForm = false;     // server and database both given
+    QString dataSource;        // empty when two or more arguments were given
+    bool serverForm = false;   // server and database both given
 
     static LoginTarget fromArguments(const QStringList& arguments);   // without the program name
 

@@ -1,16 +1,16 @@
 #include "LoginWindow.h"
 
-#include "Session.h"
 #include "ConnectionSetupDialog.h"
 #include "DataModule.h"
 #include "Dataset.h"
 #include "Errors.h"
 #include "Interaction.h"
-#include "ScreenSetup.h"
-#include "Screens.h"
-#include "Styles.h"
 #include "MainWindow.h"
 #include "ProductionJournal.h"
+#include "ScreenSetup.h"
+#include "Screens.h"
+#include "Session.h"
+#include "Styles.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -23,7 +23,7 @@
 #include <QVBoxLayout>
 
 LoginWindow::LoginWindow(DataModule& dm, Interaction& interaction, MainWindow& mainWindow, Screens& screens,
-                 const QStringList& arguments, QWidget* parent)
+                         const QStringList& arguments, QWidget* parent)
     : QDialog(parent), m_dm(dm), m_interaction(interaction), m_main(mainWindow), m_screens(screens),
       m_arguments(arguments)
 {
@@ -84,10 +84,9 @@ LoginWindow::LoginWindow(DataModule& dm, Interaction& interaction, MainWindow& m
 void LoginWindow::setUpConnection()
 {
     const LoginTarget target = LoginTarget::fromArguments(m_arguments);
-    ConnectionSetupDialog setup(m_interaction,
-                                target.dataSource.isEmpty() ? QString::fromLatin1(DataModule::StartupDataSource)
-                                                            : target.dataSource,
-                                this);
+    ConnectionSetupDialog setup(
+        m_interaction,
+        target.dataSource.isEmpty() ? QString::fromLatin1(DataModule::StartupDataSource) : target.dataSource, this);
     if (setup.edit())
         m_interaction.perform(this, [this] { m_dm.openStartup(); });
 }
@@ -166,7 +165,8 @@ void LoginWindow::logIn()
     // The account is looked up on the person's own connection, so that the ids
     // come from the database named on the command line.
     const bool ready = m_interaction.perform(this, [&] {
-        Dataset user(m_dm.connection, u"user"_qs, u"select id, id_person from adm_user.users where s_name = :s_name"_qs);
+        Dataset user(m_dm.connection, u"user"_qs,
+                     u"select id, id_person from adm_user.users where s_name = :s_name"_qs);
         user.setParam(u"s_name"_qs, session.login);
         user.open();
         session.account = user.isEmpty() ? 0 : user.integer(u"id"_qs);

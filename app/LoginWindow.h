@@ -21,7 +21,7 @@ class LoginWindow : public QDialog {
     Q_OBJECT
 public:
     LoginWindow(DataModule& dm, Interaction& interaction, MainWindow& mainWindow, Screens& screens,
-            const QStringList& arguments, QWidget* parent = nullptr);
+                const QStringList& arguments, QWidget* parent = nullptr);
 
     // What happens each time the window becomes active: the version check, the
     // top line, the caption with the build stamp, the style in use selected.

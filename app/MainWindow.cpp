@@ -1,17 +1,17 @@
 #include "MainWindow.h"
 
-#include "Session.h"
+#include "Backups.h"
 #include "BuildStamp.h"
 #include "ClearDatabase.h"
 #include "DataModule.h"
 #include "Errors.h"
-#include "Rows.h"
 #include "Interaction.h"
+#include "LoginWindow.h"
+#include "RestoreDialog.h"
+#include "Rows.h"
 #include "ScreenSetup.h"
 #include "Screens.h"
-#include "LoginWindow.h"
-#include "Backups.h"
-#include "RestoreDialog.h"
+#include "Session.h"
 #include <QDateTime>
 
 #include <QKeyEvent>
@@ -44,7 +44,7 @@ QString plain(QString caption)
     return caption.remove(u'&');
 }
 
-} // namespace
+}   // namespace
 
 MainWindow::MainWindow(DataModule& dm, Interaction& interaction, QWidget* parent)
     : QDialog(parent), m_dm(dm), m_interaction(interaction)
@@ -133,7 +133,6 @@ void MainWindow::addEmblem(QVBoxLayout& layout)
     layout.addWidget(logo);
     layout.addWidget(name);
 }
-
 
 QMenu* MainWindow::menu(const QString& title) const
 {

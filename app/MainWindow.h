@@ -38,9 +38,9 @@ public:
     // and stamps the database with this copy when it is the newest.
     void checkProgramVersion();
 
-    QMenu* menu(const QString& title) const;                         // a top-level entry's menu
+    QMenu* menu(const QString& title) const;                            // a top-level entry's menu
     QAction* command(const QString& menu, const QString& item) const;   // an entry, by captions
-    QAction* topCommand(const QString& title) const;                 // a top-level entry itself
+    QAction* topCommand(const QString& title) const;                    // a top-level entry itself
 
     void applyAccountRules(const AccountRules& rules);
 

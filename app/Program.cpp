@@ -3,10 +3,10 @@
 #include "ConnectionSetupDialog.h"
 #include "Errors.h"
 #include "Interaction.h"
-#include "Screens.h"
-#include "MainWindow.h"
 #include "LoginTarget.h"
 #include "LoginWindow.h"
+#include "MainWindow.h"
+#include "Screens.h"
 
 Program::Program(Interaction& interaction, const QStringList& arguments) : m_interaction(interaction)
 {

@@ -16,7 +16,8 @@ RestoreDialog::RestoreDialog(Connection& connection, Interaction& interaction, c
 {
     setupScreen(*this, u"Restore"_qs, u"Восстановление из копии"_qs);
     const ServerAddress here = ServerAddress::of(connection);
-    m_database = new QLineEdit(u"%1_copy_%2"_qs.arg(here.database, QDate::currentDate().toString(u"yyyyMMdd"_qs)), this);
+    m_database =
+        new QLineEdit(u"%1_copy_%2"_qs.arg(here.database, QDate::currentDate().toString(u"yyyyMMdd"_qs)), this);
     m_database->setObjectName(u"database"_qs);
     m_admin = new QLineEdit(u"postgres"_qs, this);
     m_admin->setObjectName(u"admin"_qs);

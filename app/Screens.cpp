@@ -17,7 +17,7 @@ const ScreenEntry& entryOf(std::type_index type)
     return *byType.at(type);
 }
 
-} // namespace
+}   // namespace
 
 Screens::Screens(DataModule& dm, Interaction& interaction) : m_dm(dm), m_interaction(interaction) {}
 

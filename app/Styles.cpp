@@ -45,8 +45,8 @@ const std::map<QString, QPalette>& palettes()
                                  QColor(0x45, 0x45, 0x45), QColor(0x8A, 0x8A, 0x8A))},
         {u"Emerald Light"_qs, paletteOf(QColor(0xEE, 0xF6, 0xF1), Qt::white, QColor(0x1B, 0x2E, 0x22),
                                         QColor(0xDD, 0xEE, 0xE3), QColor(0x2E, 0x8B, 0x57))},
-        {u"Golden Graphite"_qs, paletteOf(QColor(0x33, 0x33, 0x30), QColor(0x24, 0x24, 0x22),
-                                          QColor(0xF2, 0xEC, 0xD8), QColor(0x40, 0x3F, 0x3A), QColor(0xC8, 0x9B, 0x2C))},
+        {u"Golden Graphite"_qs, paletteOf(QColor(0x33, 0x33, 0x30), QColor(0x24, 0x24, 0x22), QColor(0xF2, 0xEC, 0xD8),
+                                          QColor(0x40, 0x3F, 0x3A), QColor(0xC8, 0x9B, 0x2C))},
     };
     return all;
 }
@@ -57,7 +57,7 @@ QString& currentName()
     return name;
 }
 
-} // namespace
+}   // namespace
 
 QStringList names()
 {
@@ -125,4 +125,4 @@ void writeFile(const QString& path, const QString& name)
         QTextStream(&file) << name << '\n';
 }
 
-} // namespace styles
+}   // namespace styles

@@ -9,9 +9,9 @@ namespace styles {
 
 inline constexpr char DefaultName[] = "Windows";
 
-QStringList names();                      // alphabetical
-bool apply(const QString& name);          // false, and the look unchanged, for an unknown name
-QString current();                        // the name last applied
+QStringList names();               // alphabetical
+bool apply(const QString& name);   // false, and the look unchanged, for an unknown name
+QString current();                 // the name last applied
 
 // The style file: one line holding the name of the style, in the user's
 // application-data folder.
@@ -22,4 +22,4 @@ QString readFile(const QString& path);
 // Overwrites the file with one line holding the name.
 void writeFile(const QString& path, const QString& name);
 
-} // namespace styles
+}   // namespace styles

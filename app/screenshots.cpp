@@ -3,79 +3,79 @@
 // vizodi_erp_screenshots OUTPUT_FOLDER.  Run under the offscreen platform
 // with the demo data source registered (scripts/screenshots does both).
 
-#include "ConnectionStrings.h"
-#include "Errors.h"
-#include "Interaction.h"
 #include "BrigadePreview.h"
-#include "EditorScreen.h"
-#include "Program.h"
-#include "Screens.h"
-#include "MainWindow.h"
-#include "LoginWindow.h"
-#include "OperationEditor.h"
-#include "WorkRecordEditor.h"
+#include "ConnectionStrings.h"
+#include "CounterpartiesScreen.h"
 #include "CounterpartyEditor.h"
-#include "WorkerEditor.h"
-#include "PositionsScreen.h"
-#include "PositionEditor.h"
-#include "NomenclatureKindsScreen.h"
-#include "NomenclatureKindEditor.h"
-#include "DepartmentsScreen.h"
+#include "CurrentProductionScreen.h"
+#include "CustomerOrdersScreen.h"
 #include "DepartmentEditor.h"
-#include "ItemsScreen.h"
+#include "DepartmentsScreen.h"
+#include "EditorScreen.h"
+#include "Errors.h"
+#include "FinishedGoodsReceiptScreen.h"
+#include "FinishedGoodsReceiptsScreen.h"
+#include "FinishedGoodsStockScreen.h"
+#include "Interaction.h"
+#include "IssuingWarehouseDialog.h"
+#include "ItemEditor.h"
 #include "ItemPicker.h"
-#include "RolesScreen.h"
+#include "ItemsScreen.h"
+#include "LoginWindow.h"
+#include "MainWindow.h"
+#include "NewFinishedGoodsReceiptEditor.h"
+#include "NewOrderRowEditor.h"
+#include "NewReceiptLineEditor.h"
+#include "NomenclatureKindEditor.h"
+#include "NomenclatureKindsScreen.h"
+#include "OperationEditor.h"
+#include "OperationTypeEditor.h"
+#include "OperationTypesScreen.h"
+#include "OrderHeaderEditor.h"
+#include "OrderRowsScreen.h"
+#include "PositionEditor.h"
+#include "PositionsScreen.h"
 #include "ProcessCard.h"
 #include "ProcessesScreen.h"
-#include "ItemEditor.h"
-#include "OperationTypesScreen.h"
-#include "OperationTypeEditor.h"
-#include "CounterpartiesScreen.h"
-#include "RoleAdministrationScreen.h"
-#include "RawStockScreen.h"
-#include "RawReceiptsScreen.h"
-#include "RawReceiptLinesScreen.h"
+#include "ProductReserveScreen.h"
+#include "ProductionJournal.h"
+#include "ProductionOrdersScreen.h"
+#include "Program.h"
+#include "PurchaseRequestEditor.h"
+#include "PurchaseRequestsScreen.h"
+#include "PurchaseRequirementScreen.h"
 #include "RawReceiptHeaderEditor.h"
-#include "NewReceiptLineEditor.h"
+#include "RawReceiptLinesScreen.h"
+#include "RawReceiptsScreen.h"
+#include "RawStockScreen.h"
+#include "ReportsScreen.h"
 #include "RequirementScreen.h"
-#include "FinishedGoodsStockScreen.h"
-#include "FinishedGoodsReceiptsScreen.h"
-#include "FinishedGoodsReceiptScreen.h"
-#include "NewFinishedGoodsReceiptEditor.h"
-#include "IssuingWarehouseDialog.h"
+#include "RoleAdministrationScreen.h"
+#include "RoleEditor.h"
+#include "RolesScreen.h"
+#include "Screens.h"
 #include "StockCountScreen.h"
 #include "StockCountsScreen.h"
 #include "StockDocuments.h"
+#include "TimeSheetScreen.h"
 #include "TransferLinesScreen.h"
 #include "TransfersScreen.h"
-#include "PurchaseRequirementScreen.h"
-#include "PurchaseRequestsScreen.h"
-#include "PurchaseRequestEditor.h"
-#include "ReportsScreen.h"
-#include "TimeSheetScreen.h"
-#include "CustomerOrdersScreen.h"
-#include "OrderRowsScreen.h"
-#include "OrderHeaderEditor.h"
-#include "NewOrderRowEditor.h"
-#include "ProductionJournal.h"
-#include "CurrentProductionScreen.h"
-#include "ProductReserveScreen.h"
-#include "ProductionOrdersScreen.h"
+#include "WorkRecordEditor.h"
+#include "WorkerEditor.h"
 #include "WorkersScreen.h"
-#include "RoleEditor.h"
 
-#include "Translations.h"
-#include "OrganizationEditor.h"
 #include "ChangeLogScreen.h"
 #include "ConnectionSetupDialog.h"
 #include "LoginsScreen.h"
+#include "OrganizationEditor.h"
 #include "RowHistoryScreen.h"
+#include "Translations.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
@@ -186,7 +186,7 @@ private:
     QDir m_folder;
 };
 
-} // namespace
+}   // namespace
 
 int main(int argc, char* argv[])
 {
@@ -209,7 +209,7 @@ int main(int argc, char* argv[])
 
         // The rest as the demo's unrestricted user sees it.
         dm.connection.open(odbc::dataSourceConnectionString(QString::fromLatin1(DataModule::StartupDataSource),
-                                                        QStringLiteral("director"), QStringLiteral("director")));
+                                                            QStringLiteral("director"), QStringLiteral("director")));
         program.mainWindow->setWindowTitle(QStringLiteral("VIZODI.ERP (Data Source: vizodi_erp_dev)"));
         ok &= save(*program.mainWindow, folder);
 
@@ -289,7 +289,8 @@ int main(int argc, char* argv[])
         ok &= save(s.get<NewOrderRowEditor>(), folder);
         s.get<NewOrderRowEditor>().closeLookups();
         orders.close();
-        for (GridScreen* screen : {static_cast<GridScreen*>(&s.get<ProductionOrdersScreen>()), static_cast<GridScreen*>(&s.get<CurrentProductionScreen>())}) {
+        for (GridScreen* screen : {static_cast<GridScreen*>(&s.get<ProductionOrdersScreen>()),
+                                   static_cast<GridScreen*>(&s.get<CurrentProductionScreen>())}) {
             screen->dataset().open();
             ok &= save(*screen, folder);
             screen->dataset().close();
@@ -326,11 +327,13 @@ int main(int argc, char* argv[])
         issues.open();
         ok &= save(s.get<RequirementScreen>(), folder);
         issues.locate(QStringLiteral("id_app_spec"), 2);
-        s.get<IssuingWarehouseDialog>().prepareFor(issues.integer(QStringLiteral("id")), issues.integer(QStringLiteral("ii_id")));
+        s.get<IssuingWarehouseDialog>().prepareFor(issues.integer(QStringLiteral("id")),
+                                                   issues.integer(QStringLiteral("ii_id")));
         ok &= save(s.get<IssuingWarehouseDialog>(), folder);
         s.get<IssuingWarehouseDialog>().closeList();
         issues.close();
-        for (GridScreen* screen : {static_cast<GridScreen*>(&s.get<FinishedGoodsStockScreen>()), static_cast<GridScreen*>(&s.get<FinishedGoodsReceiptsScreen>())}) {
+        for (GridScreen* screen : {static_cast<GridScreen*>(&s.get<FinishedGoodsStockScreen>()),
+                                   static_cast<GridScreen*>(&s.get<FinishedGoodsReceiptsScreen>())}) {
             screen->dataset().open();
             ok &= save(*screen, folder);
         }
@@ -360,9 +363,10 @@ int main(int argc, char* argv[])
             s.get<TransfersScreen>().dataset().close();
             const long long count = addStockCount(dm, today, 4);
             fillStockCount(dm, count);
-            Rows lines = dm.connection.read(QStringLiteral("select id, id_ii, book_cnt from stk_stocks.stock_count_line "
-                                                                "where id_stock_count = :c and id_ii <= 3"),
-                                                 {{QStringLiteral("c"), count}});
+            Rows lines =
+                dm.connection.read(QStringLiteral("select id, id_ii, book_cnt from stk_stocks.stock_count_line "
+                                                  "where id_stock_count = :c and id_ii <= 3"),
+                                   {{QStringLiteral("c"), count}});
             while (lines.next())
                 setCounted(dm, lines.value(0).toLongLong(),
                            decimalOf(lines, 2) - Decimal(lines.value(1).toLongLong() == 1 ? 2 : 0));
@@ -375,7 +379,8 @@ int main(int argc, char* argv[])
         }
 
         // Supply: the requirement, the purchase requests and the first request.
-        for (GridScreen* screen : {static_cast<GridScreen*>(&s.get<PurchaseRequirementScreen>()), static_cast<GridScreen*>(&s.get<PurchaseRequestsScreen>())}) {
+        for (GridScreen* screen : {static_cast<GridScreen*>(&s.get<PurchaseRequirementScreen>()),
+                                   static_cast<GridScreen*>(&s.get<PurchaseRequestsScreen>())}) {
             screen->dataset().open();
             ok &= save(*screen, folder);
         }

@@ -102,7 +102,9 @@ void ChangeListener::read()
     const int self = PQbackendPID(pg);
     while (PGnotify* notice = PQnotifies(pg)) {
         const QJsonObject said = QJsonDocument::fromJson(QByteArray(notice->extra)).object();
-        Change change{said.value(QLatin1String("table")).toString(), said.value(QLatin1String("login")).toString(), {},
+        Change change{said.value(QLatin1String("table")).toString(),
+                      said.value(QLatin1String("login")).toString(),
+                      {},
                       notice->be_pid == self};
         for (const QJsonValue& id : said.value(QLatin1String("ids")).toArray())
             change.ids.push_back(id.toInteger());

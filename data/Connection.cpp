@@ -84,7 +84,7 @@ DbError connectFailure(PGconn* pg)
     return DbError(words, {}, state);
 }
 
-} // namespace
+}   // namespace
 
 DbError failureOf(const pg::Failure& failure)
 {
@@ -127,14 +127,21 @@ void Connection::connect()
     if (!serviceName.match(where.service).hasMatch())
         throw DbError(QStringLiteral("Недопустимое имя службы PostgreSQL: %1").arg(where.service));
     const QByteArray port = where.port > 0 ? QByteArray::number(where.port) : QByteArray();
-    const QByteArray values[] = {where.server.toUtf8(),   port,          where.database.toUtf8(),
-                                 where.login.toUtf8(),    where.password.toUtf8(), where.service.toUtf8()};
+    const QByteArray values[] = {where.server.toUtf8(),   port,
+                                 where.database.toUtf8(), where.login.toUtf8(),
+                                 where.password.toUtf8(), where.service.toUtf8()};
     // An empty value is left to libpq's environment (PGHOST, ~/.pgpass, ...).
-    const char* keywords[] = {"host", "port", "dbname", "user", "password", "service",
-                              "client_encoding", "application_name", nullptr};
-    const char* given[] = {values[0].constData(), values[1].constData(), values[2].constData(),
-                           values[3].constData(), values[4].constData(), values[5].constData(),
-                           "UTF8",                "vizodi_erp",          nullptr};
+    const char* keywords[] = {
+        "host", "port", "dbname", "user", "password", "service", "client_encoding", "application_name", nullptr};
+    const char* given[] = {values[0].constData(),
+                           values[1].constData(),
+                           values[2].constData(),
+                           values[3].constData(),
+                           values[4].constData(),
+                           values[5].constData(),
+                           "UTF8",
+                           "vizodi_erp",
+                           nullptr};
     PGconn* pg = PQconnectStartParams(keywords, given, 0);
     if (!pg)
         throw DbError(QStringLiteral("Недостаточно памяти для подключения к БД."));
@@ -285,9 +292,9 @@ void Connection::run(const std::function<bool(pg::Failure&)>& attempt, Repeat re
     if (!attempt(failure)) {
         if (failure.lost)
             drop();
-        throw failure.lost ? DbError(QString::fromUtf8(ConnectionDown), failure.message, failure.state,
-                                     Kind::ConnectionDown)
-                           : failureOf(failure);
+        throw failure.lost
+            ? DbError(QString::fromUtf8(ConnectionDown), failure.message, failure.state, Kind::ConnectionDown)
+            : failureOf(failure);
     }
 }
 
@@ -299,22 +306,24 @@ Rows Connection::execute(const QString& statement, const sql::Params& params, Re
     if (batch && !params.isEmpty())
         throw std::invalid_argument("a batch of statements takes no values");
     Rows result;
-    run([&](pg::Failure& failure) {
-        const pg::Arguments arguments(numbered.values);
-        // A batch runs through the simple protocol, which runs it whole (in one
-        // transaction of its own) and reports the statement that failed.
-        PGresult* done = batch ? PQexec(m_pg, text.constData())
-                               : PQexecParams(m_pg, text.constData(), arguments.count(), arguments.types(),
-                                              arguments.values(), nullptr, nullptr, 0);
-        const ExecStatusType status = PQresultStatus(done);
-        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
-            result = Rows(done);
-            return true;
-        }
-        failure = pg::failureOf(m_pg, done);
-        PQclear(done);
-        return false;
-    }, repeat);
+    run(
+        [&](pg::Failure& failure) {
+            const pg::Arguments arguments(numbered.values);
+            // A batch runs through the simple protocol, which runs it whole (in one
+            // transaction of its own) and reports the statement that failed.
+            PGresult* done = batch ? PQexec(m_pg, text.constData())
+                                   : PQexecParams(m_pg, text.constData(), arguments.count(), arguments.types(),
+                                                  arguments.values(), nullptr, nullptr, 0);
+            const ExecStatusType status = PQresultStatus(done);
+            if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+                result = Rows(done);
+                return true;
+            }
+            failure = pg::failureOf(m_pg, done);
+            PQclear(done);
+            return false;
+        },
+        repeat);
     return result;
 }
 
@@ -344,9 +353,9 @@ std::unique_ptr<pg::ResultReader> Connection::start(const QString& statement, co
                                                     std::function<void()> settle)
 {
     const sql::Numbered numbered = sql::numbered(statement, params);
-    auto reader = startReader([&](pg::ResultReader& r) {
-        return r.execute(numbered.text, numbered.values, pg::Reading::FirstRowsFast);
-    }, Repeat::AfterLoss);
+    auto reader = startReader(
+        [&](pg::ResultReader& r) { return r.execute(numbered.text, numbered.values, pg::Reading::FirstRowsFast); },
+        Repeat::AfterLoss);
     m_unsettled = std::move(settle);
     return reader;
 }
@@ -370,7 +379,7 @@ QByteArray preparedName(const sql::Numbered& numbered)
     return "vz_" + hash.result().toHex().left(20);
 }
 
-} // namespace
+}   // namespace
 
 void Connection::readPrepared(const QString& statement, const sql::Params& params,
                               const std::function<void(pg::ResultReader&)>& consume)
@@ -389,28 +398,32 @@ void Connection::readPreparedEach(const QString& statement, const std::vector<sq
         text = std::move(numbered.text);
     }
     const QByteArray name = preparedName({text, values.front()});
-    readWith([&](pg::ResultReader& reader) {
-        // Opened anew, the connection has lost what it had prepared.
-        bool prepared = m_prepared.contains(name);
-        const bool done = reader.executePreparedEach(name, text, values, &prepared);
-        if (prepared)
-            m_prepared.insert(name);
-        return done;
-    }, consume);
+    readWith(
+        [&](pg::ResultReader& reader) {
+            // Opened anew, the connection has lost what it had prepared.
+            bool prepared = m_prepared.contains(name);
+            const bool done = reader.executePreparedEach(name, text, values, &prepared);
+            if (prepared)
+                m_prepared.insert(name);
+            return done;
+        },
+        consume);
 }
 
 std::unique_ptr<pg::ResultReader> Connection::startReader(const std::function<bool(pg::ResultReader&)>& execute,
                                                           Repeat repeat)
 {
     std::unique_ptr<pg::ResultReader> reader;
-    run([&](pg::Failure& failure) {
-        reader = std::make_unique<pg::ResultReader>(m_pg, m_depth > 0);
-        if (execute(*reader))
-            return true;
-        failure = reader->failure();
-        reader.reset();
-        return false;
-    }, repeat);
+    run(
+        [&](pg::Failure& failure) {
+            reader = std::make_unique<pg::ResultReader>(m_pg, m_depth > 0);
+            if (execute(*reader))
+                return true;
+            failure = reader->failure();
+            reader.reset();
+            return false;
+        },
+        repeat);
     return reader;
 }
 

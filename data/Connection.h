@@ -101,8 +101,7 @@ private:
     // class comment says.  An attempt returns false and fills the failure.
     void run(const std::function<bool(pg::Failure&)>& attempt, Repeat repeat);
     Rows execute(const QString& statement, const sql::Params& params, Repeat repeat);
-    std::unique_ptr<pg::ResultReader> startReader(const std::function<bool(pg::ResultReader&)>& execute,
-                                                  Repeat repeat);
+    std::unique_ptr<pg::ResultReader> startReader(const std::function<bool(pg::ResultReader&)>& execute, Repeat repeat);
     void readWith(const std::function<bool(pg::ResultReader&)>& execute,
                   const std::function<void(pg::ResultReader&)>& consume);
     // Connects and sets the session up; throws DbError.
@@ -118,7 +117,7 @@ private:
     bool m_wanted = false;
     QString m_connectionString;
     int m_lockTimeoutMs = 5000;
-    QSet<QByteArray> m_prepared;   // names of the statements prepared on this connection
+    QSet<QByteArray> m_prepared;         // names of the statements prepared on this connection
     std::function<void()> m_unsettled;   // reads the rest of a list started
     std::unique_ptr<ChangeListener> m_changes;
     int m_depth = 0;
@@ -135,14 +134,16 @@ DbError failureOf(const pg::Failure& failure);
 DbError readFailureOf(const pg::Failure& failure);
 
 // An exact number of a result, as the server wrote it; 0 for NULL.
-inline Decimal decimalOf(const Rows& rows, int column) { return rows.decimal(column); }
+inline Decimal decimalOf(const Rows& rows, int column)
+{
+    return rows.decimal(column);
+}
 
 inline constexpr char LockTimedOut[] =
     "Данные заняты другим пользователем, операция отменена. Повторите ее через несколько секунд.";
 inline constexpr char ConnectionLost[] =
     "Связь с сервером БД прервалась, и неизвестно, выполнено ли действие. Проверьте и при необходимости повторите его.";
-inline constexpr char ReadInterrupted[] =
-    "Связь с сервером БД прервалась, пока читался список. Откройте его снова.";
+inline constexpr char ReadInterrupted[] = "Связь с сервером БД прервалась, пока читался список. Откройте его снова.";
 inline constexpr char ConnectionLostInOperation[] =
     "Связь с сервером БД прервалась во время операции. Ничего из нее не сохранено: повторите ее.";
 inline constexpr char WrongLogin[] = "Неверное имя пользователя или пароль.";

@@ -11,8 +11,8 @@ namespace odbc {
 QString value(const QString& text)
 {
     static const QString special = QStringLiteral(";={}");
-    const bool needsBraces = std::any_of(text.begin(), text.end(), [](QChar c) { return special.contains(c); })
-                             || text.trimmed() != text;
+    const bool needsBraces =
+        std::any_of(text.begin(), text.end(), [](QChar c) { return special.contains(c); }) || text.trimmed() != text;
     if (!needsBraces)
         return text;
     QString escaped = text;
@@ -71,7 +71,8 @@ QString dataSourceConnectionString(const QString& dataSource, const QString& log
     if (dataSource.trimmed().startsWith(service, Qt::CaseInsensitive)) {
         const QString name = dataSource.trimmed().mid(service.size());
         return QStringLiteral("SERVICE=") + value(name)
-               + (login.isEmpty() ? QString() : QStringLiteral(";UID=") + value(login) + QStringLiteral(";PWD=") + value(password));
+               + (login.isEmpty() ? QString()
+                                  : QStringLiteral(";UID=") + value(login) + QStringLiteral(";PWD=") + value(password));
     }
     const DataSourceSettings s = dataSource.trimmed().isEmpty() ? DataSourceSettings{} : odbc_ini::read(dataSource);
     if (s.server.isEmpty() || s.database.isEmpty())
@@ -90,8 +91,9 @@ ServerAddress address(const QString& connectionString)
     if (!head.contains(u'='))
         found.insert(QStringLiteral("DSN"), head);
     if (found.contains(QStringLiteral("DSN"))) {
-        found = options(dataSourceConnectionString(found.value(QStringLiteral("DSN")), found.value(QStringLiteral("UID")),
-                                                   found.value(QStringLiteral("PWD"))));
+        found =
+            options(dataSourceConnectionString(found.value(QStringLiteral("DSN")), found.value(QStringLiteral("UID")),
+                                               found.value(QStringLiteral("PWD"))));
     }
     ServerAddress a;
     a.server = found.value(QStringLiteral("SERVER"));
@@ -103,4 +105,4 @@ ServerAddress address(const QString& connectionString)
     return a;
 }
 
-} // namespace odbc
+}   // namespace odbc

@@ -26,8 +26,7 @@ QString driverConnectionString(const QString& server, const QString& database, c
 // what it read of the file for a while: a data source just set up from the
 // login window works at once.  Throws DbError(DataSourceMissing) when there is
 // no such data source.  "SERVICE=NAME" names a libpq service instead.
-QString dataSourceConnectionString(const QString& dataSource, const QString& login = {},
-                                   const QString& password = {});
+QString dataSourceConnectionString(const QString& dataSource, const QString& login = {}, const QString& password = {});
 
 // Where a connection string points, as libpq takes it.  The string is a data
 // source's name ("NAME" or "DSN=NAME", with UID and PWD when the login is not
@@ -45,4 +44,4 @@ struct ServerAddress {
 };
 ServerAddress address(const QString& connectionString);
 
-} // namespace odbc
+}   // namespace odbc

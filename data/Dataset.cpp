@@ -1,9 +1,9 @@
 #include "Dataset.h"
 
-#include "ResultReader.h"
 #include "ChangeListener.h"
 #include "Connection.h"
 #include "Errors.h"
+#include "ResultReader.h"
 
 #include <QCollator>
 #include <QCollatorSortKey>
@@ -30,12 +30,11 @@ struct SortTerm {
     bool descending;
 };
 
-} // namespace
+}   // namespace
 
 Dataset::Dataset(Connection& connection, const QString& name, const QString& statement)
     : m_connection(connection), m_name(name), m_statement(statement)
-{
-}
+{}
 
 void Dataset::setStatement(const QString& statement)
 {
@@ -162,9 +161,9 @@ void Dataset::open()
     std::vector<Column> columns;
     int rows = 0;
     try {
-        m_connection.readChunks(m_statement, m_params,
-                                [&](pg::ResultReader& reader) { rows = readAll(reader, columns); },
-                                m_small ? pg::Reading::Whole : pg::Reading::Chunks);
+        m_connection.readChunks(
+            m_statement, m_params, [&](pg::ResultReader& reader) { rows = readAll(reader, columns); },
+            m_small ? pg::Reading::Whole : pg::Reading::Chunks);
     } catch (const std::invalid_argument& e) {
         throw missingValue(e);
     }
@@ -186,8 +185,7 @@ void Dataset::openEach(const std::vector<Dataset*>& lists)
     std::vector<std::vector<Column>> columns(closed.size());
     std::vector<int> rows(closed.size());
     try {
-        closed.front()->m_connection.readPreparedEach(closed.front()->m_statement, runs,
-                                                      [&](pg::ResultReader& reader) {
+        closed.front()->m_connection.readPreparedEach(closed.front()->m_statement, runs, [&](pg::ResultReader& reader) {
             for (size_t i = 0; i < closed.size() && (i == 0 || reader.nextResult()); ++i)
                 rows[i] = readAll(reader, columns[i]);
         });

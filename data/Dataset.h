@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ResultReader.h"
 #include "Decimal.h"
 #include "Errors.h"
+#include "ResultReader.h"
 #include "SqlText.h"
 
 #include <QDate>
@@ -46,7 +46,7 @@ public:
     void setParam(const QString& name, const QVariant& value);
     QVariant param(const QString& name) const;
 
-    void open();      // throws DbError; the current row is the first
+    void open();   // throws DbError; the current row is the first
     // Opens the lists of one prepared statement (setPrepared), each with its
     // own values, in one round trip; those already open stay as they are.
     static void openEach(const std::vector<Dataset*>& lists);
@@ -60,7 +60,7 @@ public:
     bool isReading() const { return bool(m_reader); }
     void readRest();   // now: what is saved or printed is the whole list
     void close();
-    void reopen();    // close and open again with the same parameters
+    void reopen();   // close and open again with the same parameters
     bool isOpen() const { return m_open; }
 
     // Columns
@@ -78,9 +78,9 @@ public:
 
     // The current row: -1 when there are no rows.
     int currentRow() const { return m_current; }
-    void setCurrentRow(int row);              // clamped to the rows there are
+    void setCurrentRow(int row);   // clamped to the rows there are
     void first() { setCurrentRow(0); }
-    bool next();                              // false, and no move, at the last row
+    bool next();   // false, and no move, at the last row
 
     // Fields of the current row, by name.  An unknown name throws std::logic_error;
     // a NULL reads as an empty text, 0, or an invalid date.
@@ -120,7 +120,7 @@ public:
 
 signals:
     void rowsAboutToReset();
-    void rowsReset();               // opened, closed, sorted or filtered
+    void rowsReset();                              // opened, closed, sorted or filtered
     void rowsAboutToAppend(int first, int last);   // more rows of a list read gradually
     void rowsAppended();
     void readFinished();   // a list read gradually has every row
@@ -135,10 +135,10 @@ private:
         QString name;
         Kind kind = Kind::Other;
         std::vector<long long> integers;
-        std::vector<char> chars;           // Text, Number and Other columns, in UTF-8 as the server sent them
-        std::vector<size_t> ends;          // where each row's text ends in chars
+        std::vector<char> chars;    // Text, Number and Other columns, in UTF-8 as the server sent them
+        std::vector<size_t> ends;   // where each row's text ends in chars
         std::vector<QDate> dates;
-        std::vector<long long> stamps;     // local date and time as milliseconds, made a QDateTime when read
+        std::vector<long long> stamps;   // local date and time as milliseconds, made a QDateTime when read
         std::vector<bool> nulls;
 
         QDateTime stampAt(int stored) const
@@ -162,7 +162,7 @@ private:
     DbError missingValue(const std::invalid_argument& e) const;
     void publish(std::vector<Column> columns, int rows);
     bool needsEveryRow() const;   // a filter, or a sort other than the server's
-    bool askMore();   // false: nothing more to read
+    bool askMore();               // false: nothing more to read
     void takeChunk(bool gradually);
     void finishReading();   // ends the reader's transaction; says readFailed() when it failed
     void endReading();
@@ -179,7 +179,7 @@ private:
     sql::Params m_params;
     bool m_open = false;
     bool m_prepared = false;
-    bool m_small = false;     // the last opening had a screenful of rows or fewer
+    bool m_small = false;                         // the last opening had a screenful of rows or fewer
     std::unique_ptr<pg::ResultReader> m_reader;   // the rest of a list read gradually
     std::vector<Column> m_columns;
     int m_stored = 0;

@@ -38,7 +38,7 @@ __int128 divRoundHalfEven(__int128 v, int n)
     return q;
 }
 
-} // namespace
+}   // namespace
 
 std::optional<Decimal> Decimal::parse(QStringView text, QChar point)
 {

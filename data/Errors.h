@@ -12,29 +12,25 @@
 class DbError : public std::runtime_error {
 public:
     enum class Kind {
-        Other,             // anything else: the server's words
-        Refused,           // a routine of the books said no (its message as it came)
-        LockTimedOut,      // a row another workstation holds (55P03)
-        Conflict,          // a serialization failure or a deadlock (40001, 40P01)
-        BrokenRule,        // a constraint of the schema (class 23)
-        NoRight,           // the login may not do it (42501)
-        WrongLogin,        // the login or the password was not accepted (28000, 28P01)
-        ConnectionLost,    // the connection went away during the action
-        ConnectionDown,    // the server cannot be reached
-        NoConnection,      // the program has not opened (or has closed) its connection
-        NoDataSource,      // the workstation's data source is not set up
+        Other,            // anything else: the server's words
+        Refused,          // a routine of the books said no (its message as it came)
+        LockTimedOut,     // a row another workstation holds (55P03)
+        Conflict,         // a serialization failure or a deadlock (40001, 40P01)
+        BrokenRule,       // a constraint of the schema (class 23)
+        NoRight,          // the login may not do it (42501)
+        WrongLogin,       // the login or the password was not accepted (28000, 28P01)
+        ConnectionLost,   // the connection went away during the action
+        ConnectionDown,   // the server cannot be reached
+        NoConnection,     // the program has not opened (or has closed) its connection
+        NoDataSource,     // the workstation's data source is not set up
     };
 
     explicit DbError(const QString& message, const QString& details = {}, const QString& code = {},
                      Kind kind = Kind::Other, const QString& constraint = {})
-        : std::runtime_error(message.toStdString()), m_message(message), m_details(details), m_code(code),
-          m_kind(kind), m_constraint(constraint)
-    {
-    }
-    DbError(Kind kind, const QString& message, const QString& details = {})
-        : DbError(message, details, {}, kind)
-    {
-    }
+        : std::runtime_error(message.toStdString()), m_message(message), m_details(details), m_code(code), m_kind(kind),
+          m_constraint(constraint)
+    {}
+    DbError(Kind kind, const QString& message, const QString& details = {}) : DbError(message, details, {}, kind) {}
     const QString& message() const { return m_message; }
     // The server's or libpq's own text, when `message` says it in other words.
     const QString& details() const { return m_details; }

@@ -46,7 +46,7 @@ std::runtime_error failure(const QString& file)
                                   .toStdString());
 }
 
-} // namespace
+}   // namespace
 
 QString userFile()
 {
@@ -82,12 +82,16 @@ void write(const QString& name, const DataSourceSettings& s)
     SQLRemoveDSNFromIni(dsn.constData());
     if (!SQLWriteDSNToIni(dsn.constData(), Driver))
         throw failure(file);
-    const std::pair<const char*, QString> values[] = {
-        {"Description", QStringLiteral("VIZODI.ERP")}, {"Servername", s.server}, {"Port", QString::number(s.port)},
-        {"Database", s.database}, {"Username", s.login}, {"Password", s.password}, {"SSLmode", QStringLiteral("prefer")}};
+    const std::pair<const char*, QString> values[] = {{"Description", QStringLiteral("VIZODI.ERP")},
+                                                      {"Servername", s.server},
+                                                      {"Port", QString::number(s.port)},
+                                                      {"Database", s.database},
+                                                      {"Username", s.login},
+                                                      {"Password", s.password},
+                                                      {"SSLmode", QStringLiteral("prefer")}};
     for (const auto& [key, value] : values)
         if (!SQLWritePrivateProfileString(dsn.constData(), key, value.toUtf8().constData(), Ini))
             throw failure(file);
 }
 
-} // namespace odbc_ini
+}   // namespace odbc_ini

@@ -27,4 +27,4 @@ DataSourceSettings read(const QString& name, bool userOnly = false);
 // std::runtime_error when it cannot be written.
 void write(const QString& name, const DataSourceSettings& settings);
 
-} // namespace odbc_ini
+}   // namespace odbc_ini

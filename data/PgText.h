@@ -47,4 +47,4 @@ inline long long isoTimeOfDay(const char* text, int length)
     return ms;
 }
 
-} // namespace pg
+}   // namespace pg

@@ -25,4 +25,4 @@ enum TypeOid : unsigned {
     UuidOid = 2950,
 };
 
-} // namespace pg
+}   // namespace pg

@@ -1,6 +1,5 @@
 #include "ResultReader.h"
 
-
 #include "PgText.h"
 #include "PgTypes.h"
 
@@ -54,12 +53,11 @@ bool isQuery(const QString& statement)
     return false;
 }
 
-} // namespace
+}   // namespace
 
 ResultReader::ResultReader(pg_conn* connection, bool inTransaction)
     : m_connection(connection), m_ownTransaction(!inTransaction)
-{
-}
+{}
 
 ResultReader::~ResultReader()
 {
@@ -93,9 +91,9 @@ bool ResultReader::finish()
         return !m_failed;
     }
     m_declared = false;
-    const char* ending = m_ownTransaction ? (m_failed ? "rollback" : "commit")
+    const char* ending = m_ownTransaction                                       ? (m_failed ? "rollback" : "commit")
                          : PQtransactionStatus(m_connection) == PQTRANS_INTRANS ? "close vz_list"
-                                                                                 : nullptr;
+                                                                                : nullptr;
     if (!ending)
         return !m_failed;
     PGresult* ended = PQexec(m_connection, ending);
@@ -197,8 +195,8 @@ bool ResultReader::declare(const QByteArray& body, const Arguments& arguments, R
         [&](size_t i) {
             return i == declaring ? PQsendQueryParams(m_connection, steps[i].constData(), arguments.count(),
                                                       arguments.types(), arguments.values(), nullptr, nullptr, 0)
-                                  : PQsendQueryParams(m_connection, steps[i].constData(), 0, nullptr, nullptr,
-                                                      nullptr, nullptr, 0);
+                                  : PQsendQueryParams(m_connection, steps[i].constData(), 0, nullptr, nullptr, nullptr,
+                                                      nullptr, 0);
         },
         [&](size_t i, PGresult* answer) {
             const ExecStatusType status = PQresultStatus(answer);
@@ -241,8 +239,7 @@ bool ResultReader::executePreparedEach(const QByteArray& name, const QString& te
                 return PQsendPrepare(m_connection, name.constData(), utf8.constData(), arguments[0].count(),
                                      arguments[0].types());
             const Arguments& run = arguments[i - preparing];
-            return PQsendQueryPrepared(m_connection, name.constData(), run.count(), run.values(), nullptr, nullptr,
-                                       0);
+            return PQsendQueryPrepared(m_connection, name.constData(), run.count(), run.values(), nullptr, nullptr, 0);
         },
         [&](size_t i, PGresult* answer) {
             const ExecStatusType status = PQresultStatus(answer);
@@ -397,4 +394,4 @@ long long ResultReader::localMilliseconds(int row, int column) const
     return isoDate(v, length).toJulianDay() * 86400000LL + isoTimeOfDay(v, length);
 }
 
-} // namespace pg
+}   // namespace pg

@@ -119,16 +119,16 @@ private:
     pg_conn* m_connection;
     bool m_ownTransaction;
     bool m_declared = false;
-    bool m_whole = false;      // a statement no cursor holds: its one result
+    bool m_whole = false;   // a statement no cursor holds: its one result
     bool m_done = false;
     pg_result* m_chunk = nullptr;
     std::vector<pg_result*> m_results;   // the runs' results after the one in m_chunk
-    bool m_firstHandedOut = false;   // the chunk that came with the statement
-    int m_requested = 0;   // the rows of a chunk asked for and not yet read
+    bool m_firstHandedOut = false;       // the chunk that came with the statement
+    int m_requested = 0;                 // the rows of a chunk asked for and not yet read
     Failure m_failure;
     bool m_failed = false;
     std::vector<ResultColumn> m_columns;
     std::vector<bool> m_booleans;
 };
 
-} // namespace pg
+}   // namespace pg

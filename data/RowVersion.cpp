@@ -5,6 +5,6 @@
 QString rowVersion(Connection& connection, const QString& table, long long id)
 {
     Rows q = connection.read(QStringLiteral("select xmin::text from %1 where id = :id").arg(table),
-                                  {{QStringLiteral("id"), id}});
+                             {{QStringLiteral("id"), id}});
     return q.next() ? q.value(0).toString() : QString();
 }

@@ -19,16 +19,17 @@ QString valuesJson(const sql::Row& values)
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
-} // namespace
+}   // namespace
 
 long long saveRow(Connection& connection, const QString& table, long long id, const sql::Row& values,
                   const QString& version)
 {
-    return firstValue(connection.call(QStringLiteral("select public.erp_save(:table, :id, :values::jsonb, :version)"),
-                                      {{QStringLiteral("table"), table},
-                                       {QStringLiteral("id"), id},
-                                       {QStringLiteral("values"), valuesJson(values)},
-                                       {QStringLiteral("version"), version.isEmpty() ? QVariant() : QVariant(version)}}))
+    return firstValue(
+               connection.call(QStringLiteral("select public.erp_save(:table, :id, :values::jsonb, :version)"),
+                               {{QStringLiteral("table"), table},
+                                {QStringLiteral("id"), id},
+                                {QStringLiteral("values"), valuesJson(values)},
+                                {QStringLiteral("version"), version.isEmpty() ? QVariant() : QVariant(version)}}))
         .toLongLong();
 }
 

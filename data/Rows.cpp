@@ -20,7 +20,7 @@ QString field(pg_result* result, int code)
     return value ? QString::fromUtf8(value) : QString();
 }
 
-} // namespace
+}   // namespace
 
 Failure failureOf(pg_conn* connection, pg_result* result)
 {
@@ -56,7 +56,7 @@ Arguments::Arguments(const std::vector<QVariant>& values)
         m_pointers.push_back(text ? text->constData() : nullptr);
 }
 
-} // namespace pg
+}   // namespace pg
 
 namespace {
 
@@ -88,7 +88,7 @@ QMetaType metaTypeOf(Oid type)
     }
 }
 
-} // namespace
+}   // namespace
 
 void Rows::Clear::operator()(pg_result* result) const
 {
@@ -129,8 +129,7 @@ bool Rows::next()
 
 bool Rows::isNull(int column) const
 {
-    return m_row < 0 || m_row >= size() || column >= columnCount()
-           || PQgetisnull(m_result.get(), m_row, column);
+    return m_row < 0 || m_row >= size() || column >= columnCount() || PQgetisnull(m_result.get(), m_row, column);
 }
 
 QVariant Rows::value(int column) const

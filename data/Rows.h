@@ -18,12 +18,12 @@ namespace pg {
 
 // Why a statement or a connection failed, as libpq and the server said it.
 struct Failure {
-    QString state;        // SQLSTATE; empty when no server answered
-    QString message;      // the server's primary words (or libpq's)
+    QString state;     // SQLSTATE; empty when no server answered
+    QString message;   // the server's primary words (or libpq's)
     QString detail;
-    QString constraint;   // the constraint a write broke
-    bool lost = false;    // the connection is gone
-    bool raised = false;  // a routine raised it in its own words (whatever its SQLSTATE)
+    QString constraint;    // the constraint a write broke
+    bool lost = false;     // the connection is gone
+    bool raised = false;   // a routine raised it in its own words (whatever its SQLSTATE)
 };
 
 // The failure of `result`, or of the connection when there is none.
@@ -44,7 +44,7 @@ private:
     std::vector<unsigned> m_types;
 };
 
-} // namespace pg
+}   // namespace pg
 
 // A statement's whole result, positioned before its first row:
 //

@@ -21,8 +21,14 @@ QString identifier(const QString& name)
 
 namespace {
 
-bool isNameStart(QChar c) { return c.isLetter() || c == u'_'; }
-bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+bool isNameStart(QChar c)
+{
+    return c.isLetter() || c == u'_';
+}
+bool isNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_';
+}
 
 // Index just past the quoted run that starts at i with `quoteChar`.
 qsizetype skipQuoted(const QString& s, qsizetype i, QChar quoteChar, bool backslashEscapes)
@@ -106,7 +112,7 @@ QString substitute(const QString& statement, const Params& params,
     return out;
 }
 
-} // namespace
+}   // namespace
 
 Numbered numbered(const QString& statement, const Params& params)
 {
@@ -137,8 +143,8 @@ unsigned typeOf(const QVariant& value)
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong: {
-        const qulonglong magnitude = value.metaType().id() == QMetaType::ULongLong ? value.toULongLong()
-                                     : qulonglong(qAbs(value.toLongLong()));
+        const qulonglong magnitude =
+            value.metaType().id() == QMetaType::ULongLong ? value.toULongLong() : qulonglong(qAbs(value.toLongLong()));
         return magnitude <= qulonglong(std::numeric_limits<int>::max()) ? Int4Oid : Int8Oid;
     }
     case QMetaType::Double:
@@ -194,4 +200,4 @@ bool isBatch(const QString& statement)
     return false;
 }
 
-} // namespace sql
+}   // namespace sql

@@ -43,4 +43,4 @@ bool isBatch(const QString& statement);
 // A row of one table as (column, value) pairs, in the order they are written.
 using Row = std::vector<std::pair<QString, QVariant>>;
 
-} // namespace sql
+}   // namespace sql

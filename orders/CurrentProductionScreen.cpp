@@ -33,19 +33,16 @@ std::unique_ptr<Dataset> products(DataModule& dm)
 std::vector<GridColumn> productColumns()
 {
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
-    return {{u"ii_s_caption"_qs, u"Продукция"_qs},
-            {u"gds_s_caption"_qs, u"ТМЦ"_qs},
-            {u"sum_all"_qs, u"Всего"_qs, right},
-            {u"done"_qs, u"Готово"_qs, right},
-            {u"cnt_done"_qs, u"Сделать"_qs, right},
-            {u"msm_s_caption"_qs, u"Ед. изм."_qs, Qt::AlignCenter},
-            {u"gds_need"_qs, u"Потребность"_qs, right},
-            {u"stk_gds"_qs, u"Склад"_qs, right}};
+    return {{u"ii_s_caption"_qs, u"Продукция"_qs},      {u"gds_s_caption"_qs, u"ТМЦ"_qs},
+            {u"sum_all"_qs, u"Всего"_qs, right},        {u"done"_qs, u"Готово"_qs, right},
+            {u"cnt_done"_qs, u"Сделать"_qs, right},     {u"msm_s_caption"_qs, u"Ед. изм."_qs, Qt::AlignCenter},
+            {u"gds_need"_qs, u"Потребность"_qs, right}, {u"stk_gds"_qs, u"Склад"_qs, right}};
 }
 
-} // namespace
+}   // namespace
 
-CurrentProductionScreen::CurrentProductionScreen(DataModule& dm, Interaction& interaction, ProductReserveScreen& reserve)
+CurrentProductionScreen::CurrentProductionScreen(DataModule& dm, Interaction& interaction,
+                                                 ProductReserveScreen& reserve)
     : GridScreen(products(dm), interaction, u"TForm46"_qs, u"Текущее производство"_qs, productColumns()),
       m_reserve(reserve)
 {

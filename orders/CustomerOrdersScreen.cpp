@@ -3,11 +3,11 @@
 #include "DataModule.h"
 #include "Dataset.h"
 #include "Interaction.h"
+#include "OrderHeaderEditor.h"
+#include "OrderRowsScreen.h"
 #include "Orders.h"
 #include "RowActions.h"
 #include "SearchField.h"
-#include "OrderRowsScreen.h"
-#include "OrderHeaderEditor.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ std::vector<GridColumn> orderColumns()
             {QString(), QString()}};
 }
 
-} // namespace
+}   // namespace
 
 namespace {
 
@@ -34,9 +34,10 @@ const QString Orders = uR"(
     where ad.id_jur_person = jp.id and ad.id_person = p.id
     order by d_date desc)"_qs;
 
-} // namespace
+}   // namespace
 
-CustomerOrdersScreen::CustomerOrdersScreen(DataModule& dm, Interaction& interaction, OrderHeaderEditor& header, OrderRowsScreen& rows)
+CustomerOrdersScreen::CustomerOrdersScreen(DataModule& dm, Interaction& interaction, OrderHeaderEditor& header,
+                                           OrderRowsScreen& rows)
     : ListScreen(std::make_unique<Dataset>(dm.connection, u"app_doc"_qs, Orders), interaction,
                  {.objectName = u"TForm41"_qs,
                   .caption = u"Заявки в производство"_qs,

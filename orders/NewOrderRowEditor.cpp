@@ -3,12 +3,12 @@
 #include "DataModule.h"
 #include "Dataset.h"
 #include "Interaction.h"
+#include "ItemList.h"
 #include "ItemsScreen.h"
 #include "LookupCombo.h"
 #include "NumberEdit.h"
 #include "Orders.h"
 #include "ScreenSetup.h"
-#include "ItemList.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -19,18 +19,19 @@ namespace {
 // The items an order row may be for, once per process (and so per material).
 const QString PickableItems = ItemList::itemsWhere(u"ii.id_type <> 0"_qs);
 
-} // namespace
+}   // namespace
 
 NewOrderRowEditor::NewOrderRowEditor(DataModule& dm, Interaction& interaction, ItemsScreen& items)
-    : NewLineEditor(interaction, u"TForm44"_qs, u"Ведение данных"_qs, u"Заявка в производство № "_qs),
-      m_dm(dm), m_items(items),
+    : NewLineEditor(interaction, u"TForm44"_qs, u"Ведение данных"_qs, u"Заявка в производство № "_qs), m_dm(dm),
+      m_items(items),
       ral(dm.connection, u"ral"_qs,
           u"select ii.id, ii.marka as s_code from cmn_inventory_items.inventory_items ii where ii.id_type =3 order by "
           "s_code"_qs),
       cost_price(dm.connection, u"cost_price"_qs,
                  u"select ii.cost_price from cmn_inventory_items.inventory_items ii where ii.id=:id_ii"_qs),
-      cnt_ii(dm.connection, u"cnt_ii"_qs,
-             u"SELECT count(*) as cnt FROM mnf_app.app_spec as1 where id_ii =:id_ii and as1.id_app_doc = :id_app_doc"_qs)
+      cnt_ii(
+          dm.connection, u"cnt_ii"_qs,
+          u"SELECT count(*) as cnt FROM mnf_app.app_spec as1 where id_ii =:id_ii and as1.id_app_doc = :id_app_doc"_qs)
 {
     m_item = addItemField(u"Изделие:"_qs);
     m_costPrice = new QLabel(this);
@@ -62,7 +63,9 @@ void NewOrderRowEditor::pickItem()
 {
     m_items.pickFrom(
         PickFor::OrderRow, PickableItems,
-        [](const Dataset& ds, int stored) { return ds.storedText(stored, ds.columnIndex(u"tp_cnt"_qs)).toLongLong() > 0; },
+        [](const Dataset& ds, int stored) {
+            return ds.storedText(stored, ds.columnIndex(u"tp_cnt"_qs)).toLongLong() > 0;
+        },
         [this](const Dataset& row) {
             showItem(row.text(u"marka"_qs).trimmed(), row.text(u"s_identification"_qs));
             itemId = row.integer(u"id"_qs);

@@ -3,9 +3,8 @@
 #include "DataModule.h"
 #include "Dataset.h"
 #include "Interaction.h"
-#include "Orders.h"
 #include "NewOrderRowEditor.h"
-
+#include "Orders.h"
 
 namespace {
 
@@ -30,23 +29,24 @@ std::vector<GridColumn> rowColumns()
             {u"cost_price"_qs, u"Себес."_qs, right}};
 }
 
-} // namespace
+}   // namespace
 
 OrderRowsScreen::OrderRowsScreen(DataModule& dm, Interaction& interaction, NewOrderRowEditor& rowDialog)
-    : DocumentLinesScreen(rowQuery(dm), interaction,
-                          {u"TForm42"_qs,
-                           u"Ведение данных"_qs,
-                           rowColumns(),
-                           u"Заявка"_qs,
-                           {{u"Номер:"_qs, u"number"_qs},
-                            {u"Контрагент:"_qs, u"counterparty"_qs},
-                            {u"Дата пр-ва:"_qs, u"made"_qs},
-                            {u"Дата отгр.:"_qs, u"shipped"_qs},
-                            {u"Исполнитель:"_qs, u"executor"_qs}},
-                           u"Спецификация:"_qs,
-                           u"id_app_doc"_qs,
-                           [](const Dataset& ds, int row) { return ds.text(row, ds.columnIndex(u"state"_qs)) == u"0"_qs; },
-                           QString::fromUtf8(RowInWorkCannotBeDeleted)}),
+    : DocumentLinesScreen(
+        rowQuery(dm), interaction,
+        {u"TForm42"_qs,
+         u"Ведение данных"_qs,
+         rowColumns(),
+         u"Заявка"_qs,
+         {{u"Номер:"_qs, u"number"_qs},
+          {u"Контрагент:"_qs, u"counterparty"_qs},
+          {u"Дата пр-ва:"_qs, u"made"_qs},
+          {u"Дата отгр.:"_qs, u"shipped"_qs},
+          {u"Исполнитель:"_qs, u"executor"_qs}},
+         u"Спецификация:"_qs,
+         u"id_app_doc"_qs,
+         [](const Dataset& ds, int row) { return ds.text(row, ds.columnIndex(u"state"_qs)) == u"0"_qs; },
+         QString::fromUtf8(RowInWorkCannotBeDeleted)}),
       m_dm(dm), m_rowDialog(rowDialog)
 {
     offerRowHistory(u"mnf_app.app_spec"_qs);
@@ -57,9 +57,9 @@ void OrderRowsScreen::prepare(const Dataset& orders)
     const long long order = orders.integer(u"id"_qs);
     std::map<QString, QString> header{{u"number"_qs, QString::number(order)}};
     header.insert({{u"counterparty"_qs, orders.text(u"s_jp_caption"_qs).trimmed()},
-                       {u"made"_qs, orders.date(u"d_mnf"_qs).toString(u"dd.MM.yyyy"_qs)},
-                       {u"shipped"_qs, orders.date(u"d_out"_qs).toString(u"dd.MM.yyyy"_qs)},
-                       {u"executor"_qs, orders.text(u"s_person_caption"_qs).trimmed()}});
+                   {u"made"_qs, orders.date(u"d_mnf"_qs).toString(u"dd.MM.yyyy"_qs)},
+                   {u"shipped"_qs, orders.date(u"d_out"_qs).toString(u"dd.MM.yyyy"_qs)},
+                   {u"executor"_qs, orders.text(u"s_person_caption"_qs).trimmed()}});
     showDocument(order, header);
 }
 

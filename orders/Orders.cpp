@@ -9,9 +9,8 @@
 #include "RowActions.h"
 #include "RowWrites.h"
 
-#include <QDate>
 #include "Rows.h"
-
+#include <QDate>
 
 namespace {
 
@@ -25,7 +24,7 @@ void refuse(const char* message)
     throw InputError(QString::fromUtf8(message));
 }
 
-} // namespace
+}   // namespace
 
 const GuardedHeader CustomerOrder{
     u"select count(as2.id) as cnt from mnf_app.app_spec as2  where as2.id_app_doc  = :id and as2.state !=0 "_qs,
@@ -80,8 +79,9 @@ QString takenIntoWork(DataModule& dm, long long row)
         reserved << u"%1 %2 «%3» на «%4»"_qs.arg(lines.decimal(1).toString(u','), lines.value(2).toString().trimmed(),
                                                  lines.value(0).toString().trimmed(),
                                                  lines.value(3).toString().trimmed());
-    return reserved.isEmpty() ? u"Позиция № %1 принята в работу."_qs.arg(row)
-                              : u"Позиция № %1 принята в работу: зарезервировано %2."_qs.arg(row).arg(reserved.join(u"; "_qs));
+    return reserved.isEmpty()
+               ? u"Позиция № %1 принята в работу."_qs.arg(row)
+               : u"Позиция № %1 принята в работу: зарезервировано %2."_qs.arg(row).arg(reserved.join(u"; "_qs));
 }
 
 void takeCurrentRowIntoWork(DataModule& dm, Dataset& rows, Interaction& interaction, QWidget* parent,
@@ -145,6 +145,5 @@ QString orderRowsWhere(const QString& condition)
              cross join lateral (select sum(s.count) as stk_ral, max(s.count - s.reserve) as free_ral
                                  from stk_stocks.stock s where s.id_ii = as1.id_ral) r
         %1
-        order by as1.id_app_doc desc, as1.id desc)"_qs
-        .arg(condition);
+        order by as1.id_app_doc desc, as1.id desc)"_qs.arg(condition);
 }

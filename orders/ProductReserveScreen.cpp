@@ -24,11 +24,13 @@ std::vector<GridColumn> rowColumns()
     return columns;
 }
 
-} // namespace
+}   // namespace
 
 ProductReserveScreen::ProductReserveScreen(DataModule& dm, Interaction& interaction)
-    : GridScreen(std::make_unique<Dataset>(dm.connection, u"app_spec"_qs, orderRowsWhere(u"where as1.id_ii = :ii_id"_qs)),
-                 interaction, u"TForm48"_qs, u"Резерв ТМЦ"_qs, rowColumns()), m_dm(dm)
+    : GridScreen(
+        std::make_unique<Dataset>(dm.connection, u"app_spec"_qs, orderRowsWhere(u"where as1.id_ii = :ii_id"_qs)),
+        interaction, u"TForm48"_qs, u"Резерв ТМЦ"_qs, rowColumns()),
+      m_dm(dm)
 {
     auto* top = new QWidget(this);
     auto* line = new QHBoxLayout(top);

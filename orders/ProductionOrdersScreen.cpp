@@ -13,7 +13,8 @@ namespace {
 std::vector<GridColumn> rowColumns()
 {
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
-    std::vector<GridColumn> columns = {{u"ii_s_caption"_qs, u"Изделие"_qs}, {u"id_app_doc"_qs, u"Заявка"_qs, Qt::AlignCenter}};
+    std::vector<GridColumn> columns = {{u"ii_s_caption"_qs, u"Изделие"_qs},
+                                       {u"id_app_doc"_qs, u"Заявка"_qs, Qt::AlignCenter}};
     for (GridColumn& column : progressAndPaintColumns())
         columns.push_back(std::move(column));
     columns.insert(columns.end(), {{u"gds_s_caption"_qs, u"ТМЦ"_qs},
@@ -25,11 +26,11 @@ std::vector<GridColumn> rowColumns()
     return columns;
 }
 
-} // namespace
+}   // namespace
 
 ProductionOrdersScreen::ProductionOrdersScreen(DataModule& dm, Interaction& interaction)
-    : GridScreen(std::make_unique<Dataset>(dm.connection, u"app_spec"_qs, orderRowsWhere(QString())), interaction, u"TForm55"_qs,
-                 u"Заявки в производство"_qs, rowColumns()),
+    : GridScreen(std::make_unique<Dataset>(dm.connection, u"app_spec"_qs, orderRowsWhere(QString())), interaction,
+                 u"TForm55"_qs, u"Заявки в производство"_qs, rowColumns()),
       m_dm(dm)
 {
     m_clearWorks = addBarButton(u"clearWorks"_qs, u"Очистить работы"_qs, [this] { clearWorks(); });
@@ -80,11 +81,11 @@ void ProductionOrdersScreen::clearWorks()
         return;
     // Everything it undoes is said: a mark for a finished-goods receipt goes too.
     const bool marked = dataset().integer(u"accept_stock"_qs) == 1;
-    if (!interaction().question(this,
-                                u"Удалить все работы, записанные по этой позиции? Время в табеле будет пересчитано."_qs
-                                    + (marked ? u" Отметка о приемке на склад готовой продукции будет снята."_qs
-                                              : QString()),
-                                u"Запрос"_qs))
+    if (!interaction().question(
+            this,
+            u"Удалить все работы, записанные по этой позиции? Время в табеле будет пересчитано."_qs
+                + (marked ? u" Отметка о приемке на склад готовой продукции будет снята."_qs : QString()),
+            u"Запрос"_qs))
         return;
     keepingRow([this] {
         ::clearWorks(m_dm, dataset().integer(u"id"_qs));

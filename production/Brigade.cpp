@@ -31,7 +31,7 @@ W* named(W* widget, const QString& name)
     return widget;
 }
 
-} // namespace
+}   // namespace
 
 Brigade::Brigade(DataModule& dm, Interaction& interaction, Picker& workers, QWidget* screen)
     : QObject(screen), m_dm(dm), m_interaction(interaction), m_workers(workers), m_screen(screen),
@@ -86,8 +86,8 @@ QWidget* Brigade::list() const
 
 void Brigade::setEnabled(bool enabled)
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{m_list, m_add, m_remove, m_save, m_memberHours, m_memberKtu,
-                                                      m_apply, m_rule})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_list, m_add, m_remove, m_save, m_memberHours, m_memberKtu, m_apply, m_rule})
         w->setEnabled(enabled);
 }
 
@@ -165,10 +165,9 @@ void Brigade::applyMember()
     if (ktu <= Decimal(0) || ktu > Decimal(100) || m_memberKtu->text().trimmed().isEmpty())
         throw InputError(ktuRefused);
     keepingRow(m_members, [&] {
-        m_dm.connection.call(u"select accounts_dep.change_brigade_member(:id, :hours, :ktu)"_qs,
-                             {{u"hours"_qs, hours},
-                              {u"ktu"_qs, QVariant::fromValue(ktu)},
-                              {u"id"_qs, m_members.integer(u"id"_qs)}});
+        m_dm.connection.call(
+            u"select accounts_dep.change_brigade_member(:id, :hours, :ktu)"_qs,
+            {{u"hours"_qs, hours}, {u"ktu"_qs, QVariant::fromValue(ktu)}, {u"id"_qs, m_members.integer(u"id"_qs)}});
         m_members.reopen();
     });
 }
@@ -180,11 +179,12 @@ void Brigade::divide()
 {
     const QString rule = m_rule->currentData().toString();
     bool confirmed = false;
-    if (!m_interaction.perform(m_screen, [&] {
-            m_preview.prepare(m_record, rule);
-            confirmed = m_interaction.showModal(m_preview) == QDialog::Accepted;
-            m_preview.closeShares();
-        })
+    if (!m_interaction.perform(m_screen,
+                               [&] {
+                                   m_preview.prepare(m_record, rule);
+                                   confirmed = m_interaction.showModal(m_preview) == QDialog::Accepted;
+                                   m_preview.closeShares();
+                               })
         || !confirmed)
         return;   // back to the coefficients; nothing is written
     const bool divided = m_interaction.perform(m_screen, [&] {

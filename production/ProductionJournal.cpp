@@ -40,9 +40,10 @@ void markChosen(QPushButton* selector, bool chosen)
     selector->setStyleSheet(chosen ? u"background-color: rgb(0, 128, 0); color: white;"_qs : QString());
 }
 
-} // namespace
+}   // namespace
 
-ProductionJournal::ProductionJournal(DataModule& dm, Interaction& interaction, WorkRecordEditor& editor, QWidget* parent)
+ProductionJournal::ProductionJournal(DataModule& dm, Interaction& interaction, WorkRecordEditor& editor,
+                                     QWidget* parent)
     : QDialog(parent), m_dm(dm), m_records(dm.connection), m_interaction(interaction), m_editor(editor)
 {
     editor.setShiftRecords(&m_records);
@@ -76,20 +77,21 @@ ProductionJournal::ProductionJournal(DataModule& dm, Interaction& interaction, W
     const auto center = Qt::AlignCenter;
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
     const auto left = Qt::AlignLeft | Qt::AlignVCenter;
-    const std::vector<GridColumn> columns{{u"fio"_qs, u"Фамилия И.О."_qs, left},
-                                          {u"marka"_qs, u"Марка изделия"_qs, left},
-                                          {u"vid_oper"_qs, u"Операция"_qs, left},
-                                          {u"nmn"_qs, u"Вид"_qs, left},
-                                          {u"s_caption_color"_qs, u"Цвет"_qs, center},
-                                          {u"time"_qs, u"Часы"_qs, right},
-                                          {u"kol_vo"_qs, u"Кол-во"_qs, right},
-                                          {u"brak"_qs, u"Брак"_qs, right},
-                                          {u"summa"_qs, u"Итого (р.)"_qs, right},
-                                          {u"prize"_qs, u"Премия (%)"_qs, right},
-                                          // Taken into finished goods.
-                                          {u"ok"_qs, u"Принято"_qs, center, {{u"ok"_qs, u"Да"_qs}, {u"no"_qs, u"Нет"_qs}}},
-                                          {u"vvod"_qs, u"Заведен"_qs, center},
-                                          {u"id_doc"_qs, u"№ ЗВП"_qs, right}};
+    const std::vector<GridColumn> columns{
+        {u"fio"_qs, u"Фамилия И.О."_qs, left},
+        {u"marka"_qs, u"Марка изделия"_qs, left},
+        {u"vid_oper"_qs, u"Операция"_qs, left},
+        {u"nmn"_qs, u"Вид"_qs, left},
+        {u"s_caption_color"_qs, u"Цвет"_qs, center},
+        {u"time"_qs, u"Часы"_qs, right},
+        {u"kol_vo"_qs, u"Кол-во"_qs, right},
+        {u"brak"_qs, u"Брак"_qs, right},
+        {u"summa"_qs, u"Итого (р.)"_qs, right},
+        {u"prize"_qs, u"Премия (%)"_qs, right},
+        // Taken into finished goods.
+        {u"ok"_qs, u"Принято"_qs, center, {{u"ok"_qs, u"Да"_qs}, {u"no"_qs, u"Нет"_qs}}},
+        {u"vvod"_qs, u"Заведен"_qs, center},
+        {u"id_doc"_qs, u"№ ЗВП"_qs, right}};
     for (int shift = 1; shift <= 4; ++shift) {
         m_models[shift - 1] = new DatasetModel(m_records.shift(shift), columns, this);
         m_models[shift - 1]->setTotalFields({u"time"_qs, u"kol_vo"_qs, u"brak"_qs, u"summa"_qs});
@@ -141,9 +143,9 @@ ProductionJournal::ProductionJournal(DataModule& dm, Interaction& interaction, W
     // The shift follows other workstations' records, on the same record.
     auto* updated = new QLabel(this);
     updated->setObjectName(u"updated"_qs);
-    new ChangeFollower(*this, m_dm.connection, [this] { return currentDataset().statement(); },
-                       [this] { rereadKeepingRow(currentDataset(), [this] { refresh(); }); },
-                       *updated);
+    new ChangeFollower(
+        *this, m_dm.connection, [this] { return currentDataset().statement(); },
+        [this] { rereadKeepingRow(currentDataset(), [this] { refresh(); }); }, *updated);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);

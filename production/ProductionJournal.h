@@ -38,7 +38,7 @@ public:
     // What the account rules switch.
     void setRecordCommandsEnabled(bool enabled);   // "Добавить", "Изменить", "Удалить", "Принять"
     bool recordCommandsEnabled() const;
-    void setBrowsingEnabled(bool enabled);         // shifts, date, "Выходной", "Обновить", the grid
+    void setBrowsingEnabled(bool enabled);   // shifts, date, "Выходной", "Обновить", the grid
 
     Dataset& currentDataset() const;
     // The records of the day shown, shift by shift.

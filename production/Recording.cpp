@@ -10,7 +10,7 @@
 void upkeepTimeSheet(DataModule& dm, long long worker, int shift, const QDate& date)
 {
     dm.connection.call(u"select accounts_dep.h_tabel_refresh(:worker, :shift, :day)"_qs,
-                   {{u"worker"_qs, worker}, {u"shift"_qs, shift}, {u"day"_qs, date}});
+                       {{u"worker"_qs, worker}, {u"shift"_qs, shift}, {u"day"_qs, date}});
 }
 
 long long recordWork(DataModule& dm, const NewWorkRecord& r)

@@ -20,7 +20,7 @@ struct NewWorkRecord {
     long long process = 0;     // its process (tp_id)
     long long order = 0;
     long long orderRow = 0;
-    Decimal price;             // the piece price written as "cena"
+    Decimal price;   // the piece price written as "cena"
     long long quantity = 0;
     long long rejects = 0;
     long long hours = 0;
@@ -39,9 +39,9 @@ struct ChangedWorkRecord {
     long long formerWorker = 0;
     long long rejects = 0;
     long long hours = 0;
-    QDate date;                // the record's own date
+    QDate date;   // the record's own date
     int shift = 1;
-    QString version;           // the record as the editor read it; empty: not checked
+    QString version;   // the record as the editor read it; empty: not checked
 };
 
 // Changes the worker, the rejects and the hours of a record and brings the time

@@ -94,7 +94,7 @@ const QString OrderOfRecord = uR"(
          inner join mnf_app.app_doc doc on doc.id = smena.id_doc
     where smena.id = :s_id)"_qs;
 
-} // namespace
+}   // namespace
 
 WorkRecordEditor::WorkRecordEditor(DataModule& dm, Interaction& interaction, Picker& workers)
     : m_dm(dm), m_interaction(interaction), m_workers(workers),
@@ -161,8 +161,7 @@ void WorkRecordEditor::buildRecordFields()
     line->setContentsMargins(0, 0, 0, 0);
     m_workerName = named(new QLineEdit(worker), u"workerName"_qs);
     m_workerName->setReadOnly(true);
-    m_workerName->installEventFilter(
-        new ClickFilter(this, m_interaction.command(this, &WorkRecordEditor::pickWorker)));
+    m_workerName->installEventFilter(new ClickFilter(this, m_interaction.command(this, &WorkRecordEditor::pickWorker)));
     m_pickWorker = named(new QToolButton(worker), u"pickWorker"_qs);
     m_pickWorker->setText(u"..."_qs);
     line->addWidget(m_workerName, 1);
@@ -192,9 +191,8 @@ void WorkRecordEditor::buildRecordFields()
 
 void WorkRecordEditor::showOperation()
 {
-    m_operationCaption->setText(m_operations.isOpen() && !m_operations.isEmpty()
-                                    ? m_operations.text(u"vid_oper"_qs)
-                                    : QString());
+    m_operationCaption->setText(m_operations.isOpen() && !m_operations.isEmpty() ? m_operations.text(u"vid_oper"_qs)
+                                                                                 : QString());
 }
 
 void WorkRecordEditor::prepareAdd(const QDate& date)

@@ -1,9 +1,9 @@
 #include "CounterpartiesScreen.h"
 
+#include "CounterpartyEditor.h"
 #include "DataModule.h"
 #include "Dataset.h"
 #include "Interaction.h"
-#include "CounterpartyEditor.h"
 
 #include <QPushButton>
 
@@ -12,7 +12,7 @@ namespace {
 const QString Counterparties = uR"(
     select jp.* from cmn_contractor.jur_person jp order by jp.s_caption)"_qs;
 
-} // namespace
+}   // namespace
 
 CounterpartiesScreen::CounterpartiesScreen(DataModule& dm, Interaction& interaction, CounterpartyEditor& editor)
     : ListScreen(std::make_unique<Dataset>(dm.connection, u"jur_person"_qs, Counterparties), interaction,
@@ -26,8 +26,7 @@ CounterpartiesScreen::CounterpartiesScreen(DataModule& dm, Interaction& interact
                    {u"s_ogrn"_qs, {u"s_ogrn ASC"_qs, u"s_ogrn DESC"_qs}},
                    {u"s_inn"_qs, {u"s_inn ASC"_qs, u"s_inn DESC"_qs}}}},
                  &editor)
-{
-}
+{}
 
 void CounterpartiesScreen::prepareBrowse()
 {

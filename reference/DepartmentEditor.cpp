@@ -2,8 +2,8 @@
 
 #include "DataModule.h"
 #include "Dataset.h"
-#include "Lookups.h"
 #include "LookupCombo.h"
+#include "Lookups.h"
 #include "ScreenSetup.h"
 #include "SqlText.h"
 

@@ -14,7 +14,7 @@ const QString Departments = uR"(
     where d.id_parent = d1.id and d.id <> 0
     order by s_caption)"_qs;
 
-} // namespace
+}   // namespace
 
 DepartmentsScreen::DepartmentsScreen(DataModule& dm, Interaction& interaction, DepartmentEditor& editor)
     : ListScreen(std::make_unique<Dataset>(dm.connection, u"department"_qs, Departments), interaction,
@@ -27,5 +27,4 @@ DepartmentsScreen::DepartmentsScreen(DataModule& dm, Interaction& interaction, D
                   u"s_caption"_qs,
                   u"cmn_department.department"_qs},
                  &editor)
-{
-}
+{}

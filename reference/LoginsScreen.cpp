@@ -21,7 +21,7 @@ QString logins()
            "u.id_person order by u.s_name"_qs;
 }
 
-} // namespace
+}   // namespace
 
 LoginsScreen::LoginsScreen(DataModule& dm, Interaction& interaction, QWidget* parent)
     : GridScreen(std::make_unique<Dataset>(dm.connection, u"logins"_qs, logins()), interaction, u"Logins"_qs,
@@ -58,8 +58,9 @@ void LoginsScreen::disable()
     if (dataset().isEmpty())
         return;
     const QString login = dataset().text(u"s_name"_qs).trimmed();
-    if (!interaction().question(this, u"Отключить вход %1? Войти под ним будет нельзя; его записи и история "
-                                      "останутся."_qs.arg(login),
+    if (!interaction().question(this,
+                                u"Отключить вход %1? Войти под ним будет нельзя; его записи и история "
+                                "останутся."_qs.arg(login),
                                 u"Отключение входа"_qs))
         return;
     m_connection.call(u"select public.erp_disable_login(:login)"_qs, {{u"login"_qs, login}});

@@ -26,4 +26,4 @@ inline QString rolesMarkedActive()
                           "from adm_role.roles order by s_caption");
 }
 
-} // namespace lookups
+}   // namespace lookups

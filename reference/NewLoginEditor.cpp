@@ -32,10 +32,10 @@ NewLoginEditor::NewLoginEditor(Connection& connection, Interaction& interaction,
     form->addRow(u"Пароль:"_qs, m_password);
     form->addRow(u"Пароль еще раз:"_qs, m_again);
     form->addRow(u"Работник:"_qs, m_person);
-    for (const auto& [group, caption] : {std::pair{u"erp_admin"_qs, u"Администратор"_qs},
-                                         std::pair{u"erp_no_reference"_qs, u"Без справочников"_qs},
-                                         std::pair{u"erp_journal_view"_qs, u"Журнал только для просмотра"_qs},
-                                         std::pair{u"erp_journal_locked"_qs, u"Без журнала"_qs}}) {
+    for (const auto& [group, caption] :
+         {std::pair{u"erp_admin"_qs, u"Администратор"_qs}, std::pair{u"erp_no_reference"_qs, u"Без справочников"_qs},
+          std::pair{u"erp_journal_view"_qs, u"Журнал только для просмотра"_qs},
+          std::pair{u"erp_journal_locked"_qs, u"Без журнала"_qs}}) {
         auto* box = new QCheckBox(caption, this);
         box->setObjectName(group);
         form->addRow(QString(), box);
@@ -54,7 +54,7 @@ bool NewLoginEditor::add()
     m_person->clear();
     m_person->addItem(u"(нет)"_qs, 0);
     for (Rows q = m_connection.read(u"select id, s_caption from cmn_contractor.person where b_employee order by "
-                                         "s_caption"_qs);
+                                    "s_caption"_qs);
          q.next();)
         m_person->addItem(q.value(1).toString(), q.value(0));
     m_login->setFocus();

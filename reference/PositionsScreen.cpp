@@ -12,7 +12,7 @@ const QString Positions = uR"(
     where d.id = s.id_department
     order by s.s_caption)"_qs;
 
-} // namespace
+}   // namespace
 
 PositionsScreen::PositionsScreen(DataModule& dm, Interaction& interaction, PositionEditor& editor)
     : ListScreen(std::make_unique<Dataset>(dm.connection, u"staffpos"_qs, Positions), interaction,
@@ -24,5 +24,4 @@ PositionsScreen::PositionsScreen(DataModule& dm, Interaction& interaction, Posit
                   u"s_caption"_qs,
                   u"hrms_staffpos.staffpos"_qs},
                  &editor)
-{
-}
+{}

@@ -2,11 +2,11 @@
 
 #include "DataModule.h"
 #include "Dataset.h"
-#include "Lookups.h"
 #include "Interaction.h"
-#include "SearchField.h"
-#include "RoleEditor.h"
 #include "LoginsScreen.h"
+#include "Lookups.h"
+#include "RoleEditor.h"
+#include "SearchField.h"
 
 #include <QPushButton>
 

@@ -2,8 +2,8 @@
 
 #include "DataModule.h"
 #include "Dataset.h"
-#include "Lookups.h"
 #include "LookupCombo.h"
+#include "Lookups.h"
 #include "ScreenSetup.h"
 #include "SqlText.h"
 
@@ -60,7 +60,8 @@ sql::Row WorkerEditor::row() const
             {u"s_first_name"_qs, m_firstName->text().trimmed()},
             {u"s_third_name"_qs, m_patronymic->text().trimmed()},
             // No number is no number, not an empty one: many workers may have none.
-            {u"s_tab_number"_qs, m_tabNumber->text().trimmed().isEmpty() ? QVariant() : QVariant(m_tabNumber->text().trimmed())},
+            {u"s_tab_number"_qs,
+             m_tabNumber->text().trimmed().isEmpty() ? QVariant() : QVariant(m_tabNumber->text().trimmed())},
             {u"id_staffpos"_qs, m_position->keyOrZero()},
             {u"id_department"_qs, m_department->keyOrZero()},
             {u"id_role"_qs, m_role->keyOrZero()}};

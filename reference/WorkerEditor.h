@@ -15,7 +15,6 @@ class WorkerEditor : public EditorScreen {
 public:
     WorkerEditor(DataModule& dm, Interaction& interaction, QWidget* parent = nullptr);
 
-
 private:
     void clear() override;
     void fill(const Dataset& row) override;

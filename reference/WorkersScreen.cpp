@@ -19,7 +19,7 @@ const QString Workers = uR"(
           and roles.id = person.id_role
     order by s_caption)"_qs;
 
-} // namespace
+}   // namespace
 
 WorkersScreen::WorkersScreen(DataModule& dm, Interaction& interaction, WorkerEditor& editor)
     : ListScreen(std::make_unique<Dataset>(dm.connection, u"workers"_qs, Workers), interaction,

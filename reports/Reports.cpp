@@ -5,17 +5,17 @@
 
 #include "Connection.h"
 
-#include <QLocale>
 #include <QAbstractTextDocumentLayout>
+#include <QLocale>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextFrame>
 #include <QTextOption>
 #include <QTextTable>
 
+#include <QTextDocument>
 #include <algorithm>
 #include <set>
-#include <QTextDocument>
 
 namespace report_sql {
 
@@ -23,14 +23,14 @@ namespace {
 
 const QString Earnings = QStringLiteral("accounts_dep.earnings(s.kol_vo, s.brak, s.cena)");
 
-} // namespace
+}   // namespace
 
 QString byWorker()
 {
     return u"select p.id, p.s_caption as fio, count(*) as records, sum(s.kol_vo) as kol_vo, sum(s.brak) as brak, "
            "sum(s.time) as hours, sum(%1) as summa from accounts_dep.smena s join cmn_contractor.person p on p.id = "
-           "s.w_id where s.data between :date_from and :date_to group by p.id, p.s_caption order by p.s_caption"_qs
-        .arg(Earnings);
+           "s.w_id where s.data between :date_from and :date_to group by p.id, p.s_caption order by p.s_caption"_qs.arg(
+               Earnings);
 }
 
 QString byProduct()
@@ -39,8 +39,7 @@ QString byProduct()
            "sum(s.kol_vo - s.brak) as good, sum(%1) as summa from accounts_dep.smena s join "
            "cmn_inventory_items.inventory_items ii on ii.id = s.i_id join mnf_operation.operation o on o.id = s.o_id "
            "join mnf_operation.operation_type ot on ot.id = o.id_type where s.data between :date_from and :date_to "
-           "group by ii.marka, o.orderby, o.id, ot.s_caption order by ii.marka, o.orderby"_qs
-        .arg(Earnings);
+           "group by ii.marka, o.orderby, o.id, ot.s_caption order by ii.marka, o.orderby"_qs.arg(Earnings);
 }
 
 // Each order row with the pieces it has finished (what current production
@@ -60,8 +59,7 @@ QString byOrder()
            "any (array(select as2.id from mnf_app.app_spec as2 where as2.id_app_doc = any (array(select ad.id from "
            "mnf_app.app_doc ad where ad.d_date >= :date_from and ad.d_date < :date_to + 1)) union all select "
            "s.id_doc_item from accounts_dep.smena s where s.data between :date_from and :date_to)) order by "
-           "as1.id_app_doc desc, as1.id"_qs
-        .arg(Earnings);
+           "as1.id_app_doc desc, as1.id"_qs.arg(Earnings);
 }
 
 QString workerRecords()
@@ -69,8 +67,8 @@ QString workerRecords()
     return u"select s.id, s.data, s.smena, ii.marka, ot.s_caption as vid_oper, s.kol_vo, s.brak, s.time, s.cena, "
            "%1 as summa from accounts_dep.smena s join cmn_inventory_items.inventory_items ii on ii.id = s.i_id join "
            "mnf_operation.operation o on o.id = s.o_id join mnf_operation.operation_type ot on ot.id = o.id_type "
-           "where s.w_id = :w_id and s.data between :date_from and :date_to order by s.data, s.smena, s.id"_qs
-        .arg(Earnings);
+           "where s.w_id = :w_id and s.data between :date_from and :date_to order by s.data, s.smena, s.id"_qs.arg(
+               Earnings);
 }
 
 QString timeSheet()
@@ -85,8 +83,8 @@ QString timeSheet()
            "p.s_third_name, p.s_tab_number, sp.s_caption as s_staffpos, dep.s_caption as s_department from "
            "accounts_dep.h_tabel h join cmn_contractor.person p on p.id = h.w_id left join hrms_staffpos.staffpos sp "
            "on sp.id = p.id_staffpos left join cmn_department.department dep on dep.id = p.id_department where "
-           "h.month = :month and h.year = :year and h.smena = :shift order by p.s_caption"_qs
-        .arg(days.join(u", "_qs), hours.join(u" + "_qs), worked.join(u" + "_qs));
+           "h.month = :month and h.year = :year and h.smena = :shift order by p.s_caption"_qs.arg(
+               days.join(u", "_qs), hours.join(u" + "_qs), worked.join(u" + "_qs));
 }
 
 QString pieceworkOrder()
@@ -97,8 +95,7 @@ QString pieceworkOrder()
            "cmn_department.department dep on dep.id = p.id_department join cmn_inventory_items.inventory_items ii on "
            "ii.id = s.i_id join mnf_operation.operation o on o.id = s.o_id join mnf_operation.operation_type ot on "
            "ot.id = o.id_type where s.data = :data and s.smena = :shift order by p.s_caption, p.id, ii.marka, "
-           "o.orderby, s.id"_qs
-        .arg(Earnings);
+           "o.orderby, s.id"_qs.arg(Earnings);
 }
 
 QString organization()
@@ -106,8 +103,7 @@ QString organization()
     return u"select s_value from public.firm_setting where s_name = 'organization'"_qs;
 }
 
-} // namespace report_sql
-
+}   // namespace report_sql
 
 QString organizationName(Connection& connection)
 {
@@ -207,7 +203,9 @@ QString formHead(const FormHeader& head, const QString& title, const QString& pe
 // name when the parts are not filled in.
 QString shortName(const Dataset& ds, int row)
 {
-    const auto part = [&](const char* field) { return ds.text(row, ds.columnIndex(QString::fromLatin1(field))).trimmed(); };
+    const auto part = [&](const char* field) {
+        return ds.text(row, ds.columnIndex(QString::fromLatin1(field))).trimmed();
+    };
     const QString surname = part("s_second_name");
     if (surname.isEmpty())
         return part("fio");
@@ -267,7 +265,7 @@ QString signatures(const QStringList& who)
     return html + u"</table>"_qs;
 }
 
-} // namespace
+}   // namespace
 
 void tableDocument(QTextDocument& document, const QString& name, const QString& period, const DatasetModel& grid,
                    const QString& totals)
@@ -281,21 +279,22 @@ void timeSheetDocument(QTextDocument& document, const Dataset& ds, FormHeader he
     const int length = first.daysInMonth();
     if (head.department.isEmpty())
         head.department = departmentsOf(ds);
-    const QString period = u"с %1 по %2, %3"_qs.arg(first.toString(u"dd.MM.yyyy"_qs),
-                                                    first.addDays(length - 1).toString(u"dd.MM.yyyy"_qs),
-                                                    shift == 4 ? u"переработка"_qs : u"смена %1"_qs.arg(shift));
+    const QString period =
+        u"с %1 по %2, %3"_qs.arg(first.toString(u"dd.MM.yyyy"_qs), first.addDays(length - 1).toString(u"dd.MM.yyyy"_qs),
+                                 shift == 4 ? u"переработка"_qs : u"смена %1"_qs.arg(shift));
     const QString opening = formHead(head, u"ТАБЕЛЬ учета рабочего времени"_qs, period);
     // One table row a worker: each day column holds the day of the first half
     // above the day of the second (1 over 16, ... 15 over 31, an X over a day
     // the month lacks), as the form's two lines do.
-    QString headings = u"<tr><th rowspan='2'>№ п/п</th><th rowspan='2'>Фамилия, инициалы, должность</th>"
-            "<th rowspan='2'>Табельный номер</th><th colspan='16'>Отметки о явках и неявках на работу по числам "
-            "месяца</th><th colspan='2'>Отработано за половину месяца</th><th colspan='2'>Отработано за месяц</th>"
-            "</tr><tr>"_qs;
+    QString headings =
+        u"<tr><th rowspan='2'>№ п/п</th><th rowspan='2'>Фамилия, инициалы, должность</th>"
+        "<th rowspan='2'>Табельный номер</th><th colspan='16'>Отметки о явках и неявках на работу по числам "
+        "месяца</th><th colspan='2'>Отработано за половину месяца</th><th colspan='2'>Отработано за месяц</th>"
+        "</tr><tr>"_qs;
     const QString rule = u"<hr>"_qs;
     for (int d = 1; d <= 16; ++d)
         headings += u"<th>%1%2%3</th>"_qs.arg(d <= 15 ? QString::number(d) : u"X"_qs, rule,
-                                            d + 15 <= length ? QString::number(d + 15) : u"X"_qs);
+                                              d + 15 <= length ? QString::number(d + 15) : u"X"_qs);
     headings += u"<th>дней</th><th>часов</th><th>дней</th><th>часов</th></tr>"_qs;
     const auto hoursOn = [&](int row, int day) {
         const int c = ds.columnIndex(u"d%1"_qs.arg(day));
@@ -324,16 +323,19 @@ void timeSheetDocument(QTextDocument& document, const Dataset& ds, FormHeader he
         const auto [days1, hours1] = half(1, 15);
         const auto [days2, hours2] = half(16, 31);
         const QString position = ds.text(row, ds.columnIndex(u"s_staffpos"_qs)).trimmed();
-        html += u"<tr><td align='center'>%1</td><td>%2%3</td><td align='center'>%4</td>"_qs.arg(row + 1)
-                    .arg(escaped(shortName(ds, row)), position.isEmpty() ? QString() : u"<br>"_qs + escaped(position),
-                         escaped(ds.text(row, ds.columnIndex(u"s_tab_number"_qs))));
+        html += u"<tr><td align='center'>%1</td><td>%2%3</td><td align='center'>%4</td>"_qs.arg(row + 1).arg(
+            escaped(shortName(ds, row)), position.isEmpty() ? QString() : u"<br>"_qs + escaped(position),
+            escaped(ds.text(row, ds.columnIndex(u"s_tab_number"_qs))));
         for (int d = 1; d <= 16; ++d)
             html += u"<td align='center'>%1%2%3</td>"_qs.arg(d <= 15 ? dayMark(row, d) : u"X<br>&nbsp;"_qs, rule,
-                                                               dayMark(row, d + 15));
-        html += u"<td align='center'>%1%5%2</td><td align='center'>%3%5%4</td>"_qs.arg(days1).arg(days2).arg(hours1)
-                    .arg(hours2)
-                    .arg(rule)
-                + u"<td align='center'>%1</td><td align='center'>%2</td></tr>"_qs.arg(days1 + days2).arg(hours1 + hours2);
+                                                             dayMark(row, d + 15));
+        html +=
+            u"<td align='center'>%1%5%2</td><td align='center'>%3%5%4</td>"_qs.arg(days1)
+                .arg(days2)
+                .arg(hours1)
+                .arg(hours2)
+                .arg(rule)
+            + u"<td align='center'>%1</td><td align='center'>%2</td></tr>"_qs.arg(days1 + days2).arg(hours1 + hours2);
         lines.push_back(html);
     }
     QString tail = u"<p style='font-size:7pt'>Коды: Я — явка, В — выходной день. Над чертой — числа с 1 по 15, "
@@ -351,15 +353,16 @@ void timeSheetDocument(QTextDocument& document, const Dataset& ds, FormHeader he
                     html += u"</table>"_qs;
                 if (row == int(lines.size()))
                     break;
-                html += u"<table border='1' cellspacing='0' cellpadding='2' width='100%' style='font-size:7pt%1'>"_qs
-                            .arg(row > 0 ? u"; page-break-before: always"_qs : QString())
-                        + headings;
+                html +=
+                    u"<table border='1' cellspacing='0' cellpadding='2' width='100%' style='font-size:7pt%1'>"_qs.arg(
+                        row > 0 ? u"; page-break-before: always"_qs : QString())
+                    + headings;
             }
             html += lines[size_t(row)];
         }
         if (lines.empty())
-            html += u"<table border='1' cellspacing='0' cellpadding='2' width='100%' style='font-size:7pt'>"_qs + headings
-                    + u"</table>"_qs;
+            html += u"<table border='1' cellspacing='0' cellpadding='2' width='100%' style='font-size:7pt'>"_qs
+                    + headings + u"</table>"_qs;
         setHtml(document, html + tail);
         document.setPageSize(FormPage);
         const int parted = firstLineOffItsPage(document, u"№ п/п"_qs, 2);
@@ -446,7 +449,8 @@ void stockCountDocument(QTextDocument& document, const Dataset& ds, FormHeader h
     for (int row = 0; row < ds.rowCount(); ++row) {
         const bool counted = !ds.isNull(row, ds.columnIndex(u"counted"_qs));
         const Decimal price = value(row, "price"), books = value(row, "book_cnt"), actual = value(row, "counted");
-        html += u"<tr>"_qs + cell(QString::number(row + 1), true) + cell(ds.text(row, ds.columnIndex(u"marka"_qs)), false)
+        html += u"<tr>"_qs + cell(QString::number(row + 1), true)
+                + cell(ds.text(row, ds.columnIndex(u"marka"_qs)), false)
                 + cell(ds.text(row, ds.columnIndex(u"id_ii"_qs)), true)
                 + cell(ds.text(row, ds.columnIndex(u"msm_caption"_qs)), false) + cell(price.toFixed(2, u','), true)
                 + cell(counted ? actual.toString(u',') : QString(), true)
@@ -460,8 +464,8 @@ void stockCountDocument(QTextDocument& document, const Dataset& ds, FormHeader h
     html += u"<tr><td></td><td colspan='4'><b>Итого: строк %1</b></td>"_qs.arg(ds.rowCount())
             + cell(countedTotal.toString(u','), true) + cell(countedValue.toFixed(2, u','), true)
             + cell(booksTotal.toString(u','), true) + cell(booksValue.toFixed(2, u','), true) + u"</tr></table>"_qs;
-    html += signatures({u"Председатель комиссии"_qs, u"Член комиссии"_qs, u"Член комиссии"_qs,
-                        u"Материально ответственное лицо"_qs});
+    html += signatures(
+        {u"Председатель комиссии"_qs, u"Член комиссии"_qs, u"Член комиссии"_qs, u"Материально ответственное лицо"_qs});
     // The differences of a posted count, as a collation sheet lists them.
     QString differences;
     Decimal surplusValue, shortfallValue;
@@ -472,13 +476,12 @@ void stockCountDocument(QTextDocument& document, const Dataset& ds, FormHeader h
         const bool surplus = diff > Decimal(0);
         (surplus ? surplusValue : shortfallValue) = (surplus ? surplusValue : shortfallValue) + worth;
         const QString none;
-        differences += u"<tr>"_qs + cell(QString::number(++n), true)
-                       + cell(ds.text(row, ds.columnIndex(u"marka"_qs)), false)
-                       + cell(ds.text(row, ds.columnIndex(u"msm_caption"_qs)), false)
-                       + cell(surplus ? diff.toString(u',') : none, true)
-                       + cell(surplus ? worth.toFixed(2, u',') : none, true)
-                       + cell(surplus ? none : (Decimal(0) - diff).toString(u','), true)
-                       + cell(surplus ? none : (Decimal(0) - worth).toFixed(2, u','), true) + u"</tr>"_qs;
+        differences +=
+            u"<tr>"_qs + cell(QString::number(++n), true) + cell(ds.text(row, ds.columnIndex(u"marka"_qs)), false)
+            + cell(ds.text(row, ds.columnIndex(u"msm_caption"_qs)), false)
+            + cell(surplus ? diff.toString(u',') : none, true) + cell(surplus ? worth.toFixed(2, u',') : none, true)
+            + cell(surplus ? none : (Decimal(0) - diff).toString(u','), true)
+            + cell(surplus ? none : (Decimal(0) - worth).toFixed(2, u','), true) + u"</tr>"_qs;
     }
     if (!differences.isEmpty())
         html += u"<h3 align='center'>СЛИЧИТЕЛЬНАЯ ВЕДОМОСТЬ результатов инвентаризации</h3>"
@@ -486,9 +489,9 @@ void stockCountDocument(QTextDocument& document, const Dataset& ds, FormHeader h
                 "<th rowspan='2'>Наименование</th><th rowspan='2'>Ед. изм.</th><th colspan='2'>Излишек</th>"
                 "<th colspan='2'>Недостача</th></tr><tr><th>кол-во</th><th>сумма, р.</th><th>кол-во</th>"
                 "<th>сумма, р.</th></tr>"_qs
-                + differences
-                + u"<tr><td></td><td colspan='3'><b>Итого</b></td>"_qs + cell(surplusValue.toFixed(2, u','), true)
-                + u"<td></td>"_qs + cell((Decimal(0) - shortfallValue).toFixed(2, u','), true) + u"</tr></table>"_qs
+                + differences + u"<tr><td></td><td colspan='3'><b>Итого</b></td>"_qs
+                + cell(surplusValue.toFixed(2, u','), true) + u"<td></td>"_qs
+                + cell((Decimal(0) - shortfallValue).toFixed(2, u','), true) + u"</tr></table>"_qs
                 + signatures({u"Бухгалтер"_qs, u"Материально ответственное лицо"_qs});
     setHtml(document, html);
 }

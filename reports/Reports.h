@@ -33,7 +33,7 @@ QString pieceworkOrder();
 // The organisation's name, a setting an administrator keeps.
 QString organization();
 
-} // namespace report_sql
+}   // namespace report_sql
 
 // The organisation's name as the printed forms carry it; empty until set.
 QString organizationName(Connection& connection);

@@ -20,8 +20,8 @@ namespace {
 
 std::vector<GridColumn> workerColumns()
 {
-    return {{u"fio"_qs, u"Работник"_qs},   {u"records"_qs, u"Записей"_qs}, {u"kol_vo"_qs, u"Кол-во"_qs},
-            {u"brak"_qs, u"Брак"_qs},      {u"hours"_qs, u"Часы"_qs},      {u"summa"_qs, u"Итого (р.)"_qs}};
+    return {{u"fio"_qs, u"Работник"_qs}, {u"records"_qs, u"Записей"_qs}, {u"kol_vo"_qs, u"Кол-во"_qs},
+            {u"brak"_qs, u"Брак"_qs},    {u"hours"_qs, u"Часы"_qs},      {u"summa"_qs, u"Итого (р.)"_qs}};
 }
 
 std::vector<GridColumn> productColumns()
@@ -32,14 +32,14 @@ std::vector<GridColumn> productColumns()
 
 std::vector<GridColumn> orderColumns()
 {
-    return {{u"id_app_doc"_qs, u"Заявка"_qs}, {u"marka"_qs, u"Изделие"_qs},   {u"cnt"_qs, u"Заказано"_qs},
+    return {{u"id_app_doc"_qs, u"Заявка"_qs}, {u"marka"_qs, u"Изделие"_qs},     {u"cnt"_qs, u"Заказано"_qs},
             {u"made"_qs, u"Сделано"_qs},      {u"s_state"_qs, u"Состояние"_qs}, {u"job"_qs, u"Работа (р.)"_qs},
             {u"gds"_qs, u"Материалы (р.)"_qs}};
 }
 
 const QStringList Names = {u"Заработок по работникам"_qs, u"Выработка по продукции"_qs, u"Выполнение заявок"_qs};
 
-} // namespace
+}   // namespace
 
 ReportsScreen::ReportsScreen(DataModule& dm, Interaction& interaction, WorkerRecords& records)
     : GridScreen(std::make_unique<Dataset>(dm.connection, u"by_worker"_qs, report_sql::byWorker()), interaction,
@@ -82,10 +82,12 @@ ReportsScreen::ReportsScreen(DataModule& dm, Interaction& interaction, WorkerRec
     line->addWidget(m_report, 1);
     line->addWidget(build);
     addAbove(top);
-    connect(build, &QPushButton::clicked, this, [this] { this->interaction().perform(this, [this] { this->build(); }); });
+    connect(build, &QPushButton::clicked, this,
+            [this] { this->interaction().perform(this, [this] { this->build(); }); });
     // Another report in the box is formed at once: the grid never shows one
     // report under another's name.
-    connect(m_report, &QComboBox::activated, this, [this] { this->interaction().perform(this, [this] { this->build(); }); });
+    connect(m_report, &QComboBox::activated, this,
+            [this] { this->interaction().perform(this, [this] { this->build(); }); });
 
     m_totals = new QLabel(this);
     m_totals->setObjectName(u"totals"_qs);
@@ -137,7 +139,7 @@ void ReportsScreen::build()
     m_formed = Formed{report(), m_from->date(), m_to->date()};
     m_totals->setText(rows.isReading() ? u"Итого: отчет ещё читается…"_qs : totals());
     setExportTitle(*grid(), u"%1 с %2 по %3"_qs.arg(Names[int(report())], m_from->date().toString(u"dd.MM.yyyy"_qs),
-                                                   m_to->date().toString(u"dd.MM.yyyy"_qs)));
+                                                    m_to->date().toString(u"dd.MM.yyyy"_qs)));
 }
 
 QString ReportsScreen::totals() const
@@ -147,10 +149,10 @@ QString ReportsScreen::totals() const
     switch (report()) {
     case Report::ByWorker:
         return u"Итого: %1 шт., брак %2, %3 ч., %4 р."_qs.arg(sum(u"kol_vo"_qs), sum(u"brak"_qs), sum(u"hours"_qs),
-                                                            sum(u"summa"_qs));
+                                                              sum(u"summa"_qs));
     case Report::ByProduct:
         return u"Итого: %1 шт., брак %2, годных %3, %4 р."_qs.arg(sum(u"kol_vo"_qs), sum(u"brak"_qs), sum(u"good"_qs),
-                                                                sum(u"summa"_qs));
+                                                                  sum(u"summa"_qs));
     case Report::ByOrder:
         return u"Итого: работа %1 р., материалы %2 р."_qs.arg(sum(u"job"_qs), sum(u"gds"_qs));
     }
@@ -174,8 +176,8 @@ void ReportsScreen::print()
     if (!current().isOpen())
         return;   // its reading broke off, and the person was told
     QTextDocument document;
-    const QString period = u"с %1 по %2"_qs.arg(m_from->date().toString(u"dd.MM.yyyy"_qs),
-                                                m_to->date().toString(u"dd.MM.yyyy"_qs));
+    const QString period =
+        u"с %1 по %2"_qs.arg(m_from->date().toString(u"dd.MM.yyyy"_qs), m_to->date().toString(u"dd.MM.yyyy"_qs));
     tableDocument(document, Names[int(report())], period, *m_models[int(report())], totals());
     interaction().print(this, document, Names[int(report())], report() != Report::ByWorker);
 }

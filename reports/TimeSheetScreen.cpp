@@ -27,7 +27,7 @@ std::vector<GridColumn> sheetColumns()
     return columns;
 }
 
-} // namespace
+}   // namespace
 
 TimeSheetScreen::TimeSheetScreen(DataModule& dm, Interaction& interaction)
     : GridScreen(std::make_unique<Dataset>(dm.connection, u"time_sheet"_qs, report_sql::timeSheet()), interaction,
@@ -51,9 +51,8 @@ TimeSheetScreen::TimeSheetScreen(DataModule& dm, Interaction& interaction)
     line->addStretch();
     addAbove(top);
     connect(showSheet, &QPushButton::clicked, this, [this] {
-        this->interaction().perform(this, [this] {
-            showMonth(m_month->date().month(), m_month->date().year(), m_shift->currentIndex() + 1);
-        });
+        this->interaction().perform(
+            this, [this] { showMonth(m_month->date().month(), m_month->date().year(), m_shift->currentIndex() + 1); });
     });
     addBarButton(u"print"_qs, u"Печать"_qs, [this] { print(); });
     addBarStretch();

@@ -7,8 +7,8 @@
 #include "Reports.h"
 
 WorkerRecords::WorkerRecords(DataModule& dm, Interaction& interaction)
-    : GridScreen(std::make_unique<Dataset>(dm.connection, u"worker_records"_qs, report_sql::workerRecords()), interaction,
-                 u"WorkerRecords"_qs, u"Записи работника"_qs,
+    : GridScreen(std::make_unique<Dataset>(dm.connection, u"worker_records"_qs, report_sql::workerRecords()),
+                 interaction, u"WorkerRecords"_qs, u"Записи работника"_qs,
                  {{u"data"_qs, u"Дата"_qs, Qt::AlignCenter},
                   {u"smena"_qs, u"Смена"_qs, Qt::AlignCenter},
                   {u"marka"_qs, u"Продукция"_qs},
@@ -28,7 +28,7 @@ void WorkerRecords::open(long long worker, const QString& name, const QDate& fro
 {
     setWindowTitle(u"Записи работника: "_qs + name);
     setExportTitle(*grid(), u"Записи работника %1 с %2 по %3"_qs.arg(name, from.toString(u"dd.MM.yyyy"_qs),
-                                                                    to.toString(u"dd.MM.yyyy"_qs)));
+                                                                     to.toString(u"dd.MM.yyyy"_qs)));
     dataset().close();
     dataset().setParam(u"w_id"_qs, worker);
     dataset().setParam(u"date_from"_qs, from);

@@ -3,8 +3,8 @@
 #include "DataModule.h"
 #include "Dataset.h"
 #include "Interaction.h"
-#include "SearchField.h"
 #include "PurchaseRequestEditor.h"
+#include "SearchField.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ std::vector<GridColumn> requestColumns()
             {u"d_date"_qs, u"Дата заведения"_qs, center}};
 }
 
-} // namespace
+}   // namespace
 
 PurchaseRequestsScreen::PurchaseRequestsScreen(DataModule& dm, Interaction& interaction, PurchaseRequestEditor& editor)
     : ListScreen(requests(dm), interaction,

@@ -52,7 +52,7 @@ int balance(const Dataset& ds, int row)
     return whole > 0 ? 1 : whole < 0 ? -1 : 0;
 }
 
-} // namespace
+}   // namespace
 
 PurchaseRequirementScreen::PurchaseRequirementScreen(DataModule& dm, Interaction& interaction)
     : GridScreen(requirement(dm), interaction, u"TForm59"_qs, u"Потребность ТМЦ"_qs, requirementColumns())

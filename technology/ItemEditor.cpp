@@ -11,7 +11,8 @@
 
 ItemEditor::ItemEditor(DataModule& dm, Interaction& interaction, QWidget* parent)
     : EditorScreen(interaction, u"TForm7"_qs, u"Ведение"_qs, u"Данные ТМЦ"_qs, parent),
-      m_kinds(dm.connection, u"nomenclature"_qs, u"select * from cmn_inventory_items.nomenclature order by s_caption"_qs),
+      m_kinds(dm.connection, u"nomenclature"_qs,
+              u"select * from cmn_inventory_items.nomenclature order by s_caption"_qs),
       m_types(dm.connection, u"operation_state"_qs, u"select * from cmn_inventory_items.ii_type"_qs),
       m_units(dm.connection, u"msm"_qs, u"select * from cmn_msm.msm"_qs)
 {

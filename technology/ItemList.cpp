@@ -19,7 +19,7 @@ ListScreen::Spec withTitleSorts(ListScreen::Spec spec)
     return spec;
 }
 
-} // namespace
+}   // namespace
 
 const QString ItemList::NameOrder = u"marka, s_nom ASC"_qs;
 
@@ -37,13 +37,12 @@ QString ItemList::itemsWhere(const QString& condition, Rows rows)
              left join cmn_inventory_items.nomenclature n on ii.id_nom = n.id
              left join cmn_msm.msm m on m.id = ii.id_msm%3
         where %1
-        order by ii.marka, n.s_caption nulls first)"_qs
-        .arg(condition,
-             perProcess ? u", pt2.id as id_proc_tech, pt2.id_gds, ii2.marka as s_caption_gds"_qs : QString(),
-             perProcess ? uR"(
+        order by ii.marka, n.s_caption nulls first)"_qs.arg(
+        condition, perProcess ? u", pt2.id as id_proc_tech, pt2.id_gds, ii2.marka as s_caption_gds"_qs : QString(),
+        perProcess ? uR"(
              left join mnf_proc_tech.proc_tech pt2 on ii.id = pt2.id_inventory_items
              left join cmn_inventory_items.inventory_items ii2 on ii2.id = pt2.id_gds)"_qs
-                        : QString());
+                   : QString());
 }
 
 ItemList::ItemList(Connection& connection, Interaction& interaction, Spec spec, EditorScreen* editor)

@@ -14,26 +14,19 @@ std::vector<GridColumn> itemColumns()
 {
     const auto center = Qt::Alignment(Qt::AlignCenter);
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
-    return {{u"marka"_qs, u"Наименование"_qs},
-            {u"s_nom"_qs, u"Вид номенклатуры"_qs},
-            {u"cost_price"_qs, u"Себес."_qs, right},
-            {u"s_identification"_qs, u"Ед. изм."_qs, center},
-            {u"width"_qs, u"Длина"_qs, right},
-            {u"thick"_qs, u"Толщина"_qs, right},
-            {u"massa"_qs, u"Масса"_qs, right},
-            {u"s_ral"_qs, u"Краска"_qs, center},
-            {u"ral_cons"_qs, u"Расх. кр."_qs, right},
-            {u"s_type"_qs, u"Тип ТМЦ"_qs},
-            {u"tp_cnt"_qs, u"ТП"_qs, center},
-            {QString(), QString()}};
+    return {{u"marka"_qs, u"Наименование"_qs},        {u"s_nom"_qs, u"Вид номенклатуры"_qs},
+            {u"cost_price"_qs, u"Себес."_qs, right},  {u"s_identification"_qs, u"Ед. изм."_qs, center},
+            {u"width"_qs, u"Длина"_qs, right},        {u"thick"_qs, u"Толщина"_qs, right},
+            {u"massa"_qs, u"Масса"_qs, right},        {u"s_ral"_qs, u"Краска"_qs, center},
+            {u"ral_cons"_qs, u"Расх. кр."_qs, right}, {u"s_type"_qs, u"Тип ТМЦ"_qs},
+            {u"tp_cnt"_qs, u"ТП"_qs, center},         {QString(), QString()}};
 }
 
-} // namespace
+}   // namespace
 
 ItemsScreen::ItemsScreen(DataModule& dm, Interaction& interaction, ItemEditor* editor)
     : ItemList(dm.connection, interaction,
-               {u"TForm3"_qs, u"ТМЦ"_qs, itemColumns(), u"marka"_qs,
-                u"cmn_inventory_items.inventory_items"_qs},
+               {u"TForm3"_qs, u"ТМЦ"_qs, itemColumns(), u"marka"_qs, u"cmn_inventory_items.inventory_items"_qs},
                editor),
       m_editor(editor),
       pt_cnt(dm.connection, u"pt_cnt"_qs,

@@ -5,8 +5,8 @@
 #include "Interaction.h"
 #include "LookupCombo.h"
 #include "NumberEdit.h"
-#include "ScreenSetup.h"
 #include "OperationTypesScreen.h"
+#include "ScreenSetup.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -14,15 +14,14 @@
 #include <QToolButton>
 
 OperationEditor::OperationEditor(DataModule& dm, Interaction& interaction, OperationTypesScreen& types, QWidget* parent)
-    : EditorScreen(interaction, u"TForm10"_qs, u"Операция"_qs, u"Цена операции"_qs, parent),
-      m_types(types), operation_state(dm.connection, u"operation_state"_qs, u"select * from mnf_operation.operation_state"_qs),
+    : EditorScreen(interaction, u"TForm10"_qs, u"Операция"_qs, u"Цена операции"_qs, parent), m_types(types),
+      operation_state(dm.connection, u"operation_state"_qs, u"select * from mnf_operation.operation_state"_qs),
       max_num(dm.connection, u"max_num"_qs,
               u"select (case when max(o.orderby) is null then 0 else max(o.orderby) end) +1 as orderby from "
               "mnf_operation.operation o where o.id_proc_tech=:id_pt"_qs)
 {
-    operation_state.setFilter([](const Dataset& ds, int row) {
-        return ds.storedText(row, ds.columnIndex(u"id"_qs)).toLongLong() < 2;
-    });
+    operation_state.setFilter(
+        [](const Dataset& ds, int row) { return ds.storedText(row, ds.columnIndex(u"id"_qs)).toLongLong() < 2; });
 
     auto* typeRow = new QWidget(this);
     auto* typeLayout = new QHBoxLayout(typeRow);

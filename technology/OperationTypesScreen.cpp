@@ -2,12 +2,12 @@
 
 #include "DataModule.h"
 #include "Dataset.h"
-#include "SearchField.h"
 #include "OperationTypeEditor.h"
+#include "SearchField.h"
 
 OperationTypesScreen::OperationTypesScreen(DataModule& dm, Interaction& interaction, OperationTypeEditor& editor)
     : ListScreen(std::make_unique<Dataset>(dm.connection, u"operation_type"_qs,
-                                       u"select * from mnf_operation.operation_type order by s_caption"_qs),
+                                           u"select * from mnf_operation.operation_type order by s_caption"_qs),
                  interaction,
                  {u"TForm8"_qs,
                   u"Операции"_qs,
@@ -15,8 +15,7 @@ OperationTypesScreen::OperationTypesScreen(DataModule& dm, Interaction& interact
                   u"s_caption"_qs,
                   u"mnf_operation.operation_type"_qs},
                  &editor)
-{
-}
+{}
 
 void OperationTypesScreen::showEvent(QShowEvent* event)
 {

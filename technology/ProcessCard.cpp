@@ -10,16 +10,16 @@
 #include "ItemsScreen.h"
 #include "OperationEditor.h"
 #include "RowActions.h"
+#include "RowHistoryScreen.h"
 #include "RowVersion.h"
 #include "RowWrites.h"
-#include "RowHistoryScreen.h"
 #include "ScreenSetup.h"
 #include "SqlText.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -36,13 +36,13 @@ const QString Operations = uR"(
           and os.id = o.id_state
     order by orderby)"_qs;
 
-
-} // namespace
+}   // namespace
 
 ProcessCard::ProcessCard(DataModule& dm, Interaction& interaction, ItemsScreen& items, ItemPicker& moreItems,
-                 OperationEditor& operationEditor)
+                         OperationEditor& operationEditor)
     : m_dm(dm), m_interaction(interaction), m_items(items), m_moreItems(moreItems), m_operationEditor(operationEditor),
-      m_operations(dm.connection, u"operation"_qs, Operations), full_price(dm.connection, u"full_price"_qs,
+      m_operations(dm.connection, u"operation"_qs, Operations),
+      full_price(dm.connection, u"full_price"_qs,
                  u"select sum(o.price) as full_price from mnf_operation.operation o  where o.id_proc_tech = :id_pt"_qs)
 {
     setupScreen(*this, u"TForm33"_qs, u"Список операций"_qs);
@@ -66,10 +66,11 @@ ProcessCard::ProcessCard(DataModule& dm, Interaction& interaction, ItemsScreen& 
 
     m_grid = new DbGrid(this);
     m_grid->setObjectName(u"grid"_qs);
-    m_grid->setDatasetModel(new DatasetModel(m_operations, {{u"orderby"_qs, u"Номер п.п."_qs, Qt::AlignCenter},
-                                                           {u"s_type"_qs, u"Операция"_qs},
-                                                           {u"s_state"_qs, u"Результат"_qs},
-                                                           {u"price"_qs, u"Цена"_qs, Qt::AlignRight | Qt::AlignVCenter}}));
+    m_grid->setDatasetModel(
+        new DatasetModel(m_operations, {{u"orderby"_qs, u"Номер п.п."_qs, Qt::AlignCenter},
+                                        {u"s_type"_qs, u"Операция"_qs},
+                                        {u"s_state"_qs, u"Результат"_qs},
+                                        {u"price"_qs, u"Цена"_qs, Qt::AlignRight | Qt::AlignVCenter}}));
 
     // Enter opens the current operation; Ins adds one.
     offerHistory(*m_grid, m_interaction, this, u"mnf_operation.operation"_qs);
@@ -140,7 +141,7 @@ void ProcessCard::refreshTotal()
 {
     full_price.reopen();
     m_total->setText(full_price.isNull(u"full_price"_qs) ? QString()
-                                                        : full_price.decimal(u"full_price"_qs).toString(u','));
+                                                         : full_price.decimal(u"full_price"_qs).toString(u','));
 }
 
 void ProcessCard::startNew(long long product, const QString& marka)
@@ -219,8 +220,7 @@ bool ProcessCard::writeHeader()
     row.emplace_back(u"id_gds"_qs, m_materialId);
     long long id = 0;
     try {
-        id = saveRow(m_dm.connection, Processes, inserting ? 0 : m_processId, row,
-                     inserting ? QString() : m_version);
+        id = saveRow(m_dm.connection, Processes, inserting ? 0 : m_processId, row, inserting ? QString() : m_version);
     } catch (const DbError& e) {
         if (e.code() == QLatin1String(ChangedElsewhereState))
             m_interaction.perform(this, [this] { showCurrentHeader(); });

@@ -25,7 +25,8 @@ class ItemPicker;
 class ProcessCard : public QDialog {
     Q_OBJECT
 public:
-    ProcessCard(DataModule& dm, Interaction& interaction, ItemsScreen& items, ItemPicker& moreItems, OperationEditor& operationEditor);
+    ProcessCard(DataModule& dm, Interaction& interaction, ItemsScreen& items, ItemPicker& moreItems,
+                OperationEditor& operationEditor);
     ~ProcessCard() override;
 
     enum class Card { Existing, New, NewOfProduct };

@@ -3,8 +3,8 @@
 #include "DataModule.h"
 #include "Dataset.h"
 #include "Interaction.h"
-#include "SearchField.h"
 #include "ProcessCard.h"
+#include "SearchField.h"
 
 #include <QScopeGuard>
 

@@ -6,8 +6,8 @@
 #include <QBrush>
 #include <QSet>
 
-#include <algorithm>
 #include <QFont>
+#include <algorithm>
 
 namespace {
 
@@ -27,14 +27,14 @@ QString grouped(const QString& number)
     return (negative ? QStringLiteral("-") : QString()) + whole + rest;
 }
 
-} // namespace
+}   // namespace
 
 bool isMoneyField(const QString& field)
 {
     static const QSet<QString> money = {
-        QStringLiteral("price"),     QStringLiteral("cost_price"),  QStringLiteral("job_price"),
-        QStringLiteral("gds_price"), QStringLiteral("summa"),       QStringLiteral("all_price_gds"),
-        QStringLiteral("cena"),      QStringLiteral("one_price"),   QStringLiteral("job_price_s"),
+        QStringLiteral("price"),      QStringLiteral("cost_price"), QStringLiteral("job_price"),
+        QStringLiteral("gds_price"),  QStringLiteral("summa"),      QStringLiteral("all_price_gds"),
+        QStringLiteral("cena"),       QStringLiteral("one_price"),  QStringLiteral("job_price_s"),
         QStringLiteral("full_price"), QStringLiteral("prize")};
     return money.contains(field.toLower());
 }
@@ -44,8 +44,8 @@ namespace {
 // Sums of money, as opposed to the price of one piece or one unit.
 bool isSumField(const QString& field)
 {
-    static const QSet<QString> sums = {QStringLiteral("summa"), QStringLiteral("job_price"),
-                                       QStringLiteral("gds_price"), QStringLiteral("all_price_gds"),
+    static const QSet<QString> sums = {QStringLiteral("summa"),       QStringLiteral("job_price"),
+                                       QStringLiteral("gds_price"),   QStringLiteral("all_price_gds"),
                                        QStringLiteral("job_price_s"), QStringLiteral("full_price")};
     return sums.contains(field.toLower());
 }
@@ -63,7 +63,7 @@ int neededPlaces(const Decimal& number)
     return int(end - point - 1);
 }
 
-} // namespace
+}   // namespace
 
 QString gridText(const QString& field, const QVariant& value)
 {
@@ -134,8 +134,8 @@ QString DatasetModel::totalsText() const
 {
     QStringList parts{u"Строк: %1"_qs.arg(rowCount())};
     for (const QString& field : m_totalFields) {
-        const auto column = std::find_if(m_columns.begin(), m_columns.end(),
-                                         [&](const GridColumn& c) { return c.field == field; });
+        const auto column =
+            std::find_if(m_columns.begin(), m_columns.end(), [&](const GridColumn& c) { return c.field == field; });
         const QString title = column == m_columns.end() ? field : column->plainTitle();
         parts << u"%1: %2"_qs.arg(title, gridText(field, QVariant::fromValue(total(field))));
     }
@@ -179,8 +179,9 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
         Qt::Alignment alignment = m_columns[index.column()].alignment;
         if (!alignment) {
             const int c = datasetColumn(index.column());
-            const bool number = c >= 0 && (m_dataset.columnKind(c) == Dataset::Kind::Number
-                                           || m_dataset.columnKind(c) == Dataset::Kind::Integer);
+            const bool number = c >= 0
+                                && (m_dataset.columnKind(c) == Dataset::Kind::Number
+                                    || m_dataset.columnKind(c) == Dataset::Kind::Integer);
             alignment = (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
         }
         return QVariant::fromValue(alignment);

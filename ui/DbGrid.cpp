@@ -5,12 +5,12 @@
 #include <QApplication>
 #include <QGuiApplication>
 
-#include <algorithm>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 namespace {
 
@@ -56,7 +56,7 @@ private:
     DbGrid* m_grid;
 };
 
-} // namespace
+}   // namespace
 
 DbGrid::DbGrid(QWidget* parent) : QTableView(parent)
 {
@@ -115,11 +115,10 @@ void DbGrid::setDatasetModel(DatasetModel* model)
             showCurrentRow(model->dataset().currentRow());
         });
     }
-    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (m_model && current.isValid())
-                    m_model->dataset().setCurrentRow(current.row());
-            });
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+        if (m_model && current.isValid())
+            m_model->dataset().setCurrentRow(current.row());
+    });
     fitColumns();
     showSortOrder();
     showCurrentRow(dataset.currentRow());

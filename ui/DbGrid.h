@@ -51,7 +51,7 @@ private:
     QMetaObject::Connection m_follow;
     bool m_fitting = false;
     bool m_widthsSetByPerson = false;
-    bool m_dragging = false;   // the person holds a title's edge
+    bool m_dragging = false;           // the person holds a title's edge
     bool m_refreshWhenShown = false;   // rows came while the grid was hidden
     std::vector<int> m_fittedWidths;
     QSet<DatasetModel*> m_known;   // models the grid has shown, each followed once

@@ -16,7 +16,7 @@ namespace {
 
 const QColor NotTakenYet(255, 238, 238);
 
-} // namespace
+}   // namespace
 
 DocumentLinesScreen::DocumentLinesScreen(std::unique_ptr<Dataset> lines, Interaction& interaction, Spec spec)
     : GridScreen(std::move(lines), interaction, spec.objectName, spec.caption, spec.columns), m_spec(std::move(spec))
@@ -29,9 +29,8 @@ DocumentLinesScreen::DocumentLinesScreen(std::unique_ptr<Dataset> lines, Interac
     if (!m_spec.linesLabel.isEmpty())
         addAbove(new QLabel(m_spec.linesLabel, this));
 
-    grid()->datasetModel()->setRowColor([this](const Dataset& ds, int row) {
-        return m_spec.pending(ds, row) ? NotTakenYet : QColor();
-    });
+    grid()->datasetModel()->setRowColor(
+        [this](const Dataset& ds, int row) { return m_spec.pending(ds, row) ? NotTakenYet : QColor(); });
     setCreateButton(addBarButton(QStringLiteral("add"), QStringLiteral("Добавить"), [this] { this->add(); }));
     addBarButton(QStringLiteral("delete"), QStringLiteral("Удалить"), [this] { remove(); });
     addBarStretch();

@@ -22,12 +22,12 @@ public:
         QString objectName;
         QString caption;
         std::vector<GridColumn> columns;
-        QString headerTitle;                                    // the header group's title
-        std::vector<std::pair<QString, QString>> headerFields;  // label, object name
-        QString linesLabel;                                     // a caption over the grid, or none
-        QString documentParam;                                  // the lines statement's parameter
-        std::function<bool(const Dataset&, int row)> pending;   // not taken by the books yet
-        QString takenRefusal;                                   // said when deleting a taken line
+        QString headerTitle;                                     // the header group's title
+        std::vector<std::pair<QString, QString>> headerFields;   // label, object name
+        QString linesLabel;                                      // a caption over the grid, or none
+        QString documentParam;                                   // the lines statement's parameter
+        std::function<bool(const Dataset&, int row)> pending;    // not taken by the books yet
+        QString takenRefusal;                                    // said when deleting a taken line
     };
 
     DocumentLinesScreen(std::unique_ptr<Dataset> lines, Interaction& interaction, Spec spec);

@@ -65,7 +65,7 @@ double toDouble(const QVariant& value)
     return value.metaType() == QMetaType::fromType<Decimal>() ? value.value<Decimal>().toDouble() : value.toDouble();
 }
 
-} // namespace
+}   // namespace
 
 void exportXlsx(const DbGrid& grid, const QString& path, const QString& heading)
 {
@@ -170,8 +170,8 @@ void exportCsv(const DbGrid& grid, const QString& path)
         line.clear();
         for (const Shown& column : columns)
             line << (model.totalFields().contains(column.field) ? model.total(column.field).toString(u',')
-                     : line.isEmpty()                          ? QStringLiteral("Итого")
-                                                               : QString());
+                     : line.isEmpty()                           ? QStringLiteral("Итого")
+                                                                : QString());
         out += line.join(u';') + QStringLiteral("\r\n");
     }
     QFile file(path);

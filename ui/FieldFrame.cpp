@@ -25,12 +25,11 @@ QString nameOf(const QString& label)
     return name;
 }
 
-} // namespace
+}   // namespace
 
 FieldFrame::FieldFrame(Interaction& interaction, const QString& title, QWidget* parent)
     : QGroupBox(title, parent), m_interaction(interaction), m_form(new QFormLayout(this))
-{
-}
+{}
 
 void FieldFrame::addRow(const QString& label, QWidget* field)
 {
@@ -145,8 +144,8 @@ LookupCombo* FieldFrame::addColumnLookup(const QString& label, const QString& ob
     return field;
 }
 
-QLineEdit* FieldFrame::addColumnPicked(const QString& label, const QString& objectName, Picker& picker,
-                                       PickFor caller, const PickedColumn& picked)
+QLineEdit* FieldFrame::addColumnPicked(const QString& label, const QString& objectName, Picker& picker, PickFor caller,
+                                       const PickedColumn& picked)
 {
     auto id = std::make_shared<long long>(0);
     QLineEdit* field = addPicked(label, objectName, picker, caller, *id);
@@ -191,7 +190,10 @@ QString FieldFrame::unusable(QWidget** field) const
         const qsizetype typed = bound.field->text().size();
         if (typed > bound.limit) {
             *field = bound.field;
-            return QStringLiteral("«%1»: не больше %2 знаков (введено %3).").arg(bound.name).arg(bound.limit).arg(typed);
+            return QStringLiteral("«%1»: не больше %2 знаков (введено %3).")
+                .arg(bound.name)
+                .arg(bound.limit)
+                .arg(typed);
         }
     }
     for (DateField* day : findChildren<DateField*>()) {
@@ -260,7 +262,8 @@ sql::Row FieldFrame::row() const
 {
     sql::Row row;
     for (const BoundText& bound : m_texts)
-        row.emplace_back(bound.column, bound.text == Text::Trimmed ? bound.field->text().trimmed() : bound.field->text());
+        row.emplace_back(bound.column,
+                         bound.text == Text::Trimmed ? bound.field->text().trimmed() : bound.field->text());
     for (const auto& [lookup, column] : m_keys)
         row.emplace_back(column, lookup->keyOrZero());
     for (const BoundPick& bound : m_picks)

@@ -50,7 +50,8 @@ public:
     QLineEdit* addPicker(const QString& label, const QString& objectName, std::function<void()> pick);
     // A field picked from a reference book: its "…" opens `picker` for `caller`,
     // and the chosen row's id goes into `id` and its name into the field.
-    QLineEdit* addPicked(const QString& label, const QString& objectName, Picker& picker, PickFor caller, long long& id);
+    QLineEdit* addPicked(const QString& label, const QString& objectName, Picker& picker, PickFor caller,
+                         long long& id);
 
     // Fields bound to a column.  Texts are written trimmed unless AsTyped.
     enum class Text { Trimmed, AsTyped };

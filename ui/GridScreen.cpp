@@ -13,10 +13,10 @@
 #include "TotalsLine.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QRegularExpression>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 GridScreen::GridScreen(Dataset& dataset, Interaction& interaction, const QString& objectName, const QString& caption,
@@ -28,18 +28,18 @@ GridScreen::GridScreen(Dataset& dataset, Interaction& interaction, const QString
     m_grid = new DbGrid(this);
     m_grid->setObjectName(QStringLiteral("grid"));
     m_grid->setDatasetModel(new DatasetModel(m_dataset, std::move(columns)));
-    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] {
-        m_interaction.perform(this, [this] { activateRow(); });
-    });
+    connect(m_grid, &QAbstractItemView::doubleClicked, this,
+            [this] { m_interaction.perform(this, [this] { activateRow(); }); });
     // A list read while it is shown may break off: it is closed, and the person told.
     connect(&m_dataset, &Dataset::readFailed, this,
             [this](const QString& message) { m_interaction.error(this, message); });
 
     // Any grid to a spreadsheet, named after the screen.
-    offerExport(*m_grid, m_interaction, this, QString(caption).remove(QRegularExpression(QStringLiteral("\\s*\\(\\d+\\)$"))));
+    offerExport(*m_grid, m_interaction, this,
+                QString(caption).remove(QRegularExpression(QStringLiteral("\\s*\\(\\d+\\)$"))));
 
     m_exit = namedButton(this, QStringLiteral("exit"), QStringLiteral("Выход"));
-    m_exit->setAutoDefault(false);   // Esc closes; Enter never does
+    m_exit->setAutoDefault(false);         // Esc closes; Enter never does
     m_exit->setFocusPolicy(Qt::NoFocus);   // nor does Space
     connect(m_exit, &QPushButton::clicked, this, &QDialog::reject);
     m_bottom = new QHBoxLayout;
@@ -56,8 +56,9 @@ void GridScreen::followChanges()
     m_updated = new QLabel(this);
     m_updated->setObjectName(QStringLiteral("updated"));
     m_layout->addWidget(m_updated);
-    m_follower = new ChangeFollower(*this, m_dataset.connection(), [this] { return m_dataset.statement(); },
-                                    [this] { rereadKeepingPlace(); }, *m_updated);
+    m_follower = new ChangeFollower(
+        *this, m_dataset.connection(), [this] { return m_dataset.statement(); }, [this] { rereadKeepingPlace(); },
+        *m_updated);
     connect(&m_dataset, &Dataset::rowsReset, m_follower, &ChangeFollower::readAfresh);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -9,14 +10,13 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScopeGuard>
-#include <QTextDocument>
 #include <QScreen>
+#include <QTextDocument>
 #include <QToolBar>
-#include <QAction>
 
-#include <memory>
 #include <QDialog>
 #include <QMessageBox>
+#include <memory>
 
 bool Interaction::perform(QWidget* parent, const std::function<void()>& command)
 {
@@ -60,7 +60,7 @@ private:
     int m_depth = 0;
 };
 
-} // namespace
+}   // namespace
 
 void WidgetInteraction::error(QWidget* parent, const QString& text, const QString& details)
 {
@@ -166,7 +166,7 @@ int layoutDpi()
     return 100;
 }
 
-} // namespace
+}   // namespace
 
 std::unique_ptr<QTextDocument> onA4(const QTextDocument& document, bool landscape)
 {

@@ -24,9 +24,9 @@ public:
     void close();   // closes the dataset; the list keeps its entries until the next load
 
     std::optional<long long> key() const;
-    long long keyOrZero() const;      // the key, or 0 when nothing is chosen
+    long long keyOrZero() const;                 // the key, or 0 when nothing is chosen
     void setKey(std::optional<long long> key);   // an unknown key chooses nothing
-    void choose(int index);           // -1: nothing
+    void choose(int index);                      // -1: nothing
 
 private:
     Dataset* m_dataset;

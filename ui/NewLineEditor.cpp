@@ -6,8 +6,7 @@
 NewLineEditor::NewLineEditor(Interaction& interaction, const QString& objectName, const QString& caption,
                              const QString& documentTitle)
     : EditorScreen(interaction, objectName, caption, documentTitle), m_documentTitle(documentTitle)
-{
-}
+{}
 
 void NewLineEditor::prepareFor(long long document)
 {

@@ -1,9 +1,9 @@
 #include "RowActions.h"
 
-#include "RowWrites.h"
 #include "Dataset.h"
 #include "Headers.h"
 #include "Interaction.h"
+#include "RowWrites.h"
 
 #include <algorithm>
 
@@ -28,7 +28,8 @@ void rereadKeepingRow(Dataset& dataset, const std::function<void()>& reread)
 void deleteCurrentRow(Interaction& interaction, QWidget* parent, Dataset& dataset, Connection& connection,
                       const QString& table, const QString& question)
 {
-    deleteCurrentRow(interaction, parent, dataset, [&](long long id) { deleteRow(connection, table, id); }, question);
+    deleteCurrentRow(
+        interaction, parent, dataset, [&](long long id) { deleteRow(connection, table, id); }, question);
 }
 
 void deleteCurrentRow(Interaction& interaction, QWidget* parent, Dataset& dataset,
@@ -52,6 +53,6 @@ void deleteCurrentHeader(Interaction& interaction, QWidget* parent, Connection& 
         interaction.error(parent, header.refusal);
         return;
     }
-    deleteCurrentRow(interaction, parent, list, [&](long long id) { deleteHeader(connection, header, id); },
-                     question);
+    deleteCurrentRow(
+        interaction, parent, list, [&](long long id) { deleteHeader(connection, header, id); }, question);
 }

@@ -22,7 +22,7 @@ QString rowChanges()
            "by f.id desc, f.caption"_qs;
 }
 
-} // namespace history_sql
+}   // namespace history_sql
 
 RowHistoryScreen::RowHistoryScreen(Connection& connection, Interaction& interaction, QWidget* parent)
     : GridScreen(std::make_unique<Dataset>(connection, u"row_history"_qs, history_sql::rowChanges()), interaction,
@@ -49,10 +49,10 @@ void RowHistoryScreen::open(const QString& table, long long id)
 
 void RowHistoryScreen::prepare(const QString& table, long long id)
 {
-    const QString what = firstValue(dataset().connection().read(
-                                        u"select caption from adm_history.tables where table_name = :table"_qs,
-                                        {{u"table"_qs, table}}))
-                             .toString();
+    const QString what =
+        firstValue(dataset().connection().read(u"select caption from adm_history.tables where table_name = :table"_qs,
+                                               {{u"table"_qs, table}}))
+            .toString();
     setWindowTitle(u"История изменений: %1 № %2"_qs.arg(what.isEmpty() ? table : what).arg(id));
     setExportTitle(*grid(), windowTitle());
     dataset().close();

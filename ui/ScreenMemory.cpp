@@ -14,7 +14,8 @@ bool on = false;
 
 QSettings settings()
 {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("vizodi"), QStringLiteral("vizodi_erp"));
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("vizodi"),
+                     QStringLiteral("vizodi_erp"));
 }
 
 class Watcher : public QObject {
@@ -57,7 +58,7 @@ private:
     QDialog& m_screen;
 };
 
-} // namespace
+}   // namespace
 
 void enable(bool value)
 {
@@ -74,4 +75,4 @@ void watch(QDialog& screen)
     screen.installEventFilter(new Watcher(screen));
 }
 
-} // namespace screen_memory
+}   // namespace screen_memory

@@ -12,4 +12,4 @@ bool enabled();
 // Restores the screen each time it is shown and remembers it each time it hides.
 void watch(QDialog& screen);
 
-} // namespace screen_memory
+}   // namespace screen_memory

@@ -4,13 +4,12 @@
 
 #include "ScreenMemory.h"
 
-#include <QDateEdit>
 #include <QAbstractItemView>
+#include <QDateEdit>
 #include <QDialog>
+#include <QFont>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QVBoxLayout>
-#include <QFont>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -18,6 +17,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 QIcon applicationIcon()
 {

@@ -35,12 +35,9 @@ std::vector<GridColumn> candidateColumns()
 {
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
     const auto center = Qt::Alignment(Qt::AlignCenter);
-    return {{u"marka"_qs, u"Продукция"_qs},
-            {u"done"_qs, u"Кол-во"_qs, right},
-            {u"ral_s_caption"_qs, u"Краска"_qs},
-            {u"job_price_s"_qs, u"Работа (р.)"_qs, right},
-            {u"id_app_doc"_qs, u"Заявка"_qs, center},
-            {u"plus"_qs, QString(), center}};
+    return {{u"marka"_qs, u"Продукция"_qs},           {u"done"_qs, u"Кол-во"_qs, right},
+            {u"ral_s_caption"_qs, u"Краска"_qs},      {u"job_price_s"_qs, u"Работа (р.)"_qs, right},
+            {u"id_app_doc"_qs, u"Заявка"_qs, center}, {u"plus"_qs, QString(), center}};
 }
 
 std::vector<GridColumn> postedColumns()
@@ -55,7 +52,7 @@ std::vector<GridColumn> postedColumns()
             {u"id_app_doc"_qs, u"Заявка"_qs, center}};
 }
 
-} // namespace
+}   // namespace
 
 FinishedGoodsReceiptScreen::FinishedGoodsReceiptScreen(DataModule& dm, Interaction& interaction)
     : GridScreen(candidates(dm), interaction, u"TForm53"_qs, u"Приход готовой продукции"_qs, candidateColumns()),

@@ -2,10 +2,10 @@
 
 #include "DataModule.h"
 #include "Dataset.h"
-#include "Interaction.h"
-#include "RowActions.h"
 #include "FinishedGoodsReceiptScreen.h"
+#include "Interaction.h"
 #include "NewFinishedGoodsReceiptEditor.h"
+#include "RowActions.h"
 #include "Warehouses.h"
 
 #include <QPushButton>
@@ -31,9 +31,11 @@ std::vector<GridColumn> receiptColumns()
             {QString(), QString()}};
 }
 
-} // namespace
+}   // namespace
 
-FinishedGoodsReceiptsScreen::FinishedGoodsReceiptsScreen(DataModule& dm, Interaction& interaction, NewFinishedGoodsReceiptEditor& newReceipt, FinishedGoodsReceiptScreen& receipt)
+FinishedGoodsReceiptsScreen::FinishedGoodsReceiptsScreen(DataModule& dm, Interaction& interaction,
+                                                         NewFinishedGoodsReceiptEditor& newReceipt,
+                                                         FinishedGoodsReceiptScreen& receipt)
     : GridScreen(receipts(dm), interaction, u"TForm51"_qs, u"Приход ГП"_qs, receiptColumns()), m_dm(dm),
       m_newReceipt(newReceipt), m_receipt(receipt)
 {

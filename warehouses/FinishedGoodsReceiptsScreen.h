@@ -12,7 +12,8 @@ class NewFinishedGoodsReceiptEditor;
 class FinishedGoodsReceiptsScreen : public GridScreen {
     Q_OBJECT
 public:
-    FinishedGoodsReceiptsScreen(DataModule& dm, Interaction& interaction, NewFinishedGoodsReceiptEditor& newReceipt, FinishedGoodsReceiptScreen& receipt);
+    FinishedGoodsReceiptsScreen(DataModule& dm, Interaction& interaction, NewFinishedGoodsReceiptEditor& newReceipt,
+                                FinishedGoodsReceiptScreen& receipt);
 
     void open();
 

@@ -2,8 +2,8 @@
 
 #include "DataModule.h"
 #include "Dataset.h"
-#include "Interaction.h"
 #include "FinishedGoodsReceiptsScreen.h"
+#include "Interaction.h"
 
 #include <QPushButton>
 
@@ -21,19 +21,16 @@ std::unique_ptr<Dataset> stock(DataModule& dm)
 std::vector<GridColumn> stockColumns()
 {
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
-    return {{u"ii_caption"_qs, u"Продукция"_qs},
-            {u"d_caption"_qs, u"Склад"_qs},
-            {u"count"_qs, u"Кол-во"_qs, right},
-            {u"reserve"_qs, u"Резерв"_qs, right},
-            {u"balance"_qs, u"Остаток"_qs, right},
-            {u"price"_qs, u"Себестоимость"_qs, right},
-            {u"gds_price"_qs, u"МТР"_qs, right},
-            {u"job_price"_qs, u"Работа"_qs, right}};
+    return {{u"ii_caption"_qs, u"Продукция"_qs},   {u"d_caption"_qs, u"Склад"_qs},
+            {u"count"_qs, u"Кол-во"_qs, right},    {u"reserve"_qs, u"Резерв"_qs, right},
+            {u"balance"_qs, u"Остаток"_qs, right}, {u"price"_qs, u"Себестоимость"_qs, right},
+            {u"gds_price"_qs, u"МТР"_qs, right},   {u"job_price"_qs, u"Работа"_qs, right}};
 }
 
-} // namespace
+}   // namespace
 
-FinishedGoodsStockScreen::FinishedGoodsStockScreen(DataModule& dm, Interaction& interaction, FinishedGoodsReceiptsScreen& receipts)
+FinishedGoodsStockScreen::FinishedGoodsStockScreen(DataModule& dm, Interaction& interaction,
+                                                   FinishedGoodsReceiptsScreen& receipts)
     : GridScreen(stock(dm), interaction, u"TForm50"_qs, u"Склад ГП"_qs, stockColumns()), m_receipts(receipts)
 {
     QPushButton* in = addBarButton(u"receipts"_qs, u"Приход"_qs, [this] {

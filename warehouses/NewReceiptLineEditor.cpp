@@ -2,9 +2,9 @@
 
 #include "DataModule.h"
 #include "Dataset.h"
+#include "ItemList.h"
 #include "ItemsScreen.h"
 #include "ScreenSetup.h"
-#include "ItemList.h"
 #include "Warehouses.h"
 
 #include <QLineEdit>
@@ -14,7 +14,7 @@ namespace {
 // Every item that is not a product.
 const QString ReceivableItems = ItemList::itemsWhere(u"ii.id_type <> 1 and ii.id > 0"_qs, ItemList::Rows::PerItem);
 
-} // namespace
+}   // namespace
 
 NewReceiptLineEditor::NewReceiptLineEditor(DataModule& dm, Interaction& interaction, ItemsScreen& items)
     : NewLineEditor(interaction, u"TForm40"_qs, u"Ведение спецификации"_qs, u"Приходный ордер № "_qs), m_dm(dm),
@@ -38,6 +38,5 @@ void NewReceiptLineEditor::pickItem()
 
 void NewReceiptLineEditor::insert()
 {
-    addReceiptLine(m_dm, {document(), itemId, unitId, m_quantity->value(),
-                          m_price->value()});
+    addReceiptLine(m_dm, {document(), itemId, unitId, m_quantity->value(), m_price->value()});
 }

@@ -12,9 +12,8 @@
 #include <QLineEdit>
 
 RawReceiptHeaderEditor::RawReceiptHeaderEditor(DataModule& dm, Interaction& interaction)
-    : EditorScreen(interaction, u"TForm39"_qs, u"Ведение приходных ордеров"_qs,
-                   u"Приходный ордер"_qs),
-      m_dm(dm), jur_person(dm.connection, u"jur_person"_qs, u"select jp.* from cmn_contractor.jur_person jp"_qs),
+    : EditorScreen(interaction, u"TForm39"_qs, u"Ведение приходных ордеров"_qs, u"Приходный ордер"_qs), m_dm(dm),
+      jur_person(dm.connection, u"jur_person"_qs, u"select jp.* from cmn_contractor.jur_person jp"_qs),
       department(dm.connection, u"department"_qs,
                  u"SELECT s_caption, s_type, id FROM cmn_department.department d where d.type =2"_qs)
 {

@@ -3,10 +3,9 @@
 #include "DataModule.h"
 #include "Dataset.h"
 #include "Interaction.h"
-#include "RowActions.h"
 #include "NewReceiptLineEditor.h"
+#include "RowActions.h"
 #include "Warehouses.h"
-
 
 namespace {
 
@@ -32,23 +31,24 @@ std::vector<GridColumn> lineColumns()
             {u"plus"_qs, u"На складе"_qs, center}};
 }
 
-} // namespace
+}   // namespace
 
 RawReceiptLinesScreen::RawReceiptLinesScreen(DataModule& dm, Interaction& interaction, NewReceiptLineEditor& lineDialog)
-    : DocumentLinesScreen(lineQuery(dm), interaction,
-                          {u"TForm38"_qs,
-                           u"Ведение спецификаций"_qs,
-                           lineColumns(),
-                           u"Приходный ордер"_qs,
-                           {{u"Номер:"_qs, u"number"_qs},
-                            {u"Дата:"_qs, u"date"_qs},
-                            {u"Сопроводит. док-т:"_qs, u"document"_qs},
-                            {u"Контрагент:"_qs, u"supplier"_qs},
-                            {u"Спецификация:"_qs, u"warehouse"_qs}},
-                           QString(),
-                           u"id_stock_in"_qs,
-                           [](const Dataset& ds, int row) { return ds.text(row, ds.columnIndex(u"accept"_qs)) != u"1"_qs; },
-                           QString::fromUtf8(AcceptedLineCannotBeDeleted)}),
+    : DocumentLinesScreen(
+        lineQuery(dm), interaction,
+        {u"TForm38"_qs,
+         u"Ведение спецификаций"_qs,
+         lineColumns(),
+         u"Приходный ордер"_qs,
+         {{u"Номер:"_qs, u"number"_qs},
+          {u"Дата:"_qs, u"date"_qs},
+          {u"Сопроводит. док-т:"_qs, u"document"_qs},
+          {u"Контрагент:"_qs, u"supplier"_qs},
+          {u"Спецификация:"_qs, u"warehouse"_qs}},
+         QString(),
+         u"id_stock_in"_qs,
+         [](const Dataset& ds, int row) { return ds.text(row, ds.columnIndex(u"accept"_qs)) != u"1"_qs; },
+         QString::fromUtf8(AcceptedLineCannotBeDeleted)}),
       m_dm(dm), m_lineDialog(lineDialog)
 {
     offerRowHistory(u"stk_stocks.spec_in"_qs);
@@ -61,9 +61,9 @@ void RawReceiptLinesScreen::prepare(const Dataset& orders)
     const long long receipt = orders.integer(u"id"_qs);
     std::map<QString, QString> header{{u"number"_qs, QString::number(receipt)}};
     header.insert({{u"date"_qs, orders.date(u"date_in"_qs).toString(u"dd.MM.yyyy"_qs)},
-                       {u"document"_qs, orders.text(u"id_accomp_doc"_qs).trimmed()},
-                       {u"supplier"_qs, orders.text(u"jp_caption"_qs).trimmed()},
-                       {u"warehouse"_qs, orders.text(u"dep_caption"_qs).trimmed()}});
+                   {u"document"_qs, orders.text(u"id_accomp_doc"_qs).trimmed()},
+                   {u"supplier"_qs, orders.text(u"jp_caption"_qs).trimmed()},
+                   {u"warehouse"_qs, orders.text(u"dep_caption"_qs).trimmed()}});
     showDocument(receipt, header);
 }
 

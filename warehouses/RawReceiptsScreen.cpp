@@ -4,10 +4,10 @@
 #include "Dataset.h"
 #include "DbGrid.h"
 #include "Interaction.h"
+#include "RawReceiptHeaderEditor.h"
+#include "RawReceiptLinesScreen.h"
 #include "RowActions.h"
 #include "SearchField.h"
-#include "RawReceiptLinesScreen.h"
-#include "RawReceiptHeaderEditor.h"
 #include "Warehouses.h"
 
 namespace {
@@ -25,7 +25,7 @@ std::vector<GridColumn> receiptColumns()
             {QString(), QString()}};
 }
 
-} // namespace
+}   // namespace
 
 namespace {
 
@@ -39,21 +39,24 @@ const QString Receipts = uR"(
     where si.id_jur_pers = jp.id and si.id_department = d.id and d."type" = 2
     group by si.id, jp.s_full_caption, d.s_caption)"_qs;
 
-} // namespace
+}   // namespace
 
-RawReceiptsScreen::RawReceiptsScreen(DataModule& dm, Interaction& interaction, RawReceiptHeaderEditor& header, RawReceiptLinesScreen& lines)
-    : ListScreen(std::make_unique<Dataset>(dm.connection, u"stock_in"_qs, Receipts), interaction,
-                 {.objectName = u"TForm37"_qs,
-                  .caption = u"Приходные ордера"_qs,
-                  .columns = receiptColumns(),
-                  .searchField = u"jp_caption"_qs,
-                  .titleSorts = {{u"date_in"_qs, {u"date_in, id ASC"_qs, u"date_in DESC, id ASC"_qs}},
-                                 {u"id"_qs, {u"id ASC"_qs, u"id DESC"_qs}},
-                                 {u"id_accomp_doc"_qs, {u"id_accomp_doc  ASC, date_in DESC"_qs, u"id_accomp_doc, date_in DESC"_qs}},
-                                 {u"jp_caption"_qs, {u"jp_caption ASC, date_in DESC"_qs, u"jp_caption, date_in DESC"_qs}},
-                                 {u"dep_caption"_qs, {u"dep_caption ASC, date_in DESC"_qs, u"dep_caption, date_in DESC"_qs}}},
-                  .ownDelete = true},
-                 &header),
+RawReceiptsScreen::RawReceiptsScreen(DataModule& dm, Interaction& interaction, RawReceiptHeaderEditor& header,
+                                     RawReceiptLinesScreen& lines)
+    : ListScreen(
+        std::make_unique<Dataset>(dm.connection, u"stock_in"_qs, Receipts), interaction,
+        {.objectName = u"TForm37"_qs,
+         .caption = u"Приходные ордера"_qs,
+         .columns = receiptColumns(),
+         .searchField = u"jp_caption"_qs,
+         .titleSorts = {{u"date_in"_qs, {u"date_in, id ASC"_qs, u"date_in DESC, id ASC"_qs}},
+                        {u"id"_qs, {u"id ASC"_qs, u"id DESC"_qs}},
+                        {u"id_accomp_doc"_qs,
+                         {u"id_accomp_doc  ASC, date_in DESC"_qs, u"id_accomp_doc, date_in DESC"_qs}},
+                        {u"jp_caption"_qs, {u"jp_caption ASC, date_in DESC"_qs, u"jp_caption, date_in DESC"_qs}},
+                        {u"dep_caption"_qs, {u"dep_caption ASC, date_in DESC"_qs, u"dep_caption, date_in DESC"_qs}}},
+         .ownDelete = true},
+        &header),
       m_dm(dm), m_lines(lines)
 {
     searchField()->hide();

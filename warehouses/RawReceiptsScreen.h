@@ -14,7 +14,8 @@ class RawReceiptHeaderEditor;
 class RawReceiptsScreen : public ListScreen {
     Q_OBJECT
 public:
-    RawReceiptsScreen(DataModule& dm, Interaction& interaction, RawReceiptHeaderEditor& header, RawReceiptLinesScreen& lines);
+    RawReceiptsScreen(DataModule& dm, Interaction& interaction, RawReceiptHeaderEditor& header,
+                      RawReceiptLinesScreen& lines);
 
     // From the stock screen: the orders read afresh, newest first.
     void open();

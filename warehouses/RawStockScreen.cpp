@@ -14,15 +14,12 @@ namespace {
 std::vector<GridColumn> stockColumns()
 {
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
-    return {{u"ii_caption"_qs, u"ТМЦ"_qs},
-            {u"count"_qs, u"Кол-во"_qs, right},
-            {u"reserve"_qs, u"Резерв"_qs, right},
-            {u"balance"_qs, u"Остаток"_qs, right},
-            {u"d_caption"_qs, u"Склад"_qs},
-            {u"price"_qs, u"Цена"_qs, right}};
+    return {{u"ii_caption"_qs, u"ТМЦ"_qs},        {u"count"_qs, u"Кол-во"_qs, right},
+            {u"reserve"_qs, u"Резерв"_qs, right}, {u"balance"_qs, u"Остаток"_qs, right},
+            {u"d_caption"_qs, u"Склад"_qs},       {u"price"_qs, u"Цена"_qs, right}};
 }
 
-} // namespace
+}   // namespace
 
 namespace {
 
@@ -34,13 +31,15 @@ const QString Stock = uR"(
     where s.id_ii = ii.id and s.id_stock = d.id and (s.count > 0 or :zeros) and (d."type" = 2 or d."type" = 1)
     order by ii.marka nulls first)"_qs;
 
-} // namespace
+}   // namespace
 
 // The list's order in the dataset's terms: by item, as the statement's.
 const QString RawStockScreen::ItemOrder = u"ii_caption ASC"_qs;
 
-RawStockScreen::RawStockScreen(DataModule& dm, Interaction& interaction, RawReceiptsScreen& receipts, RequirementScreen& requirement)
-    : GridScreen(std::make_unique<Dataset>(dm.connection, u"stock"_qs, Stock), interaction, u"TForm36"_qs, u"Склад ТМЦ"_qs, stockColumns()),
+RawStockScreen::RawStockScreen(DataModule& dm, Interaction& interaction, RawReceiptsScreen& receipts,
+                               RequirementScreen& requirement)
+    : GridScreen(std::make_unique<Dataset>(dm.connection, u"stock"_qs, Stock), interaction, u"TForm36"_qs,
+                 u"Склад ТМЦ"_qs, stockColumns()),
       m_receipts(receipts), m_requirement(requirement)
 {
     dataset().setParam(u"zeros"_qs, false);

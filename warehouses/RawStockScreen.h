@@ -12,7 +12,8 @@ class RequirementScreen;
 class RawStockScreen : public GridScreen {
     Q_OBJECT
 public:
-    RawStockScreen(DataModule& dm, Interaction& interaction, RawReceiptsScreen& receipts, RequirementScreen& requirement);
+    RawStockScreen(DataModule& dm, Interaction& interaction, RawReceiptsScreen& receipts,
+                   RequirementScreen& requirement);
 
     // From the main menu: the stock read afresh, by item.
     void open();

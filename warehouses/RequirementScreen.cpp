@@ -24,7 +24,7 @@ std::vector<GridColumn> lineColumns()
             {u"yesno"_qs, u"Отпущено"_qs, center}};
 }
 
-} // namespace
+}   // namespace
 
 namespace {
 
@@ -45,11 +45,12 @@ const QString IssueLines = uR"(
           and (not so.accept or so.d_datetime >= current_date - 30)
     order by id_app_doc desc, so.id_app_spec asc, ii.marka asc)"_qs;
 
-} // namespace
+}   // namespace
 
 RequirementScreen::RequirementScreen(DataModule& dm, Interaction& interaction, IssuingWarehouseDialog& warehouses)
-    : GridScreen(std::make_unique<Dataset>(dm.connection, u"spec_out"_qs, IssueLines), interaction, u"TForm47"_qs, u"Потребность ТМЦ"_qs, lineColumns()), m_dm(dm),
-      m_warehouses(warehouses)
+    : GridScreen(std::make_unique<Dataset>(dm.connection, u"spec_out"_qs, IssueLines), interaction, u"TForm47"_qs,
+                 u"Потребность ТМЦ"_qs, lineColumns()),
+      m_dm(dm), m_warehouses(warehouses)
 {
     QPushButton* issue = addBarButton(u"issue"_qs, u"Отгрузить"_qs, [this] { activateRow(); });
     issue->setDefault(true);

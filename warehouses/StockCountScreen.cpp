@@ -39,7 +39,7 @@ std::vector<GridColumn> lineColumns()
             {u"diff_value"_qs, u"Сумма разницы"_qs, right}};
 }
 
-} // namespace
+}   // namespace
 
 StockCountScreen::StockCountScreen(DataModule& dm, Interaction& interaction)
     : GridScreen(lines(dm), interaction, u"StockCountLines"_qs, u"Инвентаризация"_qs, lineColumns()), m_dm(dm)
@@ -76,8 +76,8 @@ void StockCountScreen::prepare(const Dataset& count)
     m_count = count.integer(u"id"_qs);
     m_warehouse = count.text(u"dep_caption"_qs).trimmed();
     m_date = count.date(u"d_date"_qs);
-    m_head->setText(u"Инвентаризация № %1 от %2, склад «%3»: %4"_qs.arg(m_count)
-                        .arg(m_date.toString(u"dd.MM.yyyy"_qs), m_warehouse, count.text(u"state_caption"_qs).toLower()));
+    m_head->setText(u"Инвентаризация № %1 от %2, склад «%3»: %4"_qs.arg(m_count).arg(
+        m_date.toString(u"dd.MM.yyyy"_qs), m_warehouse, count.text(u"state_caption"_qs).toLower()));
     setWindowTitle(u"Инвентаризация № %1"_qs.arg(m_count));
     dataset().close();
     dataset().setParam(u"id_stock_count"_qs, m_count);
@@ -118,21 +118,27 @@ void StockCountScreen::writeCounted()
 void StockCountScreen::fill()
 {
     if (!dataset().isEmpty()
-        && !interaction().question(this, u"Заполнить инвентаризацию остатками склада заново? Введенное фактическое "
-                                          "количество будет удалено."_qs,
+        && !interaction().question(this,
+                                   u"Заполнить инвентаризацию остатками склада заново? Введенное фактическое "
+                                   "количество будет удалено."_qs,
                                    u"Заполнение"_qs))
         return;
     const int filled = fillStockCount(m_dm, m_count);
     dataset().reopen();
     showCurrentLine();
-    interaction().inform(this, u"Инвентаризация № %1 заполнена: строк %2 по остаткам склада «%3»."_qs.arg(m_count).arg(filled).arg(m_warehouse),
-                         u"Заполнение"_qs);
+    interaction().inform(
+        this,
+        u"Инвентаризация № %1 заполнена: строк %2 по остаткам склада «%3»."_qs.arg(m_count).arg(filled).arg(
+            m_warehouse),
+        u"Заполнение"_qs);
 }
 
 void StockCountScreen::post()
 {
-    if (!interaction().question(this, u"Провести инвентаризацию № %1? Остатки склада «%2» изменятся на разницу."_qs.arg(m_count).arg(m_warehouse),
-                                u"Проведение"_qs))
+    if (!interaction().question(
+            this,
+            u"Провести инвентаризацию № %1? Остатки склада «%2» изменятся на разницу."_qs.arg(m_count).arg(m_warehouse),
+            u"Проведение"_qs))
         return;
     // Refused or not, the lines are shown as they are now.
     int differing = 0;
@@ -143,14 +149,15 @@ void StockCountScreen::post()
         throw;
     }
     dataset().reopen();
-    interaction().inform(this,
-                             u"Инвентаризация № %1 проведена: расхождений %2 на сумму %3 р."_qs.arg(m_count).arg(differing).arg(
-                                 firstValue(m_dm.connection.read(u"select coalesce(sum(diff_value), 0)::text from "
-                                                                 "stk_stocks.stock_count_line where id_stock_count = :c"_qs,
-                                                                 {{u"c"_qs, m_count}}))
-                                     .toString()
-                                     .replace(u'.', u',')),
-                             u"Проведение"_qs);
+    interaction().inform(
+        this,
+        u"Инвентаризация № %1 проведена: расхождений %2 на сумму %3 р."_qs.arg(m_count).arg(differing).arg(
+            firstValue(m_dm.connection.read(u"select coalesce(sum(diff_value), 0)::text from "
+                                            "stk_stocks.stock_count_line where id_stock_count = :c"_qs,
+                                            {{u"c"_qs, m_count}}))
+                .toString()
+                .replace(u'.', u',')),
+        u"Проведение"_qs);
 }
 
 void StockCountScreen::print()

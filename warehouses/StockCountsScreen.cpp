@@ -38,7 +38,7 @@ std::vector<GridColumn> countColumns()
             {QString(), QString()}};
 }
 
-} // namespace
+}   // namespace
 
 StockCountsScreen::StockCountsScreen(DataModule& dm, Interaction& interaction, StockCountEditor& header,
                                      StockCountScreen& count)

@@ -22,7 +22,7 @@ int counted(DataModule& dm, const QString& routine, long long id)
     return firstValue(dm.connection.call(u"select %1(:id)"_qs.arg(routine), {{u"id"_qs, id}})).toInt();
 }
 
-} // namespace
+}   // namespace
 
 long long addTransfer(DataModule& dm, const QDate& date, long long from, long long to, const QString& note)
 {
@@ -50,15 +50,14 @@ long long draftMovesFor(DataModule& dm, long long row)
 {
     return dm.atomically([&] {
         Rows needed = dm.connection.read(u"select item, quantity, from_warehouse, to_warehouse from "
-                                              "mnf_app.split_need(:row) order by from_warehouse, to_warehouse, item"_qs,
-                                              {{u"row"_qs, row}});
+                                         "mnf_app.split_need(:row) order by from_warehouse, to_warehouse, item"_qs,
+                                         {{u"row"_qs, row}});
         long long first = 0, move = 0, from = -1, to = -1;
         while (needed.next()) {
             if (needed.value(2).toLongLong() != from || needed.value(3).toLongLong() != to) {
                 from = needed.value(2).toLongLong();
                 to = needed.value(3).toLongLong();
-                move = addTransfer(dm, QDate::currentDate(), from, to,
-                                   u"Для строки заявки № %1"_qs.arg(row));
+                move = addTransfer(dm, QDate::currentDate(), from, to, u"Для строки заявки № %1"_qs.arg(row));
                 if (first == 0)
                     first = move;
             }

@@ -2,9 +2,9 @@
 
 #include "DataModule.h"
 #include "Dataset.h"
+#include "ItemList.h"
 #include "ItemsScreen.h"
 #include "ScreenSetup.h"
-#include "ItemList.h"
 #include "StockDocuments.h"
 
 #include <QLineEdit>
@@ -14,7 +14,7 @@ namespace {
 // Every item.
 const QString MovableItems = ItemList::itemsWhere(u"ii.id > 0"_qs, ItemList::Rows::PerItem);
 
-} // namespace
+}   // namespace
 
 TransferLineEditor::TransferLineEditor(DataModule& dm, Interaction& interaction, ItemsScreen& items)
     : NewLineEditor(interaction, u"TransferLine"_qs, u"Строка перемещения"_qs, u"Перемещение № "_qs), m_dm(dm),

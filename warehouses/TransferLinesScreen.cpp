@@ -29,23 +29,24 @@ std::vector<GridColumn> lineColumns()
             {u"price"_qs, u"Цена"_qs, right}};
 }
 
-} // namespace
+}   // namespace
 
 TransferLinesScreen::TransferLinesScreen(DataModule& dm, Interaction& interaction, TransferLineEditor& lineDialog)
-    : DocumentLinesScreen(lineQuery(dm), interaction,
-                          {u"TransferLines"_qs,
-                           u"Строки перемещения"_qs,
-                           lineColumns(),
-                           u"Перемещение"_qs,
-                           {{u"Номер:"_qs, u"number"_qs},
-                            {u"Дата:"_qs, u"date"_qs},
-                            {u"Со склада:"_qs, u"from"_qs},
-                            {u"На склад:"_qs, u"to"_qs},
-                            {u"Состояние:"_qs, u"state"_qs}},
-                           QString(),
-                           u"id_transfer"_qs,
-                           [](const Dataset& ds, int row) { return ds.text(row, ds.columnIndex(u"state"_qs)) == u"0"_qs; },
-                           u"Документ проведен: изменить или удалить его нельзя!"_qs}),
+    : DocumentLinesScreen(
+        lineQuery(dm), interaction,
+        {u"TransferLines"_qs,
+         u"Строки перемещения"_qs,
+         lineColumns(),
+         u"Перемещение"_qs,
+         {{u"Номер:"_qs, u"number"_qs},
+          {u"Дата:"_qs, u"date"_qs},
+          {u"Со склада:"_qs, u"from"_qs},
+          {u"На склад:"_qs, u"to"_qs},
+          {u"Состояние:"_qs, u"state"_qs}},
+         QString(),
+         u"id_transfer"_qs,
+         [](const Dataset& ds, int row) { return ds.text(row, ds.columnIndex(u"state"_qs)) == u"0"_qs; },
+         u"Документ проведен: изменить или удалить его нельзя!"_qs}),
       m_dm(dm), m_lineDialog(lineDialog)
 {
     offerRowHistory(u"stk_stocks.transfer_line"_qs);

@@ -28,17 +28,13 @@ std::unique_ptr<Dataset> moves(DataModule& dm)
 std::vector<GridColumn> moveColumns()
 {
     const auto center = Qt::Alignment(Qt::AlignCenter);
-    return {{u"d_date"_qs, u"Дата"_qs, center},
-            {u"id"_qs, u"№"_qs, center},
-            {u"from_caption"_qs, u"Со склада"_qs},
-            {u"to_caption"_qs, u"На склад"_qs},
-            {u"lines"_qs, u"Строк"_qs, center},
-            {u"state_caption"_qs, u"Состояние"_qs, center},
-            {u"s_note"_qs, u"Примечание"_qs},
-            {QString(), QString()}};
+    return {{u"d_date"_qs, u"Дата"_qs, center},    {u"id"_qs, u"№"_qs, center},
+            {u"from_caption"_qs, u"Со склада"_qs}, {u"to_caption"_qs, u"На склад"_qs},
+            {u"lines"_qs, u"Строк"_qs, center},    {u"state_caption"_qs, u"Состояние"_qs, center},
+            {u"s_note"_qs, u"Примечание"_qs},      {QString(), QString()}};
 }
 
-} // namespace
+}   // namespace
 
 TransfersScreen::TransfersScreen(DataModule& dm, Interaction& interaction, TransferEditor& header,
                                  TransferLinesScreen& lines)
@@ -115,14 +111,17 @@ void TransfersScreen::post()
         return;
     const long long move = dataset().integer(u"id"_qs);
     const QString from = dataset().text(u"from_caption"_qs).trimmed(), to = dataset().text(u"to_caption"_qs).trimmed();
-    if (!interaction().question(this, u"Провести перемещение № %1 со склада «%2» на склад «%3»?"_qs.arg(move).arg(from, to),
+    if (!interaction().question(this,
+                                u"Провести перемещение № %1 со склада «%2» на склад «%3»?"_qs.arg(move).arg(from, to),
                                 u"Проведение"_qs))
         return;
     keepingRow([&] {
         const int lines = afterwardsReread([&] { return postTransfer(m_dm, move); });
-        interaction().inform(this,
-                             u"Перемещение № %1 проведено: строк %2, со склада «%3» на склад «%4»."_qs.arg(move).arg(lines).arg(from, to),
-                             u"Проведение"_qs);
+        interaction().inform(
+            this,
+            u"Перемещение № %1 проведено: строк %2, со склада «%3» на склад «%4»."_qs.arg(move).arg(lines).arg(from,
+                                                                                                               to),
+            u"Проведение"_qs);
     });
 }
 
@@ -131,13 +130,16 @@ void TransfersScreen::reverse()
     if (dataset().isEmpty())
         return;
     const long long move = dataset().integer(u"id"_qs);
-    if (!interaction().question(this, u"Отменить проведение перемещения № %1 и вернуть товары на склад «%2»?"_qs.arg(move).arg(
-                                          dataset().text(u"from_caption"_qs).trimmed()),
-                                u"Отмена проведения"_qs))
+    if (!interaction().question(
+            this,
+            u"Отменить проведение перемещения № %1 и вернуть товары на склад «%2»?"_qs.arg(move).arg(
+                dataset().text(u"from_caption"_qs).trimmed()),
+            u"Отмена проведения"_qs))
         return;
     keepingRow([&] {
         const int lines = afterwardsReread([&] { return reverseTransfer(m_dm, move); });
-        interaction().inform(this, u"Проведение перемещения № %1 отменено: строк %2 возвращено."_qs.arg(move).arg(lines),
+        interaction().inform(this,
+                             u"Проведение перемещения № %1 отменено: строк %2 возвращено."_qs.arg(move).arg(lines),
                              u"Отмена проведения"_qs);
     });
 }

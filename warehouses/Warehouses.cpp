@@ -9,7 +9,6 @@
 
 #include "Rows.h"
 
-
 namespace {
 
 const QString ReceiptTable = QStringLiteral("stk_stocks.stock_in");
@@ -24,7 +23,7 @@ QVariant value(const Decimal& d)
     throw InputError(QString::fromUtf8(message));
 }
 
-} // namespace
+}   // namespace
 
 const GuardedHeader ReceiptOrder{
     u"select count(si.id) as cnt from stk_stocks.spec_in si where si.id_stock_in = :id and si.accept=true"_qs,
@@ -40,7 +39,7 @@ sql::Row receiptRow(const ReceiptHeader& h)
             {u"id_department"_qs, h.warehouse}};
 }
 
-} // namespace
+}   // namespace
 
 long long addReceipt(DataModule& dm, const ReceiptHeader& h)
 {
@@ -66,11 +65,11 @@ void addReceiptLine(DataModule& dm, const ReceiptLine& l)
     if (!bounds::within(l.price, 0, bounds::UnitPrice))
         refuse(PriceOutOfBounds);
     dm.connection.call(u"select stk_stocks.add_receipt_line(:receipt, :item, :unit, :quantity, :price)"_qs,
-                   {{u"receipt"_qs, l.receipt},
-                    {u"item"_qs, l.item},
-                    {u"unit"_qs, l.unit},
-                    {u"quantity"_qs, value(l.quantity)},
-                    {u"price"_qs, value(l.price)}});
+                       {{u"receipt"_qs, l.receipt},
+                        {u"item"_qs, l.item},
+                        {u"unit"_qs, l.unit},
+                        {u"quantity"_qs, value(l.quantity)},
+                        {u"price"_qs, value(l.price)}});
 }
 
 void deleteReceiptLine(DataModule& dm, long long line)
@@ -88,13 +87,14 @@ QString quantityOf(const Dataset& lines)
 
 bool acceptReceiptLine(DataModule& dm, long long line)
 {
-    return firstValue(dm.connection.call(u"select stk_stocks.accept_receipt_line(:line)"_qs, {{u"line"_qs, line}})).toBool();
+    return firstValue(dm.connection.call(u"select stk_stocks.accept_receipt_line(:line)"_qs, {{u"line"_qs, line}}))
+        .toBool();
 }
 
 void chooseIssuingWarehouse(DataModule& dm, long long line, long long warehouse)
 {
     dm.connection.call(u"select stk_stocks.choose_issuing_warehouse(:line, :warehouse)"_qs,
-                   {{u"line"_qs, line}, {u"warehouse"_qs, warehouse}});
+                       {{u"line"_qs, line}, {u"warehouse"_qs, warehouse}});
 }
 
 bool issueRow(DataModule& dm, long long line)
@@ -105,17 +105,19 @@ bool issueRow(DataModule& dm, long long line)
 void setFinishedGoodsMark(DataModule& dm, long long receipt, long long row, bool marked)
 {
     dm.connection.call(u"select stk_stocks.set_finished_mark(:receipt, :row, :marked)"_qs,
-                   {{u"receipt"_qs, receipt}, {u"row"_qs, row}, {u"marked"_qs, marked}});
+                       {{u"receipt"_qs, receipt}, {u"row"_qs, row}, {u"marked"_qs, marked}});
 }
 
 int markAllFinishedGoods(DataModule& dm, long long receipt)
 {
-    return firstValue(dm.connection.call(u"select stk_stocks.mark_all_finished(:receipt)"_qs, {{u"receipt"_qs, receipt}}))
+    return firstValue(
+               dm.connection.call(u"select stk_stocks.mark_all_finished(:receipt)"_qs, {{u"receipt"_qs, receipt}}))
         .toInt();
 }
 
 int postFinishedGoods(DataModule& dm, long long receipt)
 {
-    return firstValue(dm.connection.call(u"select stk_stocks.post_finished_goods(:receipt)"_qs, {{u"receipt"_qs, receipt}}))
+    return firstValue(
+               dm.connection.call(u"select stk_stocks.post_finished_goods(:receipt)"_qs, {{u"receipt"_qs, receipt}}))
         .toInt();
 }

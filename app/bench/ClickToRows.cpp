@@ -36,12 +36,16 @@ bool ClickToRows::eventFilter(QObject* watched, QEvent* event)
 
     if (event->type() == QEvent::Paint && !m_done)
         if (auto* grid = qobject_cast<DbGrid*>(watched->parent()); grid && watched == grid->viewport())
-            if (auto* screen = qobject_cast<QDialog*>(grid->window()); screen && screen == QApplication::activeModalWidget())
+            if (auto* screen = qobject_cast<QDialog*>(grid->window());
+                screen && screen == QApplication::activeModalWidget())
                 // Counted once the paint is done: the call waits its turn in the event loop.
-                QMetaObject::invokeMethod(this, [this, grid = QPointer<DbGrid>(grid)] {
-                    if (grid)
-                        painted(grid);
-                }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, grid = QPointer<DbGrid>(grid)] {
+                        if (grid)
+                            painted(grid);
+                    },
+                    Qt::QueuedConnection);
     return false;
 }
 
@@ -71,10 +75,13 @@ void ClickToRows::painted(DbGrid* grid)
     } else if (m_seen && !m_following) {
         m_following = true;
         connect(&rows, &Dataset::readFinished, this, [this, grid = QPointer<DbGrid>(grid)] {
-            QMetaObject::invokeMethod(this, [this, grid] {
-                if (grid)
-                    painted(grid);
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this, grid] {
+                    if (grid)
+                        painted(grid);
+                },
+                Qt::QueuedConnection);
         });
     }
 }

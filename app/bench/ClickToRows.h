@@ -43,7 +43,7 @@ private:
     std::function<void(QDialog&)> m_then;
     QPointer<QDialog> m_screen;
     Painted m_result;
-    bool m_seen = false;   // rows painted
+    bool m_seen = false;        // rows painted
     bool m_following = false;   // the rest of the list is waited for
     bool m_done = false;
 };

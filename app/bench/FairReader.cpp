@@ -10,8 +10,16 @@ namespace fair {
 
 namespace {
 
-enum : unsigned { Bool = 16, Int8 = 20, Int2 = 21, Int4 = 23, Oid = 26, Date = 1082, Timestamp = 1114,
-                  TimestampTz = 1184 };
+enum : unsigned {
+    Bool = 16,
+    Int8 = 20,
+    Int2 = 21,
+    Int4 = 23,
+    Oid = 26,
+    Date = 1082,
+    Timestamp = 1114,
+    TimestampTz = 1184
+};
 
 long long number(const char* v, int length)
 {
@@ -64,13 +72,17 @@ void keep(PGresult* result, Rows& rows)
             const char* v = PQgetvalue(result, r, int(c));
             const int length = PQgetlength(result, r, int(c));
             switch (column.type) {
-            case Int2: case Int4: case Int8: case Oid:
+            case Int2:
+            case Int4:
+            case Int8:
+            case Oid:
                 column.integers.push_back(null ? 0 : number(v, length));
                 break;
             case Date:
                 column.integers.push_back(null ? 0 : julianDay(v));
                 break;
-            case Timestamp: case TimestampTz:
+            case Timestamp:
+            case TimestampTz:
                 column.integers.push_back(null ? 0 : milliseconds(v, length));
                 break;
             case Bool:
@@ -110,7 +122,7 @@ void drain(pg_conn* connection, size_t steps, const std::function<void(size_t, P
         throw std::runtime_error(error);
 }
 
-} // namespace
+}   // namespace
 
 Parameters::Parameters(const Values& values)
 {
@@ -177,8 +189,8 @@ void readPrepared(pg_conn* connection, const std::string& name, const std::strin
     if (prepare)
         PQsendPrepare(connection, name.c_str(), statement.c_str(), int(runs[0].types.size()), runs[0].types.data());
     for (size_t i = 0; i < runs.size(); ++i)
-        PQsendQueryPrepared(connection, name.c_str(), int(runs[i].texts.size()), parameters[i].pointers.data(),
-                            nullptr, nullptr, 0);
+        PQsendQueryPrepared(connection, name.c_str(), int(runs[i].texts.size()), parameters[i].pointers.data(), nullptr,
+                            nullptr, 0);
     PQpipelineSync(connection);
     rows.assign(runs.size(), {});
     const size_t first = prepare ? 1 : 0;
@@ -190,4 +202,4 @@ void readPrepared(pg_conn* connection, const std::string& name, const std::strin
     });
 }
 
-} // namespace fair
+}   // namespace fair

@@ -21,9 +21,9 @@ struct pg_conn;
 namespace fair {
 
 enum class How {
-    Whole,          // one statement, one result
-    Cursor,         // a cursor planned for its whole result
-    FirstRowsFast,  // a cursor planned for its first rows
+    Whole,           // one statement, one result
+    Cursor,          // a cursor planned for its whole result
+    FirstRowsFast,   // a cursor planned for its first rows
 };
 
 struct Values {
@@ -53,12 +53,12 @@ struct Rows {
 
 // Reads `statement` (its parameters $1, $2 ...) with `values`; the rows are
 // kept in `rows`.  Throws std::runtime_error with the server's words.
-void read(pg_conn* connection, const std::string& statement, const Values& values, How how, int firstChunk,
-          int chunk, Rows& rows);
+void read(pg_conn* connection, const std::string& statement, const Values& values, How how, int firstChunk, int chunk,
+          Rows& rows);
 
 // Runs the statement prepared as `name` (prepared first, in the same round
 // trip, when `prepare`) once for each set of values, in one round trip.
 void readPrepared(pg_conn* connection, const std::string& name, const std::string& statement,
                   const std::vector<Values>& runs, bool prepare, std::vector<Rows>& rows);
 
-} // namespace fair
+}   // namespace fair

@@ -4,18 +4,17 @@
 #include "Connection.h"
 #include "DataModule.h"
 #include "Dataset.h"
-#include "ShiftRecords.h"
-#include "Dataset.h"
 #include "Errors.h"
 #include "Orders.h"
 #include "Recording.h"
+#include "ShiftRecords.h"
 #include "Warehouses.h"
 
+#include "Rows.h"
 #include <QDate>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
-#include "Rows.h"
 #include <QTimer>
 #include <QWidget>
 
@@ -159,9 +158,9 @@ void workstation(const QString& connectionString, Shared& shared, int number, in
                     std::erase(shared.waiting, row);
                 }
                 Rows lines = dm.connection.read(u"select l.id, s.id_stock from stk_stocks.spec_out l join "
-                                                 "stk_stocks.stock s on s.id = l.id_reserve where l.id_app_spec = :row "
-                                                 "order by l.id"_qs,
-                                                 {{u"row"_qs, row}});
+                                                "stk_stocks.stock s on s.id = l.id_reserve where l.id_app_spec = :row "
+                                                "order by l.id"_qs,
+                                                {{u"row"_qs, row}});
                 long long first = 0;
                 while (lines.next()) {
                     first = first ? first : lines.value(0).toLongLong();
@@ -180,17 +179,18 @@ void workstation(const QString& connectionString, Shared& shared, int number, in
                     {{u"skip"_qs, int(random() % 50)}});
                 if (delivery.next()) {
                     addReceiptLine(dm, {delivery.value(0).toLongLong(), delivery.value(1).toLongLong(), 4, 100, 50});
-                    if (acceptReceiptLine(dm, scalar(dm.connection, u"select max(id) from stk_stocks.spec_in where "
-                                                                 "id_stock_in = %1"_qs.arg(delivery.value(0).toLongLong()))))
-                    {
+                    if (acceptReceiptLine(
+                            dm, scalar(dm.connection, u"select max(id) from stk_stocks.spec_in where "
+                                                      "id_stock_in = %1"_qs.arg(delivery.value(0).toLongLong())))) {
                         std::lock_guard lock(shared.mutex);
                         ++shared.outcome.received;
                     }
                 }
             } else if (action == 33) {
                 // The finished rows into a new finished-goods receipt.
-                addReceipt(dm, {0, today, u"0"_qs, 2, scalar(dm.connection, u"select min(id) from "
-                                                                         "cmn_department.department where type = 0"_qs)});
+                addReceipt(dm, {0, today, u"0"_qs, 2,
+                                scalar(dm.connection, u"select min(id) from "
+                                                      "cmn_department.department where type = 0"_qs)});
                 const long long receipt = scalar(dm.connection, u"select max(id) from stk_stocks.stock_in"_qs);
                 markAllFinishedGoods(dm, receipt);
                 const int posted = postFinishedGoods(dm, receipt);
@@ -201,9 +201,9 @@ void workstation(const QString& connectionString, Shared& shared, int number, in
                 const long long row = shared.pickRecorded(number, workstations, random);
                 const long long records = dm.atomically([&] {
                     dm.connection.read(u"select id from mnf_app.app_spec where id = :row for no key update"_qs,
-                                   {{u"row"_qs, row}});
+                                       {{u"row"_qs, row}});
                     const long long n = scalar(dm.connection, u"select count(*) from accounts_dep.smena where "
-                                                          "id_doc_item = %1"_qs.arg(row));
+                                                              "id_doc_item = %1"_qs.arg(row));
                     return clearWorks(dm, row) ? n : -1;
                 });
                 if (records >= 0) {
@@ -243,7 +243,7 @@ void workstation(const QString& connectionString, Shared& shared, int number, in
     }
 }
 
-} // namespace
+}   // namespace
 
 LoadRun::Outcome LoadRun::run(const QString& connectionString) const
 {
@@ -260,10 +260,11 @@ LoadRun::Outcome LoadRun::run(const QString& connectionString) const
     // Copies of finished rows in the same orders: the bench's own fixture,
     // written past the rule that an item is once in an order.
     admin.write(u"set session_replication_role = replica"_qs);
-    shared.waiting = ids(admin, u"insert into mnf_app.app_spec (id_app_doc, id_ii, cnt, done, id_ral, id_gds, price, "
-                                "cost_price, state, accept, accept_stock, id_proc_tech) select id_app_doc, id_ii, 20, 0, 0, "
-                                "id_gds, 100, 50, 1, false, 0, id_proc_tech from mnf_app.app_spec where state = 3 "
-                                "order by id desc limit 1000 returning id"_qs);
+    shared.waiting =
+        ids(admin, u"insert into mnf_app.app_spec (id_app_doc, id_ii, cnt, done, id_ral, id_gds, price, "
+                   "cost_price, state, accept, accept_stock, id_proc_tech) select id_app_doc, id_ii, 20, 0, 0, "
+                   "id_gds, 100, 50, 1, false, 0, id_proc_tech from mnf_app.app_spec where state = 3 "
+                   "order by id desc limit 1000 returning id"_qs);
     admin.write(u"reset session_replication_role"_qs);
     shared.workers = ids(admin, u"select id from cmn_contractor.person where b_employee and id > 1 order by id"_qs);
     const QString rows = idList(shared.inWork) + u',' + idList(shared.waiting);
@@ -280,27 +281,29 @@ LoadRun::Outcome LoadRun::run(const QString& connectionString) const
     if (observe) {
         observer = std::make_unique<DataModule>();
         observer->connection.open(connectionString);
-        records = std::make_unique<Dataset>(observer->connection, u"month"_qs,
-                                            u"select s.id from accounts_dep.smena s where s.data >= current_date - 30"_qs);
+        records =
+            std::make_unique<Dataset>(observer->connection, u"month"_qs,
+                                      u"select s.id from accounts_dep.smena s where s.data >= current_date - 30"_qs);
         records->open();
         for (int row = 0; row < records->rowCount(); ++row)
             seen.insert(records->text(row, 0).toLongLong());
         screen = std::make_unique<QWidget>();
         auto* said = new QLabel(screen.get());
-        new ChangeFollower(*screen, observer->connection, [&] { return records->statement(); },
-                           [&] {
-                               records->reopen();
-                               const qint64 now = shared.clock.nsecsElapsed();
-                               std::lock_guard lock(shared.mutex);
-                               for (int row = 0; row < records->rowCount(); ++row) {
-                                   const long long id = records->text(row, 0).toLongLong();
-                                   if (!seen.insert(id).second)
-                                       continue;
-                                   if (const auto called = shared.called.find(id); called != shared.called.end())
-                                       shared.outcome.shownMs.push_back((now - called->second) / 1e6);
-                               }
-                           },
-                           *said);
+        new ChangeFollower(
+            *screen, observer->connection, [&] { return records->statement(); },
+            [&] {
+                records->reopen();
+                const qint64 now = shared.clock.nsecsElapsed();
+                std::lock_guard lock(shared.mutex);
+                for (int row = 0; row < records->rowCount(); ++row) {
+                    const long long id = records->text(row, 0).toLongLong();
+                    if (!seen.insert(id).second)
+                        continue;
+                    if (const auto called = shared.called.find(id); called != shared.called.end())
+                        shared.outcome.shownMs.push_back((now - called->second) / 1e6);
+                }
+            },
+            *said);
         screen->show();
     }
 
@@ -342,8 +345,8 @@ LoadRun::Outcome LoadRun::run(const QString& connectionString) const
     // The server's statistics reach pg_stat_database a moment after the fact.
     admin.read(u"select pg_stat_clear_snapshot()"_qs);
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    outcome.deadlocks =
-        scalar(admin, u"select deadlocks from pg_stat_database where datname = current_database()"_qs) - deadlocksBefore;
+    outcome.deadlocks = scalar(admin, u"select deadlocks from pg_stat_database where datname = current_database()"_qs)
+                        - deadlocksBefore;
 
     const QDate today = QDate::currentDate();
     const std::pair<QString, QString> checks[] = {

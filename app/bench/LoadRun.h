@@ -31,11 +31,11 @@ struct LoadRun {
     struct Outcome {
         long records = 0, refusals = 0, taken = 0, journals = 0, lockTimeouts = 0, otherErrors = 0;
         long received = 0, posted = 0, cleared = 0, clearedRecords = 0;
-        long deadlocks = 0;               // the server's own count during the run
+        long deadlocks = 0;   // the server's own count during the run
         double seconds = 0;
-        std::vector<double> recordMs;     // each successful "Запись"
-        std::vector<double> shownMs;      // with `observe`: each record, from its call to its showing
-        QStringList problems;             // checks that failed, and the first errors seen
+        std::vector<double> recordMs;   // each successful "Запись"
+        std::vector<double> shownMs;    // with `observe`: each record, from its call to its showing
+        QStringList problems;           // checks that failed, and the first errors seen
         std::map<QString, long> refusalsByMessage;
     };
 

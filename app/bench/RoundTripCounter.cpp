@@ -63,7 +63,7 @@ bool completesACommand(const std::string& bytes)
     return false;
 }
 
-} // namespace
+}   // namespace
 
 RoundTripCounter::RoundTripCounter(const std::string& serverHost, int serverPort)
     : m_host(serverHost.empty() || serverHost[0] == '/' ? "127.0.0.1" : serverHost), m_serverPort(serverPort)

@@ -28,52 +28,52 @@
 // vizodi_erp_bench --bare-startup is the bare program; vizodi_erp_bench --lists DB
 // measures only the lists against the reader.
 
+#include "ClickToRows.h"
 #include "ConnectionStrings.h"
+#include "CurrentProductionScreen.h"
+#include "CustomerOrdersScreen.h"
 #include "DataModule.h"
 #include "Dataset.h"
 #include "DatasetModel.h"
 #include "DbGrid.h"
 #include "Errors.h"
+#include "FairReader.h"
+#include "FinishedGoodsStockScreen.h"
 #include "GridScreen.h"
 #include "Interaction.h"
-#include "LoadRun.h"
-#include "Recording.h"
-#include "Warehouses.h"
-#include "RoundTripCounter.h"
-#include "Screens.h"
 #include "ItemList.h"
-#include "RawStockScreen.h"
-#include "ShiftRecords.h"
-#include "CustomerOrdersScreen.h"
 #include "ItemsScreen.h"
+#include "LoadRun.h"
+#include "MainWindow.h"
 #include "ProcessCard.h"
 #include "ProcessesScreen.h"
 #include "ProductReserveScreen.h"
 #include "ProductionJournal.h"
-#include "WorkersScreen.h"
-#include "ClickToRows.h"
-#include "CurrentProductionScreen.h"
-#include "FairReader.h"
-#include "MainWindow.h"
-#include "Reports.h"
-#include "FinishedGoodsStockScreen.h"
 #include "ProductionOrdersScreen.h"
 #include "PurchaseRequirementScreen.h"
+#include "RawStockScreen.h"
+#include "Recording.h"
+#include "Reports.h"
 #include "RequirementScreen.h"
+#include "RoundTripCounter.h"
+#include "Screens.h"
+#include "ShiftRecords.h"
+#include "Warehouses.h"
+#include "WorkersScreen.h"
 
+#include "Rows.h"
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QCoreApplication>
 #include <QDate>
+#include <QDateEdit>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
-#include "Rows.h"
 #include <QTextStream>
 #include <QTimer>
 
@@ -83,11 +83,11 @@
 #include <array>
 #include <cstdlib>
 #include <functional>
-#include <optional>
 #include <limits>
 #include <map>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -186,8 +186,8 @@ void fairRead(PGconn* pq, const Statement& st, fair::How how, fair::Rows* keep =
 // with workers in parallel.
 bool parallelPlan(PGconn* pq, const Statement& st, fair::How how)
 {
-    const std::string explained = "explain (format json) "
-                                  + (how == fair::How::Whole ? st.text : "declare x no scroll cursor for " + st.text);
+    const std::string explained =
+        "explain (format json) " + (how == fair::How::Whole ? st.text : "declare x no scroll cursor for " + st.text);
     const fair::Parameters parameters(st.values);
     PGresult* r = PQexecParams(pq, explained.c_str(), int(st.values.texts.size()), st.values.types.data(),
                                parameters.pointers.data(), nullptr, nullptr, 0);
@@ -334,7 +334,9 @@ std::pair<double, double> compareOpen(Dataset& ds, PGconn* pq, const QString& na
         }
     }
     row(name, rows, median(layer), median(plain),
-        prepared ? u"prepared"_qs : parallelPlan(pq, st, how) ? u"PARALLEL"_qs : u"serial"_qs);
+        prepared                    ? u"prepared"_qs
+        : parallelPlan(pq, st, how) ? u"PARALLEL"_qs
+                                    : u"serial"_qs);
     if (rowsOut)
         *rowsOut = rows;
     return {median(layer), median(plain)};
@@ -645,7 +647,7 @@ int difference(const ShiftRows& a, const ShiftRows& b)
     return d;
 }
 
-} // namespace
+}   // namespace
 
 std::pair<JournalTimes, JournalTimes> journal(const Server& server, const QString& oneYear, const QString& fiveYears)
 {
@@ -762,7 +764,8 @@ void historyCost(const Server& server, const QString& database)
         const QByteArray toggle = on ? "enable" : "disable";
         PGresult* tables = PQexec(owner, "select table_name from adm_history.tables");
         for (int i = 0; i < PQntuples(tables); ++i)
-            PQclear(PQexec(owner, "alter table " + QByteArray(PQgetvalue(tables, i, 0)) + ' ' + toggle + " trigger history"));
+            PQclear(PQexec(owner,
+                           "alter table " + QByteArray(PQgetvalue(tables, i, 0)) + ' ' + toggle + " trigger history"));
         PQclear(tables);
     };
     // Twenty rounds, each five records and five receipt lines with the history
@@ -782,7 +785,8 @@ void historyCost(const Server& server, const QString& database)
                     "h.id desc, s.id limit 1"_qs);
                 if (delivery.next())
                     receiptMs[k].push_back(timed([&] {
-                        addReceiptLine(dm, {delivery.value(0).toLongLong(), delivery.value(1).toLongLong(), 4, 100, 50});
+                        addReceiptLine(dm,
+                                       {delivery.value(0).toLongLong(), delivery.value(1).toLongLong(), 4, 100, 50});
                         acceptReceiptLine(dm, firstValue(dm.connection.read(u"select max(id) from stk_stocks.spec_in "
                                                                             "where id_stock_in = :receipt"_qs,
                                                                             {{u"receipt"_qs, delivery.value(0)}}))
@@ -860,7 +864,6 @@ void memory(const Server& server, const QString& database)
         const auto [layer, plain] = compareOpen(items, pq, u"ТМЦ, 200,000 items"_qs, nullptr, ItemList::NameOrder);
         PQfinish(pq);
         ratioGoal(u"the item list ≤ 1.1× the libpq reader at 200,000 items"_qs, layer / plain, 1.1);
-
     }
     std::vector<double> peak[2], resident[2];
     for (int run = 0; run < 3; ++run)
@@ -942,7 +945,7 @@ int bareStartup(int argc, char* argv[])
     return done;
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char* argv[])
 {
@@ -1131,8 +1134,9 @@ int main(int argc, char* argv[])
                    .arg(percentile(f.recordMs, 0.99), 0, 'f', 1)
                    .arg(tail, 0, 'f', 1);
         goal(u"load without think time: nothing lost or doubled, no deadlock"_qs,
-             QStringLiteral("%1 deadlocks, %2").arg(f.deadlocks).arg(f.problems.isEmpty() ? u"checks pass"_qs
-                                                                                          : u"checks failed"_qs),
+             QStringLiteral("%1 deadlocks, %2")
+                 .arg(f.deadlocks)
+                 .arg(f.problems.isEmpty() ? u"checks pass"_qs : u"checks failed"_qs),
              f.deadlocks == 0 && f.problems.isEmpty());
         ratioGoal(u"load without think time: 99th percentile of \"Запись\" ≤ 10× its median"_qs, tail, 10);
         const double perSecond = double(f.records) / f.seconds, quietPerSecond = double(quiet.records) / quiet.seconds;

@@ -2,30 +2,30 @@
 // with a grid can be resized, an editor opens on its first field with
 // "Записать" as the default button, and Qt's own texts read in Russian.
 
-#include "DemoProgram.h"
-#include "Interaction.h"
 #include "DbGrid.h"
+#include "DemoProgram.h"
 #include "EditorScreen.h"
+#include "Interaction.h"
 #include "ProductionOrdersScreen.h"
+#include "RequirementScreen.h"
 #include "ScreenMemory.h"
 #include "SearchField.h"
 #include "Translations.h"
 #include "Widgets.h"
-#include "RequirementScreen.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QPushButton>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
-#include <QToolBar>
 #include <QTest>
+#include <QToolBar>
 
 #include <memory>
 
@@ -77,20 +77,34 @@ void TestComfort::editorsOpenOnTheirFirstField_data()
 {
     QTest::addColumn<QString>("editor");
     QTest::addColumn<QString>("first");
-    QTest::newRow("department") << "TForm31" << "name";
-    QTest::newRow("position") << "TForm27" << "name";
-    QTest::newRow("kind") << "TForm29" << "name";
-    QTest::newRow("counterparty") << "TForm14" << "caption";
-    QTest::newRow("role") << "TForm58" << "caption";
-    QTest::newRow("worker") << "TForm2" << "surname";
-    QTest::newRow("item") << "TForm7" << "name";
-    QTest::newRow("operation type") << "TForm9" << "name";
-    QTest::newRow("order header") << "TForm43" << "counterpartyPick";
-    QTest::newRow("order row") << "TForm44" << "itemPick";
-    QTest::newRow("receipt header") << "TForm39" << "supplier";
-    QTest::newRow("receipt line") << "TForm40" << "itemPick";
-    QTest::newRow("finished-goods receipt") << "TForm54" << "date";
-    QTest::newRow("purchase request") << "TForm61" << "supplierPick";
+    QTest::newRow("department") << "TForm31"
+                                << "name";
+    QTest::newRow("position") << "TForm27"
+                              << "name";
+    QTest::newRow("kind") << "TForm29"
+                          << "name";
+    QTest::newRow("counterparty") << "TForm14"
+                                  << "caption";
+    QTest::newRow("role") << "TForm58"
+                          << "caption";
+    QTest::newRow("worker") << "TForm2"
+                            << "surname";
+    QTest::newRow("item") << "TForm7"
+                          << "name";
+    QTest::newRow("operation type") << "TForm9"
+                                    << "name";
+    QTest::newRow("order header") << "TForm43"
+                                  << "counterpartyPick";
+    QTest::newRow("order row") << "TForm44"
+                               << "itemPick";
+    QTest::newRow("receipt header") << "TForm39"
+                                    << "supplier";
+    QTest::newRow("receipt line") << "TForm40"
+                                  << "itemPick";
+    QTest::newRow("finished-goods receipt") << "TForm54"
+                                            << "date";
+    QTest::newRow("purchase request") << "TForm61"
+                                      << "supplierPick";
 }
 
 void TestComfort::editorsOpenOnTheirFirstField()
@@ -161,17 +175,33 @@ void TestComfort::enterNeverCreates_data()
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("screen");
-    QTest::addColumn<QString>("rows");      // counts what creating would add
-    QTest::addColumn<QString>("onEnter");   // the screen Enter opens, or none
-    QTest::addColumn<QString>("onInsert");  // the screen Ins opens, or none (it creates at once)
-    QTest::newRow("departments") << "Справочники" << "Подразделения" << "TForm30"
-                                 << "select count(*) from cmn_department.department" << "TForm31" << "TForm31";
-    QTest::newRow("positions") << "Справочники" << "Должности" << "TForm26" << "select count(*) from hrms_staffpos.staffpos"
-                               << "TForm27" << "TForm27";
-    QTest::newRow("processes") << "Справочники" << "Техпроцессы" << "TForm4" << "select count(*) from mnf_proc_tech.proc_tech"
-                               << "TForm33" << "TForm33";
-    QTest::newRow("production orders") << "Производство" << "Заявки" << "TForm55"
-                                       << "select count(*) from mnf_app.app_doc" << "" << "";
+    QTest::addColumn<QString>("rows");       // counts what creating would add
+    QTest::addColumn<QString>("onEnter");    // the screen Enter opens, or none
+    QTest::addColumn<QString>("onInsert");   // the screen Ins opens, or none (it creates at once)
+    QTest::newRow("departments") << "Справочники"
+                                 << "Подразделения"
+                                 << "TForm30"
+                                 << "select count(*) from cmn_department.department"
+                                 << "TForm31"
+                                 << "TForm31";
+    QTest::newRow("positions") << "Справочники"
+                               << "Должности"
+                               << "TForm26"
+                               << "select count(*) from hrms_staffpos.staffpos"
+                               << "TForm27"
+                               << "TForm27";
+    QTest::newRow("processes") << "Справочники"
+                               << "Техпроцессы"
+                               << "TForm4"
+                               << "select count(*) from mnf_proc_tech.proc_tech"
+                               << "TForm33"
+                               << "TForm33";
+    QTest::newRow("production orders") << "Производство"
+                                       << "Заявки"
+                                       << "TForm55"
+                                       << "select count(*) from mnf_app.app_doc"
+                                       << ""
+                                       << "";
 }
 
 void TestComfort::enterNeverCreates()
@@ -242,8 +272,7 @@ void TestComfort::keyboardReachesAnOperationsPrice()
         QTest::keyClick(&price, Qt::Key_Return);
     };
     program->menu(u"Справочники"_qs, u"ТМЦ"_qs);
-    QCOMPARE(program->person.shown,
-             (std::vector<QString>{u"TForm3"_qs, u"TForm4"_qs, u"TForm33"_qs, u"TForm10"_qs}));
+    QCOMPARE(program->person.shown, (std::vector<QString>{u"TForm3"_qs, u"TForm4"_qs, u"TForm33"_qs, u"TForm10"_qs}));
     QVERIFY(tabLeftTheGrid);
     QVERIFY2(program->person.messages.empty(), qPrintable(program->person.lastText()));
     QVERIFY(program->db.scalar(u"select price = 9.4 from mnf_operation.operation where id = 2"_qs).toBool());

@@ -1,39 +1,38 @@
 // The shell: version check, login and account rules, main menu, database clear.
 
 #include "BuildStamp.h"
+#include "Connection.h"
+#include "ConnectionStrings.h"
 #include "DataModule.h"
 #include "Dataset.h"
 #include "Errors.h"
 #include "GridScreen.h"
-#include "Dataset.h"
-#include "Connection.h"
-#include "ConnectionStrings.h"
 #include "LoginTarget.h"
-#include "Program.h"
-#include "OutsideProgram.h"
-#include "ScriptedInteraction.h"
-#include "Screens.h"
-#include "MainWindow.h"
 #include "LoginWindow.h"
+#include "MainWindow.h"
+#include "OutsideProgram.h"
 #include "ProductionJournal.h"
+#include "Program.h"
+#include "Screens.h"
+#include "ScriptedInteraction.h"
 #include "TestDatabase.h"
 #include "Widgets.h"
 
 #include <QAction>
-#include <QLabel>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QFileInfo>
+#include <QScopeGuard>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QScopeGuard>
-#include <QSpinBox>
 
 #include <memory>
 
@@ -127,10 +126,14 @@ void TestShell::buildStamp_data()
     QTest::addColumn<QString>("time");
     QTest::addColumn<int>("buildDate");
     QTest::addColumn<int>("buildTime");
-    QTest::newRow("5 March") << "Mar  5 2021" << "08:30:15" << 20210305 << 30615;
-    QTest::newRow("last second of a year") << "Dec 31 2026" << "23:59:59" << 20261231 << 86399;
-    QTest::newRow("midnight") << "Jan  1 2027" << "00:00:00" << 20270101 << 0;
-    QTest::newRow("unreadable") << "Foo 12 2020" << "8.30" << 0 << 0;
+    QTest::newRow("5 March") << "Mar  5 2021"
+                             << "08:30:15" << 20210305 << 30615;
+    QTest::newRow("last second of a year") << "Dec 31 2026"
+                                           << "23:59:59" << 20261231 << 86399;
+    QTest::newRow("midnight") << "Jan  1 2027"
+                              << "00:00:00" << 20270101 << 0;
+    QTest::newRow("unreadable") << "Foo 12 2020"
+                                << "8.30" << 0 << 0;
 }
 
 void TestShell::buildStamp()
@@ -145,8 +148,8 @@ void TestShell::buildStamp()
 
 void TestShell::versionCheck_data()
 {
-    QTest::addColumn<int>("days");       // stored date, days from this build's
-    QTest::addColumn<int>("seconds");    // stored time, seconds from this build's
+    QTest::addColumn<int>("days");      // stored date, days from this build's
+    QTest::addColumn<int>("seconds");   // stored time, seconds from this build's
     QTest::addColumn<bool>("refused");
     QTest::addColumn<bool>("stamped");   // the table now holds this build's stamp
     QTest::newRow("older day") << -1 << 0 << false << true;
@@ -194,25 +197,29 @@ void TestShell::loginTarget_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("connection");
-    QTest::newRow("server and database")
-        << QStringList{u"db1"_qs, u"erp"_qs} << "Сервер: db1, БД: erp" << "VIZODI.ERP (сервер: db1, БД: erp)"
-        << "Подключение к БД отсутствует (сервер: db1, БД: erp)"
-        << "SERVER=db1;PORT=5432;DATABASE=erp;UID=ivanov;PWD={p;w}}};";
+    QTest::newRow("server and database") << QStringList{u"db1"_qs, u"erp"_qs} << "Сервер: db1, БД: erp"
+                                         << "VIZODI.ERP (сервер: db1, БД: erp)"
+                                         << "Подключение к БД отсутствует (сервер: db1, БД: erp)"
+                                         << "SERVER=db1;PORT=5432;DATABASE=erp;UID=ivanov;PWD={p;w}}};";
     // A data source is resolved into its server, port and database; one that
     // is not there is said to be missing (the connection column is empty).
     QTest::newRow("data source") << QStringList{u"vz_login_test"_qs} << "Источник данных: vz_login_test"
                                  << "VIZODI.ERP (Data Source: vz_login_test)"
                                  << "Подключение к БД отсутствует (Data Source: vz_login_test)"
                                  << u"SERVER=%1;PORT=%2;DATABASE=%3;UID=ivanov;PWD={p;w}}};"_qs.arg(
-                                        qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT"), m_loginDatabase);
+                                        qEnvironmentVariable("PGHOST"), qEnvironmentVariable("PGPORT"),
+                                        m_loginDatabase);
     QTest::newRow("unknown data source") << QStringList{u"erp_main"_qs} << "Источник данных: erp_main"
                                          << "VIZODI.ERP (Data Source: erp_main)"
-                                         << "Подключение к БД отсутствует (Data Source: erp_main)" << "";
+                                         << "Подключение к БД отсутствует (Data Source: erp_main)"
+                                         << "";
     QTest::newRow("no arguments") << QStringList{} << "Источник данных: vizodi_erp_dev"
                                   << "VIZODI.ERP (Data Source: vizodi_erp_dev)"
-                                  << "Подключение к БД отсутствует (Data Source: vizodi_erp_dev)" << "";
+                                  << "Подключение к БД отсутствует (Data Source: vizodi_erp_dev)"
+                                  << "";
     QTest::newRow("empty second argument") << QStringList{u"db1"_qs, u""_qs} << "Сервер: db1, БД: "
-                                           << "VIZODI.ERP (Data Source: )" << "Подключение к БД отсутствует (Data Source: )"
+                                           << "VIZODI.ERP (Data Source: )"
+                                           << "Подключение к БД отсутствует (Data Source: )"
                                            << "";
 }
 
@@ -242,13 +249,12 @@ void TestShell::loginShowsTheMainWindow()
     program->login->show();   // showing it activates it, with or without a window manager
     QTRY_VERIFY(program->login->windowTitle().startsWith(u"Авторизация (build: "_qs));
     QCOMPARE(child<QLabel>(*program->login, u"topLine"_qs).text(), u"Источник данных: vz_login_test"_qs);
-    QCOMPARE(program->login->windowTitle(),
-             u"Авторизация (build: %1.%2)"_qs.arg(BuildStamp::ofThisProgram().date).arg(BuildStamp::ofThisProgram().time));
+    QCOMPARE(
+        program->login->windowTitle(),
+        u"Авторизация (build: %1.%2)"_qs.arg(BuildStamp::ofThisProgram().date).arg(BuildStamp::ofThisProgram().time));
 
     QString caption;
-    person.screens[u"TForm1"_qs] = [&](QDialog& main) {
-        caption = main.windowTitle();
-    };
+    person.screens[u"TForm1"_qs] = [&](QDialog& main) { caption = main.windowTitle(); };
     logIn(u"  director "_qs, u"director"_qs);
 
     QCOMPARE(person.shown, std::vector<QString>{u"TForm1"_qs});
@@ -355,7 +361,8 @@ void TestShell::accountRules()
     const MainWindow& main = *program->mainWindow;
     for (const QString& entry : {u"Справочники"_qs, u"Табель по времени"_qs, u"Отчеты"_qs})
         QVERIFY2(main.topCommand(entry)->isEnabled() == reference, qPrintable(entry));
-    for (const QString& entry : {u"Снабжение"_qs, u"Склады"_qs, u"Производство"_qs, u"Маркетинг"_qs, u"База"_qs, u"Выход"_qs})
+    for (const QString& entry :
+         {u"Снабжение"_qs, u"Склады"_qs, u"Производство"_qs, u"Маркетинг"_qs, u"База"_qs, u"Выход"_qs})
         QVERIFY(main.topCommand(entry)->isEnabled());
     QVERIFY(main.command(u"База"_qs, u"Очистить базу"_qs)->isEnabled());
     QCOMPARE(main.command(u"База"_qs, u"Организация…"_qs)->isEnabled(), administrator);
@@ -368,8 +375,8 @@ void TestShell::accountRules()
     ProductionJournal& journal = program->screens->get<ProductionJournal>();
     for (const QString& name : {u"add"_qs, u"edit"_qs, u"remove"_qs, u"accept"_qs})
         QCOMPARE(journal.findChild<QWidget*>(name)->isEnabled(), records);
-    for (const QString& name : {u"shift1"_qs, u"shift2"_qs, u"shift3"_qs, u"shift4"_qs, u"date"_qs, u"dayOff"_qs,
-                                u"refresh"_qs, u"grid"_qs})
+    for (const QString& name :
+         {u"shift1"_qs, u"shift2"_qs, u"shift3"_qs, u"shift4"_qs, u"date"_qs, u"dayOff"_qs, u"refresh"_qs, u"grid"_qs})
         QCOMPARE(journal.findChild<QWidget*>(name)->isEnabled(), browsing);
     QVERIFY(journal.findChild<QWidget*>(u"orders"_qs)->isEnabled());
 }
@@ -424,7 +431,7 @@ const ScreenEntry& entryOf(const QString& menu, const QString& item)
     qFatal("no entry %s → %s", qPrintable(menu), qPrintable(item));
 }
 
-} // namespace
+}   // namespace
 
 void TestShell::menuOpensEachScreenOnItsDataset_data()
 {
@@ -482,7 +489,8 @@ void TestShell::everyVisibleMenuEntryOpensItsScreen()
         QCOMPARE(person.shown[0], program->screens->of(entry).objectName());
         for (QDialog* screen : program->screens->all())
             if (auto* grid = qobject_cast<GridScreen*>(screen))
-                QVERIFY2(!grid->dataset().isOpen(), qPrintable(name + u" leaves "_qs + grid->objectName() + u" open"_qs));
+                QVERIFY2(!grid->dataset().isOpen(),
+                         qPrintable(name + u" leaves "_qs + grid->objectName() + u" open"_qs));
         ++entries;
     }
     QVERIFY(entries > 20);
@@ -494,11 +502,11 @@ void TestShell::everyListOpensOnTheDemoData()
 {
     startProgram({});
     const std::map<QString, int> rows = {
-        {u"WorkersScreen"_qs, 12},       {u"DepartmentsScreen"_qs, 7},   {u"PositionsScreen"_qs, 8},
-        {u"NomenclatureKindsScreen"_qs, 5}, {u"RolesScreen"_qs, 6},      {u"RoleAdministrationScreen"_qs, 6},
-        {u"CounterpartiesScreen"_qs, 5},  {u"ItemsScreen"_qs, 10},        {u"ProcessesScreen"_qs, 3},
-        {u"OperationTypesScreen"_qs, 7}, {u"RawStockScreen"_qs, 5},      {u"RawReceiptsScreen"_qs, 2},
-        {u"RequirementScreen"_qs, 5},     {u"CustomerOrdersScreen"_qs, 3}, {u"ProductReserveScreen"_qs, 2},
+        {u"WorkersScreen"_qs, 12},          {u"DepartmentsScreen"_qs, 7},    {u"PositionsScreen"_qs, 8},
+        {u"NomenclatureKindsScreen"_qs, 5}, {u"RolesScreen"_qs, 6},          {u"RoleAdministrationScreen"_qs, 6},
+        {u"CounterpartiesScreen"_qs, 5},    {u"ItemsScreen"_qs, 10},         {u"ProcessesScreen"_qs, 3},
+        {u"OperationTypesScreen"_qs, 7},    {u"RawStockScreen"_qs, 5},       {u"RawReceiptsScreen"_qs, 2},
+        {u"RequirementScreen"_qs, 5},       {u"CustomerOrdersScreen"_qs, 3}, {u"ProductReserveScreen"_qs, 2},
     };
     int counted = 0;
     for (const ScreenEntry& entry : screenTable()) {
@@ -547,21 +555,28 @@ void TestShell::escapeAndExitCloseTheMainWindow()
 
 namespace {
 
-const QStringList dayToDay = {u"mnf_app.app_doc"_qs, u"mnf_app.app_spec"_qs, u"mnf_proc_tech.tp_operation"_qs,
-                              u"accounts_dep.smena"_qs, u"accounts_dep.h_tabel"_qs, u"accounts_dep.person_temp"_qs,
-                              u"stk_stocks.stock"_qs, u"stk_stocks.stock_in"_qs, u"stk_stocks.spec_in"_qs,
-                              u"stk_stocks.spec_out"_qs, u"stk_purchase.purchase_doc"_qs};
-const QStringList reference = {u"cmn_contractor.person"_qs, u"cmn_contractor.jur_person"_qs,
-                               u"cmn_department.department"_qs, u"hrms_staffpos.staffpos"_qs, u"adm_role.roles"_qs,
-                               u"cmn_inventory_items.inventory_items"_qs, u"mnf_operation.operation_type"_qs,
-                               u"mnf_operation.operation"_qs, u"mnf_proc_tech.proc_tech"_qs};
+const QStringList dayToDay = {
+    u"mnf_app.app_doc"_qs,     u"mnf_app.app_spec"_qs,         u"mnf_proc_tech.tp_operation"_qs,
+    u"accounts_dep.smena"_qs,  u"accounts_dep.h_tabel"_qs,     u"accounts_dep.person_temp"_qs,
+    u"stk_stocks.stock"_qs,    u"stk_stocks.stock_in"_qs,      u"stk_stocks.spec_in"_qs,
+    u"stk_stocks.spec_out"_qs, u"stk_purchase.purchase_doc"_qs};
+const QStringList reference = {u"cmn_contractor.person"_qs,
+                               u"cmn_contractor.jur_person"_qs,
+                               u"cmn_department.department"_qs,
+                               u"hrms_staffpos.staffpos"_qs,
+                               u"adm_role.roles"_qs,
+                               u"cmn_inventory_items.inventory_items"_qs,
+                               u"mnf_operation.operation_type"_qs,
+                               u"mnf_operation.operation"_qs,
+                               u"mnf_proc_tech.proc_tech"_qs};
 
-} // namespace
+}   // namespace
 
 void TestShell::clearDatabaseEmptiesDayToDayTables()
 {
     startProgram({});
-    db->exec(u"insert into accounts_dep.person_temp (id_smena, id_person) select min(id), 5 from accounts_dep.smena"_qs);
+    db->exec(
+        u"insert into accounts_dep.person_temp (id_smena, id_person) select min(id), 5 from accounts_dep.smena"_qs);
 
     // Asked first, "Нет" keeps everything.
     person.answers = {false};
@@ -578,7 +593,8 @@ void TestShell::clearDatabaseEmptiesDayToDayTables()
     program->mainWindow->command(u"База"_qs, u"Очистить базу"_qs)->trigger();
     QCOMPARE(person.messages.size(), size_t(3));
     QVERIFY2(person.messages[2].kind == u"information"_qs, qPrintable(person.lastText()));
-    QVERIFY2(person.lastText().startsWith(u"База очищена.\nРезервная копия записана: %1"_qs.arg(dir.filePath(u"before.backup"_qs))),
+    QVERIFY2(person.lastText().startsWith(
+                 u"База очищена.\nРезервная копия записана: %1"_qs.arg(dir.filePath(u"before.backup"_qs))),
              qPrintable(person.lastText()));
     QVERIFY(QFileInfo(dir.filePath(u"before.backup"_qs)).size() > 1000);
     for (const QString& table : dayToDay)
@@ -592,7 +608,8 @@ void TestShell::clearDatabaseFailureChangesNothing()
     startProgram({});
     // The last statement fails: stk_purchase has no table left to empty.
     db->execAsOwner(u"drop table stk_purchase.purchase_doc"_qs);
-    db->exec(u"insert into accounts_dep.person_temp (id_smena, id_person) select min(id), 5 from accounts_dep.smena"_qs);
+    db->exec(
+        u"insert into accounts_dep.person_temp (id_smena, id_person) select min(id), 5 from accounts_dep.smena"_qs);
     QStringList before;
     for (const QString& table : dayToDay.mid(0, dayToDay.size() - 1))
         before << db->scalar(u"select count(*) from "_qs + table).toString();
@@ -638,9 +655,9 @@ void TestShell::aBackupIsRestoredRowForRow()
     QTemporaryDir dir;
     const QString file = dir.filePath(u"copy.backup"_qs);
     const QString restored = m_loginDatabase + u"_restored"_qs;
-    const QString owner = odbc::driverConnectionString(qEnvironmentVariable("PGHOST"), u"postgres"_qs,
-                                                       qEnvironmentVariable("PGUSER"), qEnvironmentVariable("PGPASSWORD"),
-                                                       qEnvironmentVariableIntValue("PGPORT"));
+    const QString owner =
+        odbc::driverConnectionString(qEnvironmentVariable("PGHOST"), u"postgres"_qs, qEnvironmentVariable("PGUSER"),
+                                     qEnvironmentVariable("PGPASSWORD"), qEnvironmentVariableIntValue("PGPORT"));
     const auto dropRestored = qScopeGuard([&] {
         Connection server(u"drop_restored"_qs);
         server.open(owner);
@@ -656,7 +673,8 @@ void TestShell::aBackupIsRestoredRowForRow()
         click(dialog, u"restore"_qs);
     };
     program->mainWindow->command(u"База"_qs, u"Восстановить…"_qs)->trigger();
-    QVERIFY2(person.lastText().startsWith(u"Копия восстановлена в новую базу "_qs + restored), qPrintable(person.lastText()));
+    QVERIFY2(person.lastText().startsWith(u"Копия восстановлена в новую базу "_qs + restored),
+             qPrintable(person.lastText()));
 
     // Every table, row for row; the note of the backup itself came after it,
     // and the copy names its own group of logins.
@@ -709,13 +727,13 @@ void TestShell::aWorkstationIsSetUpFromTheLoginWindow()
         click(setup, u"save"_qs);
     };
     QVERIFY2(program->start(), qPrintable(person.lastText()));
-    QCOMPARE(said, (QStringList{QString::fromUtf8(WrongLogin),
-                                u"Подключение к базе %1 на сервере %2 установлено."_qs.arg(
-                                    m_loginDatabase, qEnvironmentVariable("PGHOST"))}));
+    QCOMPARE(said,
+             (QStringList{QString::fromUtf8(WrongLogin), u"Подключение к базе %1 на сервере %2 установлено."_qs.arg(
+                                                             m_loginDatabase, qEnvironmentVariable("PGHOST"))}));
     QFile written(ini);
     QVERIFY(written.open(QIODevice::ReadOnly));
-    QVERIFY(written.permissions() == (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
-                                      | QFileDevice::WriteUser));
+    QVERIFY(written.permissions()
+            == (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser));
     QVERIFY(QString::fromUtf8(written.readAll()).contains(u"[vizodi_erp_dev]"_qs));
     // The driver manager reads it: isql connects through the data source alone.
     const auto isql = OutsideProgram::run(u"isql"_qs, {u"-b"_qs, u"vizodi_erp_dev"_qs}, "select count(*) from ver\n");

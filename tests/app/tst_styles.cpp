@@ -29,8 +29,8 @@ void TestStyles::styleFile_data()
                                       << QByteArray("\nOnyx Blue\nWindows\n");
     QTest::newRow("a style") << true << QByteArray("Onyx Blue\nsomething else\n") << "Onyx Blue"
                              << QByteArray("Onyx Blue\nsomething else\n");
-    QTest::newRow("unknown style kept in the file") << true << QByteArray("Aqua Graphite\n") << "Aqua Graphite"
-                                                    << QByteArray("Aqua Graphite\n");
+    QTest::newRow("unknown style kept in the file")
+        << true << QByteArray("Aqua Graphite\n") << "Aqua Graphite" << QByteArray("Aqua Graphite\n");
 }
 
 void TestStyles::styleFile()

@@ -97,8 +97,8 @@ void TestConnection::builtRowsKeepEveryValue_data()
     QTest::addColumn<QVariant>("day");
     QTest::addColumn<QString>("stored");   // amount | day, as the server holds them
     QTest::newRow("nothing") << QVariant() << QVariant() << "-|-";
-    QTest::newRow("a negative of four places") << QVariant::fromValue(*Decimal::parse(u"-12.3456"))
-                                               << QVariant(QDate(2024, 2, 29)) << "-12.3456|2024-02-29";
+    QTest::newRow("a negative of four places")
+        << QVariant::fromValue(*Decimal::parse(u"-12.3456")) << QVariant(QDate(2024, 2, 29)) << "-12.3456|2024-02-29";
     QTest::newRow("a whole number") << QVariant(42) << QVariant(QDate(1999, 12, 31)) << "42.0000|1999-12-31";
 }
 
@@ -135,9 +135,7 @@ void TestConnection::failedStatementRollsBackTheWholeOperation()
     QVERIFY(!dm->connection.inTransaction());
 
     // The connection is usable again, and a whole operation is kept.
-    dm->atomically([&] {
-        dm->connection.write(u"insert into notes(body, amount) values('kept', 29486.6910)"_qs);
-    });
+    dm->atomically([&] { dm->connection.write(u"insert into notes(body, amount) values('kept', 29486.6910)"_qs); });
     QCOMPARE(db->scalar(u"select amount::text from notes"_qs).toString(), u"29486.6910"_qs);
 }
 
@@ -204,13 +202,13 @@ void TestConnection::connectionStringValuesCannotAddOptions()
 void TestConnection::batchRunsWholeOrNotAtAll()
 {
     QVERIFY(sql::isBatch(u"set a = 1; select 2"_qs));
-    for (const QString& single : {u"select 'a;b'"_qs, u"select 1; "_qs, u"select 1 -- ; select 2\n"_qs,
-                                  u"select 1 /* ; */ + 2"_qs, u"select \"x;y\" from t"_qs,
-                                  u"do $f$ begin perform 1; end $f$"_qs, u"do $$ begin perform 1; end $$"_qs})
+    for (const QString& single :
+         {u"select 'a;b'"_qs, u"select 1; "_qs, u"select 1 -- ; select 2\n"_qs, u"select 1 /* ; */ + 2"_qs,
+          u"select \"x;y\" from t"_qs, u"do $f$ begin perform 1; end $f$"_qs, u"do $$ begin perform 1; end $$"_qs})
         QVERIFY2(!sql::isBatch(single), qPrintable(single));
 
     QVERIFY_THROWS_EXCEPTION(DbError, dm->connection.write(u"insert into notes(body) values('first'); "
-                                                          "insert into notes(body) values(null)"_qs));
+                                                           "insert into notes(body) values(null)"_qs));
     QCOMPARE(count(u"notes"_qs), 0);
     dm->connection.write(u"insert into notes(body) values('a;b'); insert into notes(body) values('c')"_qs);
     QCOMPARE(count(u"notes"_qs), 2);
@@ -290,7 +288,7 @@ void TestConnection::failuresReadAlikeInEitherLanguage()
         const char* what;
         std::function<void()> action;
         Kind kind;
-        const char* message;      // the person's words; none: the server's own
+        const char* message;   // the person's words; none: the server's own
         const char* constraint;
     };
     const Case cases[] = {
@@ -324,10 +322,10 @@ void TestConnection::failuresReadAlikeInEitherLanguage()
          },
          Kind::Refused, "Такой табельный номер уже есть у другого работника.", ""},
         {"a routine of the books refusing",
-         [&] { dm->connection.call(u"select public.erp_delete('adm_role.roles', 999)"_qs); },
-         Kind::Refused, nullptr, ""},
-        {"a statement the server cannot do",
-         [&] { dm->connection.read(u"select 1 / 0"_qs); }, Kind::Other, nullptr, ""},
+         [&] { dm->connection.call(u"select public.erp_delete('adm_role.roles', 999)"_qs); }, Kind::Refused, nullptr,
+         ""},
+        {"a statement the server cannot do", [&] { dm->connection.read(u"select 1 / 0"_qs); }, Kind::Other, nullptr,
+         ""},
     };
     for (const Case& c : cases) {
         try {
@@ -353,8 +351,8 @@ void TestConnection::aServerAwayIsSaidUntilItIsBack()
 {
     RoundTripCounter relay(qEnvironmentVariable("PGHOST").toStdString(), qEnvironmentVariableIntValue("PGPORT"));
     Connection workstation(u"workstation"_qs);
-    workstation.open(odbc::driverConnectionString(u"127.0.0.1"_qs, db->name(), u"erp_tester"_qs, u"erp_tester"_qs,
-                                                  relay.port()));
+    workstation.open(
+        odbc::driverConnectionString(u"127.0.0.1"_qs, db->name(), u"erp_tester"_qs, u"erp_tester"_qs, relay.port()));
     db->exec(u"insert into notes (id, body) values (1, 'held')"_qs);
     Connection other(u"other"_qs);
     other.open(db->connectionString());

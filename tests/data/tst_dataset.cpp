@@ -7,8 +7,8 @@
 #include "Errors.h"
 #include "TestDatabase.h"
 
-#include <QSignalSpy>
 #include "Rows.h"
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -105,12 +105,18 @@ void TestDataset::sortsAsSortTextSays_data()
 {
     QTest::addColumn<QString>("sort");
     QTest::addColumn<QString>("ids");
-    QTest::newRow("russian alphabet, case aside") << "name ASC" << "2,3,4,5,1,6";
-    QTest::newRow("descending") << "name DESC" << "6,1,5,4,3,2";
-    QTest::newRow("numbers by value, NULL first") << "qty" << "3,2,5,6,1,4";
-    QTest::newRow("two keys") << "price DESC, name ASC" << "2,5,6,4,1,3";
-    QTest::newRow("dates, NULL first") << "made, id DESC" << "3,6,5,2,4,1";
-    QTest::newRow("query order again") << "" << "1,2,3,4,5,6";
+    QTest::newRow("russian alphabet, case aside") << "name ASC"
+                                                  << "2,3,4,5,1,6";
+    QTest::newRow("descending") << "name DESC"
+                                << "6,1,5,4,3,2";
+    QTest::newRow("numbers by value, NULL first") << "qty"
+                                                  << "3,2,5,6,1,4";
+    QTest::newRow("two keys") << "price DESC, name ASC"
+                              << "2,5,6,4,1,3";
+    QTest::newRow("dates, NULL first") << "made, id DESC"
+                                       << "3,6,5,2,4,1";
+    QTest::newRow("query order again") << ""
+                                       << "1,2,3,4,5,6";
 }
 
 void TestDataset::sortsAsSortTextSays()
@@ -131,7 +137,7 @@ void TestDataset::filtersByPrefixAndBack()
     goods->setFilter(Dataset::startsWith(u"name"_qs, u"е"_qs));
     QCOMPARE(column(*goods, u"name"_qs), QStringList({u"Ель"_qs}));   // "ё" is its own letter
 
-    goods->setFilter(Dataset::startsWith(u"name"_qs, u"o'"_qs));      // a quote typed in a search field
+    goods->setFilter(Dataset::startsWith(u"name"_qs, u"o'"_qs));   // a quote typed in a search field
     QCOMPARE(column(*goods, u"name"_qs), QStringList({u"O'Neil"_qs}));
 
     goods->setFilter(Dataset::contains(u"name"_qs, u"'; drop"_qs));
@@ -156,7 +162,7 @@ void TestDataset::rowNumberSurvivesReopen()
 
     db->exec(u"delete from goods where id > 3"_qs);
     goods->reopen();
-    goods->setCurrentRow(remembered);          // fewer rows than the number: the last one
+    goods->setCurrentRow(remembered);   // fewer rows than the number: the last one
     QCOMPARE(goods->integer(u"id"_qs), 3);
     QVERIFY(!goods->next());
     QCOMPARE(goods->currentRow(), 1);
@@ -181,13 +187,14 @@ void TestDataset::locatesByKey()
     QCOMPARE(goods->currentRow(), 2);
 
     goods->setFilter(Dataset::startsWith(u"name"_qs, u"Я"_qs));
-    QVERIFY(!goods->locate(u"id"_qs, 3));     // only visible rows are found
+    QVERIFY(!goods->locate(u"id"_qs, 3));   // only visible rows are found
 }
 
 void TestDataset::bindsNamedParameters()
 {
-    Dataset ds(dm->connection, u"by_name"_qs,
-               u"select id, price::t_money as p, ':skip' as lit from goods where name = :Name or made = :DAY order by id"_qs);
+    Dataset ds(
+        dm->connection, u"by_name"_qs,
+        u"select id, price::t_money as p, ':skip' as lit from goods where name = :Name or made = :DAY order by id"_qs);
     ds.setParam(u"name"_qs, u"O'Neil"_qs);
     ds.setParam(u"day"_qs, QDate(2024, 1, 5));
     ds.open();
@@ -201,7 +208,8 @@ void TestDataset::bindsNamedParameters()
 
 void TestDataset::namesRepeatedColumns()
 {
-    Dataset ds(dm->connection, u"twice"_qs, u"select g.id, g.name, h.id from goods g, goods h where h.id = g.id + 1 order by 1"_qs);
+    Dataset ds(dm->connection, u"twice"_qs,
+               u"select g.id, g.name, h.id from goods g, goods h where h.id = g.id + 1 order by 1"_qs);
     ds.open();
     QCOMPARE(ds.columnName(2), u"id_1"_qs);
     QCOMPARE(ds.integer(u"id"_qs), 1);

@@ -3,8 +3,8 @@
 // no statement of the program is glued together from values.
 
 #include "DataModule.h"
-#include "OutsideProgram.h"
 #include "ItemList.h"
+#include "OutsideProgram.h"
 #include "ProcessesScreen.h"
 #include "ShiftRecords.h"
 #include "TestDatabase.h"
@@ -26,7 +26,7 @@ inline constexpr char proc_tech[] =
 inline constexpr char smena[] =
     R"(select smena.id, smena.data, smena.smena, smena.i_id, smena.o_id, smena.w_id, smena.cena,person.s_caption fio, ii1.marka, ot.s_caption vid_oper, (SELECT (CASE id_state WHEN 0 THEN 'Готовая продукция' ELSE 'Заготовки' END)) as nmn, o.id, smena.kol_vo, smena.brak, round((kol_vo::numeric-brak::numeric)*smena.cena::numeric, 2) as summa, smena.prize,time, smena.ok, date(vvod) as vvod, smena.id_doc, smena.id_doc_item, smena.f_gds_qty_use, smena.id_gds_use, smena.id_cons_use, ii.marka as s_caption_color from cmn_contractor.person person,cmn_inventory_items.inventory_items ii1, mnf_operation.operation o,accounts_dep.smena, mnf_operation.operation_type ot, mnf_app.app_spec as2, cmn_inventory_items.inventory_items ii where smena.i_id=ii1.id and smena.o_id=o.id and ii.id = as2.id_ral and as2.id_ii = ii1.id and as2.id=smena.id_doc_item and o.id_type=ot.id and smena.smena=%1 and smena.data=:data and ok!=:OK and smena.w_id= person.id order by  ii1.marka, fio,ot.s_caption, o.id)";
 
-} // namespace before
+}   // namespace before
 
 class TestStatements : public QObject {
     Q_OBJECT
@@ -98,18 +98,21 @@ void TestStatements::rewrittenStatementsReturnTheSameRows()
 {
     QFETCH(bool, generated);
     if (generated) {
-        const auto psql = OutsideProgram::run(u"psql"_qs, {u"-X"_qs, u"-q"_qs, u"-o"_qs, u"/dev/null"_qs, u"-v"_qs, u"ON_ERROR_STOP=1"_qs,
-                                u"-v"_qs, u"items=300"_qs, u"-v"_qs, u"years=1"_qs, u"-d"_qs, db->name(), u"-f"_qs,
-                                QStringLiteral(VZ_SOURCE_DIR "/db/bench/generate.sql")},
-                                              {}, 300000);
+        const auto psql =
+            OutsideProgram::run(u"psql"_qs,
+                                {u"-X"_qs, u"-q"_qs, u"-o"_qs, u"/dev/null"_qs, u"-v"_qs, u"ON_ERROR_STOP=1"_qs,
+                                 u"-v"_qs, u"items=300"_qs, u"-v"_qs, u"years=1"_qs, u"-d"_qs, db->name(), u"-f"_qs,
+                                 QStringLiteral(VZ_SOURCE_DIR "/db/bench/generate.sql")},
+                                {}, 300000);
         QVERIFY2(psql.succeeded(), qPrintable(psql.failure()));
         QVERIFY(db->scalar(u"select count(*) from accounts_dep.smena"_qs).toInt() > 1000);
     }
     // A record whose item is not its order row's item: both statements leave it out.
-    db->exec(u"insert into accounts_dep.smena (w_id, i_id, o_id, cena, kol_vo, brak, data, smena, time, ok, id_doc, id_doc_item) "
-             "select s.w_id, (select min(id) from cmn_inventory_items.inventory_items where id <> s.i_id and id > 0), "
-             "s.o_id, s.cena, 1, 0, s.data, s.smena, 1, 'no', s.id_doc, s.id_doc_item from accounts_dep.smena s "
-             "order by s.id limit 1"_qs);
+    db->exec(
+        u"insert into accounts_dep.smena (w_id, i_id, o_id, cena, kol_vo, brak, data, smena, time, ok, id_doc, id_doc_item) "
+        "select s.w_id, (select min(id) from cmn_inventory_items.inventory_items where id <> s.i_id and id > 0), "
+        "s.o_id, s.cena, 1, 0, s.data, s.smena, 1, 'no', s.id_doc, s.id_doc_item from accounts_dep.smena s "
+        "order by s.id limit 1"_qs);
     compareAll();
 }
 
@@ -122,8 +125,8 @@ void TestStatements::noStatementIsGluedFromValues()
         uR"((?:u|QStringLiteral\()?"(?:[^"\\\n]|\\.)*\b(?:select|insert into|update|delete from|where|values)\b(?:[^"\\\n]|\\.)*"(?:_qs|\))?)"_qs,
         QRegularExpression::CaseInsensitiveOption);
     QStringList glued;
-    for (const char* folder : {"app", "data", "ui", "reference", "technology", "production", "orders", "warehouses",
-                               "supply", "reports"}) {
+    for (const char* folder :
+         {"app", "data", "ui", "reference", "technology", "production", "orders", "warehouses", "supply", "reports"}) {
         QDirIterator files(QStringLiteral(VZ_SOURCE_DIR "/") + QLatin1String(folder), {u"*.cpp"_qs, u"*.h"_qs},
                            QDir::Files, QDirIterator::Subdirectories);
         while (files.hasNext()) {

@@ -14,12 +14,12 @@
 
 #include "DataModule.h"
 #include "Errors.h"
+#include "Headers.h"
 #include "Orders.h"
 #include "Recording.h"
-#include "StockDocuments.h"
 #include "RowVersion.h"
-#include "Headers.h"
 #include "RowWrites.h"
+#include "StockDocuments.h"
 #include "TestDatabase.h"
 #include "Warehouses.h"
 #include "Workstations.h"
@@ -49,10 +49,11 @@ const std::map<QString, Operation>& operations()
         {u"take"_qs,
          [](DataModule& ws, int) {
              // An item is once in an order: each row comes in an order of its own.
-             const long long row = number(ws, u"with o as (insert into mnf_app.app_doc (id_jur_person, id_person) "
-                                               "values (1, 10) returning id) insert into mnf_app.app_spec (id_app_doc, "
-                                               "id_ii, cnt, id_ral, id_gds, price, cost_price, id_proc_tech) select o.id, "
-                                               "9, 1, 0, 3, 1800, 1150, 3 from o returning id"_qs);
+             const long long row =
+                 number(ws, u"with o as (insert into mnf_app.app_doc (id_jur_person, id_person) "
+                            "values (1, 10) returning id) insert into mnf_app.app_spec (id_app_doc, "
+                            "id_ii, cnt, id_ral, id_gds, price, cost_price, id_proc_tech) select o.id, "
+                            "9, 1, 0, 3, 1800, 1150, 3 from o returning id"_qs);
              takeIntoWork(ws, row);
          }},
         {u"choose"_qs,
@@ -69,8 +70,17 @@ const std::map<QString, Operation>& operations()
          }},
         {u"record"_qs,
          [](DataModule& ws, int) {
-             recordWork(ws, {.worker = 3, .item = 9, .operation = 8, .process = 3, .order = 1, .orderRow = 2,
-                             .price = 14, .quantity = 1, .rejects = 0, .hours = 1, .date = QDate::currentDate(),
+             recordWork(ws, {.worker = 3,
+                             .item = 9,
+                             .operation = 8,
+                             .process = 3,
+                             .order = 1,
+                             .orderRow = 2,
+                             .price = 14,
+                             .quantity = 1,
+                             .rejects = 0,
+                             .hours = 1,
+                             .date = QDate::currentDate(),
                              .shift = 1});
          }},
         {u"clear"_qs, [](DataModule& ws, int) { clearWorks(ws, 2); }},
@@ -125,7 +135,7 @@ bool expected(const QString& outcome)
     return false;
 }
 
-} // namespace
+}   // namespace
 
 class TestBooks : public QObject {
     Q_OBJECT
@@ -142,15 +152,16 @@ private:
     // out, less what receipts brought in.  Constant while the books balance.
     QString materialBalance()
     {
-        return text(u"select string_agg(id || ':' || trim_scale(held + taken + painted - received), ' ' order by id) from ("
-                    "select ii.id, (select coalesce(sum(count), 0) from stk_stocks.stock where id_ii = ii.id) as held, "
-                    "(select coalesce(sum(f_gds_qty_use), 0) from accounts_dep.smena where id_gds_use = ii.id and "
-                    "id_cons_use <> 0) as taken, (select coalesce(sum(l.cnt_gds), 0) from stk_stocks.spec_out l join "
-                    "mnf_app.app_spec a on a.id = l.id_app_spec where l.accept and l.id_gds = a.id_ral and "
-                    "l.id_gds = ii.id) as painted, (select coalesce(sum(cnt_gds), 0) from stk_stocks.spec_in where "
-                    "accept and id_app_spec is null and id_gds = ii.id) + (select coalesce(sum(l.diff), 0) from "
-                    "stk_stocks.stock_count_line l where l.id_ii = ii.id) as received from "
-                    "cmn_inventory_items.inventory_items ii where ii.id between 1 and 5) b"_qs);
+        return text(
+            u"select string_agg(id || ':' || trim_scale(held + taken + painted - received), ' ' order by id) from ("
+            "select ii.id, (select coalesce(sum(count), 0) from stk_stocks.stock where id_ii = ii.id) as held, "
+            "(select coalesce(sum(f_gds_qty_use), 0) from accounts_dep.smena where id_gds_use = ii.id and "
+            "id_cons_use <> 0) as taken, (select coalesce(sum(l.cnt_gds), 0) from stk_stocks.spec_out l join "
+            "mnf_app.app_spec a on a.id = l.id_app_spec where l.accept and l.id_gds = a.id_ral and "
+            "l.id_gds = ii.id) as painted, (select coalesce(sum(cnt_gds), 0) from stk_stocks.spec_in where "
+            "accept and id_app_spec is null and id_gds = ii.id) + (select coalesce(sum(l.diff), 0) from "
+            "stk_stocks.stock_count_line l where l.id_ii = ii.id) as received from "
+            "cmn_inventory_items.inventory_items ii where ii.id between 1 and 5) b"_qs);
     }
 
     std::unique_ptr<DataModule> dm;

@@ -60,9 +60,10 @@ void TestHistory::as(const QString& login, const QString& statements)
 
 QStringList TestHistory::historyOf(const QString& table, long long row)
 {
-    return db->scalar(u"select string_agg(concat_ws(' ', action, login, before, after), '|' order by id) from "
-                      "adm_history.changes where table_name = '%1' and row_id = %2"_qs.arg(table)
-                          .arg(row))
+    return db
+        ->scalar(u"select string_agg(concat_ws(' ', action, login, before, after), '|' order by id) from "
+                 "adm_history.changes where table_name = '%1' and row_id = %2"_qs.arg(table)
+                     .arg(row))
         .toString()
         .split(u'|', Qt::SkipEmptyParts);
 }
@@ -99,10 +100,11 @@ void TestHistory::theStorekeepersChangesAreHis()
     as(u"sklad"_qs, u"select mnf_app.take_into_work(3)"_qs);
     // Each row's last change, after the demo data's insert.
     QCOMPARE(historyOf(u"stk_stocks.spec_in"_qs, 6).last(), u"U sklad {\"accept\": false} {\"accept\": true}"_qs);
-    QCOMPARE(db->scalar(u"select string_agg(distinct login, ' ') from adm_history.changes where table_name = "
-                        "'stk_stocks.stock' and id > (select max(id) from adm_history.changes where login <> 'sklad')"_qs)
-                 .toString(),
-             u"sklad"_qs);
+    QCOMPARE(
+        db->scalar(u"select string_agg(distinct login, ' ') from adm_history.changes where table_name = "
+                   "'stk_stocks.stock' and id > (select max(id) from adm_history.changes where login <> 'sklad')"_qs)
+            .toString(),
+        u"sklad"_qs);
     const QString row = historyOf(u"mnf_app.app_spec"_qs, 3).last();
     QVERIFY2(row.startsWith(u"U sklad {"_qs) && row.contains(u"\"state\": 0"_qs), qPrintable(row));
     QCOMPARE(db->scalar(u"select string_agg(caption || ': ' || was || ' → ' || became, '; ') from "
@@ -120,29 +122,42 @@ void TestHistory::everyBookKeepsItsHistory_data()
     QTest::addColumn<QString>("statement");   // run by the director
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("action");
-    QTest::newRow("department") << "select public.erp_save('cmn_department.department', 0, '{\"s_caption\": \"Склад 2\"}')"
-                                << "cmn_department.department" << "I";
+    QTest::newRow("department")
+        << "select public.erp_save('cmn_department.department', 0, '{\"s_caption\": \"Склад 2\"}')"
+        << "cmn_department.department"
+        << "I";
     QTest::newRow("position") << "select public.erp_save('hrms_staffpos.staffpos', 3, '{\"s_caption\": \"Токарь\"}')"
-                              << "hrms_staffpos.staffpos" << "U";
+                              << "hrms_staffpos.staffpos"
+                              << "U";
     QTest::newRow("role") << "select public.erp_save('adm_role.roles', 0, '{\"s_name\": \"r\", \"s_caption\": \"Р\"}')"
-                          << "adm_role.roles" << "I";
-    QTest::newRow("counterparty") << "select public.erp_save('cmn_contractor.jur_person', 0, '{\"s_caption\": \"ООО\"}')"
-                                  << "cmn_contractor.jur_person" << "I";
+                          << "adm_role.roles"
+                          << "I";
+    QTest::newRow("counterparty")
+        << "select public.erp_save('cmn_contractor.jur_person', 0, '{\"s_caption\": \"ООО\"}')"
+        << "cmn_contractor.jur_person"
+        << "I";
     QTest::newRow("kind of items") << "select public.erp_save('cmn_inventory_items.nomenclature', 0, "
                                       "'{\"s_caption\": \"Вид\"}')"
-                                   << "cmn_inventory_items.nomenclature" << "I";
+                                   << "cmn_inventory_items.nomenclature"
+                                   << "I";
     QTest::newRow("operation type") << "select public.erp_save('mnf_operation.operation_type', 0, "
                                        "'{\"s_caption\": \"Сварка\"}')"
-                                    << "mnf_operation.operation_type" << "I";
+                                    << "mnf_operation.operation_type"
+                                    << "I";
     QTest::newRow("purchase request") << "select public.erp_save('stk_purchase.purchase_doc', 0, "
                                          "'{\"id_jur_person\": \"1\", \"id_person\": \"10\"}')"
-                                      << "stk_purchase.purchase_doc" << "I";
-    QTest::newRow("progress counter") << "select accounts_dep.record_work(3, 7, 1, 12.5, 2, 0, current_date, 1, 5, 1, 1, 1)"
-                                      << "mnf_proc_tech.tp_operation" << "U";
+                                      << "stk_purchase.purchase_doc"
+                                      << "I";
+    QTest::newRow("progress counter")
+        << "select accounts_dep.record_work(3, 7, 1, 12.5, 2, 0, current_date, 1, 5, 1, 1, 1)"
+        << "mnf_proc_tech.tp_operation"
+        << "U";
     QTest::newRow("firm's setting") << "select public.set_firm_setting('organization', 'ООО «Вектор»')"
-                                    << "public.firm_setting" << "U";
+                                    << "public.firm_setting"
+                                    << "U";
     QTest::newRow("clear") << "select public.erp_note_backup('/backups/b.backup', 1); select public.clear_database()"
-                           << "mnf_proc_tech.tp_operation" << "T";
+                           << "mnf_proc_tech.tp_operation"
+                           << "T";
 }
 
 void TestHistory::everyBookKeepsItsHistory()
@@ -153,7 +168,8 @@ void TestHistory::everyBookKeepsItsHistory()
     const long long before = db->scalar(u"select coalesce(max(id), 0) from adm_history.changes"_qs).toLongLong();
     as(u"director"_qs, statement);
     QCOMPARE(db->scalar(u"select string_agg(distinct action || ' ' || login, ', ') from adm_history.changes "
-                        "where id > %1 and table_name = '%2'"_qs.arg(before).arg(table))
+                        "where id > %1 and table_name = '%2'"_qs.arg(before)
+                            .arg(table))
                  .toString(),
              action + u" director"_qs);
 }
@@ -164,15 +180,33 @@ void TestHistory::codesReadAsWords_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("value");   // as the history keeps it (JSON)
     QTest::addColumn<QString>("shown");
-    QTest::newRow("a flag") << "bool" << "true" << "Да";
-    QTest::newRow("a row taken into work") << "rowstate" << "1" << "Принята в работу";
-    QTest::newRow("a row made") << "rowstate" << "3" << "Изготовлена";
-    QTest::newRow("a row marked for finished goods") << "fgmark" << "1" << "Отмечена к приходу";
-    QTest::newRow("a row in finished goods") << "fgmark" << "2" << "Принята на склад ГП";
-    QTest::newRow("an operation's result") << "result" << "0" << "Готовая продукция";
-    QTest::newRow("a move reversed") << "transferstate" << "2" << "Сторнировано";
-    QTest::newRow("a count posted") << "posted" << "1" << "Да";
-    QTest::newRow("an unknown code as it is") << "rowstate" << "7" << "7";
+    QTest::newRow("a flag") << "bool"
+                            << "true"
+                            << "Да";
+    QTest::newRow("a row taken into work") << "rowstate"
+                                           << "1"
+                                           << "Принята в работу";
+    QTest::newRow("a row made") << "rowstate"
+                                << "3"
+                                << "Изготовлена";
+    QTest::newRow("a row marked for finished goods") << "fgmark"
+                                                     << "1"
+                                                     << "Отмечена к приходу";
+    QTest::newRow("a row in finished goods") << "fgmark"
+                                             << "2"
+                                             << "Принята на склад ГП";
+    QTest::newRow("an operation's result") << "result"
+                                           << "0"
+                                           << "Готовая продукция";
+    QTest::newRow("a move reversed") << "transferstate"
+                                     << "2"
+                                     << "Сторнировано";
+    QTest::newRow("a count posted") << "posted"
+                                    << "1"
+                                    << "Да";
+    QTest::newRow("an unknown code as it is") << "rowstate"
+                                              << "7"
+                                              << "7";
 }
 
 void TestHistory::codesReadAsWords()
@@ -185,11 +219,13 @@ void TestHistory::codesReadAsWords()
                  .toString(),
              shown);
     // No field of the books is shown by its raw code.
-    QCOMPARE(db->scalar(u"select count(*) from adm_history.fields where (table_name, field) in "
-                        "(('mnf_app.app_spec', 'state'), ('mnf_app.app_spec', 'accept_stock'), "
-                        "('mnf_app.app_spec', 'accept'), ('stk_stocks.transfer', 'state')) and kind in ('number', 'text')"_qs)
-                 .toInt(),
-             0);
+    QCOMPARE(
+        db->scalar(
+              u"select count(*) from adm_history.fields where (table_name, field) in "
+              "(('mnf_app.app_spec', 'state'), ('mnf_app.app_spec', 'accept_stock'), "
+              "('mnf_app.app_spec', 'accept'), ('stk_stocks.transfer', 'state')) and kind in ('number', 'text')"_qs)
+            .toInt(),
+        0);
 }
 
 void TestHistory::aChangeRolledBackLeavesNone()

@@ -36,9 +36,10 @@ void TestSchema::init()
 {
     dm = std::make_unique<DataModule>();
     db = std::make_unique<TestDatabase>(*dm, QTest::currentTestFunction() == QByteArray("writesTheDatabaseRefuses")
-                                                      || QTest::currentTestFunction() == QByteArray("deletingAHeaderDeletesItsLines")
-                                                  ? TestDatabase::Content::Demo
-                                                  : TestDatabase::Content::Empty);
+                                                     || QTest::currentTestFunction()
+                                                            == QByteArray("deletingAHeaderDeletesItsLines")
+                                                 ? TestDatabase::Content::Demo
+                                                 : TestDatabase::Content::Empty);
 }
 
 void TestSchema::cleanup()
@@ -51,44 +52,64 @@ void TestSchema::columnsExist_data()
 {
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("columns");
-    QTest::newRow("ver") << "public.ver" << "d t delim";
-    QTest::newRow("users") << "adm_user.users" << "id s_name s_caption d_registered d_closed b_active id_person";
-    QTest::newRow("roles") << "adm_role.roles" << "id s_name s_caption d_begin d_end b_active";
-    QTest::newRow("person") << "cmn_contractor.person"
-                            << "id s_caption s_second_name s_first_name s_third_name b_employee id_staffpos id_department id_role";
-    QTest::newRow("jur_person") << "cmn_contractor.jur_person" << "id s_caption s_full_caption s_ogrn s_inn";
-    QTest::newRow("department") << "cmn_department.department" << "id s_caption s_description id_parent type s_type";
-    QTest::newRow("v_department") << "cmn_department.v_department" << "id s_caption";
-    QTest::newRow("staffpos") << "hrms_staffpos.staffpos" << "id s_caption s_description id_department d_begin d_end";
-    QTest::newRow("nomenclature") << "cmn_inventory_items.nomenclature" << "id s_caption id_department";
-    QTest::newRow("ii_type") << "cmn_inventory_items.ii_type" << "id s_caption";
-    QTest::newRow("msm") << "cmn_msm.msm" << "id s_code s_caption s_identification n_round";
+    QTest::newRow("ver") << "public.ver"
+                         << "d t delim";
+    QTest::newRow("users") << "adm_user.users"
+                           << "id s_name s_caption d_registered d_closed b_active id_person";
+    QTest::newRow("roles") << "adm_role.roles"
+                           << "id s_name s_caption d_begin d_end b_active";
+    QTest::newRow("person")
+        << "cmn_contractor.person"
+        << "id s_caption s_second_name s_first_name s_third_name b_employee id_staffpos id_department id_role";
+    QTest::newRow("jur_person") << "cmn_contractor.jur_person"
+                                << "id s_caption s_full_caption s_ogrn s_inn";
+    QTest::newRow("department") << "cmn_department.department"
+                                << "id s_caption s_description id_parent type s_type";
+    QTest::newRow("v_department") << "cmn_department.v_department"
+                                  << "id s_caption";
+    QTest::newRow("staffpos") << "hrms_staffpos.staffpos"
+                              << "id s_caption s_description id_department d_begin d_end";
+    QTest::newRow("nomenclature") << "cmn_inventory_items.nomenclature"
+                                  << "id s_caption id_department";
+    QTest::newRow("ii_type") << "cmn_inventory_items.ii_type"
+                             << "id s_caption";
+    QTest::newRow("msm") << "cmn_msm.msm"
+                         << "id s_code s_caption s_identification n_round";
     QTest::newRow("inventory_items") << "cmn_inventory_items.inventory_items"
                                      << "id marka id_nom id_type id_msm massa width thick ral ral_cons cost_price";
-    QTest::newRow("operation_type") << "mnf_operation.operation_type" << "id s_caption s_description";
-    QTest::newRow("operation_state") << "mnf_operation.operation_state" << "id s_caption";
+    QTest::newRow("operation_type") << "mnf_operation.operation_type"
+                                    << "id s_caption s_description";
+    QTest::newRow("operation_state") << "mnf_operation.operation_state"
+                                     << "id s_caption";
     QTest::newRow("operation") << "mnf_operation.operation"
                                << "id id_type id_state price id_inventory_items id_proc_tech orderby";
-    QTest::newRow("proc_tech") << "mnf_proc_tech.proc_tech" << "id s_caption id_inventory_items id_gds";
+    QTest::newRow("proc_tech") << "mnf_proc_tech.proc_tech"
+                               << "id s_caption id_inventory_items id_gds";
     QTest::newRow("smena") << "accounts_dep.smena"
                            << "id w_id i_id o_id kol_vo brak data smena cena color time ok vvod prize id_doc_item "
                               "f_gds_qty_use id_gds_use id_doc id_cons_use coef i_id_old m_id b_end_oper";
-    QTest::newRow("person_temp") << "accounts_dep.person_temp" << "id id_smena id_person";
+    QTest::newRow("person_temp") << "accounts_dep.person_temp"
+                                 << "id id_smena id_person";
     QTest::newRow("h_tabel") << "accounts_dep.h_tabel"
                              << "id w_id month year smena d1 d2 d3 d4 d5 d6 d7 d8 d9 d10 d11 d12 d13 d14 d15 d16 "
                                 "d17 d18 d19 d20 d21 d22 d23 d24 d25 d26 d27 d28 d29 d30 d31";
-    QTest::newRow("app_doc") << "mnf_app.app_doc" << "id d_date id_jur_person id_person d_mnf d_out m_id id_app_doc";
+    QTest::newRow("app_doc") << "mnf_app.app_doc"
+                             << "id d_date id_jur_person id_person d_mnf d_out m_id id_app_doc";
     QTest::newRow("app_spec") << "mnf_app.app_spec"
                               << "id id_app_doc id_ii cnt done id_ral id_gds price cost_price state accept "
                                  "accept_stock id_stock_in job_price gds_price master_id";
-    QTest::newRow("tp_operation") << "mnf_proc_tech.tp_operation" << "id app_spec_id tp_id operation_id cnt done orderby";
-    QTest::newRow("stock") << "stk_stocks.stock" << "id id_stock id_ii count reserve price job_price gds_price";
-    QTest::newRow("stock_in") << "stk_stocks.stock_in" << "id id_jur_pers id_accomp_doc date_in d_datetime id_department";
+    QTest::newRow("tp_operation") << "mnf_proc_tech.tp_operation"
+                                  << "id app_spec_id tp_id operation_id cnt done orderby";
+    QTest::newRow("stock") << "stk_stocks.stock"
+                           << "id id_stock id_ii count reserve price job_price gds_price";
+    QTest::newRow("stock_in") << "stk_stocks.stock_in"
+                              << "id id_jur_pers id_accomp_doc date_in d_datetime id_department";
     QTest::newRow("spec_in") << "stk_stocks.spec_in"
                              << "id id_stock_in id_gds id_msm cnt_gds price nds d_datetime accept id_app_spec";
     QTest::newRow("spec_out") << "stk_stocks.spec_out"
                               << "id id_gds id_stock_out cnt_gds price d_datetime accept id_app_doc id_app_spec";
-    QTest::newRow("purchase_doc") << "stk_purchase.purchase_doc" << "id d_date id_jur_person id_person d_in";
+    QTest::newRow("purchase_doc") << "stk_purchase.purchase_doc"
+                                  << "id d_date id_jur_person id_person d_in";
 }
 
 void TestSchema::columnsExist()
@@ -110,10 +131,11 @@ void TestSchema::columnsExist()
 
 void TestSchema::castTypesAcceptTheirValues()
 {
-    Dataset ds(dm->connection, u"casts"_qs,
-               u"select 15::t_id as id, '12345.6789'::t_money as money, 0.000015::t_float as qty, 'A-1'::t_code as code, "
-               "'12.03.2024 08:30:15'::t_datetime as stamp, '12.03.2024'::t_date as day, 1::t_boolean as yes, "
-               "'7'::t_integer as whole, now()::t_datetime as now"_qs);
+    Dataset ds(
+        dm->connection, u"casts"_qs,
+        u"select 15::t_id as id, '12345.6789'::t_money as money, 0.000015::t_float as qty, 'A-1'::t_code as code, "
+        "'12.03.2024 08:30:15'::t_datetime as stamp, '12.03.2024'::t_date as day, 1::t_boolean as yes, "
+        "'7'::t_integer as whole, now()::t_datetime as now"_qs);
     ds.open();
     QCOMPARE(ds.integer(u"id"_qs), 15);
     QCOMPARE(ds.decimal(u"money"_qs).toString(), u"12345.6789"_qs);
@@ -170,9 +192,9 @@ void TestSchema::placeholderAndReferenceRows()
         QVERIFY2(db->scalar(u"select count(*) from "_qs + row).toInt() == 1, qPrintable(row));
 
     // Nothing refers to them yet, and still they stay.
-    for (const QString& table : {u"cmn_department.department where id = 0"_qs,
-                                 u"cmn_inventory_items.inventory_items where id = 0"_qs,
-                                 u"cmn_contractor.jur_person where id = 1"_qs}) {
+    for (const QString& table :
+         {u"cmn_department.department where id = 0"_qs, u"cmn_inventory_items.inventory_items where id = 0"_qs,
+          u"cmn_contractor.jur_person where id = 1"_qs}) {
         try {
             db->exec(u"delete from "_qs + table);
             QFAIL(qPrintable(table + u" was deleted"_qs));
@@ -237,12 +259,14 @@ void TestSchema::writesTheDatabaseRefuses_data()
     QTest::newRow("a second stock row of one warehouse and item")
         << "insert into stk_stocks.stock (id_stock, id_ii) values (4, 1)";
     // Numbers a firm never has; NaN sorts above every number and so above every bound.
-    QTest::newRow("an order row of 10^20 pieces") << "update mnf_app.app_spec set cnt = 99999999999999999999 where id = 3";
+    QTest::newRow("an order row of 10^20 pieces")
+        << "update mnf_app.app_spec set cnt = 99999999999999999999 where id = 3";
     QTest::newRow("a receipt line of nothing") << "update stk_stocks.spec_in set cnt_gds = 0 where id = 6";
     QTest::newRow("a stock price of NaN") << "update stk_stocks.stock set price = 'NaN' where id = 2";
     QTest::newRow("a piece price of NaN") << "update mnf_operation.operation set price = 'NaN' where id = 1";
     QTest::newRow("a work record of NaN pieces") << "update accounts_dep.smena set kol_vo = 'NaN' where id = 1";
-    QTest::newRow("a mass of Infinity") << "update cmn_inventory_items.inventory_items set massa = 'Infinity' where id = 7";
+    QTest::newRow("a mass of Infinity")
+        << "update cmn_inventory_items.inventory_items set massa = 'Infinity' where id = 7";
     QTest::newRow("a reserve of -Infinity") << "update stk_stocks.stock set reserve = '-Infinity' where id = 2";
     QTest::newRow("a reserve above the stock row") << "update stk_stocks.stock set reserve = count + 1 where id = 2";
     QTest::newRow("a mark for no receipt") << "update mnf_app.app_spec set accept_stock = 1 where id = 4";

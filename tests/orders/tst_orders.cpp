@@ -66,8 +66,9 @@ void TestOrders::stockIsThePlainSumOfTheRowsOwnMaterial()
 {
     // The same quantity of tube in a second warehouse, and a second process for
     // the post from angle: the row keeps the process it was entered with.
-    db->exec(u"insert into stk_stocks.stock (id_stock, id_ii, count, reserve, price) values (5, 2, 800, 0, 120);"
-             "insert into mnf_proc_tech.proc_tech (s_caption, id_inventory_items, id_gds) values ('Стойка из уголка', 8, 3)"_qs);
+    db->exec(
+        u"insert into stk_stocks.stock (id_stock, id_ii, count, reserve, price) values (5, 2, 800, 0, 120);"
+        "insert into mnf_proc_tech.proc_tech (s_caption, id_inventory_items, id_gds) values ('Стойка из уголка', 8, 3)"_qs);
     Dataset rows(dm->connection, u"rows"_qs, orderRowsWhere(QString()));
     rows.open();
     QCOMPARE(rows.rowCount(), 4);
@@ -97,25 +98,28 @@ void TestOrders::takingIntoWorkComparesTheNeedWithFreeStock_data()
     QTest::addColumn<QString>("stock");
     QTest::addColumn<QString>("result");
     const QString refused = QString::fromUtf8(NotEnoughStock);
-    QTest::newRow("as much as needed") << "update stk_stocks.stock set count = 100, reserve = 0 where id = 2" << "done";
+    QTest::newRow("as much as needed") << "update stk_stocks.stock set count = 100, reserve = 0 where id = 2"
+                                       << "done";
     QTest::newRow("one less") << "update stk_stocks.stock set count = 99, reserve = 0 where id = 2" << refused;
-    QTest::newRow("enough held, but reserved") << "update stk_stocks.stock set count = 150, reserve = 51 where id = 2"
-                                               << refused;
+    QTest::newRow("enough held, but reserved")
+        << "update stk_stocks.stock set count = 150, reserve = 51 where id = 2" << refused;
     // No single warehouse can issue the row: it is not taken, and the refusal
     // says what each holds and where to move the rest.
     QTest::newRow("only in total over two warehouses")
         << "update stk_stocks.stock set count = 60 where id = 2; insert into stk_stocks.stock (id_stock, id_ii, count, "
            "reserve, price) values (5, 2, 40, 0, 120)"
-        << refused + u" Ни на одном складе нет свободных 100 «Труба профильная 40х20х2»: Склад сырья — 60, "
-                     "Склад заготовок — 40. Переместите недостающее на склад «Склад сырья» («Склады → "
-                     "Перемещения»)."_qs;
+        << refused
+               + u" Ни на одном складе нет свободных 100 «Труба профильная 40х20х2»: Склад сырья — 60, "
+                 "Склад заготовок — 40. Переместите недостающее на склад «Склад сырья» («Склады → "
+                 "Перемещения»)."_qs;
     QTest::newRow("in one of two warehouses") << "update stk_stocks.stock set count = 60 where id = 2; insert into "
                                                  "stk_stocks.stock (id_stock, id_ii, count, reserve, price) values "
                                                  "(5, 2, 100, 0, 120)"
                                               << "done";
-    QTest::newRow("paint reserved by others") << "update stk_stocks.stock set count = 7, reserve = 2 where id = 5" << refused;
-    QTest::newRow("no paint consumption") << "update cmn_inventory_items.inventory_items set ral_cons = 0 where id = 8"
-                                          << QString::fromUtf8(NoPaintNeed);
+    QTest::newRow("paint reserved by others")
+        << "update stk_stocks.stock set count = 7, reserve = 2 where id = 5" << refused;
+    QTest::newRow("no paint consumption")
+        << "update cmn_inventory_items.inventory_items set ral_cons = 0 where id = 8" << QString::fromUtf8(NoPaintNeed);
     QTest::newRow("no material mass") << "update cmn_inventory_items.inventory_items set massa = 0 where id = 8"
                                       << QString::fromUtf8(NoMaterialNeed);
     QTest::newRow("already in work") << "update mnf_app.app_spec set accept = true, state = 1 where id = 3"
@@ -139,14 +143,16 @@ void TestOrders::takingIntoWorkComparesTheNeedWithFreeStock()
 
 void TestOrders::theNeedIsReservedOnceOnTheRowWithMostFreeStock()
 {
-    db->exec(u"insert into stk_stocks.stock (id, id_stock, id_ii, count, reserve, price) values (6, 5, 2, 900, 0, 130)"_qs);
+    db->exec(
+        u"insert into stk_stocks.stock (id, id_stock, id_ii, count, reserve, price) values (6, 5, 2, 900, 0, 130)"_qs);
     takeIntoWork(*dm, 3);
     QCOMPARE(text(u"select string_agg(id || ':' || reserve, ',' order by id) from stk_stocks.stock "
                   "where id_ii in (2, 5)"_qs),
              u"2:0,5:6,6:100"_qs);
-    QCOMPARE(text(u"select string_agg(id_gds || ' ' || cnt_gds || ' ' || price || ' ' || id_stock_out || ' ' || accept, "
-                  "'; ' order by id) from stk_stocks.spec_out where id_app_spec = 3"_qs),
-             u"2 100 130.0000 0 false; 5 6 510.0000 0 false"_qs);
+    QCOMPARE(
+        text(u"select string_agg(id_gds || ' ' || cnt_gds || ' ' || price || ' ' || id_stock_out || ' ' || accept, "
+             "'; ' order by id) from stk_stocks.spec_out where id_app_spec = 3"_qs),
+        u"2 100 130.0000 0 false; 5 6 510.0000 0 false"_qs);
     QCOMPARE(text(u"select accept || ' ' || state || ' ' || id_proc_tech from mnf_app.app_spec where id = 3"_qs),
              u"true 1 2"_qs);
 }
@@ -167,8 +173,9 @@ void TestOrders::twoRowsRaceForTheLastStock()
              "values (5, 1, 8, 50, 5, 2, 690, 420)"_qs);
     const QString other = whileHeld([&] { takeIntoWork(*dm, 3); }, [](DataModule& second) { takeIntoWork(second, 5); });
     QCOMPARE(other, QString::fromUtf8(NotEnoughStock));
-    QCOMPARE(text(u"select string_agg(id || ':' || state, ',' order by id) from mnf_app.app_spec where id in (3, 5)"_qs),
-             u"3:1,5:0"_qs);
+    QCOMPARE(
+        text(u"select string_agg(id || ':' || state, ',' order by id) from mnf_app.app_spec where id in (3, 5)"_qs),
+        u"3:1,5:0"_qs);
     QCOMPARE(text(u"select reserve from stk_stocks.stock where id = 2"_qs), u"100"_qs);
 }
 
@@ -180,9 +187,10 @@ void TestOrders::deletingAnOrderWhoseRowGoesIntoWorkMeanwhile()
     QCOMPARE(text(u"select count(*) from mnf_app.app_spec where id_app_doc = 2"_qs), u"1"_qs);
 
     // The other way round: the order goes first, and its row with it.
-    db->exec(u"insert into mnf_app.app_doc (id, id_jur_person, id_person, d_mnf, d_out) values (4, 2, 2, current_date, "
-             "current_date); insert into mnf_app.app_spec (id, id_app_doc, id_ii, cnt, id_ral, id_gds, price, cost_price) "
-             "values (6, 4, 9, 10, 0, 3, 1800, 1150)"_qs);
+    db->exec(
+        u"insert into mnf_app.app_doc (id, id_jur_person, id_person, d_mnf, d_out) values (4, 2, 2, current_date, "
+        "current_date); insert into mnf_app.app_spec (id, id_app_doc, id_ii, cnt, id_ral, id_gds, price, cost_price) "
+        "values (6, 4, 9, 10, 0, 3, 1800, 1150)"_qs);
     const QString late = whileHeld([&] { deleteOrder(*dm, 4); }, [](DataModule& second) { takeIntoWork(second, 6); });
     QCOMPARE(late, QString::fromUtf8(RowGone));
     QCOMPARE(text(u"select count(*) from stk_stocks.spec_out where id_app_spec = 6"_qs), u"0"_qs);
@@ -190,7 +198,13 @@ void TestOrders::deletingAnOrderWhoseRowGoesIntoWorkMeanwhile()
 
 void TestOrders::writesCarryTheirOwnChecks()
 {
-    NewOrderRow row{.order = 2, .item = 9, .paint = 0, .material = 3, .process = 3, .quantity = 5, .price = 1800,
+    NewOrderRow row{.order = 2,
+                    .item = 9,
+                    .paint = 0,
+                    .material = 3,
+                    .process = 3,
+                    .quantity = 5,
+                    .price = 1800,
                     .costPrice = 1150};
     NewOrderRow twice = row;
     twice.item = 8;
@@ -211,7 +225,8 @@ void TestOrders::writesCarryTheirOwnChecks()
     // A row taken into work since the list was read is not deleted.
     QCOMPARE(outcome([&] { deleteOrderRow(*dm, 2); }), QString::fromUtf8(RowInWorkCannotBeDeleted));
     QCOMPARE(outcome([&] { deleteOrderRow(*dm, 3); }), u"done"_qs);
-    QCOMPARE(outcome([&] { deleteOrderRow(*dm, 3); }), QString::fromUtf8(RowGoneElsewhere));   // deleted elsewhere already
+    QCOMPARE(outcome([&] { deleteOrderRow(*dm, 3); }),
+             QString::fromUtf8(RowGoneElsewhere));   // deleted elsewhere already
 
     // The database itself refuses fractions of a piece.
     QVERIFY_THROWS_EXCEPTION(DbError, db->exec(u"update mnf_app.app_spec set cnt = 2.5 where id = 1"_qs));
@@ -223,11 +238,31 @@ void TestOrders::clearingWorksGivesBackTheirMaterialAndHours()
     // row 1 by two records of yesterday.  Today worker 3 cuts 10 more, and on the
     // same day and shift also bends 5 for row 4, which stays.
     const QDate today = QDate::currentDate();
-    NewWorkRecord cut{.worker = 3, .item = 7, .operation = 1, .process = 1, .order = 1, .orderRow = 1, .price = 12,
-                      .quantity = 10, .rejects = 0, .hours = 5, .date = today, .shift = 2};
+    NewWorkRecord cut{.worker = 3,
+                      .item = 7,
+                      .operation = 1,
+                      .process = 1,
+                      .order = 1,
+                      .orderRow = 1,
+                      .price = 12,
+                      .quantity = 10,
+                      .rejects = 0,
+                      .hours = 5,
+                      .date = today,
+                      .shift = 2};
     recordWork(*dm, cut);
-    NewWorkRecord bend{.worker = 3, .item = 7, .operation = 2, .process = 1, .order = 3, .orderRow = 4, .price = 8,
-                       .quantity = 5, .rejects = 0, .hours = 3, .date = today, .shift = 2};
+    NewWorkRecord bend{.worker = 3,
+                       .item = 7,
+                       .operation = 2,
+                       .process = 1,
+                       .order = 3,
+                       .orderRow = 4,
+                       .price = 8,
+                       .quantity = 5,
+                       .rejects = 0,
+                       .hours = 3,
+                       .date = today,
+                       .shift = 2};
     recordWork(*dm, bend);
     QCOMPARE(text(u"select count || ' / ' || reserve from stk_stocks.stock where id = 1"_qs), u"1052 / 54"_qs);
     const QString cell = u"select d%1 from accounts_dep.h_tabel where w_id = %2 and smena = %3 and month = %4 and "
@@ -239,7 +274,8 @@ void TestOrders::clearingWorksGivesBackTheirMaterialAndHours()
     QCOMPARE(text(u"select count || ' / ' || reserve from stk_stocks.stock where id = 1"_qs), u"1178 / 180"_qs);
     QCOMPARE(text(u"select count || ' / ' || reserve from stk_stocks.stock where id = 4"_qs), u"40 / 0"_qs);   // paint
     QCOMPARE(text(u"select count(*) from accounts_dep.smena where id_doc_item = 1"_qs), u"0"_qs);
-    QCOMPARE(text(u"select state || ' ' || done || ' ' || accept from mnf_app.app_spec where id = 1"_qs), u"2 0 true"_qs);
+    QCOMPARE(text(u"select state || ' ' || done || ' ' || accept from mnf_app.app_spec where id = 1"_qs),
+             u"2 0 true"_qs);
     QCOMPARE(text(u"select string_agg(done::text, ',' order by orderby) from mnf_proc_tech.tp_operation "
                   "where app_spec_id = 1"_qs),
              u"0,0,0"_qs);

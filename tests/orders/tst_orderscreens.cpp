@@ -1,22 +1,22 @@
 // The order screens as the person uses them from the main menu and the
 // production journal, on the demo data.
 
+#include "CounterpartiesScreen.h"
+#include "CurrentProductionScreen.h"
+#include "CustomerOrdersScreen.h"
 #include "DataModule.h"
 #include "Dataset.h"
 #include "DbGrid.h"
-#include "Orders.h"
-#include "ScriptedInteraction.h"
-#include "Screens.h"
-#include "MainWindow.h"
-#include "ItemsScreen.h"
-#include "ProductionJournal.h"
-#include "CurrentProductionScreen.h"
-#include "ProductionOrdersScreen.h"
 #include "DemoProgram.h"
-#include "Widgets.h"
-#include "CounterpartiesScreen.h"
-#include "CustomerOrdersScreen.h"
+#include "ItemsScreen.h"
+#include "MainWindow.h"
+#include "Orders.h"
 #include "ProductReserveScreen.h"
+#include "ProductionJournal.h"
+#include "ProductionOrdersScreen.h"
+#include "Screens.h"
+#include "ScriptedInteraction.h"
+#include "Widgets.h"
 #include "WorkersScreen.h"
 
 #include <QAction>
@@ -87,12 +87,14 @@ void TestOrderScreens::enterAnOrderWithTwoRows()
     program->person.screens[u"TForm41"_qs] = [&](QDialog& orders) {
         program->person.screens[u"TForm43"_qs] = [&](QDialog& header) {
             program->person.screens[u"TForm34"_qs] = [&](QDialog& list) {
-                QVERIFY(program->screens.get<CounterpartiesScreen>().dataset().locate(u"s_caption"_qs, u"Уралпрофиль"_qs));
+                QVERIFY(
+                    program->screens.get<CounterpartiesScreen>().dataset().locate(u"s_caption"_qs, u"Уралпрофиль"_qs));
                 click(list, u"second"_qs);
             };
             click(header, u"counterpartyPick"_qs);
             program->person.screens[u"TForm5"_qs] = [&](QDialog& list) {
-                QVERIFY(program->screens.get<WorkersScreen>().dataset().locate(u"s_caption"_qs, u"Новикова Ольга Игоревна"_qs));
+                QVERIFY(program->screens.get<WorkersScreen>().dataset().locate(u"s_caption"_qs,
+                                                                               u"Новикова Ольга Игоревна"_qs));
                 click(list, u"second"_qs);
             };
             click(header, u"executorPick"_qs);
@@ -128,10 +130,11 @@ void TestOrderScreens::enterAnOrderWithTwoRows()
         click(orders, u"add"_qs);
     };
     menu(u"Маркетинг"_qs, u"Заявки"_qs);
-    QCOMPARE(text(u"select string_agg(ii.marka || ' ' || s.cnt || ' ' || s.id_ral || ' ' || s.price || ' ' || s.cost_price "
-                  "|| ' ' || s.id_proc_tech, '; ' order by s.id) from mnf_app.app_spec s join "
-                  "cmn_inventory_items.inventory_items ii on ii.id = s.id_ii where s.id_app_doc = 4"_qs),
-             u"Стойка СТ-2000 10 5 690.0000 420.0000 2; Рама РМ-600 5 0 1000.5000 1150.0000 3"_qs);
+    QCOMPARE(
+        text(u"select string_agg(ii.marka || ' ' || s.cnt || ' ' || s.id_ral || ' ' || s.price || ' ' || s.cost_price "
+             "|| ' ' || s.id_proc_tech, '; ' order by s.id) from mnf_app.app_spec s join "
+             "cmn_inventory_items.inventory_items ii on ii.id = s.id_ii where s.id_app_doc = 4"_qs),
+        u"Стойка СТ-2000 10 5 690.0000 420.0000 2; Рама РМ-600 5 0 1000.5000 1150.0000 3"_qs);
     QCOMPARE(text(u"select string_agg(id_jur_person || ' ' || id_person, '; ' order by id) from mnf_app.app_doc "
                   "where id > 3"_qs),
              u"3 10"_qs);
@@ -145,17 +148,43 @@ void TestOrderScreens::rowDialogRefuses_data()
     QTest::addColumn<QString>("paint");
     QTest::addColumn<QString>("price");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no quantity") << "Рама РМ-600" << "" << "" << "1800" << "Все поля должны быть заполнены!";
-    QTest::newRow("a fraction of a piece") << "Рама РМ-600" << "2,5" << "" << "1800"
-                                           << QString::fromUtf8(WholePiecesOnly);
-    QTest::newRow("no pieces") << "Рама РМ-600" << "0" << "" << "1800" << QString::fromUtf8(WholePiecesOnly);
-    QTest::newRow("twice in the order") << "Стойка СТ-2000" << "5" << "RAL 9005 Черный" << "700"
-                                        << QString::fromUtf8(ItemAlreadyInOrder);
-    QTest::newRow("painted without a colour") << "Кронштейн КР-120" << "5" << "" << "500" << "Необходимо указать RAL!";
-    QTest::newRow("below cost, not accepted") << "Рама РМ-600" << "5" << "" << "1149,99"
+    QTest::newRow("no quantity") << "Рама РМ-600"
+                                 << ""
+                                 << ""
+                                 << "1800"
+                                 << "Все поля должны быть заполнены!";
+    QTest::newRow("a fraction of a piece") << "Рама РМ-600"
+                                           << "2,5"
+                                           << ""
+                                           << "1800" << QString::fromUtf8(WholePiecesOnly);
+    QTest::newRow("no pieces") << "Рама РМ-600"
+                               << "0"
+                               << ""
+                               << "1800" << QString::fromUtf8(WholePiecesOnly);
+    QTest::newRow("twice in the order") << "Стойка СТ-2000"
+                                        << "5"
+                                        << "RAL 9005 Черный"
+                                        << "700" << QString::fromUtf8(ItemAlreadyInOrder);
+    QTest::newRow("painted without a colour") << "Кронштейн КР-120"
+                                              << "5"
+                                              << ""
+                                              << "500"
+                                              << "Необходимо указать RAL!";
+    QTest::newRow("below cost, not accepted") << "Рама РМ-600"
+                                              << "5"
+                                              << ""
+                                              << "1149,99"
                                               << "Цена ниже себестоимости! Принять цену?";
-    QTest::newRow("no price") << "Рама РМ-600" << "5" << "" << "0" << "Цена должна быть больше нуля!";
-    QTest::newRow("price not a number") << "Рама РМ-600" << "5" << "" << "1,2,3" << "«Цена»: введите число цифрами, с одной запятой, например 12,5.";
+    QTest::newRow("no price") << "Рама РМ-600"
+                              << "5"
+                              << ""
+                              << "0"
+                              << "Цена должна быть больше нуля!";
+    QTest::newRow("price not a number") << "Рама РМ-600"
+                                        << "5"
+                                        << ""
+                                        << "1,2,3"
+                                        << "«Цена»: введите число цифрами, с одной запятой, например 12,5.";
 }
 
 void TestOrderScreens::rowDialogRefuses()
@@ -290,12 +319,14 @@ void TestOrderScreens::clearWorksFromTheJournal()
         };
         QCOMPARE(program->screens.get<ProductionJournal>().records().shift(1).rowCount(), 1);
         click(journal, u"orders"_qs);
-        QCOMPARE(program->screens.get<ProductionJournal>().records().shift(1).rowCount(), 0);   // read again: today's record of row 4 is gone
+        QCOMPARE(program->screens.get<ProductionJournal>().records().shift(1).rowCount(),
+                 0);   // read again: today's record of row 4 is gone
     };
     menu(u"Производство"_qs, u"Табель"_qs);
     QCOMPARE(text(u"select count(*) from accounts_dep.smena where id_doc_item = 4"_qs), u"0"_qs);
     QCOMPARE(text(u"select state || ' ' || done from mnf_app.app_spec where id = 4"_qs), u"2 0"_qs);
-    QVERIFY(!child<QPushButton>(program->screens.get<ProductionOrdersScreen>(), u"clearWorks"_qs).isVisibleTo(&program->screens.get<ProductionOrdersScreen>()));
+    QVERIFY(!child<QPushButton>(program->screens.get<ProductionOrdersScreen>(), u"clearWorks"_qs)
+                 .isVisibleTo(&program->screens.get<ProductionOrdersScreen>()));
 }
 
 void TestOrderScreens::orderToStockNeedsAPerson()

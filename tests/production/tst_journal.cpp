@@ -3,23 +3,23 @@
 #include "DataModule.h"
 #include "Dataset.h"
 #include "DbGrid.h"
-#include "ScriptedInteraction.h"
-#include "Screens.h"
-#include "ShiftRecords.h"
-#include "WorkRecordEditor.h"
 #include "ProductionJournal.h"
 #include "Recording.h"
+#include "Screens.h"
+#include "ScriptedInteraction.h"
 #include "SearchField.h"
+#include "ShiftRecords.h"
 #include "TestDatabase.h"
 #include "Widgets.h"
+#include "WorkRecordEditor.h"
 #include "WorkersScreen.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QApplication>
 #include <QTest>
 
 #include <memory>
@@ -111,12 +111,13 @@ void TestJournal::pickWorker(const QString& name, const QString& button)
 
 QString TestJournal::cellOf(long long worker, int shift)
 {
-    return db->scalar(u"select coalesce(d%1::text, '-') from accounts_dep.h_tabel where w_id = %2 and smena = %3 and "
-                      "month = %4 and year = %5"_qs.arg(QDate::currentDate().day())
-                          .arg(worker)
-                          .arg(shift)
-                          .arg(QDate::currentDate().month())
-                          .arg(QDate::currentDate().year()))
+    return db
+        ->scalar(u"select coalesce(d%1::text, '-') from accounts_dep.h_tabel where w_id = %2 and smena = %3 and "
+                 "month = %4 and year = %5"_qs.arg(QDate::currentDate().day())
+                     .arg(worker)
+                     .arg(shift)
+                     .arg(QDate::currentDate().month())
+                     .arg(QDate::currentDate().year()))
         .toString();
 }
 
@@ -134,7 +135,8 @@ void TestJournal::openingReadsTodaysFourShifts()
         QVERIFY(!child<QPushButton>(journal, u"shift1"_qs).font().bold());
         click(journal, u"refresh"_qs);
         QCOMPARE(child<DbGrid>(journal, u"grid"_qs).model()->rowCount(), 1);
-        QCOMPARE(screens->get<ProductionJournal>().records().shift(4).decimal(u"summa"_qs).toString(), u"24.69"_qs);   // (3 − 1) × 12.345
+        QCOMPARE(screens->get<ProductionJournal>().records().shift(4).decimal(u"summa"_qs).toString(),
+                 u"24.69"_qs);   // (3 − 1) × 12.345
         // Whether the record is in finished goods, in words.
         const auto& model = *child<DbGrid>(journal, u"grid"_qs).datasetModel();
         int taken = -1;
@@ -143,7 +145,7 @@ void TestJournal::openingReadsTodaysFourShifts()
                 taken = c;
         QCOMPARE(model.headerData(taken, Qt::Horizontal).toString(), u"Принято"_qs);
         QCOMPARE(model.data(model.index(0, taken)).toString(), u"Нет"_qs);
-        QCOMPARE(screens->get<ProductionJournal>().records().shift(1).rowCount(), 1);                                   // overtime is not shift 1
+        QCOMPARE(screens->get<ProductionJournal>().records().shift(1).rowCount(), 1);   // overtime is not shift 1
         QCOMPARE(screens->get<ProductionJournal>().records().shift(2).rowCount(), 1);
     });
     // Next time: today again, the last shift still chosen.
@@ -229,7 +231,8 @@ void TestJournal::recordBrigadeAndDivide()
             recordId = screens->get<WorkRecordEditor>().recordId();
             QVERIFY(recordId > 0);
             QCOMPARE(child<QLabel>(editor, u"number"_qs).text(), QString::number(recordId));
-            QCOMPARE(screens->get<ProductionJournal>().records().shift(1).integer(u"id"_qs), recordId);   // the journal stands on it
+            QCOMPARE(screens->get<ProductionJournal>().records().shift(1).integer(u"id"_qs),
+                     recordId);   // the journal stands on it
             QVERIFY(!child<QGroupBox>(editor, u"group"_qs).isEnabled());
             QVERIFY(!child<QPushButton>(editor, u"record"_qs).isEnabled());
             QVERIFY(child<QPushButton>(editor, u"brigadeAdd"_qs).isEnabled());
@@ -297,15 +300,29 @@ void TestJournal::recordRefusesBadInput_data()
     QTest::addColumn<QString>("quantity");
     QTest::addColumn<QString>("rejects");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no worker") << "" << "5" << "0" << "Все поля должны быть заполнены!";
-    QTest::newRow("above the limit") << "Попов Андрей Сергеевич" << "41" << "0"
+    QTest::newRow("no worker") << ""
+                               << "5"
+                               << "0"
+                               << "Все поля должны быть заполнены!";
+    QTest::newRow("above the limit") << "Попов Андрей Сергеевич"
+                                     << "41"
+                                     << "0"
                                      << "Количество изделий не может быть больше требуемого!";
-    QTest::newRow("more rejects than pieces") << "Попов Андрей Сергеевич" << "2" << "3"
+    QTest::newRow("more rejects than pieces") << "Попов Андрей Сергеевич"
+                                              << "2"
+                                              << "3"
                                               << "Брак не может быть больше количества изделий!";
-    QTest::newRow("not a number") << "Попов Андрей Сергеевич" << "1,2,3" << "0" << "«Кол-во»: введите число цифрами, с одной запятой, например 12,5.";
-    QTest::newRow("not whole") << "Попов Андрей Сергеевич" << "2,5" << "0"
+    QTest::newRow("not a number") << "Попов Андрей Сергеевич"
+                                  << "1,2,3"
+                                  << "0"
+                                  << "«Кол-во»: введите число цифрами, с одной запятой, например 12,5.";
+    QTest::newRow("not whole") << "Попов Андрей Сергеевич"
+                               << "2,5"
+                               << "0"
                                << "Количество изделий должно быть целым числом больше нуля";
-    QTest::newRow("zero") << "Попов Андрей Сергеевич" << "0" << "0"
+    QTest::newRow("zero") << "Попов Андрей Сергеевич"
+                          << "0"
+                          << "0"
                           << "Количество изделий должно быть целым числом больше нуля";
 }
 
@@ -334,7 +351,8 @@ void TestJournal::recordRefusesBadInput()
 void TestJournal::changeWorkerRejectsAndHours()
 {
     openJournal([&](QDialog& journal) {
-        QCOMPARE(screens->get<ProductionJournal>().records().shift(1).text(u"fio"_qs), u"Кузнецов Дмитрий Андреевич"_qs);
+        QCOMPARE(screens->get<ProductionJournal>().records().shift(1).text(u"fio"_qs),
+                 u"Кузнецов Дмитрий Андреевич"_qs);
         person.screens[u"TForm11"_qs] = [&](QDialog& editor) {
             QCOMPARE(editor.windowTitle(), u"Изменение данных о позиции"_qs);
             QVERIFY(!child<QComboBox>(editor, u"product"_qs).isEnabled());
@@ -370,7 +388,8 @@ void TestJournal::changeCanHandTheRecordToTheLastRecordedWorker()
             click(editor, u"exit"_qs);
         };
         click(journal, u"add"_qs);
-        QCOMPARE(screens->get<ProductionJournal>().records().shift(1).text(u"fio"_qs), u"Кузнецов Дмитрий Андреевич"_qs);
+        QCOMPARE(screens->get<ProductionJournal>().records().shift(1).text(u"fio"_qs),
+                 u"Кузнецов Дмитрий Андреевич"_qs);
         person.screens[u"TForm11"_qs] = [&](QDialog& editor) {
             pickWorker(u"Сидоров Алексей Петрович"_qs);
             QCOMPARE(child<QLineEdit>(editor, u"workerName"_qs).text(), u"Сидоров Алексей Петрович"_qs);
@@ -379,9 +398,10 @@ void TestJournal::changeCanHandTheRecordToTheLastRecordedWorker()
         click(journal, u"edit"_qs);
     });
     QVERIFY2(person.messages.empty(), qPrintable(person.lastText()));
-    QCOMPARE(db->scalar(u"select count(*) from accounts_dep.smena where data = current_date and smena = 1 and w_id = 3"_qs)
-                 .toInt(),
-             2);
+    QCOMPARE(
+        db->scalar(u"select count(*) from accounts_dep.smena where data = current_date and smena = 1 and w_id = 3"_qs)
+            .toInt(),
+        2);
 }
 
 void TestJournal::changeChecksTheRecordsOwnRow()
@@ -389,10 +409,11 @@ void TestJournal::changeChecksTheRecordsOwnRow()
     // Order 3 holds the bracket twice, in two paints (written before an item was
     // once per order).  Today's record belongs to row 4, which is finished
     // meanwhile; the other row is still open.
-    db->execAsOwner(u"set session_replication_role = replica; insert into mnf_app.app_spec (id, id_app_doc, id_ii, cnt, done, id_ral, id_gds, price, cost_price, state, "
-             "accept, id_proc_tech) values (5, 3, 7, 30, 0, 4, 1, 450, 310, 2, true, 1); "
-             "insert into mnf_proc_tech.tp_operation (app_spec_id, tp_id, operation_id, cnt, done, orderby) values "
-             "(5, 1, 1, 30, 0, 1); update mnf_app.app_spec set state = 3 where id = 4"_qs);
+    db->execAsOwner(
+        u"set session_replication_role = replica; insert into mnf_app.app_spec (id, id_app_doc, id_ii, cnt, done, id_ral, id_gds, price, cost_price, state, "
+        "accept, id_proc_tech) values (5, 3, 7, 30, 0, 4, 1, 450, 310, 2, true, 1); "
+        "insert into mnf_proc_tech.tp_operation (app_spec_id, tp_id, operation_id, cnt, done, orderby) values "
+        "(5, 1, 1, 30, 0, 1); update mnf_app.app_spec set state = 3 where id = 4"_qs);
     openJournal([&](QDialog& journal) {
         person.screens[u"TForm11"_qs] = [&](QDialog& editor) {
             type(editor, u"hours"_qs, u"6"_qs);
@@ -425,7 +446,8 @@ void TestJournal::failedDivisionLeavesNoBrigade()
     });
     QCOMPARE(person.lastText(), u"refused"_qs);   // the database's own reason
     QCOMPARE(db->scalar(u"select count(*) from accounts_dep.person_temp"_qs).toInt(), 0);
-    QCOMPARE(db->scalar(u"select kol_vo from accounts_dep.smena where data = current_date and w_id = 3"_qs).toInt(), 10);
+    QCOMPARE(db->scalar(u"select kol_vo from accounts_dep.smena where data = current_date and w_id = 3"_qs).toInt(),
+             10);
 }
 
 void TestJournal::recordOfAnotherDateShowsItsNumber()
@@ -441,7 +463,8 @@ void TestJournal::recordOfAnotherDateShowsItsNumber()
             QCOMPARE(db->scalar(u"select data from accounts_dep.smena where id = %1"_qs.arg(id)).toDate(),
                      QDate::currentDate().addDays(-3));
             QCOMPARE(child<QLabel>(editor, u"number"_qs).text(), QString::number(id));
-            QVERIFY(screens->get<ProductionJournal>().records().shift(1).integer(u"id"_qs) != id);   // not in today's journal
+            QVERIFY(screens->get<ProductionJournal>().records().shift(1).integer(u"id"_qs)
+                    != id);   // not in today's journal
         };
         click(journal, u"add"_qs);
     });
@@ -462,7 +485,8 @@ void TestJournal::aPriceOfFourDecimalsStaysExact()
         };
         click(journal, u"add"_qs);
     });
-    QCOMPARE(db->scalar(u"select cena from accounts_dep.smena where w_id = 6 and o_id = 2"_qs).toString(), u"12.3456"_qs);
+    QCOMPARE(db->scalar(u"select cena from accounts_dep.smena where w_id = 6 and o_id = 2"_qs).toString(),
+             u"12.3456"_qs);
 }
 
 void TestJournal::divideByKtuAfterAPreview()
@@ -503,7 +527,8 @@ void TestJournal::divideByKtuAfterAPreview()
             QCOMPARE(shares, QStringList({u"Сидоров Алексей Петрович 6"_qs, u"Кузнецов Дмитрий Андреевич 4"_qs}));
             QVERIFY(editor.isVisible());
             QCOMPARE(db->scalar(u"select count(*) from accounts_dep.smena where data = current_date and smena = 1 and "
-                                "id_doc_item = 1"_qs).toInt(),
+                                "id_doc_item = 1"_qs)
+                         .toInt(),
                      1);
 
             person.screens[u"BrigadePreview"_qs] = [&](QDialog& preview) { click(preview, u"divide"_qs); };
@@ -593,15 +618,23 @@ void TestJournal::anotherForemansRecordAppears()
         const QVariant chosen = shift.value(u"id"_qs);
         DataModule other;
         other.connection.open(db->connectionString());
-        recordWork(other, {.worker = 3, .item = 7, .operation = 1, .process = 1, .order = 1, .orderRow = 1,
-                           .price = 12, .quantity = 1, .rejects = 0, .hours = 1, .date = QDate::currentDate(),
+        recordWork(other, {.worker = 3,
+                           .item = 7,
+                           .operation = 1,
+                           .process = 1,
+                           .order = 1,
+                           .orderRow = 1,
+                           .price = 12,
+                           .quantity = 1,
+                           .rejects = 0,
+                           .hours = 1,
+                           .date = QDate::currentDate(),
                            .shift = 1});
         QTRY_COMPARE_WITH_TIMEOUT(shift.rowCount(), before + 1, 3000);
         QCOMPARE(shift.value(u"id"_qs), chosen);
         QVERIFY(child<QLabel>(journal, u"updated"_qs).isVisible());
     });
 }
-
 
 // A record without a mark, one marked "ta", and one whose order row is of
 // another item are never listed; the day's four shifts come in one round trip.

@@ -73,9 +73,10 @@ NewWorkRecord TestRecording::atRow(long long row, int orderby, long long quantit
 // "state done | progress of operations 1, 2, 3"
 QString TestRecording::state(long long row)
 {
-    return db->scalar(u"select s.state || ' ' || s.done || ' | ' || (select string_agg(t.done::text, ' ' order by "
-                      "t.orderby) from mnf_proc_tech.tp_operation t where t.app_spec_id = s.id) from mnf_app.app_spec s "
-                      "where s.id = %1"_qs.arg(row))
+    return db
+        ->scalar(u"select s.state || ' ' || s.done || ' | ' || (select string_agg(t.done::text, ' ' order by "
+                 "t.orderby) from mnf_proc_tech.tp_operation t where t.app_spec_id = s.id) from mnf_app.app_spec s "
+                 "where s.id = %1"_qs.arg(row))
         .toString();
 }
 
@@ -124,7 +125,7 @@ void TestRecording::lastPiecesMoveTheRowOn()
     QCOMPARE(state(4), u"2 35 | 40 35 0"_qs);
     recordWork(*dm, atRow(4, 2, 5));   // the second operation's last pieces
     QCOMPARE(state(4), u"2 0 | 40 40 0"_qs);
-    recordWork(*dm, atRow(4, 3, 40));  // the last operation's last pieces
+    recordWork(*dm, atRow(4, 3, 40));   // the last operation's last pieces
     QCOMPARE(state(4), u"3 40 | 40 40 40"_qs);
 }
 
@@ -138,11 +139,17 @@ void TestRecording::firstOperationTakesTheMaterial_data()
     QTest::addColumn<QString>("mass");    // the bracket's mass now; empty: 1.8 as reserved
     QTest::addColumn<QString>("count");   // the sheet's count now; empty: 1070
     QTest::addColumn<QString>("stock");   // count / reserve of the sheet after, or the refusal
-    QTest::newRow("first operation: 10 × 1.8") << 1LL << 1 << 10LL << "" << "" << "1052 / 54";
-    QTest::newRow("a later operation") << 4LL << 2 << 10LL << "" << "" << "1070 / 72";
-    QTest::newRow("the need grew: the rest from free stock") << 1LL << 1 << 40LL << "2" << "" << "990 / 0";
-    QTest::newRow("the need grew beyond the free stock") << 1LL << 1 << 40LL << "2" << "77"
-                                                         << QString::fromUtf8(NotEnoughMaterial);
+    QTest::newRow("first operation: 10 × 1.8") << 1LL << 1 << 10LL << ""
+                                               << ""
+                                               << "1052 / 54";
+    QTest::newRow("a later operation") << 4LL << 2 << 10LL << ""
+                                       << ""
+                                       << "1070 / 72";
+    QTest::newRow("the need grew: the rest from free stock") << 1LL << 1 << 40LL << "2"
+                                                             << ""
+                                                             << "990 / 0";
+    QTest::newRow("the need grew beyond the free stock") << 1LL << 1 << 40LL << "2"
+                                                         << "77" << QString::fromUtf8(NotEnoughMaterial);
 }
 
 void TestRecording::firstOperationTakesTheMaterial()
@@ -186,8 +193,11 @@ void TestRecording::aFinishedRowGivesBackItsReserve()
 void TestRecording::timeSheetHoldsTheDaysHours()
 {
     const auto cell = [&](long long worker, const QString& day, int month) {
-        return db->scalar(u"select coalesce(%1::text, '-') from accounts_dep.h_tabel where w_id = %2 and smena = 2 and "
-                          "month = %3 and year = 2026"_qs.arg(day).arg(worker).arg(month))
+        return db
+            ->scalar(u"select coalesce(%1::text, '-') from accounts_dep.h_tabel where w_id = %2 and smena = 2 and "
+                     "month = %3 and year = 2026"_qs.arg(day)
+                         .arg(worker)
+                         .arg(month))
             .toString();
     };
     NewWorkRecord first = atRow(1, 1, 3);
@@ -203,7 +213,8 @@ void TestRecording::timeSheetHoldsTheDaysHours()
     night.hours = 4;
     recordWork(*dm, night);
     QCOMPARE(cell(3, u"d30"_qs, 11), u"8"_qs);
-    QCOMPARE(db->scalar(u"select d30 from accounts_dep.h_tabel where w_id = 3 and smena = 3 and month = 11"_qs).toInt(), 4);
+    QCOMPARE(db->scalar(u"select d30 from accounts_dep.h_tabel where w_id = 3 and smena = 3 and month = 11"_qs).toInt(),
+             4);
 
     changeWorkRecord(*dm, {firstId, 3, 3, 0, 2, first.date, 2});
     QCOMPARE(cell(3, u"d30"_qs, 11), u"7"_qs);

@@ -5,9 +5,9 @@
 #include "Connection.h"
 #include "DataModule.h"
 #include "Dataset.h"
-#include "TestDatabase.h"
 #include "DemoProgram.h"
 #include "Errors.h"
+#include "TestDatabase.h"
 #include "Widgets.h"
 
 #include <QCheckBox>
@@ -54,7 +54,7 @@ QString TestLogins::logIn(const QString& who, const QString& password, const QSt
         Connection connection(u"as_"_qs + who);
         connection.open(program->db.connectionString(who, password));
         return firstValue(connection.read(u"select pg_has_role('%1', 'member')"_qs.arg(group))).toBool() ? u"in"_qs
-                                                                                                           : u"out"_qs;
+                                                                                                         : u"out"_qs;
     } catch (const DbError& e) {
         return e.message();
     }
@@ -95,8 +95,9 @@ void TestLogins::onlyAnAdministratorMakesLogins()
 {
     Connection sklad(u"as_sklad"_qs);
     sklad.open(program->db.connectionString(u"sklad"_qs, u"sklad"_qs));
-    for (const QString& statement : {u"select public.erp_add_login('%1', 'store-pass-1', '{erp_admin}', null, '')"_qs.arg(login),
-                                     u"select public.erp_disable_login('director')"_qs}) {
+    for (const QString& statement :
+         {u"select public.erp_add_login('%1', 'store-pass-1', '{erp_admin}', null, '')"_qs.arg(login),
+          u"select public.erp_disable_login('director')"_qs}) {
         try {
             sklad.call(statement, {});
             QFAIL("a storekeeper made or disabled a login");
@@ -117,14 +118,15 @@ void TestLogins::mistakesAreRefused_data()
             << name;
     QTest::newRow("a short password") << u"select public.erp_add_login('ivanov', 'short', '{}', null, '')"_qs
                                       << u"Пароль — не короче 8 знаков"_qs;
-    QTest::newRow("an unknown group") << u"select public.erp_add_login('ivanov', 'store-pass-1', '{postgres}', null, '')"_qs
-                                      << u"Нет такой группы входов: postgres"_qs;
+    QTest::newRow("an unknown group")
+        << u"select public.erp_add_login('ivanov', 'store-pass-1', '{postgres}', null, '')"_qs
+        << u"Нет такой группы входов: postgres"_qs;
     QTest::newRow("a login there is") << u"select public.erp_add_login('sklad', 'store-pass-1', '{}', null, '')"_qs
                                       << u"Вход sklad уже есть"_qs;
     QTest::newRow("his own login") << u"select public.erp_disable_login('director')"_qs
                                    << u"Свой собственный вход отключить нельзя"_qs;
-    QTest::newRow("a login of the server") << u"select public.erp_disable_login('postgres')"_qs
-                                           << u"Вход postgres не из входов программы"_qs;
+    QTest::newRow("a login of the server")
+        << u"select public.erp_disable_login('postgres')"_qs << u"Вход postgres не из входов программы"_qs;
 }
 
 void TestLogins::mistakesAreRefused()

@@ -1,21 +1,21 @@
 // What each reference book writes: departments, positions, kinds, counterparties,
 // roles; and the counterparty picker.
 
+#include "CounterpartiesScreen.h"
+#include "CounterpartyEditor.h"
 #include "DataModule.h"
 #include "Dataset.h"
 #include "DbGrid.h"
-#include "ScriptedInteraction.h"
-#include "CounterpartyEditor.h"
-#include "PositionsScreen.h"
-#include "PositionEditor.h"
-#include "NomenclatureKindsScreen.h"
-#include "NomenclatureKindEditor.h"
-#include "DepartmentsScreen.h"
 #include "DepartmentEditor.h"
-#include "RolesScreen.h"
-#include "CounterpartiesScreen.h"
+#include "DepartmentsScreen.h"
+#include "NomenclatureKindEditor.h"
+#include "NomenclatureKindsScreen.h"
+#include "PositionEditor.h"
+#include "PositionsScreen.h"
 #include "RoleAdministrationScreen.h"
 #include "RoleEditor.h"
+#include "RolesScreen.h"
+#include "ScriptedInteraction.h"
 #include "TestDatabase.h"
 #include "Widgets.h"
 
@@ -73,9 +73,14 @@ void TestReference::addDepartment_data()
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("parent");
     QTest::addColumn<QString>("stored");   // type | s_type | parent's name
-    QTest::newRow("not a warehouse, no parent") << "Цех 'Север'" << false << "" << "" << "-1||(нет)";
-    QTest::newRow("ticked only") << "Склад №2" << true << "" << "" << "0|Склад ГП|(нет)";
-    QTest::newRow("raw materials of a shop") << "Склад цеха" << true << "Склад сырья" << "Цех металлообработки"
+    QTest::newRow("not a warehouse, no parent") << "Цех 'Север'" << false << ""
+                                                << ""
+                                                << "-1||(нет)";
+    QTest::newRow("ticked only") << "Склад №2" << true << ""
+                                 << ""
+                                 << "0|Склад ГП|(нет)";
+    QTest::newRow("raw materials of a shop") << "Склад цеха" << true << "Склад сырья"
+                                             << "Цех металлообработки"
                                              << "2|Склад сырья|Цех металлообработки";
 }
 
@@ -102,10 +107,11 @@ void TestReference::addDepartment()
     };
     click(list, u"add"_qs);
     QVERIFY2(person.messages.empty(), qPrintable(person.lastText()));
-    QCOMPARE(row(u"select d.type || '|' || coalesce(d.s_type, '') || '|' || p.s_caption from cmn_department.department d "
-                 "join cmn_department.department p on p.id = d.id_parent where d.s_caption = %1"_qs
-                     .arg(u"'"_qs + QString(name).replace(u"'"_qs, u"''"_qs) + u"'"_qs)),
-             stored);
+    QCOMPARE(
+        row(u"select d.type || '|' || coalesce(d.s_type, '') || '|' || p.s_caption from cmn_department.department d "
+            "join cmn_department.department p on p.id = d.id_parent where d.s_caption = %1"_qs.arg(
+                u"'"_qs + QString(name).replace(u"'"_qs, u"''"_qs) + u"'"_qs)),
+        stored);
     QVERIFY(list.dataset().locate(u"s_caption"_qs, name));   // listed, the placeholder parent included
 }
 
@@ -129,7 +135,8 @@ void TestReference::changeDepartmentShowsItsType()
     };
     QVERIFY(list.dataset().locate(u"s_caption"_qs, u"Склад сырья"_qs));
     click(list, u"second"_qs);
-    QCOMPARE(row(u"select type || '|' || coalesce(s_type, '') from cmn_department.department where id = 4"_qs), u"-1|"_qs);
+    QCOMPARE(row(u"select type || '|' || coalesce(s_type, '') from cmn_department.department where id = 4"_qs),
+             u"-1|"_qs);
     QVERIFY(list.dataset().locate(u"s_caption"_qs, u"Участок покраски"_qs));
     click(list, u"second"_qs);
     QCOMPARE(seen, QStringList({u"1 Склад сырья 1 (нет)"_qs, u"0  0 Цех металлообработки"_qs}));
@@ -179,7 +186,8 @@ void TestReference::positionAndKindWithoutDepartment()
     click(kinds, u"add"_qs);
 
     QCOMPARE(row(u"select id_department from hrms_staffpos.staffpos where s_caption = 'Контролер ОТК'"_qs), u"0"_qs);
-    QCOMPARE(row(u"select id_department from cmn_inventory_items.nomenclature where s_caption = 'Упаковка'"_qs), u"0"_qs);
+    QCOMPARE(row(u"select id_department from cmn_inventory_items.nomenclature where s_caption = 'Упаковка'"_qs),
+             u"0"_qs);
     QVERIFY(positions.dataset().locate(u"s_caption"_qs, u"Контролер ОТК"_qs));
     QVERIFY(kinds.dataset().locate(u"s_caption"_qs, u"Упаковка"_qs));
 
@@ -190,7 +198,8 @@ void TestReference::positionAndKindWithoutDepartment()
         click(screen, u"save"_qs);
     };
     click(kinds, u"second"_qs);
-    QCOMPARE(row(u"select id_department from cmn_inventory_items.nomenclature where s_caption = 'Упаковка'"_qs), u"5"_qs);
+    QCOMPARE(row(u"select id_department from cmn_inventory_items.nomenclature where s_caption = 'Упаковка'"_qs),
+             u"5"_qs);
 }
 
 void TestReference::counterpartyKeepsTextAsTyped()
@@ -230,9 +239,9 @@ void TestReference::counterpartyKeepsTextAsTyped()
 
 void TestReference::roleDates_data()
 {
-    QTest::addColumn<QString>("role");        // empty: a new role
+    QTest::addColumn<QString>("role");   // empty: a new role
     QTest::addColumn<bool>("active");
-    QTest::addColumn<QString>("stored");      // b_active | begins today | ended today | yesno
+    QTest::addColumn<QString>("stored");   // b_active | begins today | ended today | yesno
     QTest::newRow("new active role") << "" << true << "true|true|null|+";
     QTest::newRow("new inactive role") << "" << false << "false|true|null|-";
     QTest::newRow("active role renamed keeps its start") << "Мастер" << true << "true|false|null|+";
@@ -288,9 +297,12 @@ void TestReference::counterpartyPick_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("search");
     QTest::addColumn<QString>("handedBack");   // "id caption", or empty
-    QTest::newRow("order header") << int(PickFor::OrderHeader) << "Строй" << "2 ООО \"Стройметалл\"";
-    QTest::newRow("purchase request") << int(PickFor::PurchaseRequest) << "Тех" << "4 ООО \"ТехноКраска\"";
-    QTest::newRow("empty list hands back nothing") << int(PickFor::OrderHeader) << "Ъ" << "";
+    QTest::newRow("order header") << int(PickFor::OrderHeader) << "Строй"
+                                  << "2 ООО \"Стройметалл\"";
+    QTest::newRow("purchase request") << int(PickFor::PurchaseRequest) << "Тех"
+                                      << "4 ООО \"ТехноКраска\"";
+    QTest::newRow("empty list hands back nothing") << int(PickFor::OrderHeader) << "Ъ"
+                                                   << "";
 }
 
 void TestReference::counterpartyPick()

@@ -3,10 +3,10 @@
 #include "DataModule.h"
 #include "Dataset.h"
 #include "ScriptedInteraction.h"
-#include "WorkerEditor.h"
-#include "WorkersScreen.h"
 #include "TestDatabase.h"
 #include "Widgets.h"
+#include "WorkerEditor.h"
+#include "WorkersScreen.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -173,13 +173,16 @@ void TestWorkers::pickForAnotherScreen_data()
     QTest::addColumn<QString>("search");
     QTest::addColumn<QString>("handedBack");
     QTest::addColumn<bool>("mayAdd");
-    QTest::newRow("work record") << int(PickFor::WorkRecord) << "Сидоров" << "3 Сидоров Алексей Петрович" << false;
-    QTest::newRow("brigade member") << int(PickFor::BrigadeMember) << "Кузнецов" << "4 Кузнецов Дмитрий Андреевич"
-                                    << true;
-    QTest::newRow("order header") << int(PickFor::OrderHeader) << "Петров" << "2 Петров Сергей Николаевич" << false;
-    QTest::newRow("purchase request") << int(PickFor::PurchaseRequest) << "Новикова" << "10 Новикова Ольга Игоревна"
-                                      << false;
-    QTest::newRow("empty list") << int(PickFor::PurchaseRequest) << "Ъ" << "" << false;
+    QTest::newRow("work record") << int(PickFor::WorkRecord) << "Сидоров"
+                                 << "3 Сидоров Алексей Петрович" << false;
+    QTest::newRow("brigade member") << int(PickFor::BrigadeMember) << "Кузнецов"
+                                    << "4 Кузнецов Дмитрий Андреевич" << true;
+    QTest::newRow("order header") << int(PickFor::OrderHeader) << "Петров"
+                                  << "2 Петров Сергей Николаевич" << false;
+    QTest::newRow("purchase request") << int(PickFor::PurchaseRequest) << "Новикова"
+                                      << "10 Новикова Ольга Игоревна" << false;
+    QTest::newRow("empty list") << int(PickFor::PurchaseRequest) << "Ъ"
+                                << "" << false;
 }
 
 void TestWorkers::pickForAnotherScreen()

@@ -5,9 +5,9 @@
 #include "DbGrid.h"
 #include "DemoProgram.h"
 #include "OutsideProgram.h"
+#include "ProductionJournal.h"
 #include "Reports.h"
 #include "ReportsScreen.h"
-#include "ProductionJournal.h"
 #include "TimeSheetScreen.h"
 #include "Widgets.h"
 
@@ -17,12 +17,12 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
-#include <QTest>
 
 #include <memory>
 
@@ -59,13 +59,14 @@ void TestReports::init()
     program = std::make_unique<DemoProgram>();
     // Today, shift 1: 10 brackets bent by Сидоров and Кузнецов (divided), and
     // shift 2: 6 cut by Попов with 2 rejected.
-    program->db.exec(u"insert into accounts_dep.smena (w_id, i_id, o_id, cena, kol_vo, brak, data, smena, time, ok, "
-                     "id_doc, id_doc_item, id_gds_use) values (3, 7, 2, 8.75, 10, 1, current_date, 1, 6, 'no', 3, 4, 1), "
-                     "(6, 7, 1, 12.5, 6, 2, current_date, 2, 3, 'no', 1, 1, 1); "
-                     "insert into accounts_dep.person_temp (id_smena, id_person) select max(id) - 1, 4 from "
-                     "accounts_dep.smena; select accounts_dep.divide_between_person((select max(id) - 1 from "
-                     "accounts_dep.smena)::int); select accounts_dep.h_tabel_refresh(w_id, smena, data) from "
-                     "(select distinct w_id, smena, data from accounts_dep.smena) s"_qs);
+    program->db.exec(
+        u"insert into accounts_dep.smena (w_id, i_id, o_id, cena, kol_vo, brak, data, smena, time, ok, "
+        "id_doc, id_doc_item, id_gds_use) values (3, 7, 2, 8.75, 10, 1, current_date, 1, 6, 'no', 3, 4, 1), "
+        "(6, 7, 1, 12.5, 6, 2, current_date, 2, 3, 'no', 1, 1, 1); "
+        "insert into accounts_dep.person_temp (id_smena, id_person) select max(id) - 1, 4 from "
+        "accounts_dep.smena; select accounts_dep.divide_between_person((select max(id) - 1 from "
+        "accounts_dep.smena)::int); select accounts_dep.h_tabel_refresh(w_id, smena, data) from "
+        "(select distinct w_id, smena, data from accounts_dep.smena) s"_qs);
 }
 
 void TestReports::cleanup()
@@ -109,8 +110,8 @@ void TestReports::totalsAreTheJournals()
     const auto shown = [](const QString& field, const QString& number) {
         return gridText(field, QVariant::fromValue(*Decimal::parse(number)));
     };
-    const QString hours = program->db.scalar(u"select sum(time) from accounts_dep.smena where data >= current_date - 2"_qs)
-                              .toString();
+    const QString hours =
+        program->db.scalar(u"select sum(time) from accounts_dep.smena where data >= current_date - 2"_qs).toString();
     const QString good = QString::number(sums[0].toLongLong() - sums[1].toLongLong());
     QString seen;
     program->person.screens[u"Reports"_qs] = [&](QDialog& screen) {
@@ -148,7 +149,7 @@ void TestReports::orderTotalsAreTheirColumns()
     };
     program->menu(u"Отчеты"_qs, u"Сводные отчеты"_qs);
     QCOMPARE(seen, u"Итого: работа %1 р., материалы %2 р."_qs.arg(gridText(u"job"_qs, QVariant::fromValue(labour)),
-                                                                 gridText(u"gds"_qs, QVariant::fromValue(materials))));
+                                                                  gridText(u"gds"_qs, QVariant::fromValue(materials))));
 }
 
 void TestReports::orderProgressIsTheJournalsAndCurrentProduction()
@@ -224,7 +225,8 @@ void TestReports::anyGridToASpreadsheet()
     const QString strings = unzipped(xlsx, u"xl/sharedStrings.xml"_qs);
     QVERIFY2(strings.contains(u"№ заявки"_qs) && strings.contains(u"Петров Сергей Николаевич"_qs), qPrintable(strings));
     // The heading, the titles in row 3, the rows from row 4.
-    QVERIFY2(sheet.contains(QRegularExpression(u"<c r=\"A4\"[^>]*><v>\\d+</v></c>"_qs)), qPrintable(sheet));   // a number
+    QVERIFY2(sheet.contains(QRegularExpression(u"<c r=\"A4\"[^>]*><v>\\d+</v></c>"_qs)),
+             qPrintable(sheet));   // a number
     // The production date: a number with the date style, not a text.
     QVERIFY2(sheet.contains(QRegularExpression(u"<c r=\"D4\" s=\"\\d+\"><v>\\d+</v></c>"_qs)), qPrintable(sheet));
 
@@ -262,9 +264,9 @@ void TestReports::printedFormsHaveTheirPages()
     // number, each worker with position and personnel number, labelled sums.
     const QDate today = QDate::currentDate();
     const QString sheet = program->person.printedTexts[0];
-    for (const QString& expected :
-         {u"ООО «Демо-завод»"_qs, u"Цех металлообработки"_qs, u"Номер документа"_qs, today.toString(u"yyyy-MM/1"_qs),
-          u"Сидоров А.П."_qs, u"Слесарь"_qs, u"0003"_qs, u"Отработано за половину месяца"_qs, u"Отработано за месяц"_qs})
+    for (const QString& expected : {u"ООО «Демо-завод»"_qs, u"Цех металлообработки"_qs, u"Номер документа"_qs,
+                                    today.toString(u"yyyy-MM/1"_qs), u"Сидоров А.П."_qs, u"Слесарь"_qs, u"0003"_qs,
+                                    u"Отработано за половину месяца"_qs, u"Отработано за месяц"_qs})
         QVERIFY2(sheet.contains(expected), qPrintable(expected + u"\n"_qs + sheet));
 
     // The piecework order: numbered for its day and shift, with the unit and the
@@ -339,7 +341,8 @@ void TestReports::whatIsPrintedIsWhatTheBoxesSay()
     };
     program->menu(u"Отчеты"_qs, u"Сводные отчеты"_qs);
     QVERIFY(formed != printed);   // the three days' figures are not today's
-    QVERIFY2(program->person.printedTexts.at(0).contains(u"с %1 по %1"_qs.arg(day)), qPrintable(program->person.printedTexts[0]));
+    QVERIFY2(program->person.printedTexts.at(0).contains(u"с %1 по %1"_qs.arg(day)),
+             qPrintable(program->person.printedTexts[0]));
     QVERIFY(program->person.printedTexts[0].contains(printed));
 
     // The time sheet shown for shift 2, the box turned back to shift 1, printed.
@@ -372,8 +375,9 @@ void TestReports::exportsAreNamedForTheirReport()
     program->main.topCommand(u"Табель по времени"_qs)->trigger();
     const QString report = u"Выработка по продукции с %1 по %2"_qs.arg(today.addDays(-2).toString(u"dd.MM.yyyy"_qs),
                                                                        today.toString(u"dd.MM.yyyy"_qs));
-    QCOMPARE(program->person.suggestedNames,
-             (std::vector<QString>{report + u".xlsx"_qs, u"Табель %1, смена 1.csv"_qs.arg(today.toString(u"MM.yyyy"_qs))}));
+    QCOMPARE(
+        program->person.suggestedNames,
+        (std::vector<QString>{report + u".xlsx"_qs, u"Табель %1, смена 1.csv"_qs.arg(today.toString(u"MM.yyyy"_qs))}));
 
     // The report's spreadsheet: its name and period on top, the totals row
     // last, money in a two-decimal format.
@@ -405,7 +409,8 @@ void TestReports::theOrganisationHeadsTheForms()
     program->person.screens[u"TimeSheet"_qs] = [&](QDialog& screen) { click(screen, u"print"_qs); };
     program->main.topCommand(u"Табель по времени"_qs)->trigger();
     QVERIFY2(program->person.messages.empty(), qPrintable(program->person.lastText()));
-    QVERIFY2(program->person.printedTexts.at(0).contains(u"АО «Северный металл»"_qs), qPrintable(program->person.printedTexts[0]));
+    QVERIFY2(program->person.printedTexts.at(0).contains(u"АО «Северный металл»"_qs),
+             qPrintable(program->person.printedTexts[0]));
 }
 
 QTEST_MAIN(TestReports)

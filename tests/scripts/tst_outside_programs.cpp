@@ -108,7 +108,8 @@ QString located(const QString& name, bool inServerFolder)
 {
     if (inServerFolder) {
         QStringList versions = QDir(u"/usr/lib/postgresql"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        std::sort(versions.begin(), versions.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+        std::sort(versions.begin(), versions.end(),
+                  [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
         for (auto v = versions.crbegin(); v != versions.crend(); ++v)
             if (const QFileInfo program(u"/usr/lib/postgresql/%1/bin/%2"_s.arg(*v, name)); program.isExecutable())
                 return program.filePath();
@@ -175,9 +176,9 @@ std::map<QString, Use> programsTheSourcesStart()
 }
 
 struct InstalledPackage {
-    bool required = false;    // Essential, or of required priority: on every Debian machine
+    bool required = false;   // Essential, or of required priority: on every Debian machine
     QStringList provides;
-    QStringList dependsOn;    // every alternative of every dependency, by name
+    QStringList dependsOn;   // every alternative of every dependency, by name
 };
 
 QStringList packageNames(const QString& field)
@@ -190,8 +191,7 @@ QStringList packageNames(const QString& field)
     return names;
 }
 
-} // namespace
-
+}   // namespace
 
 void TestOutsidePrograms::initTestCase()
 {
@@ -208,7 +208,8 @@ void TestOutsidePrograms::initTestCase()
 
     const auto dpkg = OutsideProgram::run(
         u"dpkg-query"_s,
-        {u"-W"_s, u"-f=${Package}\t${db:Status-Status}\t${Essential}\t${Priority}\t${Provides}\t${Pre-Depends}, ${Depends}\n"_s});
+        {u"-W"_s,
+         u"-f=${Package}\t${db:Status-Status}\t${Essential}\t${Priority}\t${Provides}\t${Pre-Depends}, ${Depends}\n"_s});
     QVERIFY2(dpkg.succeeded(), qPrintable(dpkg.failure()));
     QHash<QString, InstalledPackage> installed;
     QHash<QString, QStringList> providers;
@@ -295,7 +296,7 @@ void TestOutsidePrograms::theDataSourcesDriverComesFromAListedPackage()
         drivers << m.captured(1);
     QCOMPARE(drivers.size(), 1);
     // The demo's data source and the tests' name their driver too.
-    for (const QString& file : filesOfTheTree([](const QString& path, const QString& text) {
+    for (const QString& file : filesOfTheTree([](const QString&path, const QString&text) {
              return !path.endsWith(u".md"_s) && driverLine.match(text).hasMatch();
          }))
         for (const auto& m : driverLine.globalMatch(read(sourceFile(file))))
@@ -304,14 +305,13 @@ void TestOutsidePrograms::theDataSourcesDriverComesFromAListedPackage()
 
     for (const QString& driver : drivers) {
         const auto registered = OutsideProgram::run(u"odbcinst"_s, {u"-q"_s, u"-d"_s, u"-n"_s, driver});
-        QVERIFY2(registered.succeeded(), qPrintable(u"the ODBC driver \"%1\" is not registered: "_s.arg(driver)
-                                                    + registered.failure()));
+        QVERIFY2(registered.succeeded(),
+                 qPrintable(u"the ODBC driver \"%1\" is not registered: "_s.arg(driver) + registered.failure()));
         const auto library = driverLine.match(QString::fromUtf8(registered.output));
         QVERIFY2(library.hasMatch(), registered.output.constData());
         QString file = library.captured(1);
         if (QFileInfo(file).isRelative()) {
-            const QStringList found =
-                QDir(u"/usr/lib"_s).entryList({u"*-linux-gnu"_s}, QDir::Dirs);
+            const QStringList found = QDir(u"/usr/lib"_s).entryList({u"*-linux-gnu"_s}, QDir::Dirs);
             for (const QString& multiarch : found)
                 if (QFileInfo::exists(u"/usr/lib/%1/odbc/%2"_s.arg(multiarch, file)))
                     file = u"/usr/lib/%1/odbc/%2"_s.arg(multiarch, file);

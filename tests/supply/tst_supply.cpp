@@ -4,10 +4,10 @@
 // brackets, all cut); tube (2.0 per post) of row 3, not yet in work (50 posts);
 // angle (4.2 per frame) of row 2, reserved (20 frames).
 
+#include "CounterpartiesScreen.h"
 #include "DemoProgram.h"
 #include "PurchaseRequestsScreen.h"
 #include "Widgets.h"
-#include "CounterpartiesScreen.h"
 #include "WorkersScreen.h"
 
 #include <QBrush>
@@ -78,7 +78,8 @@ void TestSupply::requests()
         program->person.screens[u"TForm61"_qs] = [&](QDialog& dialog) {
             QCOMPARE(child<QDateEdit>(dialog, u"delivery"_qs).date(), QDate::currentDate().addDays(1));
             program->person.screens[u"TForm5"_qs] = [&](QDialog& workers) {
-                QVERIFY(program->screens.get<WorkersScreen>().dataset().locate(u"s_caption"_qs, u"Новикова Ольга Игоревна"_qs));
+                QVERIFY(program->screens.get<WorkersScreen>().dataset().locate(u"s_caption"_qs,
+                                                                               u"Новикова Ольга Игоревна"_qs));
                 click(workers, u"second"_qs);
             };
             click(dialog, u"employeePick"_qs);
@@ -86,7 +87,8 @@ void TestSupply::requests()
             QVERIFY(dialog.isVisible());
             QCOMPARE(program->person.lastText(), u"Все поля должны быть заполнены!"_qs);
             program->person.screens[u"TForm34"_qs] = [&](QDialog& counterparties) {
-                QVERIFY(program->screens.get<CounterpartiesScreen>().dataset().locate(u"s_caption"_qs, u"ТехноКраска"_qs));
+                QVERIFY(
+                    program->screens.get<CounterpartiesScreen>().dataset().locate(u"s_caption"_qs, u"ТехноКраска"_qs));
                 click(counterparties, u"second"_qs);
             };
             click(dialog, u"supplierPick"_qs);
@@ -110,9 +112,10 @@ void TestSupply::requests()
     };
     program->menu(u"Снабжение"_qs, u"Закупка"_qs);
     QVERIFY(!program->screens.get<PurchaseRequestsScreen>().dataset().isOpen());
-    QCOMPARE(program->db.scalar(u"select id_jur_person || ' ' || id_person || ' ' || d_in from stk_purchase.purchase_doc"_qs)
-                 .toString(),
-             u"4 10 2027-01-15"_qs);
+    QCOMPARE(
+        program->db.scalar(u"select id_jur_person || ' ' || id_person || ' ' || d_in from stk_purchase.purchase_doc"_qs)
+            .toString(),
+        u"4 10 2027-01-15"_qs);
 }
 
 QTEST_MAIN(TestSupply)

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "DataModule.h"
-#include "ScriptedInteraction.h"
-#include "Screens.h"
 #include "MainWindow.h"
+#include "Screens.h"
+#include "ScriptedInteraction.h"
 #include "TestDatabase.h"
 
 #include <QAction>

@@ -4,8 +4,8 @@
 
 QString OutsideProgram::failure() const
 {
-    const QString ended = !finished ? QStringLiteral("did not start or did not finish")
-                                    : QStringLiteral("exited with %1").arg(exitCode);
+    const QString ended =
+        !finished ? QStringLiteral("did not start or did not finish") : QStringLiteral("exited with %1").arg(exitCode);
     return QStringLiteral("%1 %2\nstandard error:\n%3\nstandard output:\n%4")
         .arg(program, ended, QString::fromLocal8Bit(errors), QString::fromLocal8Bit(output));
 }

@@ -17,7 +17,7 @@
 class ScriptedInteraction final : public Interaction {
 public:
     struct Message {
-        QString kind;      // "error", "warning", "information" or "question"
+        QString kind;   // "error", "warning", "information" or "question"
         QString caption;
         QString text;
         QString details;
@@ -25,10 +25,10 @@ public:
     };
 
     std::vector<Message> messages;
-    std::deque<bool> answers;                                    // Yes = true
+    std::deque<bool> answers;                                   // Yes = true
     std::map<QString, std::function<void(QDialog&)>> screens;   // by object name
-    std::vector<QString> shown;                                  // object names, in order
-    std::vector<int> quits;                                      // exit codes asked for
+    std::vector<QString> shown;                                 // object names, in order
+    std::vector<int> quits;                                     // exit codes asked for
 
     void error(QWidget* parent, const QString& text, const QString& details = {}) override;
     void warning(QWidget* parent, const QString& text, const QString& caption) override;
@@ -47,8 +47,8 @@ public:
     std::deque<QString> files;
     std::vector<QString> suggestedNames;   // the names the program proposed for its files
     std::vector<int> printedPages;
-    std::vector<QString> printedTexts;   // each printed document's text
-    std::vector<QStringList> splitWords; // words each printed document breaks across lines
+    std::vector<QString> printedTexts;     // each printed document's text
+    std::vector<QStringList> splitWords;   // words each printed document breaks across lines
 
     QString lastText() const { return messages.empty() ? QString() : messages.back().text; }
 };

@@ -1,8 +1,8 @@
 #include "TestDatabase.h"
 
+#include "Connection.h"
 #include "ConnectionStrings.h"
 #include "DataModule.h"
-#include "Connection.h"
 #include "Errors.h"
 
 #include <QCoreApplication>
@@ -30,21 +30,21 @@ QString connectionStringFor(const QString& database, const QString& login, const
 void admin(const QStringList& statements, const QString& database = QStringLiteral("postgres"))
 {
     Connection owner(QStringLiteral("owner"));
-    owner.open(odbc::driverConnectionString(env("PGHOST"), database, env("PGUSER"), env("PGPASSWORD"),
-                                            env("PGPORT").toInt()));
+    owner.open(
+        odbc::driverConnectionString(env("PGHOST"), database, env("PGUSER"), env("PGPASSWORD"), env("PGPORT").toInt()));
     for (const QString& statement : statements)
         owner.write(statement);
 }
 
-} // namespace
+}   // namespace
 
 TestDatabase::TestDatabase(DataModule& dm, Content content, const QString& name) : m_dm(dm), m_name(name)
 {
     static std::atomic<int> counter{0};
     if (m_name.isEmpty())
         m_name = QStringLiteral("vz_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
-    const QString templ = content == Content::Demo ? env("VZ_DEMO_TEMPLATE", "vz_demo_template")
-                                                   : env("VZ_TEMPLATE", "vz_template");
+    const QString templ =
+        content == Content::Demo ? env("VZ_DEMO_TEMPLATE", "vz_demo_template") : env("VZ_TEMPLATE", "vz_template");
     admin({QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name),
            QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_name, templ),
            // Settings of a database are not copied with it.

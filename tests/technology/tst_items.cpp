@@ -3,15 +3,15 @@
 #include "DataModule.h"
 #include "Dataset.h"
 #include "DatasetModel.h"
-#include "DbGrid.h"
 #include "DateField.h"
+#include "DbGrid.h"
 #include "Errors.h"
-#include "NumberEdit.h"
-#include "ScriptedInteraction.h"
-#include "Screens.h"
-#include "NomenclatureKindsScreen.h"
-#include "ItemsScreen.h"
 #include "ItemEditor.h"
+#include "ItemsScreen.h"
+#include "NomenclatureKindsScreen.h"
+#include "NumberEdit.h"
+#include "Screens.h"
+#include "ScriptedInteraction.h"
 #include "TestDatabase.h"
 #include "Widgets.h"
 
@@ -76,9 +76,10 @@ void TestItems::showItems(const std::function<void(QDialog&)>& act)
 
 QString TestItems::stored(const QString& marka)
 {
-    return db->scalar(u"select id_nom || '|' || id_type || '|' || id_msm || '|' || width || '|' || thick || '|' || massa "
-                      "|| '|' || ral_cons || '|' || ral from cmn_inventory_items.inventory_items where marka = %1"_qs
-                          .arg(u"'"_qs + marka + u"'"_qs))
+    return db
+        ->scalar(u"select id_nom || '|' || id_type || '|' || id_msm || '|' || width || '|' || thick || '|' || massa "
+                 "|| '|' || ral_cons || '|' || ral from cmn_inventory_items.inventory_items where marka = %1"_qs.arg(
+                     u"'"_qs + marka + u"'"_qs))
         .toString();
 }
 
@@ -87,11 +88,12 @@ void TestItems::editorWritesTheItem_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QStringList>("numbers");   // length, thickness, mass, paint consumption
     QTest::addColumn<QString>("expected");      // kind|type|unit|length|thickness|mass|paint|painted
-    QTest::newRow("comma and point") << "Металлоконструкции" << QStringList{u"1200,5"_qs, u"2.5"_qs, u"3,25"_qs, u"0,5"_qs}
+    QTest::newRow("comma and point") << "Металлоконструкции"
+                                     << QStringList{u"1200,5"_qs, u"2.5"_qs, u"3,25"_qs, u"0,5"_qs}
                                      << "4|1|4|1200.5|2.5|3.25|0.5|true";
     QTest::newRow("empty fields are 0") << "" << QStringList{u""_qs, u""_qs, u""_qs, u""_qs} << "0|1|4|0|0|0|0|false";
-    QTest::newRow("paint 0 is not painted") << "Металлоконструкции" << QStringList{u"1"_qs, u"1"_qs, u"1"_qs, u"0"_qs}
-                                            << "4|1|4|1|1|1|0|false";
+    QTest::newRow("paint 0 is not painted")
+        << "Металлоконструкции" << QStringList{u"1"_qs, u"1"_qs, u"1"_qs, u"0"_qs} << "4|1|4|1|1|1|0|false";
 }
 
 void TestItems::editorWritesTheItem()
@@ -127,7 +129,9 @@ void TestItems::editorWritesTheItem()
         QCOMPARE(screens->get<ItemsScreen>().dataset().text(u"s_ral"_qs), u"+"_qs);
         QCOMPARE(screens->get<ItemsScreen>().dataset().text(u"s_nom"_qs), kind);   // no kind: empty "Вид номенклатуры"
         const auto* model = screens->get<ItemsScreen>().grid()->datasetModel();
-        QCOMPARE(model->data(model->index(screens->get<ItemsScreen>().dataset().currentRow(), 0), Qt::BackgroundRole).value<QBrush>().color(),
+        QCOMPARE(model->data(model->index(screens->get<ItemsScreen>().dataset().currentRow(), 0), Qt::BackgroundRole)
+                     .value<QBrush>()
+                     .color(),
                  QColor(238, 255, 238));
     });
     QVERIFY(stored(u"Уголок ''А''"_qs).endsWith(u"|0.5|true"_qs));
@@ -145,7 +149,9 @@ void TestItems::unreadableNumberWritesNothing()
     };
     showItems([](QDialog& list) { click(list, u"add"_qs); });
     QCOMPARE(person.lastText(), u"«Масса»: введите число цифрами, с одной запятой, например 12,5."_qs);
-    QCOMPARE(db->scalar(u"select count(*) from cmn_inventory_items.inventory_items where marka = 'Проволока'"_qs).toInt(), 0);
+    QCOMPARE(
+        db->scalar(u"select count(*) from cmn_inventory_items.inventory_items where marka = 'Проволока'"_qs).toInt(),
+        0);
 }
 
 // A number field keeps every keystroke: what is no number of its kind is
@@ -158,20 +164,38 @@ void TestItems::numberFieldsKeepWhatIsTyped_data()
     QTest::addColumn<QString>("outcome");   // the value, or why not
     const int decimal = int(NumberEdit::Kind::Decimal), whole = int(NumberEdit::Kind::Whole),
               comma = int(NumberEdit::Kind::Comma);
-    QTest::newRow("a decimal with a comma") << decimal << "12,5" << "12,5" << "12.5";
-    QTest::newRow("a decimal with a point") << decimal << "12.5" << "12.5" << "12.5";
-    QTest::newRow("letters among digits") << decimal << "1a2,b" << "1a2,b"
+    QTest::newRow("a decimal with a comma") << decimal << "12,5"
+                                            << "12,5"
+                                            << "12.5";
+    QTest::newRow("a decimal with a point") << decimal << "12.5"
+                                            << "12.5"
+                                            << "12.5";
+    QTest::newRow("letters among digits") << decimal << "1a2,b"
+                                          << "1a2,b"
                                           << "«Цена»: введите число цифрами, с одной запятой, например 12,5.";
-    QTest::newRow("a minus") << decimal << "-1" << "-1" << "«Цена»: число не может быть отрицательным.";
-    QTest::newRow("an exponent") << decimal << "1e20" << "1e20"
+    QTest::newRow("a minus") << decimal << "-1"
+                             << "-1"
+                             << "«Цена»: число не может быть отрицательным.";
+    QTest::newRow("an exponent") << decimal << "1e20"
+                                 << "1e20"
                                  << "«Цена»: введите число цифрами, с одной запятой, например 12,5.";
-    QTest::newRow("five decimals") << decimal << "0,12345" << "0,12345" << "«Цена»: не больше 4 знаков после запятой.";
+    QTest::newRow("five decimals") << decimal << "0,12345"
+                                   << "0,12345"
+                                   << "«Цена»: не больше 4 знаков после запятой.";
     QTest::newRow("beyond every number") << decimal << QString(40, u'9') << QString(40, u'9')
                                          << "«Цена»: слишком большое число.";
-    QTest::newRow("a whole number") << whole << "34" << "34" << "34";
-    QTest::newRow("a whole with a comma") << whole << "3,4" << "3,4" << "«Цена»: введите целое число цифрами, например 12.";
-    QTest::newRow("a point turned to a comma, in sight") << comma << "2.5" << "2,5" << "2.5";
-    QTest::newRow("nothing") << decimal << "" << "" << "0";
+    QTest::newRow("a whole number") << whole << "34"
+                                    << "34"
+                                    << "34";
+    QTest::newRow("a whole with a comma") << whole << "3,4"
+                                          << "3,4"
+                                          << "«Цена»: введите целое число цифрами, например 12.";
+    QTest::newRow("a point turned to a comma, in sight") << comma << "2.5"
+                                                         << "2,5"
+                                                         << "2.5";
+    QTest::newRow("nothing") << decimal << ""
+                             << ""
+                             << "0";
 }
 
 // "31.04" shows as 30.04 and is marked; typing the day again, or the program
@@ -232,7 +256,8 @@ void TestItems::itemsOfOneKind()
     };
     screens->get<NomenclatureKindsScreen>().dataset().open();
     QVERIFY(screens->get<NomenclatureKindsScreen>().dataset().locate(u"s_caption"_qs, u"Металлоконструкции"_qs));
-    emit screens->get<NomenclatureKindsScreen>().grid()->ellipsisClicked(screens->get<NomenclatureKindsScreen>().dataset().currentRow());
+    emit screens->get<NomenclatureKindsScreen>().grid()->ellipsisClicked(
+        screens->get<NomenclatureKindsScreen>().dataset().currentRow());
     QCOMPARE(person.shown, (std::vector<QString>{u"TForm3"_qs, u"TForm7"_qs}));
     QVERIFY(!screens->get<ItemsScreen>().dataset().isOpen());
     QVERIFY(!screens->get<ItemsScreen>().dataset().isFiltered());
@@ -256,13 +281,15 @@ void TestItems::titleClicksSortByNameOrKind()
         QCOMPARE(orders, QStringList({u"marka DESC, s_nom ASC"_qs, u"marka, s_nom ASC"_qs, u"s_nom DESC, marka ASC"_qs,
                                       u"s_nom, marka ASC"_qs, u"s_nom, marka ASC"_qs}));
         QCOMPARE(screens->get<ItemsScreen>().dataset().text(u"s_nom"_qs), u"Заготовки"_qs);   // kinds ascending
-        QVERIFY(!screens->get<ItemsScreen>().dataset().locate(u"id"_qs, 0));   // the item that stands for none is no entry
+        QVERIFY(
+            !screens->get<ItemsScreen>().dataset().locate(u"id"_qs, 0));   // the item that stands for none is no entry
     });
 }
 
 void TestItems::productWithTwoProcessesIsListedTwice()
 {
-    db->exec(u"insert into mnf_proc_tech.proc_tech (s_caption, id_inventory_items, id_gds) values ('Из заготовки', 7, 6)"_qs);
+    db->exec(
+        u"insert into mnf_proc_tech.proc_tech (s_caption, id_inventory_items, id_gds) values ('Из заготовки', 7, 6)"_qs);
     showItems([&](QDialog&) {
         int rows = 0;
         for (int row = 0; row < screens->get<ItemsScreen>().dataset().rowCount(); ++row) {
@@ -281,11 +308,16 @@ void TestItems::picks_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("handedBack");   // marka|id|id_msm|s_identification|ral|id_gds, or empty
-    QTest::newRow("product") << int(PickFor::ProcessProduct) << "Рама РМ-600" << "Рама РМ-600|9|4|шт|0|3";
-    QTest::newRow("source item") << int(PickFor::ProcessSource) << "Лист 2 мм Ст3" << "Лист 2 мм Ст3|1|1|кг|0|";
-    QTest::newRow("receipt line") << int(PickFor::ReceiptLine) << "RAL 9005 Черный" << "RAL 9005 Черный|5|1|кг|0|";
-    QTest::newRow("order row, with a process") << int(PickFor::OrderRow) << "Стойка СТ-2000" << "Стойка СТ-2000|8|4|шт|1|2";
-    QTest::newRow("order row, without a process") << int(PickFor::OrderRow) << "Болт М10х40" << "";
+    QTest::newRow("product") << int(PickFor::ProcessProduct) << "Рама РМ-600"
+                             << "Рама РМ-600|9|4|шт|0|3";
+    QTest::newRow("source item") << int(PickFor::ProcessSource) << "Лист 2 мм Ст3"
+                                 << "Лист 2 мм Ст3|1|1|кг|0|";
+    QTest::newRow("receipt line") << int(PickFor::ReceiptLine) << "RAL 9005 Черный"
+                                  << "RAL 9005 Черный|5|1|кг|0|";
+    QTest::newRow("order row, with a process") << int(PickFor::OrderRow) << "Стойка СТ-2000"
+                                               << "Стойка СТ-2000|8|4|шт|1|2";
+    QTest::newRow("order row, without a process") << int(PickFor::OrderRow) << "Болт М10х40"
+                                                  << "";
 }
 
 void TestItems::picks()
@@ -296,8 +328,12 @@ void TestItems::picks()
     ItemsScreen& list = screens->get<ItemsScreen>();
     QString got;
     list.preparePick(PickFor(mode), [&](const Dataset& row) {
-        got = QStringList{row.text(u"marka"_qs).trimmed(), row.text(u"id"_qs), row.text(u"id_msm"_qs),
-                          row.text(u"s_identification"_qs).trimmed(), row.text(u"ral"_qs), row.text(u"id_gds"_qs)}
+        got = QStringList{row.text(u"marka"_qs).trimmed(),
+                          row.text(u"id"_qs),
+                          row.text(u"id_msm"_qs),
+                          row.text(u"s_identification"_qs).trimmed(),
+                          row.text(u"ral"_qs),
+                          row.text(u"id_gds"_qs)}
                   .join(u'|');
     });
     person.screens[u"TForm3"_qs] = [&](QDialog& screen) {

@@ -3,17 +3,17 @@
 
 #include "DataModule.h"
 #include "Dataset.h"
-#include "RowVersion.h"
-#include "ScriptedInteraction.h"
-#include "Screens.h"
 #include "DbGrid.h"
-#include "ItemsScreen.h"
 #include "ItemPicker.h"
+#include "ItemsScreen.h"
+#include "OperationTypesScreen.h"
 #include "ProcessCard.h"
 #include "ProcessesScreen.h"
+#include "RowVersion.h"
+#include "Screens.h"
+#include "ScriptedInteraction.h"
 #include "TestDatabase.h"
 #include "Widgets.h"
-#include "OperationTypesScreen.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -103,8 +103,9 @@ void TestProcesses::addOperation(QDialog& card, const QString& type, const QStri
 
 QString TestProcesses::operationsOf(long long process)
 {
-    return db->scalar(u"select string_agg(orderby || ':' || price, ' ' order by orderby, id) from mnf_operation.operation "
-                      "where id_proc_tech = %1"_qs.arg(process))
+    return db
+        ->scalar(u"select string_agg(orderby || ':' || price, ' ' order by orderby, id) from mnf_operation.operation "
+                 "where id_proc_tech = %1"_qs.arg(process))
         .toString();
 }
 
@@ -112,9 +113,12 @@ void TestProcesses::operationPrice_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("comma") << "12,5" << "4:12.5000";
-    QTest::newRow("point") << "12.5" << "4:12.5000";
-    QTest::newRow("empty") << "" << "4:0.0000";
+    QTest::newRow("comma") << "12,5"
+                           << "4:12.5000";
+    QTest::newRow("point") << "12.5"
+                           << "4:12.5000";
+    QTest::newRow("empty") << ""
+                           << "4:0.0000";
 }
 
 void TestProcesses::operationPrice()
@@ -128,10 +132,11 @@ void TestProcesses::operationPrice()
     });
     QVERIFY2(person.messages.empty(), qPrintable(person.lastText()));
     QCOMPARE(operationsOf(3), u"1:14.0000 2:35.5000 3:9.2500 "_qs + stored);
-    QCOMPARE(db->scalar(u"select o.id_inventory_items || '|' || ot.s_caption from mnf_operation.operation o join "
-                        "mnf_operation.operation_type ot on ot.id = o.id_type where o.id_proc_tech = 3 and orderby = 4"_qs)
-                 .toString(),
-             u"9|Сверление"_qs);
+    QCOMPARE(
+        db->scalar(u"select o.id_inventory_items || '|' || ot.s_caption from mnf_operation.operation o join "
+                   "mnf_operation.operation_type ot on ot.id = o.id_type where o.id_proc_tech = 3 and orderby = 4"_qs)
+            .toString(),
+        u"9|Сверление"_qs);
     QCOMPARE(total, typed.isEmpty() ? u"58,75"_qs : u"71,25"_qs);
 }
 
@@ -261,7 +266,8 @@ void TestProcesses::newProcessGetsTheIdOfItsOwnRow()
     person.screens[u"TForm33"_qs] = [&](QDialog& card) {
         QCOMPARE(child<QLineEdit>(card, u"product"_qs).text(), u"Рама РМ-600"_qs);
         person.screens[u"TForm303"_qs] = [&](QDialog& items) {
-            QVERIFY(!screens->get<ItemPicker>().dataset().locate(u"marka"_qs, u"RAL 9005 Черный"_qs));   // no paints here
+            QVERIFY(
+                !screens->get<ItemPicker>().dataset().locate(u"marka"_qs, u"RAL 9005 Черный"_qs));   // no paints here
             QVERIFY(screens->get<ItemPicker>().dataset().locate(u"marka"_qs, u"Уголок 50х50х5"_qs));
             click(items, u"second"_qs);
         };
@@ -278,13 +284,15 @@ void TestProcesses::newProcessGetsTheIdOfItsOwnRow()
     screens->get<ItemsScreen>().prepareBrowse();
     person.showModal(screens->get<ItemsScreen>());
 
-    const long long id = db->scalar(u"select id from mnf_proc_tech.proc_tech where s_caption = 'Рама сварная'"_qs).toLongLong();
+    const long long id =
+        db->scalar(u"select id from mnf_proc_tech.proc_tech where s_caption = 'Рама сварная'"_qs).toLongLong();
     QCOMPARE(shown, id);
     QCOMPARE(title, u"Техпроцесс № "_qs + QString::number(id));
     QVERIFY(db->scalar(u"select last_value from mnf_proc_tech.proc_tech_id_seq"_qs).toLongLong() > id);
-    QCOMPARE(db->scalar(u"select id_inventory_items || '|' || id_gds from mnf_proc_tech.proc_tech where id = %1"_qs.arg(id))
-                 .toString(),
-             u"9|3"_qs);
+    QCOMPARE(
+        db->scalar(u"select id_inventory_items || '|' || id_gds from mnf_proc_tech.proc_tech where id = %1"_qs.arg(id))
+            .toString(),
+        u"9|3"_qs);
 }
 
 void TestProcesses::deletingAProcessDeletesItsOperations()

@@ -1,6 +1,5 @@
 // The grid over a dataset, and the seam through which the person is told of errors.
 
-#include "RowWrites.h"
 #include "Connection.h"
 #include "DataModule.h"
 #include "Dataset.h"
@@ -8,6 +7,7 @@
 #include "DbGrid.h"
 #include "Errors.h"
 #include "Export.h"
+#include "RowWrites.h"
 #include "ScriptedInteraction.h"
 #include "TestDatabase.h"
 
@@ -106,16 +106,32 @@ void TestGrid::numbersAsPeopleRead_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("money to two places") << "summa" << "56.7" << "56,70";
-    QTest::newRow("a price of four places") << "cena" << "12.3456" << "12,3456";
-    QTest::newRow("a price of six places") << "price" << "12.345650" << "12,3456";   // halves to the even neighbour
-    QTest::newRow("digit groups") << "cost_price" << "-1234567.5" << "-1\u00A0234\u00A0567,50";
-    QTest::newRow("a quantity as it is") << "massa" << "1.8" << "1,8";
-    QTest::newRow("a large quantity") << "count" << "1070" << "1\u00A0070";
+    QTest::newRow("money to two places") << "summa"
+                                         << "56.7"
+                                         << "56,70";
+    QTest::newRow("a price of four places") << "cena"
+                                            << "12.3456"
+                                            << "12,3456";
+    QTest::newRow("a price of six places") << "price"
+                                           << "12.345650"
+                                           << "12,3456";   // halves to the even neighbour
+    QTest::newRow("digit groups") << "cost_price"
+                                  << "-1234567.5"
+                                  << "-1\u00A0234\u00A0567,50";
+    QTest::newRow("a quantity as it is") << "massa"
+                                         << "1.8"
+                                         << "1,8";
+    QTest::newRow("a large quantity") << "count"
+                                      << "1070"
+                                      << "1\u00A0070";
     // One money format whatever the column keeps: a price's trailing zeros
     // are not its decimals, and a sum is in kopecks.
-    QTest::newRow("a price kept with four places") << "price" << "12.5000" << "12,50";
-    QTest::newRow("a sum of three places") << "summa" << "24.345" << "24,34";
+    QTest::newRow("a price kept with four places") << "price"
+                                                   << "12.5000"
+                                                   << "12,50";
+    QTest::newRow("a sum of three places") << "summa"
+                                           << "24.345"
+                                           << "24,34";
 }
 
 void TestGrid::numbersAsPeopleRead()
@@ -170,7 +186,9 @@ void TestGrid::gridAndCurrentRowFollowEachOther()
 void TestGrid::performShowsTheDatabasesMessage()
 {
     ScriptedInteraction person;
-    QVERIFY(person.perform(nullptr, [&] { dm->connection.write(u"update cmn_department.department set s_description = 'ok' where id = 2"_qs); }));
+    QVERIFY(person.perform(nullptr, [&] {
+        dm->connection.write(u"update cmn_department.department set s_description = 'ok' where id = 2"_qs);
+    }));
     QVERIFY(person.messages.empty());
 
     QVERIFY(!person.perform(nullptr, [&] { deleteRow(dm->connection, u"cmn_department.department"_qs, 2); }));
@@ -191,7 +209,8 @@ void TestGrid::hiddenGridFitsItsColumnsWhenShown()
     grid.setDatasetModel(new DatasetModel(*items, columns));
     grid.resize(500, 300);
     const QString longName = u"Профиль гнутый замкнутый сварной квадратный 100х100х4"_qs;
-    items->setStatement(u"select 1 as id, :name::text as marka, 1.5 as cost_price, null::date as made, false as ral"_qs);
+    items->setStatement(
+        u"select 1 as id, :name::text as marka, 1.5 as cost_price, null::date as made, false as ral"_qs);
     items->setParam(u"name"_qs, longName);
     items->open();
     grid.show();

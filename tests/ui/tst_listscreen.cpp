@@ -3,10 +3,10 @@
 
 #include "DataModule.h"
 #include "DbGrid.h"
+#include "PositionEditor.h"
+#include "PositionsScreen.h"
 #include "ScriptedInteraction.h"
 #include "SearchField.h"
-#include "PositionsScreen.h"
-#include "PositionEditor.h"
 #include "TestDatabase.h"
 #include "Widgets.h"
 
@@ -155,7 +155,8 @@ void TestListScreen::changeComesBackToTheRememberedRow()
     };
     emit list->grid()->doubleClicked(list->grid()->model()->index(5, 0));   // a double click does what "Изменить" does
     QCOMPARE(person.shown, std::vector<QString>{u"TForm27"_qs});
-    QCOMPARE(db->scalar(u"select count(*) from hrms_staffpos.staffpos where s_caption = 'Электросварщик'"_qs).toInt(), 1);
+    QCOMPARE(db->scalar(u"select count(*) from hrms_staffpos.staffpos where s_caption = 'Электросварщик'"_qs).toInt(),
+             1);
     QCOMPARE(list->dataset().currentRow(), 5);   // re-sorted list, same row number
     QVERIFY(names().contains(u"Электросварщик"_qs));
 }

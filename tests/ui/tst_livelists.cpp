@@ -94,7 +94,8 @@ void TestLiveLists::anotherWorkstationsWriteAppears()
     QCOMPARE(list->dataset().integer(u"id"_qs), current);   // the person's place kept
     auto* updated = list->findChild<QLabel*>(u"updated"_qs);
     QVERIFY(updated->isVisible());
-    QVERIFY2(updated->text().contains(qEnvironmentVariable("VZ_TEST_LOGIN", u"erp_tester"_qs)), qPrintable(updated->text()));
+    QVERIFY2(updated->text().contains(qEnvironmentVariable("VZ_TEST_LOGIN", u"erp_tester"_qs)),
+             qPrintable(updated->text()));
 }
 
 void TestLiveLists::aBurstRefreshesAHandfulOfTimes()

@@ -33,8 +33,9 @@ private:
     // Angle in each warehouse: "warehouse: count / reserve @ price".
     QString angle()
     {
-        return text(u"select string_agg(id_stock || ': ' || count || ' / ' || reserve || ' @ ' || trim_scale(price), "
-                    "', ' order by id_stock) from stk_stocks.stock where id_ii = 3 and (count <> 0 or reserve <> 0)"_qs);
+        return text(
+            u"select string_agg(id_stock || ': ' || count || ' / ' || reserve || ' @ ' || trim_scale(price), "
+            "', ' order by id_stock) from stk_stocks.stock where id_ii = 3 and (count <> 0 or reserve <> 0)"_qs);
     }
 
     std::unique_ptr<DataModule> dm;
@@ -60,16 +61,27 @@ void TestStockDocuments::moves_data()
     QTest::addColumn<QString>("quantity");   // of angle from 4 to 8
     QTest::addColumn<QString>("after");      // angle after, or the refusal
     QTest::addColumn<bool>("reverse");       // then reversed: angle as it was, or the refusal in `after`
-    QTest::newRow("enough free") << "" << "100" << "4: 500 / 84 @ 210, 8: 100 / 0 @ 210" << false;
-    QTest::newRow("all that is free") << "" << "516" << "4: 84 / 84 @ 210, 8: 516 / 0 @ 210" << false;
+    QTest::newRow("enough free") << ""
+                                 << "100"
+                                 << "4: 500 / 84 @ 210, 8: 100 / 0 @ 210" << false;
+    QTest::newRow("all that is free") << ""
+                                      << "516"
+                                      << "4: 84 / 84 @ 210, 8: 516 / 0 @ 210" << false;
     QTest::newRow("not enough free: the reserve stays")
-        << "" << "517" << "На складе «Склад сырья» свободно 516 «Уголок 50х50х5», а перемещается 517!" << false;
+        << ""
+        << "517"
+        << "На складе «Склад сырья» свободно 516 «Уголок 50х50х5», а перемещается 517!" << false;
     QTest::newRow("to a warehouse holding it at another price")
-        << "insert into stk_stocks.stock (id_stock, id_ii, count, price) values (8, 3, 100, 300)" << "100"
+        << "insert into stk_stocks.stock (id_stock, id_ii, count, price) values (8, 3, 100, 300)"
+        << "100"
         << "4: 500 / 84 @ 210, 8: 200 / 0 @ 255" << false;
-    QTest::newRow("reversed") << "" << "100" << "4: 600 / 84 @ 210" << true;
+    QTest::newRow("reversed") << ""
+                              << "100"
+                              << "4: 600 / 84 @ 210" << true;
     QTest::newRow("reversed after it was reserved there")
-        << "" << "100" << "На складе «Склад сырья №2» свободно 40 «Уголок 50х50х5», а перемещается 100!" << true;
+        << ""
+        << "100"
+        << "На складе «Склад сырья №2» свободно 40 «Уголок 50х50х5», а перемещается 100!" << true;
 }
 
 void TestStockDocuments::moves()
@@ -141,9 +153,10 @@ void TestStockDocuments::countsPostTheirDifferences()
     QCOMPARE(fillStockCount(*dm, count), 5);
     QCOMPARE(outcome([&] { postStockCount(*dm, count); }), u"Не введено фактическое количество в 5 строках!"_qs);
     const auto line = [&](int item) {
-        return db->scalar(u"select id from stk_stocks.stock_count_line where id_stock_count = %1 and id_ii = %2"_qs
-                              .arg(count)
-                              .arg(item))
+        return db
+            ->scalar(
+                u"select id from stk_stocks.stock_count_line where id_stock_count = %1 and id_ii = %2"_qs.arg(count)
+                    .arg(item))
             .toLongLong();
     };
     db->exec(u"update stk_stocks.stock_count_line set counted = book_cnt where id_stock_count = %1"_qs.arg(count));

@@ -47,14 +47,18 @@ private:
     long long number(const QString& query) { return db->scalar(query).toLongLong(); }
     long long issueLine(long long row, long long item)
     {
-        return number(u"select id from stk_stocks.spec_out where id_app_spec = %1 and id_gds = %2"_qs.arg(row).arg(item));
+        return number(
+            u"select id from stk_stocks.spec_out where id_app_spec = %1 and id_gds = %2"_qs.arg(row).arg(item));
     }
     long long finishedGoodsReceipt()
     {
         addReceipt(*dm, {0, QDate::currentDate(), u"0"_qs, 2, 6});
         return number(u"select max(id) from stk_stocks.stock_in"_qs);
     }
-    void addRawWarehouse() { db->exec(u"insert into cmn_department.department (id, s_caption, type) values (8, 'Склад сырья №2', 2)"_qs); }
+    void addRawWarehouse()
+    {
+        db->exec(u"insert into cmn_department.department (id, s_caption, type) values (8, 'Склад сырья №2', 2)"_qs);
+    }
 
     std::unique_ptr<DataModule> dm;
     std::unique_ptr<TestDatabase> db;
@@ -96,8 +100,18 @@ void TestWarehouses::lifeOfAnOrderRow()
     QCOMPARE(number(u"select count(*) from mnf_proc_tech.tp_operation where app_spec_id = 3"_qs), 4);
 
     // Every operation recorded; the first one by a brigade of two.
-    NewWorkRecord r{.worker = 3, .item = 8, .operation = 4, .process = 2, .order = 2, .orderRow = 3, .price = 10,
-                    .quantity = 50, .rejects = 0, .hours = 8, .date = today, .shift = 1};
+    NewWorkRecord r{.worker = 3,
+                    .item = 8,
+                    .operation = 4,
+                    .process = 2,
+                    .order = 2,
+                    .orderRow = 3,
+                    .price = 10,
+                    .quantity = 50,
+                    .rejects = 0,
+                    .hours = 8,
+                    .date = today,
+                    .shift = 1};
     const long long first = recordWork(*dm, r);
     db->exec(u"insert into accounts_dep.person_temp (id_smena, id_person) values (%1, 4); "
              "select accounts_dep.divide_between_person(%1)"_qs.arg(first));
@@ -116,7 +130,8 @@ void TestWarehouses::lifeOfAnOrderRow()
     QCOMPARE(postFinishedGoods(*dm, goods), 1);
 
     // Tube: received 1000, 2.0 × 50 cut; nothing reserved any more.  Paint taken once.
-    QCOMPARE(text(u"select sum(count) || ' / ' || sum(reserve) from stk_stocks.stock where id_ii = 2"_qs), u"900 / 0"_qs);
+    QCOMPARE(text(u"select sum(count) || ' / ' || sum(reserve) from stk_stocks.stock where id_ii = 2"_qs),
+             u"900 / 0"_qs);
     QCOMPARE(text(u"select count || ' / ' || reserve from stk_stocks.stock where id = 5"_qs), u"22 / 0"_qs);
     // 50 posts at (labour 2835 + material 15660) / 50.
     QCOMPARE(text(u"select count || ' ' || price || ' ' || job_price || ' ' || gds_price from stk_stocks.stock "
@@ -125,8 +140,10 @@ void TestWarehouses::lifeOfAnOrderRow()
     QCOMPARE(text(u"select cost_price from cmn_inventory_items.inventory_items where id = 8"_qs), u"369.9"_qs);
     QCOMPARE(text(u"select accept_stock || ' ' || id_stock_in from mnf_app.app_spec where id = 3"_qs),
              u"2 %1"_qs.arg(goods));
-    QCOMPARE(text(u"select string_agg(distinct ok, ',') || ' ' || count(*) from accounts_dep.smena where id_doc_item = 3"_qs),
-             u"ok 5"_qs);
+    QCOMPARE(
+        text(
+            u"select string_agg(distinct ok, ',') || ' ' || count(*) from accounts_dep.smena where id_doc_item = 3"_qs),
+        u"ok 5"_qs);
     QVERIFY(!clearWorks(*dm, 3));
     QCOMPARE(number(u"select count(*) from accounts_dep.smena where id_doc_item = 3"_qs), 5);
 }
@@ -134,18 +151,23 @@ void TestWarehouses::lifeOfAnOrderRow()
 void TestWarehouses::receiptsAverageByQuantity_data()
 {
     QTest::addColumn<QString>("stock");
-    QTest::addColumn<QString>("line");      // quantity and price of angle into warehouse 4
-    QTest::addColumn<QString>("priced");    // every warehouse's row of angle afterwards
-    QTest::newRow("held 10 at 100, 10 more at 200") << "update stk_stocks.stock set count = 10, price = 100 where id = 3"
-                                                     << "10 200" << "4:20@150";
+    QTest::addColumn<QString>("line");     // quantity and price of angle into warehouse 4
+    QTest::addColumn<QString>("priced");   // every warehouse's row of angle afterwards
+    QTest::newRow("held 10 at 100, 10 more at 200")
+        << "update stk_stocks.stock set count = 10, price = 100 where id = 3"
+        << "10 200"
+        << "4:20@150";
     QTest::newRow("two warehouses at 100 each") << "update stk_stocks.stock set count = 10, price = 100 where id = 3; "
                                                    "insert into stk_stocks.stock (id_stock, id_ii, count, price) "
                                                    "values (8, 3, 10, 100)"
-                                                << "10 100" << "4:20@100 8:10@100";
-    QTest::newRow("nothing held anywhere") << "delete from stk_stocks.stock where id = 3" << "7 33.3333"
+                                                << "10 100"
+                                                << "4:20@100 8:10@100";
+    QTest::newRow("nothing held anywhere") << "delete from stk_stocks.stock where id = 3"
+                                           << "7 33.3333"
                                            << "4:7@33.3333";
     QTest::newRow("a third, to four places") << "update stk_stocks.stock set count = 2, price = 0 where id = 3"
-                                             << "1 1" << "4:3@0.3333";
+                                             << "1 1"
+                                             << "4:3@0.3333";
 }
 
 void TestWarehouses::receiptsAverageByQuantity()
@@ -168,11 +190,12 @@ void TestWarehouses::receiptsAverageByQuantity()
 void TestWarehouses::aLineIsTakenIntoStockOnce()
 {
     // The bolts of receipt 2 (5000 at 6.2), taken in from two workstations at once.
-    const QString other = whileHeld(*dm, *db, [&] { QVERIFY(acceptReceiptLine(*dm, 6)); },
-                                    [](DataModule& second) {
-                                        if (acceptReceiptLine(second, 6))
-                                            throw InputError(u"taken in twice"_qs);
-                                    });
+    const QString other = whileHeld(
+        *dm, *db, [&] { QVERIFY(acceptReceiptLine(*dm, 6)); },
+        [](DataModule& second) {
+            if (acceptReceiptLine(second, 6))
+                throw InputError(u"taken in twice"_qs);
+        });
     QCOMPARE(other, u"done"_qs);
     QCOMPARE(text(u"select count || '@' || price from stk_stocks.stock where id_ii = 10"_qs), u"5000@6.2"_qs);
     // Nor can it be deleted now.
@@ -186,16 +209,18 @@ void TestWarehouses::finishedRowsArePostedOnce()
     db->exec(u"update mnf_app.app_spec set state = 3, done = 40 where id = 4"_qs);
     const long long receipt = finishedGoodsReceipt();
     setFinishedGoodsMark(*dm, receipt, 4, true);
-    const QString other = whileHeld(*dm, *db, [&] { QCOMPARE(postFinishedGoods(*dm, receipt), 1); },
-                                    [&](DataModule& workstation) { postFinishedGoods(workstation, receipt); });
+    const QString other = whileHeld(
+        *dm, *db, [&] { QCOMPARE(postFinishedGoods(*dm, receipt), 1); },
+        [&](DataModule& workstation) { postFinishedGoods(workstation, receipt); });
     QCOMPARE(other, QString::fromUtf8(ReceiptAlreadyFilled));
     QCOMPARE(text(u"select count from stk_stocks.stock where id_stock = 6 and id_ii = 7"_qs), u"40"_qs);
     // Labour is what the records pay when posted: 40 cut at 12.5, and (10 − 0) +
     // (5 − 1) bent at 8.75; with the material, the line's cost.
     QCOMPARE(text(u"select cnt_gds || ' ' || price from stk_stocks.spec_in where id_app_spec = 4"_qs),
              u"40 6802.5000"_qs);
-    QCOMPARE(text(u"select accept_stock || ' ' || job_price || ' ' || id_stock_in from mnf_app.app_spec where id = 4"_qs),
-             u"2 622.5000 %1"_qs.arg(receipt));
+    QCOMPARE(
+        text(u"select accept_stock || ' ' || job_price || ' ' || id_stock_in from mnf_app.app_spec where id = 4"_qs),
+        u"2 622.5000 %1"_qs.arg(receipt));
     QCOMPARE(outcome([&] { setFinishedGoodsMark(*dm, finishedGoodsReceipt(), 4, false); }),
              QString::fromUtf8(AlreadyInFinishedGoods));
 }
@@ -227,11 +252,21 @@ void TestWarehouses::clearedRowsArePostedAtTheirNewLabour()
     const long long receipt = finishedGoodsReceipt();
     setFinishedGoodsMark(*dm, receipt, 4, true);
     QVERIFY(clearWorks(*dm, 4));
-    QCOMPARE(text(u"select accept_stock || ' ' || coalesce(id_stock_in::text, '-') from mnf_app.app_spec where id = 4"_qs),
-             u"0 -"_qs);
+    QCOMPARE(
+        text(u"select accept_stock || ' ' || coalesce(id_stock_in::text, '-') from mnf_app.app_spec where id = 4"_qs),
+        u"0 -"_qs);
     for (int operation : {1, 2, 3})
-        recordWork(*dm, {.worker = 3, .item = 7, .operation = operation, .process = 1, .order = 3, .orderRow = 4,
-                         .price = 0, .quantity = 40, .rejects = 0, .hours = 1, .date = QDate::currentDate(),
+        recordWork(*dm, {.worker = 3,
+                         .item = 7,
+                         .operation = operation,
+                         .process = 1,
+                         .order = 3,
+                         .orderRow = 4,
+                         .price = 0,
+                         .quantity = 40,
+                         .rejects = 0,
+                         .hours = 1,
+                         .date = QDate::currentDate(),
                          .shift = 1});
     setFinishedGoodsMark(*dm, receipt, 4, true);
     QCOMPARE(postFinishedGoods(*dm, receipt), 1);
@@ -245,7 +280,8 @@ void TestWarehouses::issuingWarehouseMustHoldTheLineFree_data()
     // Row 2's 84 angle is reserved on warehouse 4; warehouse 8 is asked for it.
     QTest::addColumn<QString>("held");   // count and reserve of angle in warehouse 8
     QTest::addColumn<QString>("result");
-    QTest::newRow("just enough") << "84, 0" << "done";
+    QTest::newRow("just enough") << "84, 0"
+                                 << "done";
     QTest::newRow("one less") << "83, 0" << QString::fromUtf8(NotEnoughInWarehouse);
     QTest::newRow("enough, but reserved for others") << "100, 17" << QString::fromUtf8(NotEnoughInWarehouse);
 }
@@ -255,7 +291,9 @@ void TestWarehouses::issuingWarehouseMustHoldTheLineFree()
     QFETCH(QString, held);
     QFETCH(QString, result);
     addRawWarehouse();
-    db->exec(u"insert into stk_stocks.stock (id, id_stock, id_ii, count, reserve, price) values (9, 8, 3, %1, 210)"_qs.arg(held));
+    db->exec(
+        u"insert into stk_stocks.stock (id, id_stock, id_ii, count, reserve, price) values (9, 8, 3, %1, 210)"_qs.arg(
+            held));
     const long long line = issueLine(2, 3);
     QCOMPARE(outcome([&] { chooseIssuingWarehouse(*dm, line, 8); }), result);
     const QString reserves = text(u"select string_agg(id || ':' || reserve, ' ' order by id) from stk_stocks.stock "
@@ -273,8 +311,8 @@ void TestWarehouses::issuingChecksWarehousesAndIssuesOnce()
     const long long line = issueLine(2, 3);   // the frame: unpainted, three operations
     QCOMPARE(outcome([&] { issueRow(*dm, line); }), QString::fromUtf8(NoMaterialWarehouse));
     chooseIssuingWarehouse(*dm, line, 4);
-    const QString other = whileHeld(*dm, *db, [&] { QVERIFY(issueRow(*dm, line)); },
-                                    [&](DataModule& second) { issueRow(second, line); });
+    const QString other = whileHeld(
+        *dm, *db, [&] { QVERIFY(issueRow(*dm, line)); }, [&](DataModule& second) { issueRow(second, line); });
     QCOMPARE(other, QString::fromUtf8(AlreadyIssued));
     QCOMPARE(outcome([&] { chooseIssuingWarehouse(*dm, line, 4); }), QString::fromUtf8(AlreadyIssued));
     QCOMPARE(number(u"select count(*) from mnf_proc_tech.tp_operation where app_spec_id = 2"_qs), 3);
@@ -299,7 +337,8 @@ void TestWarehouses::receiptsWithLinesInStockKeepTheirWarehouse()
     QCOMPARE(outcome([&] { deleteHeader(dm->connection, ReceiptOrder, 2); }),
              QString::fromUtf8(ReceiptHasAcceptedLines));
     QCOMPARE(outcome([&] { deleteReceiptLine(*dm, 6); }), u"done"_qs);   // not in stock yet
-    db->exec(u"insert into stk_stocks.stock_in (id, id_jur_pers, date_in, id_department) values (9, 3, current_date, 4)"_qs);
+    db->exec(
+        u"insert into stk_stocks.stock_in (id, id_jur_pers, date_in, id_department) values (9, 3, current_date, 4)"_qs);
     QCOMPARE(outcome([&] { deleteHeader(dm->connection, ReceiptOrder, 9); }), u"done"_qs);
 }
 
@@ -308,19 +347,40 @@ void TestWarehouses::theFirstOperationIsTheLowestNumbered()
     // The bracket's operations numbered 10, 20, 30: cutting still takes the sheet.
     db->exec(u"update mnf_operation.operation set orderby = orderby * 10 where id_proc_tech = 1; "
              "update mnf_proc_tech.tp_operation set orderby = orderby * 10 where tp_id = 1"_qs);
-    recordWork(*dm, {.worker = 3, .item = 7, .operation = 1, .process = 1, .order = 1, .orderRow = 1, .price = 12,
-                     .quantity = 10, .rejects = 0, .hours = 1, .date = QDate::currentDate(), .shift = 1});
+    recordWork(*dm, {.worker = 3,
+                     .item = 7,
+                     .operation = 1,
+                     .process = 1,
+                     .order = 1,
+                     .orderRow = 1,
+                     .price = 12,
+                     .quantity = 10,
+                     .rejects = 0,
+                     .hours = 1,
+                     .date = QDate::currentDate(),
+                     .shift = 1});
     QCOMPARE(text(u"select count || ' / ' || reserve from stk_stocks.stock where id = 1"_qs), u"1052 / 54"_qs);
 }
 
 void TestWarehouses::recordingNeverTakesStockBelowZero()
 {
     const auto cut = [&] {
-        recordWork(*dm, {.worker = 3, .item = 7, .operation = 1, .process = 1, .order = 1, .orderRow = 1, .price = 12,
-                         .quantity = 10, .rejects = 0, .hours = 1, .date = QDate::currentDate(), .shift = 1});
+        recordWork(*dm, {.worker = 3,
+                         .item = 7,
+                         .operation = 1,
+                         .process = 1,
+                         .order = 1,
+                         .orderRow = 1,
+                         .price = 12,
+                         .quantity = 10,
+                         .rejects = 0,
+                         .hours = 1,
+                         .date = QDate::currentDate(),
+                         .shift = 1});
     };
     const QString rows = text(u"select count(*) from accounts_dep.smena"_qs);
-    const QString sheet = u"select 'count = ' || count || ', reserve = ' || reserve from stk_stocks.stock where id = 1"_qs;
+    const QString sheet =
+        u"select 'count = ' || count || ', reserve = ' || reserve from stk_stocks.stock where id = 1"_qs;
     // Too little held; or held, but the row has 10 of it reserved still and
     // the rest is reserved for others.
     for (const QString& stock : {u"count = 10, reserve = 10"_qs, u"count = 100, reserve = 95"_qs}) {
@@ -356,13 +416,24 @@ void TestWarehouses::materialAndPaintLeaveTheIssuingWarehouseOnly()
     QFETCH(long long, paint);
     QFETCH(QString, stock);
     addRawWarehouse();
-    db->exec(u"insert into stk_stocks.stock (id_stock, id_ii, count, price) values (8, 2, 300, 120), (8, 5, 10, 510)"_qs);
+    db->exec(
+        u"insert into stk_stocks.stock (id_stock, id_ii, count, price) values (8, 2, 300, 120), (8, 5, 10, 510)"_qs);
     takeIntoWork(*dm, 3);
     chooseIssuingWarehouse(*dm, issueLine(3, 2), material);
     chooseIssuingWarehouse(*dm, issueLine(3, 5), paint);
     QVERIFY(issueRow(*dm, issueLine(3, 2)));
-    recordWork(*dm, {.worker = 3, .item = 8, .operation = 4, .process = 2, .order = 2, .orderRow = 3, .price = 10,
-                     .quantity = 50, .rejects = 0, .hours = 8, .date = QDate::currentDate(), .shift = 1});
+    recordWork(*dm, {.worker = 3,
+                     .item = 8,
+                     .operation = 4,
+                     .process = 2,
+                     .order = 2,
+                     .orderRow = 3,
+                     .price = 10,
+                     .quantity = 50,
+                     .rejects = 0,
+                     .hours = 8,
+                     .date = QDate::currentDate(),
+                     .shift = 1});
     QCOMPARE(text(u"select string_agg(id_stock || ' ' || id_ii || ': ' || count || ' / ' || reserve, ', ' order by "
                   "id_ii, id_stock) from stk_stocks.stock where id_ii in (2, 5)"_qs),
              stock);
@@ -395,8 +466,10 @@ void TestWarehouses::rawMaterialsGoIntoRawMaterialWarehousesOnly()
              refused);
     // Nor can a receipt with raw lines move into a production warehouse (lines
     // in stock would keep it where it is anyway).
-    QCOMPARE(outcome([&] { db->exec(u"update stk_stocks.spec_in set accept = false where id_stock_in = 1; "
-                                     "update stk_stocks.stock_in set id_department = 5 where id = 1"_qs); }),
+    QCOMPARE(outcome([&] {
+                 db->exec(u"update stk_stocks.spec_in set accept = false where id_stock_in = 1; "
+                          "update stk_stocks.stock_in set id_department = 5 where id = 1"_qs);
+             }),
              refused);
     QCOMPARE(number(u"select count(*) from stk_stocks.spec_in where id_stock_in = 9"_qs), 0);
 }

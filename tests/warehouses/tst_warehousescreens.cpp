@@ -1,37 +1,37 @@
 // The warehouse screens as the storekeeper uses them from the main menu, on
 // the demo data.
 
+#include "Bounds.h"
 #include "DataModule.h"
 #include "Dataset.h"
 #include "DbGrid.h"
-#include "ScriptedInteraction.h"
-#include "Screens.h"
-#include "MainWindow.h"
-#include "RawStockScreen.h"
-#include "RawReceiptsScreen.h"
-#include "RawReceiptLinesScreen.h"
-#include "RequirementScreen.h"
-#include "FinishedGoodsStockScreen.h"
-#include "FinishedGoodsReceiptsScreen.h"
-#include "FinishedGoodsReceiptScreen.h"
 #include "DemoProgram.h"
+#include "FinishedGoodsReceiptScreen.h"
+#include "FinishedGoodsReceiptsScreen.h"
+#include "FinishedGoodsStockScreen.h"
+#include "ItemsScreen.h"
+#include "MainWindow.h"
 #include "ProductionOrdersScreen.h"
+#include "RawReceiptLinesScreen.h"
+#include "RawReceiptsScreen.h"
+#include "RawStockScreen.h"
+#include "RequirementScreen.h"
+#include "Screens.h"
+#include "ScriptedInteraction.h"
 #include "StockCountScreen.h"
 #include "StockCountsScreen.h"
 #include "TransferLinesScreen.h"
 #include "TransfersScreen.h"
-#include "Bounds.h"
 #include "Warehouses.h"
 #include "Widgets.h"
-#include "ItemsScreen.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -84,7 +84,8 @@ void TestWarehouseScreens::receiveMaterial()
 {
     program->person.screens[u"TForm36"_qs] = [&](QDialog& stock) {
         QCOMPARE(program->screens.get<RawStockScreen>().dataset().rowCount(), 5);
-        QCOMPARE(program->screens.get<RawStockScreen>().dataset().text(u"ii_caption"_qs), u"Лист 2 мм Ст3"_qs);   // by item, Cyrillic first
+        QCOMPARE(program->screens.get<RawStockScreen>().dataset().text(u"ii_caption"_qs),
+                 u"Лист 2 мм Ст3"_qs);   // by item, Cyrillic first
         program->person.screens[u"TForm37"_qs] = [&](QDialog& receipts) {
             program->person.screens[u"TForm39"_qs] = [&](QDialog& header) {
                 choose(header, u"supplier"_qs, u"АО \"Уралпрофиль\""_qs);
@@ -147,7 +148,8 @@ void TestWarehouseScreens::receiptRefusals()
             QCOMPARE(program->person.lastText(), QString::fromUtf8(ReceiptHasAcceptedLines));
 
             program->person.screens[u"TForm38"_qs] = [&](QDialog& lines) {
-                doubleClickRow(lines, program->screens.get<RawReceiptLinesScreen>().dataset(), u"marka"_qs, u"RAL 9005 Черный"_qs);
+                doubleClickRow(lines, program->screens.get<RawReceiptLinesScreen>().dataset(), u"marka"_qs,
+                               u"RAL 9005 Черный"_qs);
                 click(lines, u"delete"_qs);
             };
             doubleClickRow(receipts, program->screens.get<RawReceiptsScreen>().dataset(), u"id"_qs, 2);
@@ -218,7 +220,8 @@ void TestWarehouseScreens::postFinishedGoods()
                 QCOMPARE(program->person.lastText(),
                          u"Оприходовано позиций по приходу № %1: 1."_qs.arg(list.integer(u"id"_qs)));
             };
-            emit child<DbGrid>(receipts, u"grid"_qs).doubleClicked(child<DbGrid>(receipts, u"grid"_qs).model()->index(list.currentRow(), 0));
+            emit child<DbGrid>(receipts, u"grid"_qs)
+                .doubleClicked(child<DbGrid>(receipts, u"grid"_qs).model()->index(list.currentRow(), 0));
 
             // Filled: only viewed now.
             program->person.screens[u"TForm53"_qs] = [&](QDialog& receipt) {
@@ -308,8 +311,9 @@ void TestWarehouseScreens::moveAndCountFromTheMenu()
             click(lines, u"print"_qs);
             QCOMPARE(program->person.printedTexts.size(), size_t(1));
             const QString printed = program->person.printedTexts.front().simplified();
-            for (const QString& expected : {u"ИНВЕНТАРИЗАЦИОННАЯ ОПИСЬ"_qs, u"Склад сырья №2"_qs, u"Уголок 50х50х5"_qs,
-                                            u"СЛИЧИТЕЛЬНАЯ ВЕДОМОСТЬ"_qs, u"420,00"_qs, u"Материально ответственное лицо"_qs})
+            for (const QString& expected :
+                 {u"ИНВЕНТАРИЗАЦИОННАЯ ОПИСЬ"_qs, u"Склад сырья №2"_qs, u"Уголок 50х50х5"_qs,
+                  u"СЛИЧИТЕЛЬНАЯ ВЕДОМОСТЬ"_qs, u"420,00"_qs, u"Материально ответственное лицо"_qs})
                 QVERIFY2(printed.contains(expected), qPrintable(expected));
         };
         doubleClickRow(counts, list, u"id"_qs, count);
@@ -317,10 +321,12 @@ void TestWarehouseScreens::moveAndCountFromTheMenu()
         QCOMPARE(list.text(u"differing"_qs), u"1"_qs);
     };
     menu(u"Инвентаризации"_qs);
-    QCOMPARE(said,
-             (QStringList{u"Перемещение № %1 проведено: строк 1, со склада «Склад сырья» на склад «Склад сырья №2»."_qs.arg(move),
-                          u"Инвентаризация № %1 заполнена: строк 1 по остаткам склада «Склад сырья №2»."_qs.arg(count),
-                          u"Инвентаризация № %1 проведена: расхождений 1 на сумму -420,00 р."_qs.arg(count)}));
+    QCOMPARE(
+        said,
+        (QStringList{
+            u"Перемещение № %1 проведено: строк 1, со склада «Склад сырья» на склад «Склад сырья №2»."_qs.arg(move),
+            u"Инвентаризация № %1 заполнена: строк 1 по остаткам склада «Склад сырья №2»."_qs.arg(count),
+            u"Инвентаризация № %1 проведена: расхождений 1 на сумму -420,00 р."_qs.arg(count)}));
     QCOMPARE(text(u"select count from stk_stocks.stock where id_stock = 8 and id_ii = 3"_qs), u"98"_qs);
 }
 
@@ -339,15 +345,17 @@ void TestWarehouseScreens::aSplitNeedIsMadeWholeByOneMove()
     program->person.answers = {true};
     program->person.screens[u"Transfers"_qs] = [&](QDialog& moves) {
         Dataset& list = program->screens.get<TransfersScreen>().dataset();
-        QCOMPARE(list.text(u"from_caption"_qs) + u" → "_qs + list.text(u"to_caption"_qs) + u": "_qs + list.text(u"lines"_qs),
+        QCOMPARE(list.text(u"from_caption"_qs) + u" → "_qs + list.text(u"to_caption"_qs) + u": "_qs
+                     + list.text(u"lines"_qs),
                  u"Склад сырья №2 → Склад сырья: 1"_qs);
         program->person.answers = {true};
         click(moves, u"post"_qs);
     };
     program->menu(u"Производство"_qs, u"Заявки"_qs);
-    QVERIFY2(program->person.messages.front().text.contains(
-                 u"Переместите недостающее на склад «Склад сырья» («Склады → Перемещения»).\n\nПодготовить перемещение?"_qs),
-             qPrintable(program->person.messages.front().text));
+    QVERIFY2(
+        program->person.messages.front().text.contains(
+            u"Переместите недостающее на склад «Склад сырья» («Склады → Перемещения»).\n\nПодготовить перемещение?"_qs),
+        qPrintable(program->person.messages.front().text));
     QCOMPARE(text(u"select string_agg(id_stock || ': ' || count, ', ' order by id_stock) from stk_stocks.stock "
                   "where id_ii = 2"_qs),
              u"4: 100, 8: 0"_qs);
@@ -380,27 +388,46 @@ void TestWarehouseScreens::emptiedStockRowsCanBeShown()
 // the field's message; nothing is cut or changed without a word.
 void TestWarehouseScreens::typedValuesAreKeptOrRefused_data()
 {
-    QTest::addColumn<QString>("field");     // quantity, price (of a receipt line) or document (of a receipt)
+    QTest::addColumn<QString>("field");   // quantity, price (of a receipt line) or document (of a receipt)
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("outcome");   // the value stored, or the message read
-    QTest::newRow("a quantity of -1") << "quantity" << "-1" << "«Количество»: число не может быть отрицательным.";
-    QTest::newRow("a quantity of 1e20") << "quantity" << "1e20"
+    QTest::newRow("a quantity of -1") << "quantity"
+                                      << "-1"
+                                      << "«Количество»: число не может быть отрицательным.";
+    QTest::newRow("a quantity of 1e20") << "quantity"
+                                        << "1e20"
                                         << "«Количество»: введите число цифрами, с одной запятой, например 12,5.";
-    QTest::newRow("five decimals") << "quantity" << "12,34567" << "«Количество»: не больше 4 знаков после запятой.";
-    QTest::newRow("two separators") << "quantity" << "1,2,3"
+    QTest::newRow("five decimals") << "quantity"
+                                   << "12,34567"
+                                   << "«Количество»: не больше 4 знаков после запятой.";
+    QTest::newRow("two separators") << "quantity"
+                                    << "1,2,3"
                                     << "«Количество»: введите число цифрами, с одной запятой, например 12,5.";
-    QTest::newRow("too large") << "quantity" << "2000000000" << QString::fromUtf8(QuantityOutOfBounds);
-    QTest::newRow("a quantity with a point") << "quantity" << "1.5" << "1.5";
-    QTest::newRow("a price of 1e20") << "price" << "1e20"
+    QTest::newRow("too large") << "quantity"
+                               << "2000000000" << QString::fromUtf8(QuantityOutOfBounds);
+    QTest::newRow("a quantity with a point") << "quantity"
+                                             << "1.5"
+                                             << "1.5";
+    QTest::newRow("a price of 1e20") << "price"
+                                     << "1e20"
                                      << "«Цена»: введите число цифрами, с одной запятой, например 12,5.";
-    QTest::newRow("a price with a comma") << "price" << "10,25" << "10.25";
-    QTest::newRow("a document with letters") << "document" << "ТН-601" << "ТН-601";
+    QTest::newRow("a price with a comma") << "price"
+                                          << "10,25"
+                                          << "10.25";
+    QTest::newRow("a document with letters") << "document"
+                                             << "ТН-601"
+                                             << "ТН-601";
     QTest::newRow("a document too long") << "document" << QString(300, u'Д')
                                          << "«Сопроводит. док-т»: не больше 254 знаков (введено 300).";
-    QTest::newRow("a day the month lacks") << "date" << "31022026"
+    QTest::newRow("a day the month lacks") << "date"
+                                           << "31022026"
                                            << "Даты 31.02.2026 не существует: проверьте число и месяц.";
-    QTest::newRow("a year in the wrong place") << "date" << "13123102" << "Дата должна быть от 01.01.2000 до %1!";
-    QTest::newRow("a real day") << "date" << "28022026" << "2026-02-28";
+    QTest::newRow("a year in the wrong place") << "date"
+                                               << "13123102"
+                                               << "Дата должна быть от 01.01.2000 до %1!";
+    QTest::newRow("a real day") << "date"
+                                << "28022026"
+                                << "2026-02-28";
 }
 
 void TestWarehouseScreens::typedValuesAreKeptOrRefused()
@@ -412,9 +439,8 @@ void TestWarehouseScreens::typedValuesAreKeptOrRefused()
         outcome = outcome.arg(QDate::currentDate().addYears(1).toString(u"dd.MM.yyyy"_qs));
     const bool refused = outcome.contains(u' ') || outcome.startsWith(u'«');
     const bool ofHeader = field == u"document"_qs || field == u"date"_qs;
-    const QString newest = text(ofHeader
-                                    ? u"select coalesce(max(id), 0) from stk_stocks.stock_in"_qs
-                                    : u"select coalesce(max(id), 0) from stk_stocks.spec_in"_qs);
+    const QString newest = text(ofHeader ? u"select coalesce(max(id), 0) from stk_stocks.stock_in"_qs
+                                         : u"select coalesce(max(id), 0) from stk_stocks.spec_in"_qs);
     program->person.screens[u"TForm36"_qs] = [&](QDialog& stock) {
         program->person.screens[u"TForm37"_qs] = [&](QDialog& receipts) {
             program->person.screens[u"TForm39"_qs] = [&](QDialog& header) {
@@ -456,16 +482,15 @@ void TestWarehouseScreens::typedValuesAreKeptOrRefused()
         click(stock, u"receipts"_qs);
     };
     menu(u"Склад сырья и заготовок"_qs);
-    const QString stored = ofHeader
-                               ? text(u"select %1::text from stk_stocks.stock_in where id > %2"_qs
-                                          .arg(field == u"date"_qs ? u"date_in"_qs : u"id_accomp_doc"_qs, newest))
-                               : text(u"select %1::text from stk_stocks.spec_in where id > %2"_qs
-                                          .arg(field == u"quantity"_qs ? u"cnt_gds"_qs : u"price"_qs, newest));
+    const QString stored = ofHeader ? text(u"select %1::text from stk_stocks.stock_in where id > %2"_qs.arg(
+                               field == u"date"_qs ? u"date_in"_qs : u"id_accomp_doc"_qs, newest))
+                                    : text(u"select %1::text from stk_stocks.spec_in where id > %2"_qs.arg(
+                                        field == u"quantity"_qs ? u"cnt_gds"_qs : u"price"_qs, newest));
     if (refused) {
         QCOMPARE(program->person.lastText(), outcome);
         QVERIFY(stored.isEmpty());
-        QCOMPARE(text(u"select count(*) from %1 where id > %2"_qs.arg(ofHeader ? u"stk_stocks.stock_in"_qs
-                                                                              : u"stk_stocks.spec_in"_qs, newest)),
+        QCOMPARE(text(u"select count(*) from %1 where id > %2"_qs.arg(
+                     ofHeader ? u"stk_stocks.stock_in"_qs : u"stk_stocks.spec_in"_qs, newest)),
                  u"0"_qs);
     } else {
         QVERIFY2(program->person.messages.empty(), qPrintable(program->person.lastText()));
@@ -473,7 +498,6 @@ void TestWarehouseScreens::typedValuesAreKeptOrRefused()
                  Decimal::parse(outcome).has_value() ? Decimal::parse(outcome)->toString() : outcome);
     }
 }
-
 
 // The storekeeper's list keeps a line not yet issued however old it is, and
 // an issued one for a month.
