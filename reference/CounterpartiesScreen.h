@@ -6,9 +6,8 @@
 class DataModule;
 class CounterpartyEditor;
 
-// The counterparties: customers and suppliers.  Also the picker of the order
-// header (mode 43) and of the purchase request (mode 61), which take the id and
-// the full name.
+// The counterparties: customers and suppliers.  Also the picker of an order's
+// header and of a purchase request, which take the id and the full name.
 class CounterpartiesScreen : public ListScreen, public Picker {
     Q_OBJECT
 public:
@@ -17,8 +16,8 @@ public:
     // Browsing from the main menu: the second button changes the counterparty.
     void prepareBrowse();
 
-    // Opens the counterparties for another screen (mode `tag`: 43 an order, 61 a
-    // purchase request) and hands it the chosen one's id and full name.
+    // Opens the counterparties for another screen (an order or a purchase
+    // request) and hands it the chosen one's id and full name.
     void pickFor(PickFor caller, const Picked& picked) override;
 
 private:

@@ -8,8 +8,7 @@ class QLineEdit;
 class DataModule;
 
 // The worker editor: a person's names, personnel number, department, position
-// and role.  The
-// workers list sets its caption and mode (1 new person, 2 change).
+// and role.  The workers list sets its caption: a new person or a change.
 class WorkerEditor : public EditorScreen {
     Q_OBJECT
 public:
