@@ -81,6 +81,8 @@ Backup writeBackup(Connection& connection, const QString& file, QWidget* parent)
         QFile::remove(file);
         throw std::runtime_error(("Резервная копия не записана: " + failed).toStdString());
     }
+    // The firm's whole books: for the administrator's eyes only.
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const Backup done{file, QFileInfo(file).size(), timer.elapsed() / 1000.0};
     connection.call(u"select public.erp_note_backup(:file, :bytes)"_qs,
                     {{u"file"_qs, file}, {u"bytes"_qs, done.bytes}});

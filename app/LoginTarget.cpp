@@ -2,6 +2,7 @@
 
 #include "ConnectionStrings.h"
 #include "DataModule.h"
+#include "OdbcIni.h"
 
 LoginTarget LoginTarget::fromArguments(const QStringList& arguments)
 {
@@ -36,6 +37,21 @@ QString LoginTarget::failureMessage() const
     return serverForm ? QStringLiteral("Подключение к БД отсутствует (сервер: ") + server + QStringLiteral(", БД: ")
                             + database + u')'
                       : QStringLiteral("Подключение к БД отсутствует (Data Source: ") + dataSource + u')';
+}
+
+QString LoginTarget::where() const
+{
+    if (namesServer)
+        return u"сервер %1, порт 5432, база %2"_qs.arg(server, database);
+    const DataSourceSettings settings = odbc_ini::read(dataSource);
+    if (settings.server.isEmpty() && settings.database.isEmpty())
+        return u"источник данных %1 не настроен"_qs.arg(dataSource);
+    return u"сервер %1, порт %2, база %3"_qs.arg(settings.server).arg(settings.port).arg(settings.database);
+}
+
+QString LoginTarget::settingsName() const
+{
+    return dataSource.isEmpty() ? QString::fromLatin1(DataModule::StartupDataSource) : dataSource;
 }
 
 QString LoginTarget::connectionString(const QString& login, const QString& password) const

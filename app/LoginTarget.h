@@ -20,5 +20,11 @@ struct LoginTarget {
     QString topLine() const;          // "Сервер: …, БД: …" or "Источник данных: …"
     QString mainCaption() const;      // "VIZODI.ERP (сервер: …, БД: …)" or "(Data Source: …)"
     QString failureMessage() const;   // "Подключение к БД отсутствует (…)"
+    // Where it connects, for a person to check: "сервер db1, порт 5432, база erp",
+    // a data source read from the workstation's settings.
+    QString where() const;
+    // The data source the workstation's settings keep for it: the one named,
+    // or the start-up one when a server and database are named.
+    QString settingsName() const;
     QString connectionString(const QString& login, const QString& password) const;
 };

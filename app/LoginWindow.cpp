@@ -47,16 +47,16 @@ LoginWindow::LoginWindow(DataModule& dm, Interaction& interaction, MainWindow& m
     enter->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
     cancel->setObjectName(QStringLiteral("cancel"));
-    auto* setup = new QPushButton(QStringLiteral("Настройка подключения…"), this);
-    setup->setObjectName(QStringLiteral("setup"));
-    setup->setAutoDefault(false);
+    m_setup = new QPushButton(QStringLiteral("Настройка подключения…"), this);
+    m_setup->setObjectName(QStringLiteral("setup"));
+    m_setup->setAutoDefault(false);
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Логин"), m_login);
     form->addRow(QStringLiteral("Пароль"), m_password);
     form->addRow(QStringLiteral("Стиль"), m_style);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(setup);
+    buttons->addWidget(m_setup);
     buttons->addStretch();
     buttons->addWidget(enter);
     buttons->addWidget(cancel);
@@ -75,7 +75,7 @@ LoginWindow::LoginWindow(DataModule& dm, Interaction& interaction, MainWindow& m
 
     connect(enter, &QPushButton::clicked, this, &LoginWindow::logIn);
     connect(cancel, &QPushButton::clicked, this, &LoginWindow::reject);
-    connect(setup, &QPushButton::clicked, this, &LoginWindow::setUpConnection);
+    connect(m_setup, &QPushButton::clicked, this, &LoginWindow::setUpConnection);
     connect(m_style, &QComboBox::textActivated, this, &LoginWindow::chooseStyle);
 }
 
@@ -83,12 +83,12 @@ LoginWindow::LoginWindow(DataModule& dm, Interaction& interaction, MainWindow& m
 // default; once saved, the start-up connection is opened on it anew.
 void LoginWindow::setUpConnection()
 {
-    const LoginTarget target = LoginTarget::fromArguments(m_arguments);
-    ConnectionSetupDialog setup(
-        m_interaction,
-        target.dataSource.isEmpty() ? QString::fromLatin1(DataModule::StartupDataSource) : target.dataSource, this);
-    if (setup.edit())
-        m_interaction.perform(this, [this] { m_dm.openStartup(); });
+    const QString dataSource = LoginTarget::fromArguments(m_arguments).settingsName();
+    ConnectionSetupDialog setup(m_interaction, dataSource, this);
+    if (!setup.edit())
+        return;
+    m_interaction.perform(this, [&] { m_dm.openStartup(dataSource); });
+    m_login->setFocus();
 }
 
 bool LoginWindow::event(QEvent* event)
@@ -148,16 +148,19 @@ void LoginWindow::logIn()
         // The password as typed: a space at either end is part of it.
         m_dm.connection.open(target.connectionString(session.login, m_password->text()));
     } catch (const DbError& e) {
-        // A mistyped login or password is typed again; a database that cannot
-        // be reached ends the program, as before.
+        // A mistyped login or password is typed again; a server, port or
+        // database that cannot be reached is checked and set up from here: the
+        // program never ends on a workstation's set-up.
         const bool retype = e.kind() == DbError::Kind::WrongLogin;
-        m_ending = !retype;
-        m_interaction.error(this, target.failureMessage() + u'\n' + e.message(), e.details());
+        QString said = target.failureMessage() + u'\n' + e.message();
+        if (!retype)
+            said += u"\nПодключение: %1. Проверьте его в «Настройка подключения…»."_qs.arg(target.where());
+        m_interaction.error(this, said, e.details());
         if (retype) {
             m_password->clear();
             m_password->setFocus();
         } else {
-            m_interaction.quit(1);
+            m_setup->setFocus();
         }
         return;
     }

@@ -9,6 +9,7 @@ class Interaction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTimer;
 class DataModule;
 class MainWindow;
@@ -49,6 +50,7 @@ private:
     QLabel* m_topLine = nullptr;
     QLineEdit* m_login = nullptr;
     QLineEdit* m_password = nullptr;
+    QPushButton* m_setup = nullptr;
     QComboBox* m_style = nullptr;
     QTimer* m_shutdown = nullptr;
     bool m_ending = false;

@@ -30,7 +30,7 @@ Program::~Program()
     screens.reset();
 }
 
-bool Program::start()
+void Program::start()
 {
     try {
         try {
@@ -45,9 +45,10 @@ bool Program::start()
             dm.openStartup(m_dataSource);
         }
     } catch (const DbError& e) {
-        m_interaction.error(nullptr, e.message(), e.details());
-        return false;
+        m_interaction.error(nullptr,
+                            u"%1\nПодключение: %2. Проверьте его в «Настройка подключения…» окна входа."_qs.arg(
+                                e.message(), LoginTarget::fromArguments({m_dataSource}).where()),
+                            e.details());
     }
     login->show();
-    return true;
 }

@@ -18,10 +18,11 @@ public:
     Program(Interaction& interaction, const QStringList& arguments);
     ~Program();
 
-    // Opens the start-up connection and shows the login window.  When the
-    // connection cannot be opened the person is told why and false comes back:
-    // the program ends.
-    bool start();
+    // Opens the start-up connection (a workstation not set up yet is set up
+    // first) and shows the login window.  When the connection cannot be opened
+    // the person is told why and where it points, and the login window comes up
+    // all the same: its "Настройка подключения…" mends the set-up.
+    void start();
 
     DataModule dm;
     std::unique_ptr<MainWindow> mainWindow;

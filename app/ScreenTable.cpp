@@ -352,7 +352,10 @@ std::vector<ScreenEntry> entries()
          .item = u"Восстановить…"_qs,
          .allowed = Allowed::Administrators,
          .open = [](Shell& shell) { shell.main.restore(); }},
-        {.menu = Base, .item = u"Очистить базу"_qs, .open = [](Shell& shell) { shell.main.clearDatabase(); }},
+        {.menu = Base,
+         .item = u"Очистить базу"_qs,
+         .allowed = Allowed::Administrators,
+         .open = [](Shell& shell) { shell.main.clearDatabase(); }},
         {.menu = u"Выход"_qs, .open = [](Shell& shell) { shell.main.reject(); }},
     };
 }

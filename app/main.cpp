@@ -22,8 +22,7 @@ int main(int argc, char* argv[])
 
     WidgetInteraction interaction;
     Program program(interaction, app.arguments().mid(1));
-    if (!program.start())
-        return 1;
+    program.start();
     // For measuring start-up (scripts/bench): gone as soon as the login window is up.
     if (qEnvironmentVariableIsSet("VIZODI_EXIT_AT_LOGIN"))
         QTimer::singleShot(0, &app, &QApplication::quit);

@@ -204,6 +204,8 @@ void offerExport(DbGrid& grid, Interaction& interaction, QWidget* screen, const 
                 exportXlsx(grid, path, title);
             else
                 exportCsv(grid, path);
+            interaction.inform(screen, QStringLiteral("Записано строк: %1 — в файл %2").arg(rows.rowCount()).arg(path),
+                               QStringLiteral("Сохранить"));
         });
     };
     auto* toXlsx = new QAction(QStringLiteral("Сохранить в Excel…"), &grid);

@@ -10,6 +10,7 @@
 #include "LoginTarget.h"
 #include "LoginWindow.h"
 #include "MainWindow.h"
+#include "OdbcIni.h"
 #include "OutsideProgram.h"
 #include "ProductionJournal.h"
 #include "Program.h"
@@ -52,7 +53,8 @@ private slots:
     void wrongPasswordAsksAgain();
     void anEmptyLoginIsRefused();
     void thePasswordIsTakenAsTyped();
-    void missingDataSourceEndsTheProgram();
+    void aFailedConnectionLeavesTheLoginWindowOpen();
+    void aStartUpThatFailsIsSetUpFromTheLoginWindow();
     void accountWithoutUsersRowHasNoIds();
     void accountRules_data();
     void accountRules();
@@ -316,13 +318,51 @@ void TestShell::wrongPasswordAsksAgain()
     QCOMPARE(person.shown, std::vector<QString>{u"TForm1"_qs});
 }
 
-void TestShell::missingDataSourceEndsTheProgram()
+// A server and database that cannot be reached: the person is told where the
+// program tried, and stays in the login window, where the set-up is.
+void TestShell::aFailedConnectionLeavesTheLoginWindowOpen()
 {
     startProgram({u"db1"_qs, u""_qs});
     logIn(u"director"_qs, u"director"_qs);
     QVERIFY(person.shown.empty());
     QCOMPARE(person.lastText().section(u'\n', 0, 0), u"Подключение к БД отсутствует (Data Source: )"_qs);
-    QCOMPARE(person.quits, std::vector<int>{1});
+    QVERIFY2(person.lastText().contains(u"«Настройка подключения…»"_qs), qPrintable(person.lastText()));
+    QVERIFY(person.quits.empty());
+}
+
+// A data source whose port is wrong: the program says so, naming the server
+// and the port, and comes up at the login window; its set-up mends the data
+// source, and the director logs in.
+void TestShell::aStartUpThatFailsIsSetUpFromTheLoginWindow()
+{
+    QTemporaryDir home;
+    const QByteArray before = qgetenv("ODBCINI");
+    const auto restore = qScopeGuard([&] { qputenv("ODBCINI", before); });
+    const QString ini = home.filePath(u"odbc.ini"_qs);
+    qputenv("ODBCINI", ini.toLocal8Bit());
+    const int wrongPort = qEnvironmentVariableIntValue("PGPORT") + 1;
+    // A data source of its own: the driver manager remembers those it has read.
+    odbc_ini::write(u"vz_wrong_port"_qs,
+                    {qEnvironmentVariable("PGHOST"), wrongPort, m_loginDatabase, u"erp_startup"_qs, u"erp_startup"_qs});
+
+    startProgram({u"vz_wrong_port"_qs});
+    program->start();
+    QVERIFY(program->login->isVisible());
+    QVERIFY(person.quits.empty());
+    const QString said = person.lastText();
+    QVERIFY2(said.contains(u"порт %1"_qs.arg(wrongPort)) && said.contains(qEnvironmentVariable("PGHOST"))
+                 && said.contains(m_loginDatabase),
+             qPrintable(said));
+
+    person.screens[u"ConnectionSetup"_qs] = [&](QDialog& setup) {
+        child<QSpinBox>(setup, u"port"_qs).setValue(qEnvironmentVariableIntValue("PGPORT"));
+        click(setup, u"save"_qs);
+    };
+    click(*program->login, u"setup"_qs);
+    QVERIFY(program->dm.connection.isOpen());
+    person.shown.clear();
+    logIn(u"director"_qs, u"director"_qs);
+    QCOMPARE(person.shown, std::vector<QString>{u"TForm1"_qs});
 }
 
 void TestShell::accountWithoutUsersRowHasNoIds()
@@ -361,10 +401,10 @@ void TestShell::accountRules()
     const MainWindow& main = *program->mainWindow;
     for (const QString& entry : {u"Справочники"_qs, u"Табель по времени"_qs, u"Отчеты"_qs})
         QVERIFY2(main.topCommand(entry)->isEnabled() == reference, qPrintable(entry));
-    for (const QString& entry :
-         {u"Снабжение"_qs, u"Склады"_qs, u"Производство"_qs, u"Маркетинг"_qs, u"База"_qs, u"Выход"_qs})
+    for (const QString& entry : {u"Снабжение"_qs, u"Склады"_qs, u"Производство"_qs, u"Маркетинг"_qs, u"Выход"_qs})
         QVERIFY(main.topCommand(entry)->isEnabled());
-    QVERIFY(main.command(u"База"_qs, u"Очистить базу"_qs)->isEnabled());
+    QCOMPARE(main.topCommand(u"База"_qs)->isEnabled(), administrator);   // nothing there for the others
+    QCOMPARE(main.command(u"База"_qs, u"Очистить базу"_qs)->isEnabled(), administrator);
     QCOMPARE(main.command(u"База"_qs, u"Организация…"_qs)->isEnabled(), administrator);
     QCOMPARE(main.command(u"База"_qs, u"Журнал изменений"_qs)->isEnabled(), administrator);
     QCOMPARE(main.command(u"База"_qs, u"Резервная копия…"_qs)->isEnabled(), administrator);
@@ -597,6 +637,8 @@ void TestShell::clearDatabaseEmptiesDayToDayTables()
                  u"База очищена.\nРезервная копия записана: %1"_qs.arg(dir.filePath(u"before.backup"_qs))),
              qPrintable(person.lastText()));
     QVERIFY(QFileInfo(dir.filePath(u"before.backup"_qs)).size() > 1000);
+    // The firm's whole books, for the administrator's eyes only.
+    QCOMPARE(QFileInfo(dir.filePath(u"before.backup"_qs)).permissions() & 0x0077, QFileDevice::Permissions());
     for (const QString& table : dayToDay)
         QVERIFY2(db->scalar(u"select count(*) from "_qs + table).toInt() == 0, qPrintable(table));
     for (const QString& table : reference)
@@ -726,7 +768,8 @@ void TestShell::aWorkstationIsSetUpFromTheLoginWindow()
         said << person.lastText();
         click(setup, u"save"_qs);
     };
-    QVERIFY2(program->start(), qPrintable(person.lastText()));
+    program->start();
+    QVERIFY(program->login->isVisible());
     QCOMPARE(said,
              (QStringList{QString::fromUtf8(WrongLogin), u"Подключение к базе %1 на сервере %2 установлено."_qs.arg(
                                                              m_loginDatabase, qEnvironmentVariable("PGHOST"))}));

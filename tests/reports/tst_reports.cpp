@@ -219,7 +219,10 @@ void TestReports::anyGridToASpreadsheet()
             child<QAction>(grid, action).trigger();
     };
     program->menu(u"Маркетинг"_qs, u"Заявки"_qs);
-    QVERIFY2(program->person.messages.empty(), qPrintable(program->person.lastText()));
+    // Each file written is said, with its rows, and nothing else.
+    QCOMPARE(program->person.messages.size(), size_t(2));
+    QCOMPARE(program->person.messages[0].text, u"Записано строк: 3 — в файл %1"_qs.arg(xlsx));
+    QCOMPARE(program->person.lastText(), u"Записано строк: 3 — в файл %1"_qs.arg(csv));
 
     const QString sheet = unzipped(xlsx, u"xl/worksheets/sheet1.xml"_qs);
     const QString strings = unzipped(xlsx, u"xl/sharedStrings.xml"_qs);

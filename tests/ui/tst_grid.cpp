@@ -264,7 +264,8 @@ void TestGrid::longListArrivesWhileItIsShown()
     grid.findChild<QAction*>(u"exportCsv"_qs)->trigger();
     QFile saved(dir.filePath(u"many.csv"_qs));
     QVERIFY(saved.open(QIODevice::ReadOnly));
-    QCOMPARE(saved.readAll().count('\n'), 1 + 3000);   // titles and every row
+    QCOMPARE(saved.readAll().count('\n'), 1 + 3000);                                             // titles and every row
+    QCOMPARE(person.lastText(), u"Записано строк: 3000 — в файл %1"_qs.arg(saved.fileName()));   // and said where
 
     many.close();
     many.openGradually();
