@@ -134,10 +134,15 @@ GRANT SELECT, INSERT, DELETE ON public.erp_database_group TO erp_logins;
 GRANT USAGE ON SEQUENCE adm_user.users_id_seq TO erp_logins;
 GRANT SELECT ON cmn_contractor.person TO erp_logins;
 GRANT erp_user, erp_admin, erp_no_reference, erp_journal_view, erp_journal_locked TO erp_logins WITH ADMIN OPTION;
+-- A new owner needs the right to create in the routines' schema; a login that
+-- may create databases and roles but is no superuser gives it for the change
+-- of owner only.
+GRANT CREATE ON SCHEMA public TO erp_logins;
 ALTER FUNCTION public.erp_add_login(text, text, text[], bigint, text) OWNER TO erp_logins;
 ALTER FUNCTION public.erp_disable_login(text) OWNER TO erp_logins;
 ALTER FUNCTION public.erp_connect_group() OWNER TO erp_logins;
 ALTER FUNCTION public.erp_let_in(text) OWNER TO erp_logins;
+REVOKE CREATE ON SCHEMA public FROM erp_logins;
 REVOKE ALL ON FUNCTION public.erp_connect_group(), public.erp_let_in(text) FROM PUBLIC;
 GRANT EXECUTE ON FUNCTION public.erp_connect_group(), public.erp_let_in(text) TO erp_admin;
 REVOKE ALL ON FUNCTION public.erp_add_login(text, text, text[], bigint, text), public.erp_disable_login(text)

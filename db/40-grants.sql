@@ -31,6 +31,20 @@ LANGUAGE sql IMMUTABLE SET search_path = pg_catalog, pg_temp AS $$
            ('accounts_dep'), ('stk_stocks'), ('stk_purchase')
 $$;
 
+-- Gives erp_books the right to create in the schemas of the program's
+-- routines, or takes it back.
+CREATE OR REPLACE FUNCTION pg_temp.let_books_own(allowed boolean) RETURNS void
+LANGUAGE plpgsql AS $$
+DECLARE
+    s text;
+BEGIN
+    FOR s IN SELECT name FROM pg_temp.program_schemas() name UNION SELECT 'adm_history' UNION SELECT 'public'
+    LOOP
+        EXECUTE format(CASE WHEN allowed THEN 'GRANT CREATE ON SCHEMA %I TO erp_books'
+                            ELSE 'REVOKE CREATE ON SCHEMA %I FROM erp_books' END, s);
+    END LOOP;
+END $$;
+
 DO $$
 DECLARE
     s text;
@@ -67,6 +81,10 @@ GRANT USAGE ON SEQUENCE adm_history.changes_id_seq TO erp_books;
 -- An administrator's backup reads everything, the history's counter included.
 GRANT SELECT ON SEQUENCE adm_history.changes_id_seq TO erp_admin;
 REVOKE ALL ON FUNCTION adm_history.record_change() FROM PUBLIC;
+-- A new owner needs the right to create in its routines' schemas: a login that
+-- may create databases and roles but is no superuser gives it to erp_books for
+-- the changes of owner below only (taken back after them).
+SELECT pg_temp.let_books_own(true);
 ALTER FUNCTION adm_history.record_change() OWNER TO erp_books;
 GRANT EXECUTE ON FUNCTION adm_history.shown(text, jsonb) TO erp_user;
 
@@ -88,6 +106,11 @@ SELECT public.erp_database_rules();
 CREATE OR REPLACE FUNCTION public.erp_restricted(p_groups text) RETURNS boolean
 LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
     SELECT NOT (SELECT r.rolsuper FROM pg_catalog.pg_roles r WHERE r.rolname = session_user)
+       -- Nor is the database's owner, who made it (a server administrator
+       -- that is no superuser, by membership of the logins' maker, counts as
+       -- a member of every group).
+       AND (SELECT d.datdba FROM pg_catalog.pg_database d WHERE d.datname = current_database())
+           IS DISTINCT FROM (SELECT r.oid FROM pg_catalog.pg_roles r WHERE r.rolname = session_user)
        AND EXISTS (SELECT 1 FROM pg_catalog.pg_roles g
                     WHERE g.rolname = ANY (string_to_array(p_groups, ','))
                       AND pg_has_role(session_user, g.oid, 'MEMBER'));
@@ -260,22 +283,37 @@ BEGIN
 END $$;
 
 -- No login of the program makes large objects: nobody's would stand in the
--- way of an administrator's backup.
-REVOKE EXECUTE ON FUNCTION pg_catalog.lo_creat(integer), pg_catalog.lo_create(oid),
-    pg_catalog.lo_from_bytea(oid, bytea), pg_catalog.lo_import(text), pg_catalog.lo_import(text, oid)
-    FROM PUBLIC;
+-- way of an administrator's backup.  The catalog's functions are the
+-- superuser's: a database made by a login that is none keeps them as the
+-- server has them, and says so.
+DO $$
+BEGIN
+    IF (SELECT rolsuper FROM pg_catalog.pg_roles WHERE rolname = current_user) THEN
+        REVOKE EXECUTE ON FUNCTION pg_catalog.lo_creat(integer), pg_catalog.lo_create(oid),
+            pg_catalog.lo_from_bytea(oid, bytea), pg_catalog.lo_import(text), pg_catalog.lo_import(text, oid)
+            FROM PUBLIC;
+    ELSIF has_function_privilege('public', 'pg_catalog.lo_create(oid)', 'EXECUTE') THEN
+        RAISE WARNING 'Создание больших объектов не закрыто для входов программы: это может сделать только '
+                      'суперпользователь сервера (db/update-database от его имени).';
+    END IF;
+END $$;
 
 -- Who calls what, once every function is made: the program's logins call the
 -- functions of its schemas, PUBLIC none of them; the helpers of the routines
 -- and the set-up's own functions are not called from a session.
+-- (Those of an extension the server's superuser owns stay as the extension
+-- made them, when a login that is none runs this.)
 DO $$
 DECLARE
-    s text;
+    f regprocedure;
 BEGIN
-    FOR s IN SELECT name FROM pg_temp.program_schemas() name
+    FOR f IN SELECT p.oid::regprocedure
+               FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace
+              WHERE n.nspname IN (SELECT pg_temp.program_schemas())
+                AND pg_has_role(current_user, p.proowner, 'USAGE')
     LOOP
-        EXECUTE format('REVOKE EXECUTE ON ALL FUNCTIONS IN SCHEMA %I FROM PUBLIC', s);
-        EXECUTE format('GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA %I TO erp_user, erp_books', s);
+        EXECUTE format('REVOKE EXECUTE ON FUNCTION %s FROM PUBLIC', f);
+        EXECUTE format('GRANT EXECUTE ON FUNCTION %s TO erp_user, erp_books', f);
     END LOOP;
 END $$;
 -- A login calling one of these would only hold locks.
@@ -311,3 +349,4 @@ BEGIN
         EXECUTE format('ALTER FUNCTION %s SECURITY DEFINER', f.routine);
     END LOOP;
 END $$;
+SELECT pg_temp.let_books_own(false);
