@@ -8,6 +8,7 @@
 #include "Interaction.h"
 #include "RowHistoryScreen.h"
 #include "ScreenSetup.h"
+#include "SearchField.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -67,7 +68,7 @@ ChangeLogScreen::ChangeLogScreen(DataModule& dm, Interaction& interaction, QWidg
     addAbove(top);
     connect(show, &QPushButton::clicked, this,
             [this] { this->interaction().perform(this, [this] { this->showChanges(); }); });
-    addSearch(u"s_changes"_qs, true);
+    m_search = addSearch(u"s_changes"_qs, true);
     finishLayout(QSize(1000, 560));
 }
 
@@ -81,6 +82,7 @@ void ChangeLogScreen::open()
 void ChangeLogScreen::prepare()
 {
     const QDate today = QDate::currentDate();
+    m_search->clear();   // each opening starts from every change of the month
     m_from->setDate(QDate(today.year(), today.month(), 1));
     m_to->setDate(today);
     Connection& connection = dataset().connection();

@@ -9,6 +9,8 @@ class DataModule;
 // "Журнал изменений": the changes of a period, newest first, by login and by
 // book, with what each changed; a double click shows the whole history of the
 // row changed, a deleted row's too.  For administrators.
+class SearchField;
+
 class ChangeLogScreen : public GridScreen {
     Q_OBJECT
 public:
@@ -29,4 +31,5 @@ private:
     QDateEdit* m_to = nullptr;
     QComboBox* m_login = nullptr;
     QComboBox* m_book = nullptr;
+    SearchField* m_search = nullptr;
 };

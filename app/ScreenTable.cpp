@@ -303,11 +303,7 @@ std::vector<ScreenEntry> entries()
         // Customer orders.
         screen<CustomerOrdersScreen, OrderHeaderEditor, OrderRowsScreen>(
             {.menu = Marketing, .item = u"Заявки"_qs, .shows = u"customer orders"_qs},
-            [](CustomerOrdersScreen& orders, Shell& shell) {
-                orders.open();   // the orders read afresh, newest first
-                shell.interaction.showModal(orders);
-                orders.dataset().close();
-            }),
+            [](CustomerOrdersScreen& orders, Shell&) { orders.showOrders(); }),
         screen<OrderHeaderEditor, WorkersScreen, CounterpartiesScreen>(
             {.shows = u"an order's header"_qs, .reachedBy = u"customer orders: «Добавить», «Изменить»"_qs}),
         screen<OrderRowsScreen, NewOrderRowEditor>({.shows = u"rows of an order (pink: not in work yet)"_qs,

@@ -35,6 +35,8 @@ QDialog& Screens::made(std::type_index type)
     if (const auto found = m_made.find(type); found != m_made.end())
         return *found->second;
     const ScreenEntry& entry = entryOf(type);
+    if (!entry.make)   // its Uses do not match its constructor, and it says how to make it nowhere
+        qFatal("The table of screens cannot make %s", qPrintable(entry.className));
     std::unique_ptr<QDialog> screen = entry.make(*this);   // the screens it needs are made first
     QDialog& made = *screen;
     m_made.emplace(type, std::move(screen));

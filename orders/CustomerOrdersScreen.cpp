@@ -66,6 +66,13 @@ void CustomerOrdersScreen::activateRow()
     openRows();
 }
 
+void CustomerOrdersScreen::showOrders()
+{
+    open();
+    interaction().showModal(*this);
+    dataset().close();
+}
+
 void CustomerOrdersScreen::openRows()
 {
     if (dataset().isEmpty())

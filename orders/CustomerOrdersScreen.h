@@ -15,8 +15,10 @@ class CustomerOrdersScreen : public ListScreen {
 public:
     CustomerOrdersScreen(DataModule& dm, Interaction& interaction, OrderHeaderEditor& header, OrderRowsScreen& rows);
 
-    // From the main menu: the orders read afresh, newest first.
+    // The orders read afresh, newest first.
     void open();
+    // From the main menu: shows them, and closes them with the screen.
+    void showOrders();
 
 private:
     void activateRow() override;

@@ -426,18 +426,20 @@ void WorkRecordEditor::update()
     r.date = m_date->date();
     r.shift = shift;
     r.version = m_version;
-    Dataset& journal = m_records->shift(shift);
+    // A record is changed from the journal, which re-reads its shift.
+    Dataset* journal = m_records ? &m_records->shift(shift) : nullptr;
     try {
         changeWorkRecord(m_dm, r);
     } catch (const DbError& e) {
         // Changed elsewhere meanwhile: the editor shows the record as it is now.
-        if (e.code() == QLatin1String(ChangedElsewhereState)) {
-            keepingRow(journal, [&] { journal.reopen(); });
-            if (journal.locate(u"id"_qs, m_recordId))
-                prepareEdit(journal);
+        if (e.code() == QLatin1String(ChangedElsewhereState) && journal) {
+            keepingRow(*journal, [&] { journal->reopen(); });
+            if (journal->locate(u"id"_qs, m_recordId))
+                prepareEdit(*journal);
         }
         throw;
     }
-    keepingRow(journal, [&] { journal.reopen(); });
+    if (journal)
+        keepingRow(*journal, [&] { journal->reopen(); });
     accept();
 }

@@ -50,15 +50,3 @@ void RoleAdministrationScreen::done(int result)
     dataset().close();
     ListScreen::done(result);
 }
-
-void RoleAdministrationScreen::add()
-{
-    ListScreen::add();
-    dataset().reopen();
-}
-
-void RoleAdministrationScreen::change()
-{
-    ListScreen::change();
-    dataset().reopen();
-}

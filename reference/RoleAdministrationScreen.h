@@ -20,7 +20,5 @@ protected:
     void done(int result) override;
 
 private:
-    void add() override;
     DataModule& m_dm;
-    void change() override;
 };

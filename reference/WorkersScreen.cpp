@@ -60,15 +60,11 @@ void WorkersScreen::showEvent(QShowEvent* event)
 void WorkersScreen::add()
 {
     m_editor.setWindowTitle(u"Заведение данных нового работника"_qs);
-    ListScreen::add();
-    dataset().reopen();
+    ListScreen::add();   // the editor re-reads the list, on the row added
 }
 
 void WorkersScreen::change()
 {
     m_editor.setWindowTitle(u"Изменение данных работника"_qs);
-    m_editor.prepareChange(dataset());
-    interaction().showModal(m_editor);
-    m_editor.closeLookups();
-    dataset().reopen();
+    ListScreen::change();   // the editor re-reads the list after a save
 }

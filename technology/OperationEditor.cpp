@@ -80,15 +80,10 @@ void OperationEditor::fill(const Dataset& row)
 
 void OperationEditor::pickType()
 {
-    Dataset& types = m_types.dataset();
-    types.open();
-    m_types.preparePick(PickFor::OperationType, [this](const Dataset& row) {
-        m_typeName->setText(row.text(u"s_caption"_qs).trimmed());
-        m_typeId = row.integer(u"id"_qs);
+    m_types.pickFor(PickFor::OperationType, [this](long long type, const QString& name) {
+        m_typeName->setText(name);
+        m_typeId = type;
     });
-    interaction().showModal(m_types);
-    m_types.endPick();
-    types.close();
 }
 
 sql::Row OperationEditor::row() const

@@ -2,6 +2,7 @@
 
 #include "DataModule.h"
 #include "Dataset.h"
+#include "Interaction.h"
 #include "OperationTypeEditor.h"
 #include "SearchField.h"
 
@@ -21,6 +22,16 @@ void OperationTypesScreen::showEvent(QShowEvent* event)
 {
     ListScreen::showEvent(event);
     searchField()->setFocus();
+}
+
+void OperationTypesScreen::pickFor(PickFor caller, const Picked& picked)
+{
+    preparePick(caller,
+                [&](const Dataset& row) { picked(row.integer(u"id"_qs), row.text(u"s_caption"_qs).trimmed()); });
+    dataset().open();
+    interaction().showModal(*this);
+    dataset().close();
+    endPick();
 }
 
 void OperationTypesScreen::pick()

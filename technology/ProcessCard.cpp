@@ -9,6 +9,7 @@
 #include "ItemPicker.h"
 #include "ItemsScreen.h"
 #include "OperationEditor.h"
+#include "ProcessesScreen.h"
 #include "RowActions.h"
 #include "RowHistoryScreen.h"
 #include "RowVersion.h"
@@ -241,14 +242,18 @@ bool ProcessCard::writeHeader()
     return true;
 }
 
-// The header as the database holds it now.
+// The header as the database holds it now, read by the process's id (the
+// list may be of one product, which the other workstation changed).
 void ProcessCard::showCurrentHeader()
 {
-    if (!m_processes)
-        return;
-    m_processes->reopen();
-    if (m_processes->locate(u"id"_qs, m_processId))
-        prepareExisting(*m_processes, m_reachedFromItemList);
+    if (m_processes)
+        keepingRow(*m_processes, [this] { m_processes->reopen(); });
+    Dataset current(m_dm.connection, u"proc_tech_current"_qs,
+                    u"select * from (%1) p where p.id = :id"_qs.arg(ProcessesScreen::Processes));
+    current.setParam(u"id"_qs, m_processId);
+    current.open();
+    if (!current.isEmpty())
+        prepareExisting(current, m_reachedFromItemList);
 }
 
 ItemsScreen& ProcessCard::itemListForPicking()

@@ -67,14 +67,11 @@ void RawReceiptLinesScreen::prepare(const Dataset& orders)
     showDocument(receipt, header);
 }
 
-void RawReceiptLinesScreen::openReceipt(Dataset& orders)
+void RawReceiptLinesScreen::openReceipt(const Dataset& orders)
 {
     prepare(orders);
     interaction().showModal(*this);
     dataset().close();
-    // The order list shows whether the order still has lines not in stock.
-    if (orders.isOpen())
-        ::keepingRow(orders, [&] { orders.reopen(); });
 }
 
 void RawReceiptLinesScreen::add()

@@ -16,7 +16,7 @@ public:
     // Reads the lines of the order that is current in the receipt order list.
     void prepare(const Dataset& orders);
     // Shows them; afterwards the receipt order list shows the order's new state.
-    void openReceipt(Dataset& orders);
+    void openReceipt(const Dataset& orders);
 
 private:
     void activateRow() override;

@@ -88,6 +88,9 @@ void RawReceiptsScreen::openLines()
     if (dataset().isEmpty())
         return;
     m_lines.openReceipt(dataset());
+    // The order list shows whether the order still has lines not in stock.
+    if (dataset().isOpen())
+        keepingRow([this] { dataset().reopen(); });
 }
 
 void RawReceiptsScreen::deleteCurrent()

@@ -533,7 +533,7 @@ void TestShell::everyVisibleMenuEntryOpensItsScreen()
                          qPrintable(name + u" leaves "_qs + grid->objectName() + u" open"_qs));
         ++entries;
     }
-    QVERIFY(entries > 20);
+    QCOMPARE(entries, 24);   // every entry of the menu but the exit, the clear and the backups
 }
 
 // Every list of every screen of the table reads on the demo data; those the

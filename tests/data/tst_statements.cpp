@@ -26,6 +26,15 @@ inline constexpr char proc_tech[] =
 inline constexpr char smena[] =
     R"(select smena.id, smena.data, smena.smena, smena.i_id, smena.o_id, smena.w_id, smena.cena,person.s_caption fio, ii1.marka, ot.s_caption vid_oper, (SELECT (CASE id_state WHEN 0 THEN 'Готовая продукция' ELSE 'Заготовки' END)) as nmn, o.id, smena.kol_vo, smena.brak, round((kol_vo::numeric-brak::numeric)*smena.cena::numeric, 2) as summa, smena.prize,time, smena.ok, date(vvod) as vvod, smena.id_doc, smena.id_doc_item, smena.f_gds_qty_use, smena.id_gds_use, smena.id_cons_use, ii.marka as s_caption_color from cmn_contractor.person person,cmn_inventory_items.inventory_items ii1, mnf_operation.operation o,accounts_dep.smena, mnf_operation.operation_type ot, mnf_app.app_spec as2, cmn_inventory_items.inventory_items ii where smena.i_id=ii1.id and smena.o_id=o.id and ii.id = as2.id_ral and as2.id_ii = ii1.id and as2.id=smena.id_doc_item and o.id_type=ot.id and smena.smena=%1 and smena.data=:data and ok!=:OK and smena.w_id= person.id order by  ii1.marka, fio,ot.s_caption, o.id)";
 
+// The item pickers' own statements, each with the condition of its picker:
+// a process's product or source (%1), an order row's item, a receipt's item.
+inline constexpr char processItems[] =
+    R"(select ii.*, (CASE ii.ral WHEN true THEN 'Да' END) as s_ral, it.s_caption as s_type, n.s_caption as s_nom, s_identification, (select count(pt.id) from  mnf_proc_tech.proc_tech pt where pt.id_inventory_items = ii.id) as tp_cnt, pt2.id_gds, ii2.marka as s_caption_gds  from cmn_inventory_items.inventory_items ii left join cmn_inventory_items.ii_type it on ii.id_type = it.id left join cmn_inventory_items.nomenclature n on ii.id_nom = n.id left join  cmn_msm.msm m on m.id = ii.id_msm left join mnf_proc_tech.proc_tech pt2 on ii.id=pt2.id_inventory_items left join cmn_inventory_items.inventory_items ii2 on ii2.id=pt2.id_gds where %1  order by ii.marka, n.s_caption nulls first)";
+inline constexpr char orderRowItems[] =
+    R"(select ii.*, (CASE ii.ral WHEN true THEN 'Да' END) as s_ral, it.s_caption as s_type, n.s_caption as s_nom, s_identification, (select count(pt.id) from  mnf_proc_tech.proc_tech pt where pt.id_inventory_items = ii.id) as tp_cnt,pt2.id_gds, ii2.marka as s_caption_gds, pt2.id as id_proc_tech from cmn_inventory_items.inventory_items ii left join cmn_inventory_items.ii_type it on ii.id_type = it.id left join cmn_inventory_items.nomenclature n on ii.id_nom = n.id left join  cmn_msm.msm m on m.id = ii.id_msm left join mnf_proc_tech.proc_tech pt2 on ii.id=pt2.id_inventory_items left join cmn_inventory_items.inventory_items ii2 on ii2.id=pt2.id_gds where ii.id_type <> 0  order by ii.marka, n.s_caption nulls first)";
+inline constexpr char receiptItems[] =
+    R"(SELECT it.s_caption as s_type, ii.marka, massa, width, ral, ral_cons, thick, ii.id, id_nom,  n.s_caption s_nom, ii.id_type, ii.id_msm, (select count(pt.id) from  mnf_proc_tech.proc_tech pt where pt.id_inventory_items = ii.id) as tp_cnt, (CASE ral WHEN true THEN '+' END) as s_ral, m.s_identification, n.s_caption, NULL as s_caption_gds, 0::t_id as id_gds, ii.cost_price FROM cmn_inventory_items.inventory_items ii left join cmn_inventory_items.nomenclature n on  ii.id_nom = n.id left join cmn_msm.msm m on ii.id_msm = m.id left join cmn_inventory_items.ii_type it on it.id = ii.id_type where ii.id_type != 1 and ii.id > 0  order by ii.marka, n.s_caption nulls first)";
+
 }   // namespace before
 
 class TestStatements : public QObject {
@@ -73,6 +82,21 @@ void TestStatements::compareAll()
 {
     compare(QString::fromUtf8(before::inventory_items), ItemList::itemsWhere(u"ii.id <> 0"_qs));
     compare(QString::fromUtf8(before::proc_tech), ProcessesScreen::Processes);
+    // The pickers list the same items, with what the picks take from them
+    // (the painted mark shows as "+" in every list of items now).
+    const auto picked = [](const QString& statement, const QString& columns) {
+        return u"select %1 from (%2) x"_qs.arg(columns, statement);
+    };
+    const QString perProcess = u"id, marka, width, massa, ral, tp_cnt, id_gds, s_caption_gds, s_identification"_qs;
+    for (const QString& condition :
+         {u"ii.id_type <> 0"_qs, u"ii.id_type <> -1"_qs, u"ii.id_type <> 1 and ii.id_type <> 3"_qs})
+        compare(picked(QString::fromUtf8(before::processItems).arg(condition), perProcess),
+                picked(ItemList::itemsWhere(condition), perProcess));
+    compare(picked(QString::fromUtf8(before::orderRowItems), perProcess + u", id_proc_tech"_qs),
+            picked(ItemList::itemsWhere(u"ii.id_type <> 0"_qs), perProcess + u", id_proc_tech"_qs));
+    const QString perItem = u"id, marka, id_msm, tp_cnt, s_identification, cost_price"_qs;
+    compare(picked(QString::fromUtf8(before::receiptItems), perItem),
+            picked(ItemList::itemsWhere(u"ii.id_type <> 1 and ii.id > 0"_qs, ItemList::Rows::PerItem), perItem));
 
     // Every shift of the busiest days and of the day of the newest record.
     const QString days = u"select string_agg(data::text, ',') from ((select data from accounts_dep.smena "
