@@ -17,7 +17,7 @@
 namespace {
 
 // "Наименование:" as a field's name in a message: "Наименование".
-QString nameOf(const QString& label)
+QString labelName(const QString& label)
 {
     QString name = label.trimmed();
     while (name.endsWith(u':'))
@@ -54,7 +54,7 @@ QLineEdit* FieldFrame::addText(const QString& label, const QString& objectName, 
     edit->setObjectName(objectName);
     edit->setMinimumWidth(320);
     addRow(label, edit);
-    m_limits.push_back({edit, nameOf(label), maxLength});
+    m_limits.push_back({edit, labelName(label), maxLength});
     return edit;
 }
 
@@ -62,7 +62,7 @@ NumberEdit* FieldFrame::addNumber(const QString& label, const QString& objectNam
 {
     auto* edit = new NumberEdit(whole ? NumberEdit::Kind::Whole : NumberEdit::Kind::Decimal, this);
     edit->setObjectName(objectName);
-    edit->setWhat(nameOf(label));
+    edit->setWhat(labelName(label));
     addRow(label, edit);
     return edit;
 }
@@ -75,7 +75,7 @@ NumberEdit* FieldFrame::addQuantity(const QString& label, const QString& objectN
     line->setContentsMargins(0, 0, 0, 0);
     auto* edit = new NumberEdit(kind, box);
     edit->setObjectName(objectName);
-    edit->setWhat(nameOf(label));
+    edit->setWhat(labelName(label));
     unit = new QLabel(box);
     unit->setObjectName(objectName + QStringLiteral("Unit"));
     line->addWidget(edit, 1);
@@ -170,18 +170,27 @@ void FieldFrame::showDate(QDateEdit* field, const QDate& day)
         field->setDate(day);
 }
 
-bool FieldFrame::requiredFilled() const
+QWidget* FieldFrame::firstEmpty() const
 {
     for (const BoundPick& bound : m_picks)
         if (*bound.id == 0)
-            return false;
+            return bound.field;
     for (QWidget* field : m_required) {
         if (auto* edit = qobject_cast<QLineEdit*>(field); edit && edit->text().trimmed().isEmpty())
-            return false;
+            return field;
         if (auto* combo = qobject_cast<QComboBox*>(field); combo && combo->currentText().trimmed().isEmpty())
-            return false;
+            return field;
     }
-    return true;
+    return nullptr;
+}
+
+QString FieldFrame::nameOf(QWidget* field) const
+{
+    // The label stands beside the field, or beside the row that holds it.
+    for (QWidget* w = field; w && w != this; w = w->parentWidget())
+        if (auto* label = qobject_cast<QLabel*>(m_form->labelForField(w)))
+            return labelName(label->text());
+    return {};
 }
 
 QString FieldFrame::unusable(QWidget** field) const
@@ -215,8 +224,11 @@ QString FieldFrame::unusable(QWidget** field) const
 
 bool FieldFrame::checked(QWidget* parent, const QString& emptyMessage)
 {
-    if (!requiredFilled()) {
-        m_interaction.error(parent, emptyMessage);
+    if (QWidget* empty = firstEmpty()) {
+        const QString name = nameOf(empty);
+        m_interaction.error(parent,
+                            name.isEmpty() ? emptyMessage : u"%1\nНе заполнено: «%2»."_qs.arg(emptyMessage, name));
+        empty->setFocus();
         return false;
     }
     QWidget* wrong = nullptr;

@@ -76,10 +76,14 @@ public:
     // Fields that must not be empty (trimmed): line edits and combo boxes.
     void setRequired(QList<QWidget*> fields) { m_required = std::move(fields); }
     // Whether every required field and every picked column holds something.
-    bool requiredFilled() const;
+    bool requiredFilled() const { return firstEmpty() == nullptr; }
+    // The first of them left empty, and the name its label gives it.
+    QWidget* firstEmpty() const;
+    QString nameOf(QWidget* field) const;
     // Why a field cannot be saved as typed, and which; empty when every field can.
     QString unusable(QWidget** field) const;
-    // Both checks, the person told and the field focused when one fails.
+    // Both checks, the person told (the empty field named) and the field
+    // focused when one fails.
     bool checked(QWidget* parent, const QString& emptyMessage = QStringLiteral("Все поля должны быть заполнены!"));
 
     void clearColumns();

@@ -124,7 +124,7 @@ void TestOrderScreens::enterAnOrderWithTwoRows()
             QVERIFY(child<QLineEdit>(header, u"counterparty"_qs).text().isEmpty());
             QVERIFY(child<QLineEdit>(header, u"executor"_qs).text().isEmpty());
             click(header, u"save"_qs);
-            QCOMPARE(program->person.lastText(), u"Все поля должны быть заполнены!"_qs);
+            QCOMPARE(program->person.lastText().section(u'\n', 0, 0), u"Все поля должны быть заполнены!"_qs);
             click(header, u"cancel"_qs);
         };
         click(orders, u"add"_qs);
@@ -152,7 +152,7 @@ void TestOrderScreens::rowDialogRefuses_data()
                                  << ""
                                  << ""
                                  << "1800"
-                                 << "Все поля должны быть заполнены!";
+                                 << "Все поля должны быть заполнены!\nНе заполнено: «Количество».";
     QTest::newRow("a fraction of a piece") << "Рама РМ-600"
                                            << "2,5"
                                            << ""

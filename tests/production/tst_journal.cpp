@@ -303,7 +303,7 @@ void TestJournal::recordRefusesBadInput_data()
     QTest::newRow("no worker") << ""
                                << "5"
                                << "0"
-                               << "Все поля должны быть заполнены!";
+                               << "Все поля должны быть заполнены!\nНе заполнено: «ФИО».";
     QTest::newRow("above the limit") << "Попов Андрей Сергеевич"
                                      << "41"
                                      << "0"

@@ -232,7 +232,7 @@ void TestReference::counterpartyKeepsTextAsTyped()
         click(screen, u"save"_qs);
     };
     click(list, u"second"_qs);
-    QCOMPARE(person.lastText(), u"Все поля должны быть заполнены!"_qs);
+    QCOMPARE(person.lastText().section(u'\n', 0, 0), u"Все поля должны быть заполнены!"_qs);
     QCOMPARE(row(u"select s_full_caption from cmn_contractor.jur_person where id = 3"_qs), u"АО «Уралпрофиль»"_qs);
     QCOMPARE(row(u"select count(*) from cmn_contractor.jur_person"_qs), u"6"_qs);
 }

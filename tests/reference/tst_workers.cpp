@@ -148,7 +148,7 @@ void TestWorkers::editorNeedsEveryField()
         click(screen, u"cancel"_qs);
     };
     click(*list, u"add"_qs);
-    QCOMPARE(person.lastText(), u"Все поля должны быть заполнены!"_qs);
+    QCOMPARE(person.lastText().section(u'\n', 0, 0), u"Все поля должны быть заполнены!"_qs);
     QCOMPARE(db->scalar(u"select count(*) from cmn_contractor.person"_qs).toInt(), 12);
 }
 

@@ -85,7 +85,7 @@ void TestSupply::requests()
             click(dialog, u"employeePick"_qs);
             click(dialog, u"save"_qs);   // no supplier yet
             QVERIFY(dialog.isVisible());
-            QCOMPARE(program->person.lastText(), u"Все поля должны быть заполнены!"_qs);
+            QCOMPARE(program->person.lastText().section(u'\n', 0, 0), u"Все поля должны быть заполнены!"_qs);
             program->person.screens[u"TForm34"_qs] = [&](QDialog& counterparties) {
                 QVERIFY(
                     program->screens.get<CounterpartiesScreen>().dataset().locate(u"s_caption"_qs, u"ТехноКраска"_qs));

@@ -150,7 +150,7 @@ void TestProcesses::operationNeedsTypeResultAndNumber()
         };
         click(card, u"add"_qs);
     });
-    QCOMPARE(person.lastText(), u"Все поля должны быть заполнены!"_qs);
+    QCOMPARE(person.lastText().section(u'\n', 0, 0), u"Все поля должны быть заполнены!"_qs);
     QCOMPARE(operationsOf(3), u"1:14.0000 2:35.5000 3:9.2500"_qs);
 }
 
@@ -210,7 +210,7 @@ void TestProcesses::saveAndExitClosesOnlyOnceSaved()
         type(card, u"name"_qs, u"  "_qs);
         click(card, u"saveAndExit"_qs);
         openAfterError = card.isVisible();
-        QCOMPARE(person.lastText(), u"Все поля должны быть заполнены."_qs);
+        QCOMPARE(person.lastText().section(u'\n', 0, 0), u"Все поля должны быть заполнены."_qs);
         QCOMPARE(db->scalar(u"select s_caption from mnf_proc_tech.proc_tech where id = 1"_qs).toString(),
                  u"Кронштейн КР-120 из листа"_qs);
 

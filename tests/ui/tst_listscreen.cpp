@@ -166,13 +166,14 @@ void TestListScreen::editorRefusesAnEmptyRequiredField()
     person.screens[u"TForm27"_qs] = [](QDialog& editor) {
         type(editor, u"name"_qs, u"   "_qs);
         click(editor, u"save"_qs);
-        QVERIFY(editor.isVisible());   // still open
+        QVERIFY(editor.isVisible());   // still open, on the field to fill
+        QCOMPARE(editor.focusWidget(), &child<QLineEdit>(editor, u"name"_qs));
         click(editor, u"cancel"_qs);
     };
     click(*list, u"add"_qs);
     QCOMPARE(person.messages.size(), size_t(1));
     QCOMPARE(person.messages[0].caption, u"Ошибка"_qs);
-    QCOMPARE(person.lastText(), u"Все поля должны быть заполнены!"_qs);
+    QCOMPARE(person.lastText(), u"Все поля должны быть заполнены!\nНе заполнено: «Наименование»."_qs);
     QCOMPARE(db->scalar(u"select count(*) from hrms_staffpos.staffpos"_qs).toInt(), 8);
 }
 

@@ -141,7 +141,7 @@ void TestWarehouseScreens::receiptRefusals()
                 QVERIFY(header.isVisible());
             };
             click(receipts, u"add"_qs);
-            QCOMPARE(program->person.lastText(), u"Все поля должны быть заполнены!"_qs);
+            QCOMPARE(program->person.lastText().section(u'\n', 0, 0), u"Все поля должны быть заполнены!"_qs);
 
             QVERIFY(program->screens.get<RawReceiptsScreen>().dataset().locate(u"id"_qs, 2));
             click(receipts, u"delete"_qs);   // one of its lines is in stock: refused before any question
