@@ -5,6 +5,7 @@
 #include "ClearDatabase.h"
 #include "DataModule.h"
 #include "Errors.h"
+#include "FirstSteps.h"
 #include "Interaction.h"
 #include "LoginWindow.h"
 #include "RestoreDialog.h"
@@ -58,6 +59,9 @@ MainWindow::MainWindow(DataModule& dm, Interaction& interaction, QWidget* parent
     layout->setMenuBar(m_menuBar);
     layout->addStretch();
     addEmblem(*layout);
+    m_firstSteps = new FirstSteps(
+        dm.connection, [this](const ScreenEntry& entry) { run(entry); }, this);
+    layout->addWidget(m_firstSteps, 0, Qt::AlignHCenter);
     layout->addStretch();
     resize(820, 520);
     fixBorder(*this);
@@ -108,12 +112,7 @@ void MainWindow::addMenus()
                 menu->addSeparator();
             action = menu->addAction(withAccelerator(entry.item, m_usedLetters[menu]));
         }
-        connect(action, &QAction::triggered, this, [this, &entry] {
-            m_interaction.perform(this, [this, &entry] {
-                Shell shell{m_dm, m_interaction, *m_screens, *this};
-                entry.open(shell);
-            });
-        });
+        connect(action, &QAction::triggered, this, [this, &entry] { run(entry); });
     }
 }
 
@@ -216,27 +215,57 @@ void MainWindow::restore()
                          QStringLiteral("Восстановление из копии"));
 }
 
+void MainWindow::run(const ScreenEntry& entry)
+{
+    m_interaction.perform(this, [this, &entry] {
+        Shell shell{m_dm, m_interaction, *m_screens, *this};
+        entry.open(shell);
+    });
+    // What the screen made may be a first step done.
+    if (m_firstSteps->isVisible())
+        refreshFirstSteps();
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    refreshFirstSteps();
+}
+
+void MainWindow::refreshFirstSteps()
+{
+    // A database that cannot be read now shows no steps; its screens say why.
+    try {
+        m_firstSteps->refresh([this](const ScreenEntry& entry) { return allowed(entry); });
+    } catch (const DbError&) {
+        m_firstSteps->hide();
+    }
+}
+
+bool MainWindow::allowed(const ScreenEntry& entry) const
+{
+    switch (entry.allowed) {
+    case Allowed::ReferenceBooks:
+        return !m_rules.noReference;
+    case Allowed::Storekeepers:
+        return !m_rules.journalView && !m_rules.journalLocked;
+    case Allowed::Administrators:
+        return m_rules.administrator;
+    case Allowed::Everyone:
+        break;
+    }
+    return true;
+}
+
 void MainWindow::applyAccountRules(const AccountRules& rules)
 {
-    const auto allowed = [&](Allowed who) {
-        switch (who) {
-        case Allowed::ReferenceBooks:
-            return !rules.noReference;
-        case Allowed::Storekeepers:
-            return !rules.journalView && !rules.journalLocked;
-        case Allowed::Administrators:
-            return rules.administrator;
-        case Allowed::Everyone:
-            break;
-        }
-        return true;
-    };
+    m_rules = rules;
     // A menu none of whose entries the login may use is greyed itself.
     QHash<QString, bool> anyAllowed;
     for (const ScreenEntry& entry : screenTable()) {
         if (entry.menu.isEmpty())
             continue;
-        const bool enabled = allowed(entry.allowed);
+        const bool enabled = allowed(entry);
         anyAllowed[entry.menu] |= enabled;
         if (!entry.item.isEmpty())
             command(entry.menu, entry.item)->setEnabled(enabled);

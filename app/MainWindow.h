@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Session.h"
+
 #include <QDialog>
 #include <QHash>
 #include <QList>
@@ -17,7 +19,8 @@ class QVBoxLayout;
 class QTimer;
 class DataModule;
 class LoginWindow;
-struct AccountRules;
+struct ScreenEntry;
+class FirstSteps;
 class Screens;
 
 // The main window: the firm's logo and the main menu from which every working
@@ -43,6 +46,8 @@ public:
     QAction* topCommand(const QString& title) const;                    // a top-level entry itself
 
     void applyAccountRules(const AccountRules& rules);
+    // Whether the login may use an entry of the table of screens.
+    bool allowed(const ScreenEntry& entry) const;
 
     // "База": the whole database to a file; a backup into a new database; the
     // day-to-day tables emptied after a fresh backup.
@@ -52,10 +57,15 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // The first steps of an empty database are read each time the window shows.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void askToQuit();
     void addMenus();
+    // Runs an entry's command through the seam.
+    void run(const ScreenEntry& entry);
+    void refreshFirstSteps();
     void addEmblem(QVBoxLayout& layout);
     QString suggestedBackupName(const QString& what) const;
 
@@ -66,4 +76,6 @@ private:
     QMenuBar* m_menuBar = nullptr;
     QHash<QWidget*, QSet<QChar>> m_usedLetters;   // accelerator letters taken, per menu
     QTimer* m_versionTimer = nullptr;
+    FirstSteps* m_firstSteps = nullptr;
+    AccountRules m_rules;
 };

@@ -64,6 +64,7 @@ private slots:
     void menuOpensEachScreenOnItsDataset();
     void everyVisibleMenuEntryOpensItsScreen();
     void everyListOpensOnTheDemoData();
+    void anEmptyDatabaseOffersTheFirstSteps();
     void escapeAndExitCloseTheMainWindow();
     void clearDatabaseEmptiesDayToDayTables();
     void clearDatabaseFailureChangesNothing();
@@ -572,6 +573,40 @@ void TestShell::everyListOpensOnTheDemoData()
         ds.close();
     }
     QCOMPARE(counted, int(rows.size()));
+}
+
+// An empty database: the main window lists the firm's first steps in order,
+// each opening its screen and ticked once the books hold what it makes; the
+// demo database, whose books are full, shows none.
+void TestShell::anEmptyDatabaseOffersTheFirstSteps()
+{
+    startProgram({}, TestDatabase::Content::Empty);
+    MainWindow& main = *program->mainWindow;
+    main.show();
+    auto& steps = child<QWidget>(main, u"firstSteps"_qs);
+    QVERIFY(steps.isVisible());
+    const auto step = [&](int number) { return &child<QPushButton>(steps, u"step%1"_qs.arg(number)); };
+    QCOMPARE(step(2)->text(), u"☐  2. Подразделения и склады — Справочники → Подразделения"_qs);
+    for (int number = 1; number <= 8; ++number)
+        QVERIFY2(!step(number)->property("done").toBool(), qPrintable(step(number)->text()));
+    QVERIFY(!step(1)->isEnabled());   // the organisation is the administrators'
+
+    person.screens[u"TForm30"_qs] = [&](QDialog&) {
+        db->exec(u"select public.erp_save('cmn_department.department', 0, "
+                 "'{\"s_caption\": \"Цех\", \"id_parent\": 0, \"type\": -1}'::jsonb, null)"_qs);
+    };
+    step(2)->click();
+    QVERIFY2(person.messages.empty(), qPrintable(person.lastText()));
+    QCOMPARE(person.shown, std::vector<QString>{u"TForm30"_qs});
+    QVERIFY2(step(2)->property("done").toBool(), qPrintable(step(2)->text()));
+    QVERIFY(step(2)->text().startsWith(u"✔"_qs));
+    QVERIFY(steps.isVisible());
+    main.hide();
+
+    cleanup();
+    startProgram({});
+    program->mainWindow->show();
+    QVERIFY(!child<QWidget>(*program->mainWindow, u"firstSteps"_qs).isVisible());
 }
 
 void TestShell::escapeAndExitCloseTheMainWindow()
