@@ -2,6 +2,7 @@
 
 #include "DataModule.h"
 #include "Dataset.h"
+#include "ImportDialog.h"
 #include "Interaction.h"
 #include "SearchField.h"
 #include "WorkerEditor.h"
@@ -18,6 +19,39 @@ const QString Workers = uR"(
     where person.b_employee = true and staff.id = person.id_staffpos and dep.id = person.id_department
           and roles.id = person.id_role
     order by s_caption)"_qs;
+
+// The workers as a spreadsheet fills them: the names, the personnel number
+// (no two alike), and the department, position and role by their names.
+ImportBook workersBook()
+{
+    using Kind = ImportField::Kind;
+    return {.name = u"Персонал"_qs,
+            .table = u"cmn_contractor.person"_qs,
+            .fields = {{u"Фамилия"_qs, u"s_second_name"_qs, Kind::Text, true},
+                       {u"Имя"_qs, u"s_first_name"_qs, Kind::Text, true},
+                       {u"Отчество"_qs, u"s_third_name"_qs, Kind::Text},
+                       {u"Табельный номер"_qs, u"s_tab_number"_qs, Kind::Text},
+                       {u"Подразделение"_qs, u"id_department"_qs, Kind::Lookup, true,
+                        u"select id, s_caption from cmn_department.department where id <> 0"_qs},
+                       {u"Должность"_qs, u"id_staffpos"_qs, Kind::Lookup, true,
+                        u"select id, s_caption from hrms_staffpos.staffpos"_qs},
+                       {u"Роль"_qs, u"id_role"_qs, Kind::Lookup, true, u"select id, s_caption from adm_role.roles"_qs}},
+            .key = 3,
+            .keys = u"select s_tab_number from cmn_contractor.person where s_tab_number is not null"_qs,
+            .complete = [](sql::Row& row) {
+                // The full name as the worker editor writes it.
+                QString parts[3];
+                for (const auto& [column, value] : row) {
+                    if (column == u"s_second_name")
+                        parts[0] = value.toString();
+                    else if (column == u"s_first_name")
+                        parts[1] = value.toString();
+                    else if (column == u"s_third_name")
+                        parts[2] = value.toString();
+                }
+                row.emplace_back(u"s_caption"_qs, parts[0] + u' ' + parts[1] + u' ' + parts[2]);
+            }};
+}
 
 }   // namespace
 
@@ -37,6 +71,7 @@ WorkersScreen::WorkersScreen(DataModule& dm, Interaction& interaction, WorkerEdi
       m_editor(editor)
 {
     offerRowHistory(u"cmn_contractor.person"_qs);
+    offerImport(workersBook);
 }
 
 void WorkersScreen::pickFor(PickFor caller, const Picked& picked)

@@ -2,6 +2,7 @@
 
 #include "DataModule.h"
 #include "Dataset.h"
+#include "ImportDialog.h"
 #include "Interaction.h"
 #include "ItemEditor.h"
 
@@ -22,6 +23,39 @@ std::vector<GridColumn> itemColumns()
             {u"tp_cnt"_qs, u"ТП"_qs, center},         {QString(), QString()}};
 }
 
+// The catalogue as a spreadsheet fills it: each item by name, its unit, kind
+// and type by theirs; what is not given is 0, as the item editor writes it,
+// and an item with a paint consumption is painted.
+ImportBook itemsBook()
+{
+    using Kind = ImportField::Kind;
+    return {.name = u"ТМЦ"_qs,
+            .table = u"cmn_inventory_items.inventory_items"_qs,
+            .fields = {{u"Наименование"_qs, u"marka"_qs, Kind::Text, true},
+                       {u"Ед. изм."_qs, u"id_msm"_qs, Kind::Lookup, true,
+                        u"select id, s_identification from cmn_msm.msm"_qs},
+                       {u"Вид номенклатуры"_qs, u"id_nom"_qs, Kind::Lookup, false,
+                        u"select id, s_caption from cmn_inventory_items.nomenclature"_qs},
+                       {u"Тип"_qs, u"id_type"_qs, Kind::Lookup, true,
+                        u"select id, s_caption from cmn_inventory_items.ii_type"_qs},
+                       {u"Длина (мм)"_qs, u"width"_qs, Kind::Number},
+                       {u"Толщина (мм)"_qs, u"thick"_qs, Kind::Number},
+                       {u"Масса"_qs, u"massa"_qs, Kind::Number},
+                       {u"Расход краски"_qs, u"ral_cons"_qs, Kind::Number}},
+            .key = 0,
+            .keys = u"select marka from cmn_inventory_items.inventory_items where id <> 0"_qs,
+            .complete = [](sql::Row& row) {
+                bool painted = false;
+                for (auto& [column, value] : row) {
+                    if (!value.isValid())
+                        value = column == u"id_nom" ? QVariant(0) : QVariant::fromValue(Decimal(0));
+                    if (column == u"ral_cons")
+                        painted = value.value<Decimal>() > Decimal(0);
+                }
+                row.emplace_back(u"ral"_qs, painted);
+            }};
+}
+
 }   // namespace
 
 ItemsScreen::ItemsScreen(DataModule& dm, Interaction& interaction, ItemEditor* editor)
@@ -33,6 +67,8 @@ ItemsScreen::ItemsScreen(DataModule& dm, Interaction& interaction, ItemEditor* e
              u"select count(*) as cnt from mnf_proc_tech.proc_tech pt where pt.id_inventory_items = :id_ii"_qs)
 {
     offerRowHistory(u"cmn_inventory_items.inventory_items"_qs);
+    if (editor)   // the list the catalogue is kept in, not a picker
+        offerImport(itemsBook);
     finishLayout(QSize(1000, 560));
     addRowButton(int(itemColumns().size()) - 1, [this] {
         if (openProcesses)

@@ -3,11 +3,13 @@
 #include "Dataset.h"
 #include "DbGrid.h"
 #include "EditorScreen.h"
+#include "ImportDialog.h"
 #include "Interaction.h"
 #include "RowActions.h"
 #include "ScreenSetup.h"
 #include "SearchField.h"
 
+#include <QHBoxLayout>
 #include <QPushButton>
 
 ListScreen::ListScreen(std::unique_ptr<Dataset> dataset, Interaction& interaction, Spec spec, EditorScreen* editor,
@@ -45,7 +47,24 @@ void ListScreen::prepareBrowse()
     m_pickHandler = {};
     m_add->setVisible(true);
     m_delete->setVisible(deletes());
+    if (m_import)
+        m_import->setVisible(true);
     m_second->setDefault(true);
+}
+
+void ListScreen::offerImport(std::function<ImportBook()> book)
+{
+    m_import = new QPushButton(QStringLiteral("Импорт из таблицы…"), this);
+    m_import->setObjectName(QStringLiteral("import"));
+    m_import->setAutoDefault(false);
+    bottomBar()->insertWidget(bottomBar()->indexOf(m_delete) + 1, m_import);
+    connect(m_import, &QPushButton::clicked, this, [this, book = std::move(book)] {
+        interaction().perform(this, [&] {
+            ImportDialog dialog(dataset().connection(), interaction(), book(), this);
+            if (dialog.run() > 0 && dataset().isOpen())
+                keepingRow([this] { dataset().reopen(); });
+        });
+    });
 }
 
 void ListScreen::preparePick(PickFor caller, PickHandler handler, bool keepAdd)
@@ -57,6 +76,8 @@ void ListScreen::preparePick(PickFor caller, PickHandler handler, bool keepAdd)
     m_second->setDefault(true);
     m_add->setVisible(keepAdd);
     m_delete->setVisible(false);
+    if (m_import)
+        m_import->setVisible(false);
     m_search->setVisible(true);
     m_search->clear();
 }

@@ -12,12 +12,6 @@ namespace {
 
 bool on = false;
 
-QSettings settings()
-{
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("vizodi"),
-                     QStringLiteral("vizodi_erp"));
-}
-
 class Watcher : public QObject {
 public:
     explicit Watcher(QDialog& screen) : QObject(&screen), m_screen(screen) {}
@@ -73,6 +67,12 @@ bool enabled()
 void watch(QDialog& screen)
 {
     screen.installEventFilter(new Watcher(screen));
+}
+
+QSettings settings()
+{
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("vizodi"),
+                     QStringLiteral("vizodi_erp"));
 }
 
 }   // namespace screen_memory

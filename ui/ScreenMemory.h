@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QSettings>
+
 class QDialog;
 
 // Screens remember, between runs, where they stood, their size and the column
@@ -11,5 +13,7 @@ void enable(bool on);
 bool enabled();
 // Restores the screen each time it is shown and remembers it each time it hides.
 void watch(QDialog& screen);
+// The user's settings of the program, where screens and choices are remembered.
+QSettings settings();
 
 }   // namespace screen_memory

@@ -1,0 +1,194 @@
+// Reference books filled from spreadsheets: a workbook made by a spreadsheet
+// library and a CSV file of a Russian office, read through the books' own
+// screens; a row that would be refused is shown with its reason and nothing is
+// written; a good file is written whole, or not at all.
+
+#include "DataModule.h"
+#include "OutsideProgram.h"
+#include "Screens.h"
+#include "ScriptedInteraction.h"
+#include "TestDatabase.h"
+#include "Widgets.h"
+
+#include "ItemsScreen.h"
+#include "WorkersScreen.h"
+
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+class TestImport : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void itemsFromAWorkbook();
+    void aRefusedRowWritesNothing();
+    void workersFromACsvFile();
+
+private:
+    // An .xlsx written by openpyxl: the rows given, titles first.
+    QString workbook(const QString& name, const QList<QStringList>& rows);
+    // The preview's reasons, row by row (empty for a row that loads).
+    static QStringList reasons(QDialog& dialog);
+
+    std::unique_ptr<DataModule> dm;
+    std::unique_ptr<TestDatabase> db;
+    ScriptedInteraction person;
+    std::unique_ptr<Screens> screens;
+    QTemporaryDir dir;
+};
+
+void TestImport::init()
+{
+    dm = std::make_unique<DataModule>();
+    db = std::make_unique<TestDatabase>(*dm, TestDatabase::Content::Demo);
+    screens = std::make_unique<Screens>(*dm, person);
+}
+
+void TestImport::cleanup()
+{
+    screens.reset();
+    db.reset();
+    dm.reset();
+    person = ScriptedInteraction();
+}
+
+QString TestImport::workbook(const QString& name, const QList<QStringList>& rows)
+{
+    QString script = u"import openpyxl, sys\nbook = openpyxl.Workbook()\nsheet = book.active\n"_qs;
+    for (const QStringList& row : rows) {
+        QStringList cells;
+        for (const QString& cell : row) {
+            bool number = false;
+            cell.toDouble(&number);
+            cells << (number ? cell : u"'%1'"_qs.arg(QString(cell).replace(u'\'', u"\\'"_qs)));
+        }
+        script += u"sheet.append([%1])\n"_qs.arg(cells.join(u", "_qs));
+    }
+    const QString path = dir.filePath(name);
+    script += u"book.save(sys.argv[1])\n"_qs;
+    // Debian's own Python, where its spreadsheet library is installed.
+    const auto python = OutsideProgram::run(u"/usr/bin/python3"_qs, {u"-c"_qs, script, path});
+    if (!python.succeeded())
+        qWarning().noquote() << python.failure();
+    return path;
+}
+
+QStringList TestImport::reasons(QDialog& dialog)
+{
+    auto& preview = child<QTableWidget>(dialog, u"preview"_qs);
+    QStringList said;
+    for (int row = 0; row < preview.rowCount(); ++row)
+        said << preview.item(row, preview.columnCount() - 1)->text();
+    return said;
+}
+
+// Titles in an order of the file's own; a bad row of each kind is red with its
+// reason and "Загрузить" waits; the file mended, every row is written.
+void TestImport::itemsFromAWorkbook()
+{
+    const QList<QStringList> rows = {
+        {u"Масса"_qs, u"Наименование"_qs, u"Ед. изм."_qs, u"Тип"_qs, u"Вид номенклатуры"_qs, u"Расход краски"_qs},
+        {u"2.5"_qs, u"Швеллер 10П"_qs, u"м"_qs, u"Сырье и материалы"_qs, u"Металлопрокат"_qs, u""_qs},
+        {u"1,2"_qs, u"Кронштейн КР-200"_qs, u"ШТ"_qs, u"Готовая продукция"_qs, u""_qs, u"0.05"_qs},
+        {u"много"_qs, u"Полоса 40х4"_qs, u"м"_qs, u"Сырье и материалы"_qs, u""_qs, u""_qs},
+        {u"1"_qs, u"Пруток 12"_qs, u"бухта"_qs, u"Сырье и материалы"_qs, u""_qs, u""_qs},
+        {u"1"_qs, u"Лист 2 мм Ст3"_qs, u"кг"_qs, u"Сырье и материалы"_qs, u""_qs, u""_qs},
+        {u"1"_qs, u"швеллер 10п "_qs, u"м"_qs, u"Сырье и материалы"_qs, u""_qs, u""_qs},
+        {u"1"_qs, u""_qs, u"м"_qs, u"Сырье и материалы"_qs, u""_qs, u""_qs},
+    };
+    const int before = db->scalar(u"select count(*) from cmn_inventory_items.inventory_items"_qs).toInt();
+    ItemsScreen& items = screens->get<ItemsScreen>();
+    items.prepareBrowse();
+    person.files = {workbook(u"bad.xlsx"_qs, rows)};
+    QStringList said;
+    bool loadOffered = true;
+    person.screens[u"Import"_qs] = [&](QDialog& dialog) {
+        said = reasons(dialog);
+        loadOffered = child<QPushButton>(dialog, u"load"_qs).isEnabled();
+    };
+    click(items, u"import"_qs);
+    QCOMPARE(said, (QStringList{QString(), QString(), u"«много» в поле «Масса» — не число"_qs,
+                                u"«бухта» в поле «Ед. изм.» нет в справочнике"_qs,
+                                u"«Лист 2 мм Ст3» уже есть в справочнике"_qs, u"повторяет строку 2 файла"_qs,
+                                u"не заполнено «Наименование»"_qs}));
+    QVERIFY(!loadOffered);
+    QCOMPARE(db->scalar(u"select count(*) from cmn_inventory_items.inventory_items"_qs).toInt(), before);
+
+    person.files = {workbook(u"good.xlsx"_qs, rows.mid(0, 3))};
+    person.screens[u"Import"_qs] = [&](QDialog& dialog) { click(dialog, u"load"_qs); };
+    click(items, u"import"_qs);
+    QCOMPARE(person.lastText(), u"Загружено строк в «ТМЦ»: 2."_qs);
+    QCOMPARE(
+        db->scalar(u"select string_agg(i.marka || '|' || m.s_identification || '|' || i.massa::numeric(8,2) || '|' "
+                   "|| coalesce(n.s_caption, '-') || '|' || i.ral, ', ' order by i.marka) "
+                   "from cmn_inventory_items.inventory_items i join cmn_msm.msm m on m.id = i.id_msm "
+                   "left join cmn_inventory_items.nomenclature n on n.id = i.id_nom where i.id > 0 "
+                   "and i.marka in ('Швеллер 10П', 'Кронштейн КР-200')"_qs)
+            .toString(),
+        u"Кронштейн КР-200|шт|1.20|-|true, Швеллер 10П|м|2.50|Металлопрокат|false"_qs);
+}
+
+// A row the database refuses while the file is written: nothing of the file
+// stays, and the person reads the database's reason.
+void TestImport::aRefusedRowWritesNothing()
+{
+    db->execAsOwner(u"create function test_refuse() returns trigger language plpgsql as $$ begin "
+                    "if new.marka = 'Третья' then raise exception 'Третья не принята'; end if; return new; end $$; "
+                    "create trigger test_refuse before insert on cmn_inventory_items.inventory_items "
+                    "for each row execute function test_refuse()"_qs);
+    const int before = db->scalar(u"select count(*) from cmn_inventory_items.inventory_items"_qs).toInt();
+    person.files = {workbook(u"three.xlsx"_qs, {{u"Наименование"_qs, u"Ед. изм."_qs, u"Тип"_qs},
+                                                {u"Первая"_qs, u"м"_qs, u"Сырье и материалы"_qs},
+                                                {u"Вторая"_qs, u"м"_qs, u"Сырье и материалы"_qs},
+                                                {u"Третья"_qs, u"м"_qs, u"Сырье и материалы"_qs}})};
+    bool stillOpen = false;
+    person.screens[u"Import"_qs] = [&](QDialog& dialog) {
+        click(dialog, u"load"_qs);
+        stillOpen = dialog.isVisible();
+    };
+    ItemsScreen& items = screens->get<ItemsScreen>();
+    items.prepareBrowse();
+    click(items, u"import"_qs);
+    QVERIFY(stillOpen);
+    QVERIFY2(person.lastText().contains(u"Третья не принята"_qs), qPrintable(person.lastText()));
+    QCOMPARE(db->scalar(u"select count(*) from cmn_inventory_items.inventory_items"_qs).toInt(), before);
+}
+
+// A CSV file as a Russian office saves it: ";" between the fields, quotes
+// around a field that holds one.
+void TestImport::workersFromACsvFile()
+{
+    const QString path = dir.filePath(u"workers.csv"_qs);
+    QFile csv(path);
+    QVERIFY(csv.open(QIODevice::WriteOnly));
+    csv.write("\xEF\xBB\xBF"
+              "Фамилия;Имя;Отчество;Табельный номер;Подразделение;Должность;Роль\r\n"
+              "Лебедев;Олег;;501;Участок покраски;Слесарь;Рабочий\r\n"
+              "\"Иванова; мл.\";Анна;Петровна;502;Участок покраски;Слесарь;Рабочий\r\n");
+    csv.close();
+    const QString roles = db->scalar(u"select string_agg(s_caption, ',') from adm_role.roles"_qs).toString();
+    QVERIFY2(roles.contains(u"Рабочий"_qs), qPrintable(roles));
+    person.files = {path};
+    QStringList said;
+    person.screens[u"Import"_qs] = [&](QDialog& dialog) {
+        said = reasons(dialog);
+        click(dialog, u"load"_qs);
+    };
+    WorkersScreen& workers = screens->get<WorkersScreen>();
+    workers.prepareBrowse();
+    click(workers, u"import"_qs);
+    QCOMPARE(said, (QStringList{QString(), QString()}));
+    QCOMPARE(person.lastText(), u"Загружено строк в «Персонал»: 2."_qs);
+    QCOMPARE(db->scalar(u"select string_agg(s_caption || '|' || s_tab_number, ', ' order by s_tab_number) "
+                        "from cmn_contractor.person where s_tab_number in ('501', '502')"_qs)
+                 .toString(),
+             u"Лебедев Олег |501, Иванова; мл. Анна Петровна|502"_qs);
+}
+
+QTEST_MAIN(TestImport)
+#include "tst_import.moc"
