@@ -2,6 +2,7 @@
 
 #include "DataModule.h"
 #include "Dataset.h"
+#include "ImportDialog.h"
 #include "PositionEditor.h"
 
 namespace {
@@ -11,6 +12,26 @@ const QString Positions = uR"(
     from hrms_staffpos.staffpos s, cmn_department.department d
     where d.id = s.id_department
     order by s.s_caption)"_qs;
+
+// The positions as a spreadsheet fills them: each with its department by name
+// (none: 0, as the editor writes it).
+ImportBook positionsBook()
+{
+    using Kind = ImportField::Kind;
+    return {.name = u"Должности"_qs,
+            .table = u"hrms_staffpos.staffpos"_qs,
+            .fields = {{u"Наименование"_qs, u"s_caption"_qs, Kind::Text, true},
+                       {u"Описание"_qs, u"s_description"_qs, Kind::Text},
+                       {u"Подразделение"_qs, u"id_department"_qs, Kind::Lookup, false,
+                        u"select id, s_caption from cmn_department.department where id <> 0"_qs}},
+            .key = 0,
+            .keys = u"select s_caption from hrms_staffpos.staffpos"_qs,
+            .complete = [](sql::Row& row) {
+                for (auto& [column, value] : row)
+                    if (column == u"id_department" && !value.isValid())
+                        value = 0;
+            }};
+}
 
 }   // namespace
 
@@ -24,4 +45,6 @@ PositionsScreen::PositionsScreen(DataModule& dm, Interaction& interaction, Posit
                   u"s_caption"_qs,
                   u"hrms_staffpos.staffpos"_qs},
                  &editor)
-{}
+{
+    offerImport(positionsBook);
+}

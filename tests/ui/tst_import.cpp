@@ -10,7 +10,10 @@
 #include "TestDatabase.h"
 #include "Widgets.h"
 
+#include "CounterpartiesScreen.h"
+#include "DepartmentsScreen.h"
 #include "ItemsScreen.h"
+#include "PositionsScreen.h"
 #include "WorkersScreen.h"
 
 #include <QPushButton>
@@ -28,6 +31,8 @@ private slots:
     void itemsFromAWorkbook();
     void aRefusedRowWritesNothing();
     void workersFromACsvFile();
+    void eachBookTakesItsRows_data();
+    void eachBookTakesItsRows();
 
 private:
     // An .xlsx written by openpyxl: the rows given, titles first.
@@ -188,6 +193,57 @@ void TestImport::workersFromACsvFile()
                         "from cmn_contractor.person where s_tab_number in ('501', '502')"_qs)
                  .toString(),
              u"Лебедев Олег |501, Иванова; мл. Анна Петровна|502"_qs);
+}
+
+// The other books: what a row of each becomes in the book.
+void TestImport::eachBookTakesItsRows_data()
+{
+    QTest::addColumn<QString>("book");
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("departments")
+        << "Подразделения"
+        << QByteArray("Наименование;Род. подразделение;Тип склада\nСклад метизов;;склад сырья\n"
+                      "Участок сборки;Цех металлообработки;\n")
+        << "select string_agg(d.s_caption || '|' || d.id_parent || '|' || d.type || '|' || coalesce(d.s_type, '-'), "
+           "', ' order by d.s_caption) from cmn_department.department d "
+           "where d.s_caption in ('Склад метизов', 'Участок сборки')"
+        << "Склад метизов|0|2|Склад сырья, Участок сборки|2|-1|-";
+    QTest::newRow("positions") << "Должности"
+                               << QByteArray("Наименование,Подразделение\nНаладчик,Участок покраски\nУпаковщик,\n")
+                               << "select string_agg(s.s_caption || '|' || s.id_department, ', ' order by s.s_caption) "
+                                  "from hrms_staffpos.staffpos s where s.s_caption in ('Наладчик', 'Упаковщик')"
+                               << "Наладчик|3, Упаковщик|0";
+    QTest::newRow("counterparties")
+        << "Контрагенты" << QByteArray("Полное наименование;ИНН\n\"ООО \"\"Вектор\"\"\";7701234567\n")
+        << "select s_full_caption || '|' || s_inn from cmn_contractor.jur_person where s_inn = '7701234567'"
+        << "ООО \"Вектор\"|7701234567";
+}
+
+void TestImport::eachBookTakesItsRows()
+{
+    QFETCH(QString, book);
+    QFETCH(QByteArray, csv);
+    QFETCH(QString, query);
+    QFETCH(QString, written);
+    const QString path = dir.filePath(book + u".csv"_qs);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(csv);
+    file.close();
+    person.files = {path};
+    person.screens[u"Import"_qs] = [&](QDialog& dialog) { click(dialog, u"load"_qs); };
+    ListScreen* list = nullptr;
+    if (book == u"Подразделения")
+        list = &screens->get<DepartmentsScreen>();
+    else if (book == u"Должности")
+        list = &screens->get<PositionsScreen>();
+    else
+        list = &screens->get<CounterpartiesScreen>();
+    list->prepareBrowse();
+    click(*list, u"import"_qs);
+    QCOMPARE(db->scalar(query).toString(), written);
 }
 
 QTEST_MAIN(TestImport)
