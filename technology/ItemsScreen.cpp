@@ -23,10 +23,12 @@ std::vector<GridColumn> itemColumns()
             {u"tp_cnt"_qs, u"ТП"_qs, center},         {QString(), QString()}};
 }
 
-// The catalogue as a spreadsheet fills it: each item by name, its unit, kind
-// and type by theirs; what is not given is 0, as the item editor writes it,
-// and an item with a paint consumption is painted.
-ImportBook itemsBook()
+}   // namespace
+
+// Each item by name, its unit, kind and type by theirs; what is not given is
+// 0, as the item editor writes it, and an item with a paint consumption is
+// painted.
+ImportBook ItemsScreen::importBook()
 {
     using Kind = ImportField::Kind;
     return {.name = u"ТМЦ"_qs,
@@ -56,8 +58,6 @@ ImportBook itemsBook()
             }};
 }
 
-}   // namespace
-
 ItemsScreen::ItemsScreen(DataModule& dm, Interaction& interaction, ItemEditor* editor)
     : ItemList(dm.connection, interaction,
                {u"TForm3"_qs, u"ТМЦ"_qs, itemColumns(), u"marka"_qs, u"cmn_inventory_items.inventory_items"_qs},
@@ -68,7 +68,7 @@ ItemsScreen::ItemsScreen(DataModule& dm, Interaction& interaction, ItemEditor* e
 {
     offerRowHistory(u"cmn_inventory_items.inventory_items"_qs);
     if (editor)   // the list the catalogue is kept in, not a picker
-        offerImport(itemsBook);
+        offerImport(importBook);
     finishLayout(QSize(1000, 560));
     addRowButton(int(itemColumns().size()) - 1, [this] {
         if (openProcesses)

@@ -8,6 +8,7 @@
 
 class DataModule;
 class ItemEditor;
+struct ImportBook;
 
 // The inventory items: products, blanks, materials, paints.  From the main menu
 // (and for one kind, from the kinds of nomenclature) it adds, changes and
@@ -29,6 +30,8 @@ public:
 
     // Shows the items of one kind of nomenclature, proposing it for new items.
     void showKind(long long kind);
+    // The catalogue as a spreadsheet fills it ("Импорт из таблицы…").
+    static ImportBook importBook();
 
 protected:
     void done(int result) override;

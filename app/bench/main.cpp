@@ -40,6 +40,7 @@
 #include "FairReader.h"
 #include "FinishedGoodsStockScreen.h"
 #include "GridScreen.h"
+#include "ImportDialog.h"
 #include "Interaction.h"
 #include "ItemList.h"
 #include "ItemsScreen.h"
@@ -60,6 +61,8 @@
 #include "ShiftRecords.h"
 #include "Warehouses.h"
 #include "WorkersScreen.h"
+#include <QPushButton>
+#include <QTemporaryDir>
 
 #include "Rows.h"
 #include <QApplication>
@@ -947,6 +950,68 @@ int bareStartup(int argc, char* argv[])
 
 }   // namespace
 
+namespace {
+
+// The person of a run nobody watches: every question answered no, nothing
+// shown modally; what would be said is dropped.
+class Unattended final : public Interaction {
+public:
+    void error(QWidget*, const QString& text, const QString& details) override { said = text + u' ' + details; }
+    void warning(QWidget*, const QString& text, const QString&) override { said = text; }
+    void inform(QWidget*, const QString& text, const QString&) override { said = text; }
+    bool question(QWidget*, const QString&, const QString&, Answer) override { return false; }
+    QString openFileName(QWidget*, const QString&, const QString&) override { return {}; }
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    int showModal(QDialog&) override { return QDialog::Rejected; }
+    void print(QWidget*, const QTextDocument&, const QString&, bool) override {}
+    void quit(int) override {}
+    QString said;
+};
+
+}   // namespace
+
+// "Импорт из таблицы…" of 10,000 items from a CSV file, as the item list runs
+// it: the file read and every row checked (the preview), then written in one
+// transaction; removed afterwards, so that the database stays as it was.
+void importItems(const Server& server, const QString& database)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"items.csv"_qs);
+    {
+        QFile csv(path);
+        csv.open(QIODevice::WriteOnly);
+        csv.write("Наименование;Ед. изм.;Тип;Масса;Расход краски\n");
+        for (int n = 1; n <= 10000; ++n)
+            csv.write(u"Импорт %1 %2;шт;Сырье и материалы;%3,5;%4\n"_qs.arg(QCoreApplication::applicationPid())
+                          .arg(n, 5, 10, QChar(u'0'))
+                          .arg(n % 50)
+                          .arg(n % 3 == 0 ? u"0,1"_qs : QString())
+                          .toUtf8());
+    }
+    DataModule dm;
+    dm.connection.open(server.odbc(database));
+    Unattended person;
+    ImportDialog dialog(dm.connection, person, ItemsScreen::importBook());
+    const double checked = timed([&] { dialog.load(path); });
+    const double written = timed([&] { dialog.findChild<QPushButton*>(u"load"_qs)->click(); });
+    const int rows = firstValue(dm.connection.read(
+                                    u"select count(*) from cmn_inventory_items.inventory_items where marka like :m"_qs,
+                                    {{u"m"_qs, u"Импорт %1 %"_qs.arg(QCoreApplication::applicationPid())}}))
+                         .toInt();
+    dm.connection.write(u"delete from cmn_inventory_items.inventory_items where marka like :m"_qs,
+                        {{u"m"_qs, u"Импорт %1 %"_qs.arg(QCoreApplication::applicationPid())}});
+    out << QStringLiteral("\nImport of 10,000 items from a CSV file: read and checked %1 s, written %2 s (%3 rows, "
+                          "refused %4; %5)\n")
+               .arg(checked / 1000, 0, 'f', 2)
+               .arg(written / 1000, 0, 'f', 2)
+               .arg(rows)
+               .arg(dialog.refusedRows())
+               .arg(person.said);
+    goal(u"10,000 items imported (read, checked, written) within 30 s"_qs,
+         QStringLiteral("%1 s").arg((checked + written) / 1000, 0, 'f', 1),
+         rows == 10000 && checked + written <= 30000);
+}
+
 int main(int argc, char* argv[])
 {
     if (argc > 1 && qstrcmp(argv[1], "--bare-startup") == 0)
@@ -978,6 +1043,15 @@ int main(int argc, char* argv[])
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--import") == 0) {
+        try {
+            importItems(Server(), QString::fromLocal8Bit(argv[2]));
+        } catch (const DbError& e) {
+            QTextStream(stderr) << e.message() << ' ' << e.details() << Qt::endl;
+            return 1;
+        }
+        return 0;
+    }
     if (argc == 3 && qstrcmp(argv[1], "--lists") == 0) {
         // Only the lists against the reader: a quick look while working on them.
         try {
@@ -1047,6 +1121,7 @@ int main(int argc, char* argv[])
 
         record(server, writes);
         historyCost(server, writes);
+        importItems(server, writes);
 
         out << '\n';
         memory(server, large);
