@@ -6,19 +6,30 @@
 #include <QFileInfo>
 #include <QXmlStreamReader>
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
+#include <minizip/unzip.h>
+
+#include <memory>
 
 namespace {
 
-QByteArray member(QuaZip& zip, const QString& name)
+// The workbook's archive, through minizip (the same library the spreadsheet
+// writer of the exports uses, so one copy of it serves the program).
+struct CloseArchive {
+    void operator()(unzFile zip) const { unzClose(zip); }
+};
+using Archive = std::unique_ptr<std::remove_pointer_t<unzFile>, CloseArchive>;
+
+QByteArray member(const Archive& zip, const QString& name)
 {
-    if (!zip.setCurrentFile(name))
+    if (unzLocateFile(zip.get(), name.toUtf8().constData(), 1) != UNZ_OK || unzOpenCurrentFile(zip.get()) != UNZ_OK)
         return {};
-    QuaZipFile file(&zip);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
+    QByteArray content;
+    char buffer[65536];
+    int read = 0;
+    while ((read = unzReadCurrentFile(zip.get(), buffer, sizeof buffer)) > 0)
+        content.append(buffer, read);
+    unzCloseCurrentFile(zip.get());
+    return read < 0 ? QByteArray() : content;
 }
 
 // "B12" → 1 (the column, from 0).
@@ -33,7 +44,7 @@ int columnOf(QStringView reference)
     return column - 1;
 }
 
-QStringList sharedStrings(QuaZip& zip)
+QStringList sharedStrings(const Archive& zip)
 {
     QStringList strings;
     QXmlStreamReader xml(member(zip, u"xl/sharedStrings.xml"_qs));
@@ -55,7 +66,7 @@ QStringList sharedStrings(QuaZip& zip)
 }
 
 // The path in the archive of the workbook's first sheet.
-QString firstSheet(QuaZip& zip)
+QString firstSheet(const Archive& zip)
 {
     QString id;
     QXmlStreamReader book(member(zip, u"xl/workbook.xml"_qs));
@@ -76,8 +87,8 @@ QString firstSheet(QuaZip& zip)
 
 std::vector<QStringList> readXlsx(const QString& path)
 {
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdUnzip))
+    const Archive zip(unzOpen64(QFile::encodeName(path).constData()));
+    if (!zip)
         throw InputError(u"Файл %1 — не книга Excel (.xlsx)."_qs.arg(QFileInfo(path).fileName()));
     const QStringList strings = sharedStrings(zip);
     const QByteArray sheet = member(zip, firstSheet(zip));

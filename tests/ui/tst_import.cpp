@@ -109,12 +109,14 @@ void TestImport::itemsFromAWorkbook()
     const int before = db->scalar(u"select count(*) from cmn_inventory_items.inventory_items"_qs).toInt();
     ItemsScreen& items = screens->get<ItemsScreen>();
     items.prepareBrowse();
-    person.files = {workbook(u"bad.xlsx"_qs, rows)};
+    const QString blank = dir.filePath(u"template.xlsx"_qs);
+    person.files = {workbook(u"bad.xlsx"_qs, rows), blank};
     QStringList said;
     bool loadOffered = true;
     person.screens[u"Import"_qs] = [&](QDialog& dialog) {
         said = reasons(dialog);
         loadOffered = child<QPushButton>(dialog, u"load"_qs).isEnabled();
+        click(dialog, u"template"_qs);   // an empty workbook with the book's titles
     };
     click(items, u"import"_qs);
     QCOMPARE(said, (QStringList{QString(), QString(), u"«много» в поле «Масса» — не число"_qs,
@@ -122,6 +124,10 @@ void TestImport::itemsFromAWorkbook()
                                 u"«Лист 2 мм Ст3» уже есть в справочнике"_qs, u"повторяет строку 2 файла"_qs,
                                 u"не заполнено «Наименование»"_qs}));
     QVERIFY(!loadOffered);
+    const auto titles = OutsideProgram::run(u"unzip"_qs, {u"-p"_qs, blank, u"xl/sharedStrings.xml"_qs});
+    QVERIFY2(titles.succeeded() && titles.output.contains("Вид номенклатуры")
+                 && titles.output.contains("Расход краски"),
+             titles.output.constData());
     QCOMPARE(db->scalar(u"select count(*) from cmn_inventory_items.inventory_items"_qs).toInt(), before);
 
     person.files = {workbook(u"good.xlsx"_qs, rows.mid(0, 3))};
