@@ -1,5 +1,7 @@
 #include "GridScreen.h"
 
+#include "ImportDialog.h"
+
 #include "ChangeFollower.h"
 #include "Connection.h"
 #include "Dataset.h"
@@ -188,4 +190,23 @@ void GridScreen::addRowButton(int column, std::function<void()> action)
 void GridScreen::keepingRow(const std::function<void()>& action)
 {
     ::keepingRow(m_dataset, action);
+}
+
+void GridScreen::offerImport(std::function<ImportBook()> book)
+{
+    m_import = new QPushButton(QStringLiteral("Импорт из таблицы…"), this);
+    m_import->setObjectName(QStringLiteral("import"));
+    m_import->setAutoDefault(false);
+    // Before the stretch, search and "Выход" that end the bar.
+    int at = 0;
+    while (at < m_bottom->count() && qobject_cast<QPushButton*>(m_bottom->itemAt(at)->widget()))
+        ++at;
+    m_bottom->insertWidget(at, m_import);
+    connect(m_import, &QPushButton::clicked, this, [this, book = std::move(book)] {
+        interaction().perform(this, [&] {
+            ImportDialog dialog(dataset().connection(), interaction(), book(), this);
+            if (dialog.run() > 0 && dataset().isOpen())
+                keepingRow([this] { dataset().reopen(); });
+        });
+    });
 }

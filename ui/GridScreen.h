@@ -14,6 +14,7 @@ class DbGrid;
 class SearchField;
 class ChangeFollower;
 class Interaction;
+struct ImportBook;
 class QLabel;
 class QHBoxLayout;
 class QPushButton;
@@ -63,6 +64,10 @@ protected:
     SearchField* addSearch(const QString& field, bool anywhere = false);
     // "История изменений" of the current row, a row of `table` ("schema.table").
     void offerRowHistory(const QString& table, const QString& idField = QStringLiteral("id"));
+    // "Импорт из таблицы…" on the bottom bar: a spreadsheet read into the book
+    // `book` describes; the list is read again after it.
+    void offerImport(std::function<ImportBook()> book);
+    QPushButton* importButton() const { return m_import; }
     // The totals row under the grid: the number of rows and the sums of `fields`.
     void showTotals(QStringList fields);
     // A widget above the grid (headers, captions), in the order they are added.
@@ -94,6 +99,7 @@ private:
     Interaction& m_interaction;
     DbGrid* m_grid = nullptr;
     QPushButton* m_exit = nullptr;
+    QPushButton* m_import = nullptr;
     QHBoxLayout* m_bottom = nullptr;
     QPushButton* m_create = nullptr;
     bool m_hasRowButton = false;

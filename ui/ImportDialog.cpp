@@ -108,8 +108,9 @@ void ImportDialog::load(const QString& path)
             for (Rows names = m_connection.read(m_book.fields[f].lookup); names.next();)
                 m_names[f].insert(plain(names.value(1).toString()), names.value(0).toLongLong());
     m_keys.clear();
-    for (Rows keys = m_connection.read(m_book.keys); keys.next();)
-        m_keys.insert(plain(keys.value(0).toString()));
+    if (!m_book.keys.isEmpty())
+        for (Rows keys = m_connection.read(m_book.keys); keys.next();)
+            m_keys.insert(plain(keys.value(0).toString()));
 
     m_file->setText(u"Файл: %1, строк: %2"_qs.arg(QFileInfo(path).fileName()).arg(m_rows.size() - 1));
     // Each field takes the column of its own title, or the one chosen for the
@@ -231,6 +232,10 @@ void ImportDialog::write()
         return;
     // All or nothing: one transaction, each row through the book's routine.
     atomically(m_connection, [this] {
+        if (m_book.write) {
+            m_book.write(m_ready);
+            return;
+        }
         for (const sql::Row& row : m_ready)
             saveRow(m_connection, m_book.table, 0, row);
     });

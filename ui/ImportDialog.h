@@ -30,8 +30,9 @@ struct ImportField {
     QString lookup = {};
 };
 
-// A reference book a spreadsheet fills: its fields, the field no two rows may
-// share (nor a row and the book), and the columns worked out of the others.
+// A book a spreadsheet fills: its fields, the field no two rows may share (nor
+// a row and the book; -1 for none), the columns worked out of the others, and
+// how the rows are written when a book is not written row by row.
 struct ImportBook {
     QString name;    // "ТМЦ": in captions, and what the mapping is remembered by
     QString table;   // "schema.table", written as its screens write it (saveRow)
@@ -39,6 +40,9 @@ struct ImportBook {
     int key = 0;
     QString keys;   // "select name from …": the key values the book holds
     std::function<void(sql::Row&)> complete = {};
+    // The rows written otherwise than each through saveRow into `table`
+    // (inside the import's one transaction).
+    std::function<void(const std::vector<sql::Row>&)> write = {};
 };
 
 // "Импорт из таблицы…": a spreadsheet (.xlsx) or text file (.csv) read into

@@ -3,7 +3,6 @@
 #include "Dataset.h"
 #include "DbGrid.h"
 #include "EditorScreen.h"
-#include "ImportDialog.h"
 #include "Interaction.h"
 #include "RowActions.h"
 #include "ScreenSetup.h"
@@ -47,24 +46,9 @@ void ListScreen::prepareBrowse()
     m_pickHandler = {};
     m_add->setVisible(true);
     m_delete->setVisible(deletes());
-    if (m_import)
-        m_import->setVisible(true);
+    if (importButton())
+        importButton()->setVisible(true);
     m_second->setDefault(true);
-}
-
-void ListScreen::offerImport(std::function<ImportBook()> book)
-{
-    m_import = new QPushButton(QStringLiteral("Импорт из таблицы…"), this);
-    m_import->setObjectName(QStringLiteral("import"));
-    m_import->setAutoDefault(false);
-    bottomBar()->insertWidget(bottomBar()->indexOf(m_delete) + 1, m_import);
-    connect(m_import, &QPushButton::clicked, this, [this, book = std::move(book)] {
-        interaction().perform(this, [&] {
-            ImportDialog dialog(dataset().connection(), interaction(), book(), this);
-            if (dialog.run() > 0 && dataset().isOpen())
-                keepingRow([this] { dataset().reopen(); });
-        });
-    });
 }
 
 void ListScreen::preparePick(PickFor caller, PickHandler handler, bool keepAdd)
@@ -76,8 +60,8 @@ void ListScreen::preparePick(PickFor caller, PickHandler handler, bool keepAdd)
     m_second->setDefault(true);
     m_add->setVisible(keepAdd);
     m_delete->setVisible(false);
-    if (m_import)
-        m_import->setVisible(false);
+    if (importButton())
+        importButton()->setVisible(false);
     m_search->setVisible(true);
     m_search->clear();
 }

@@ -13,7 +13,6 @@ class Dataset;
 class EditorScreen;
 class Interaction;
 class QPushButton;
-struct ImportBook;
 class SearchField;
 
 // A list of one reference book over a dataset of its own.  A screen states only what
@@ -75,10 +74,6 @@ public:
     // Browsing from the main menu: "Добавить" and "Удалить" shown.
     void prepareBrowse();
 
-    // "Импорт из таблицы…" on the bottom bar while browsing: a spreadsheet
-    // read into the book `book` describes; the list is read again after it.
-    void offerImport(std::function<ImportBook()> book);
-
     // Picking for another screen: "Выбрать" hands the current row to the caller's
     // handler, which takes what it needs from it, and closes the list; nothing is
     // handed back from an empty list.
@@ -115,6 +110,5 @@ private:
     QPushButton* m_add = nullptr;
     QPushButton* m_second = nullptr;
     QPushButton* m_delete = nullptr;
-    QPushButton* m_import = nullptr;
     SearchField* m_search = nullptr;
 };

@@ -2,14 +2,64 @@
 
 #include "DataModule.h"
 #include "Dataset.h"
+#include "ImportDialog.h"
 #include "Interaction.h"
 #include "RawReceiptsScreen.h"
 #include "RequirementScreen.h"
+#include "Rows.h"
+#include "Warehouses.h"
 
 #include <QCheckBox>
 #include <QPushButton>
 
 namespace {
+
+// The opening stock of a firm that starts with the program, as a spreadsheet
+// holds it: each line an item (by name) on a raw-material warehouse (by name),
+// its quantity and price.  Each warehouse gets one receipt dated today from
+// the firm itself, its lines taken into stock at once, as a storekeeper would.
+ImportBook openingStock(DataModule& dm)
+{
+    using Kind = ImportField::Kind;
+    return {.name = u"Начальные остатки"_qs,
+            .table = u"stk_stocks.stock_in"_qs,
+            .fields = {{u"Склад"_qs, u"warehouse"_qs, Kind::Lookup, true,
+                        u"select id, s_caption from cmn_department.department where type = 2"_qs},
+                       {u"ТМЦ"_qs, u"item"_qs, Kind::Lookup, true,
+                        u"select id, marka from cmn_inventory_items.inventory_items where id > 0 and id_type <> 1"_qs},
+                       {u"Количество"_qs, u"quantity"_qs, Kind::Number, true},
+                       {u"Цена"_qs, u"price"_qs, Kind::Number, true}},
+            .key = -1,
+            .write = [&dm](const std::vector<sql::Row>& rows) {
+                const auto valueOf = [](const sql::Row& row, const QString& column) {
+                    for (const auto& [name, value] : row)
+                        if (name == column)
+                            return value;
+                    return QVariant();
+                };
+                std::map<long long, long long> receipts;   // warehouse → its receipt
+                for (const sql::Row& row : rows) {
+                    const long long warehouse = valueOf(row, u"warehouse"_qs).toLongLong();
+                    const long long item = valueOf(row, u"item"_qs).toLongLong();
+                    long long& receipt = receipts[warehouse];
+                    if (receipt == 0)
+                        receipt = addReceipt(dm, {0, QDate::currentDate(), u"0"_qs, 1, warehouse});
+                    const long long unit =
+                        firstValue(dm.connection.read(
+                                       u"select id_msm from cmn_inventory_items.inventory_items where id = :id"_qs,
+                                       {{u"id"_qs, item}}))
+                            .toLongLong();
+                    addReceiptLine(dm, {receipt, item, unit, valueOf(row, u"quantity"_qs).value<Decimal>(),
+                                        valueOf(row, u"price"_qs).value<Decimal>()});
+                }
+                for (const auto& [warehouse, receipt] : receipts)
+                    for (Rows lines = dm.connection.read(
+                             u"select id from stk_stocks.spec_in where id_stock_in = :r order by id"_qs,
+                             {{u"r"_qs, receipt}});
+                         lines.next();)
+                        acceptReceiptLine(dm, lines.value(0).toLongLong());
+            }};
+}
 
 std::vector<GridColumn> stockColumns()
 {
@@ -66,6 +116,7 @@ RawStockScreen::RawStockScreen(DataModule& dm, Interaction& interaction, RawRece
     addBarStretch();
     addSearch(u"ii_caption"_qs, true);
     showTotals({});   // items of many units: the rows are counted, not summed
+    offerImport([&dm] { return openingStock(dm); });
     offerRowHistory(u"stk_stocks.stock"_qs);
     finishLayout(QSize(820, 520));
 }

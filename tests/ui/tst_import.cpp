@@ -14,6 +14,7 @@
 #include "DepartmentsScreen.h"
 #include "ItemsScreen.h"
 #include "PositionsScreen.h"
+#include "RawStockScreen.h"
 #include "WorkersScreen.h"
 
 #include <QPushButton>
@@ -33,6 +34,7 @@ private slots:
     void workersFromACsvFile();
     void eachBookTakesItsRows_data();
     void eachBookTakesItsRows();
+    void openingStockIsReceivedAndTaken();
 
 private:
     // An .xlsx written by openpyxl: the rows given, titles first.
@@ -250,6 +252,50 @@ void TestImport::eachBookTakesItsRows()
     list->prepareBrowse();
     click(*list, u"import"_qs);
     QCOMPARE(db->scalar(query).toString(), written);
+}
+
+// The opening stock: one receipt per raw-material warehouse, dated today, its
+// lines in stock at once; a warehouse that takes no raw material is refused.
+void TestImport::openingStockIsReceivedAndTaken()
+{
+    const auto stockOf = [&](const QString& item) {
+        return db
+            ->scalar(u"select coalesce(sum(s.count), 0)::numeric(12,2) from stk_stocks.stock s "
+                     "join cmn_inventory_items.inventory_items i on i.id = s.id_ii "
+                     "where s.id_stock = 4 and i.marka = '%1'"_qs.arg(item))
+            .toString();
+    };
+    const QString sheet = stockOf(u"Лист 2 мм Ст3"_qs), paint = stockOf(u"RAL 9005 Черный"_qs);
+    const int receipts = db->scalar(u"select count(*) from stk_stocks.stock_in"_qs).toInt();
+    const QString path = dir.filePath(u"stock.csv"_qs);
+    QFile csv(path);
+    QVERIFY(csv.open(QIODevice::WriteOnly));
+    csv.write("Склад;ТМЦ;Количество;Цена\nСклад сырья;Лист 2 мм Ст3;100;55,5\nСклад сырья;RAL 9005 Черный;20;300\n"
+              "Склад готовой продукции;Лист 2 мм Ст3;5;55\n");
+    csv.close();
+    RawStockScreen& stock = screens->get<RawStockScreen>();
+    person.files = {path, path};
+    QStringList said;
+    person.screens[u"Import"_qs] = [&](QDialog& dialog) { said = reasons(dialog); };
+    click(stock, u"import"_qs);
+    QCOMPARE(said.value(2), u"«Склад готовой продукции» в поле «Склад» нет в справочнике"_qs);
+    QCOMPARE(db->scalar(u"select count(*) from stk_stocks.stock_in"_qs).toInt(), receipts);
+
+    QVERIFY(csv.open(QIODevice::WriteOnly));
+    csv.write("Склад;ТМЦ;Количество;Цена\nСклад сырья;Лист 2 мм Ст3;100;55,5\nСклад сырья;RAL 9005 Черный;20;300\n");
+    csv.close();
+    person.screens[u"Import"_qs] = [&](QDialog& dialog) { click(dialog, u"load"_qs); };
+    click(stock, u"import"_qs);
+    QCOMPARE(person.lastText(), u"Загружено строк в «Начальные остатки»: 2."_qs);
+    QCOMPARE(db->scalar(u"select count(*) from stk_stocks.stock_in"_qs).toInt(), receipts + 1);
+    // The new receipt: today's, the raw-material warehouse's, every line in stock.
+    QCOMPARE(db->scalar(u"select r.date_in = current_date and r.id_department = 4 and bool_and(l.accept) "
+                        "and count(*) = 2 from stk_stocks.stock_in r join stk_stocks.spec_in l on l.id_stock_in = r.id "
+                        "where r.id = (select max(id) from stk_stocks.stock_in) group by r.id"_qs)
+                 .toBool(),
+             true);
+    QCOMPARE(stockOf(u"Лист 2 мм Ст3"_qs), QString::number(sheet.toDouble() + 100, 'f', 2));
+    QCOMPARE(stockOf(u"RAL 9005 Черный"_qs), QString::number(paint.toDouble() + 20, 'f', 2));
 }
 
 QTEST_MAIN(TestImport)
