@@ -59,12 +59,7 @@ void CounterpartiesScreen::prepareBrowse()
 
 void CounterpartiesScreen::pickFor(PickFor caller, const Picked& picked)
 {
-    preparePick(caller,
-                [&](const Dataset& row) { picked(row.integer(u"id"_qs), row.text(u"s_full_caption"_qs).trimmed()); });
-    dataset().open();
-    interaction().showModal(*this);
-    dataset().close();
-    endPick();
+    pickRow(caller, picked, u"s_full_caption"_qs);
 }
 
 void CounterpartiesScreen::pick()

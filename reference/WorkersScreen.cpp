@@ -76,13 +76,7 @@ WorkersScreen::WorkersScreen(DataModule& dm, Interaction& interaction, WorkerEdi
 
 void WorkersScreen::pickFor(PickFor caller, const Picked& picked)
 {
-    preparePick(
-        caller, [&](const Dataset& row) { picked(row.integer(u"id"_qs), row.text(u"s_caption"_qs).trimmed()); },
-        caller == PickFor::BrigadeMember);
-    dataset().open();
-    interaction().showModal(*this);
-    dataset().close();
-    endPick();
+    pickRow(caller, picked, u"s_caption"_qs, caller == PickFor::BrigadeMember);
 }
 
 void WorkersScreen::showEvent(QShowEvent* event)

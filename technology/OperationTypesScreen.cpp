@@ -26,12 +26,7 @@ void OperationTypesScreen::showEvent(QShowEvent* event)
 
 void OperationTypesScreen::pickFor(PickFor caller, const Picked& picked)
 {
-    preparePick(caller,
-                [&](const Dataset& row) { picked(row.integer(u"id"_qs), row.text(u"s_caption"_qs).trimmed()); });
-    dataset().open();
-    interaction().showModal(*this);
-    dataset().close();
-    endPick();
+    pickRow(caller, picked, u"s_caption"_qs);
 }
 
 void OperationTypesScreen::pick()

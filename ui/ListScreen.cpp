@@ -90,6 +90,18 @@ void ListScreen::endPick()
     m_second->setText(QStringLiteral("Изменить"));
 }
 
+void ListScreen::pickRow(PickFor caller, const std::function<void(long long, const QString&)>& picked,
+                         const QString& nameField, bool keepAdd)
+{
+    preparePick(
+        caller, [&](const Dataset& row) { picked(row.integer(QStringLiteral("id")), row.text(nameField).trimmed()); },
+        keepAdd);
+    dataset().open();
+    interaction().showModal(*this);
+    dataset().close();
+    endPick();
+}
+
 void ListScreen::sortByTitle(const QString& field)
 {
     const auto orders = m_spec.titleSorts.find(field);

@@ -82,6 +82,10 @@ public:
     // After a pick: "Добавить" and "Удалить" shown again, the second button
     // "Изменить", browsing.
     void endPick();
+    // A whole pick for another screen: the list read, shown for `caller`, the
+    // chosen row's id and its `nameField` handed to `picked`, the list closed.
+    void pickRow(PickFor caller, const std::function<void(long long id, const QString& name)>& picked,
+                 const QString& nameField, bool keepAdd = false);
 
 protected:
     // "Добавить": by default the editor, prepared for a new row.
