@@ -294,7 +294,7 @@ BEGIN
             FROM PUBLIC;
     ELSIF has_function_privilege('public', 'pg_catalog.lo_create(oid)', 'EXECUTE') THEN
         RAISE WARNING 'Создание больших объектов не закрыто для входов программы: это может сделать только '
-                      'суперпользователь сервера (db/update-database от его имени).';
+                      'суперпользователь сервера (vizodi-erp-update-database или db/update-database от его имени).';
     END IF;
 END $$;
 
