@@ -157,7 +157,7 @@ unsigned typeOf(const QVariant& value)
     default:
         break;
     }
-    return value.metaType() == QMetaType::fromType<Decimal>() ? NumericOid : 0;
+    return value.metaType() == QMetaType::fromType<Decimal>() ? unsigned(NumericOid) : 0u;
 }
 
 std::optional<QString> valueText(const QVariant& value)
