@@ -168,6 +168,10 @@ std::map<QString, Use> programsTheSourcesStart()
             const bool inServerFolder = !m.captured(1).isEmpty();
             if (shellsOwn.contains(name) || functions.contains(name))
                 continue;
+            // The program's own commands, which its package puts on PATH where
+            // it is installed: the tree makes them, no package of the list.
+            if (name.startsWith(u"vizodi_erp"_s) || name.startsWith(u"vizodi-erp"_s))
+                continue;
             if (!located(name, inServerFolder).isEmpty())
                 add(name, inServerFolder, file);
         }
