@@ -66,6 +66,7 @@ FirstSteps::FirstSteps(Connection& connection, std::function<void(const ScreenEn
         auto* button = new QPushButton(this);
         button->setObjectName(u"step%1"_qs.arg(++number));
         button->setFlat(true);
+        button->setAutoDefault(false);   // Enter in the main window opens no step
         button->setStyleSheet(u"text-align: left"_qs);
         connect(button, &QPushButton::clicked, this, [open, entry] { open(*entry); });
         layout->addWidget(button);

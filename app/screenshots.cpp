@@ -66,6 +66,7 @@
 
 #include "ChangeLogScreen.h"
 #include "ConnectionSetupDialog.h"
+#include "ImportDialog.h"
 #include "LoginsScreen.h"
 #include "OrganizationEditor.h"
 #include "RowHistoryScreen.h"
@@ -80,6 +81,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTextStream>
 
@@ -413,6 +415,21 @@ int main(int argc, char* argv[])
         ConnectionSetupDialog setup(interaction, QString::fromLatin1(DataModule::StartupDataSource));
         setup.fill();
         ok &= save(setup, folder);
+        // An import of items from a spreadsheet: its preview, one row refused.
+        {
+            QTemporaryDir files;
+            QFile sheet(files.filePath(QStringLiteral("items.csv")));
+            sheet.open(QIODevice::WriteOnly);
+            sheet.write("Наименование;Ед. изм.;Тип;Вид номенклатуры;Масса\n"
+                        "Швеллер 10П;м;Сырье и материалы;Металлопрокат;8,59\n"
+                        "Полоса 40х4;м;Сырье и материалы;Металлопрокат;1,26\n"
+                        "Пруток 12;бухта;Сырье и материалы;Металлопрокат;0,89\n"
+                        "Кронштейн КР-200;шт;Готовая продукция;Металлоконструкции;1,2\n");
+            sheet.close();
+            ImportDialog import(dm.connection, interaction, ItemsScreen::importBook());
+            import.load(sheet.fileName());
+            ok &= save(import, folder);
+        }
         s.get<OrganizationEditor>().open();   // reads the name; shown by save()
         ok &= save(s.get<OrganizationEditor>(), folder);
 

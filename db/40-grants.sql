@@ -34,7 +34,7 @@ $$;
 -- Gives erp_books the right to create in the schemas of the program's
 -- routines, or takes it back.
 CREATE OR REPLACE FUNCTION pg_temp.let_books_own(allowed boolean) RETURNS void
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
     s text;
 BEGIN

@@ -24,13 +24,6 @@ const QString Members = uR"(
     where person_temp.id_smena = :s_id
     order by person_temp.id)"_qs;
 
-template <class W>
-W* named(W* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
 }   // namespace
 
 Brigade::Brigade(DataModule& dm, Interaction& interaction, Picker& workers, QWidget* screen)

@@ -26,13 +26,6 @@
 
 namespace {
 
-template <class W>
-W* named(W* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
 // A click on the worker's name opens the workers list, as "…" does.
 class ClickFilter : public QObject {
 public:

@@ -65,6 +65,9 @@ ImportDialog::ImportDialog(Connection& connection, Interaction& interaction, Imp
     auto* templateButton = namedButton(this, u"template"_qs, u"Шаблон…"_qs);
     m_load = namedButton(this, u"load"_qs, u"Загрузить"_qs);
     auto* cancel = namedButton(this, u"cancel"_qs, u"Отмена"_qs);
+    // Enter writes nothing and saves nothing: each is clicked.
+    for (QPushButton* button : {templateButton, m_load, cancel})
+        button->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(templateButton);
     buttons->addStretch();
@@ -174,10 +177,11 @@ void ImportDialog::preview()
     const int fields = int(m_book.fields.size());
     m_preview->clear();
     m_preview->setColumnCount(fields + 1);
-    QStringList titles;
+    // The reason first, where a refused row shows it without scrolling.
+    QStringList titles{u"Причина"_qs};
     for (const ImportField& field : m_book.fields)
         titles << field.caption;
-    m_preview->setHorizontalHeaderLabels(titles << u"Причина"_qs);
+    m_preview->setHorizontalHeaderLabels(titles);
     m_preview->setRowCount(int(m_rows.size()) - 1);
     m_ready.clear();
     m_refused = 0;
@@ -191,7 +195,7 @@ void ImportDialog::preview()
             const ImportField& field = m_book.fields[size_t(f)];
             const int column = m_mapping[size_t(f)]->currentIndex() - 1;
             const QString cell = column >= 0 ? cells.value(column) : QString();
-            m_preview->setItem(r - 1, f, new QTableWidgetItem(cell));
+            m_preview->setItem(r - 1, f + 1, new QTableWidgetItem(cell));
             QVariant value;
             if (const QString why = valueOf(field, cell, value); !why.isEmpty())
                 reasons << why;
@@ -206,7 +210,7 @@ void ImportDialog::preview()
             reasons << u"повторяет строку %1 файла"_qs.arg(seen.value(key) + 1);
         else if (!key.isEmpty())
             seen.insert(key, r);
-        m_preview->setItem(r - 1, fields, new QTableWidgetItem(reasons.join(u"; "_qs)));
+        m_preview->setItem(r - 1, 0, new QTableWidgetItem(reasons.join(u"; "_qs)));
         if (reasons.isEmpty()) {
             if (m_book.complete)
                 m_book.complete(row);

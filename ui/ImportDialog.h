@@ -48,7 +48,7 @@ struct ImportBook {
 // "Импорт из таблицы…": a spreadsheet (.xlsx) or text file (.csv) read into
 // a reference book.  Each field of the book takes a column of the file (by its
 // title, or as chosen last time for the book); the preview shows every row,
-// a row that would be refused red with the reason beside it (an empty
+// a row that would be refused red with the reason before it (an empty
 // required field, a number that does not read, a name the book it refers to
 // does not hold, a row the book or the file already has).  "Загрузить",
 // offered only when no row is refused, writes every row through the same

@@ -33,6 +33,13 @@ QLineEdit* addShownRow(QFormLayout& form, const QString& label, const QString& o
 
 // A push button that tests and the account rules find by its object name.
 QPushButton* namedButton(QWidget* parent, const QString& objectName, const QString& caption);
+// Any widget, named so: new W(…) handed back with its object name set.
+template <class W>
+W* named(W* widget, const QString& objectName)
+{
+    widget->setObjectName(objectName);
+    return widget;
+}
 // Ins with no modifier presses `create` when it is there to press (shown and
 // enabled); whether it did.  Screens create by Ins, never by Enter.
 bool insertPresses(const QKeyEvent& event, QPushButton* create);

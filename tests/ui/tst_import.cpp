@@ -90,7 +90,7 @@ QStringList TestImport::reasons(QDialog& dialog)
     auto& preview = child<QTableWidget>(dialog, u"preview"_qs);
     QStringList said;
     for (int row = 0; row < preview.rowCount(); ++row)
-        said << preview.item(row, preview.columnCount() - 1)->text();
+        said << preview.item(row, 0)->text();
     return said;
 }
 
