@@ -8,6 +8,7 @@
 #include "FirstSteps.h"
 #include "Interaction.h"
 #include "LoginWindow.h"
+#include "Overview.h"
 #include "RestoreDialog.h"
 #include "Rows.h"
 #include "ScreenSetup.h"
@@ -16,7 +17,6 @@
 #include <QDateTime>
 
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSet>
@@ -57,13 +57,12 @@ MainWindow::MainWindow(DataModule& dm, Interaction& interaction, QWidget* parent
 
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(m_menuBar);
-    layout->addStretch();
-    addEmblem(*layout);
     m_firstSteps = new FirstSteps(
         dm.connection, [this](const ScreenEntry& entry) { run(entry); }, this);
     layout->addWidget(m_firstSteps, 0, Qt::AlignHCenter);
-    layout->addStretch();
-    resize(820, 520);
+    m_overview = new Overview(dm.connection, interaction, this);
+    layout->addWidget(m_overview, 1);
+    resize(1000, 690);
     fixBorder(*this);
 
     // Esc asks before it ends the program, also when the menu had the keyboard
@@ -114,23 +113,6 @@ void MainWindow::addMenus()
         }
         connect(action, &QAction::triggered, this, [this, &entry] { run(entry); });
     }
-}
-
-// The program's icon and name in the middle of the window.
-void MainWindow::addEmblem(QVBoxLayout& layout)
-{
-    auto* logo = new QLabel(this);
-    logo->setObjectName(QStringLiteral("emblem"));
-    logo->setAlignment(Qt::AlignCenter);
-    logo->setPixmap(applicationIcon().pixmap(96, 96));
-    auto* name = new QLabel(QStringLiteral("VIZODI.ERP"), this);
-    name->setAlignment(Qt::AlignCenter);
-    QFont font = name->font();
-    font.setPointSize(24);
-    font.setBold(true);
-    name->setFont(font);
-    layout.addWidget(logo);
-    layout.addWidget(name);
 }
 
 QMenu* MainWindow::menu(const QString& title) const
@@ -215,15 +197,22 @@ void MainWindow::restore()
                          QStringLiteral("Восстановление из копии"));
 }
 
+void MainWindow::setScreens(Screens* screens)
+{
+    m_screens = screens;
+    m_overview->setWays(overviewWays(*screens));
+}
+
 void MainWindow::run(const ScreenEntry& entry)
 {
     m_interaction.perform(this, [this, &entry] {
         Shell shell{m_dm, m_interaction, *m_screens, *this};
         entry.open(shell);
     });
-    // What the screen made may be a first step done.
+    // What the screen made may be a first step done, and shows in the overview.
     if (m_firstSteps->isVisible())
         refreshFirstSteps();
+    m_overview->read();
 }
 
 void MainWindow::showEvent(QShowEvent* event)
@@ -260,6 +249,7 @@ bool MainWindow::allowed(const ScreenEntry& entry) const
 void MainWindow::applyAccountRules(const AccountRules& rules)
 {
     m_rules = rules;
+    m_overview->setRules(rules);
     // A menu none of whose entries the login may use is greyed itself.
     QHash<QString, bool> anyAllowed;
     for (const ScreenEntry& entry : screenTable()) {

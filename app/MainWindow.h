@@ -21,18 +21,22 @@ class DataModule;
 class LoginWindow;
 struct ScreenEntry;
 class FirstSteps;
+class Overview;
 class Screens;
 
-// The main window: the firm's logo and the main menu from which every working
-// screen is opened.  It also checks every 30 seconds that no newer copy of the
-// program has worked with the database.
+// The main window: the main menu from which every working screen is opened,
+// over the overview of the shop (and, in an empty database, its first steps).
+// It also checks every 30 seconds that no newer copy of the program has worked
+// with the database.
 class MainWindow : public QDialog {
     Q_OBJECT
 public:
     MainWindow(DataModule& dm, Interaction& interaction, QWidget* parent = nullptr);
 
     void setLoginWindow(LoginWindow* login) { m_login = login; }
-    void setScreens(Screens* screens) { m_screens = screens; }
+    // The screens the menu and the overview open.
+    void setScreens(Screens* screens);
+    Overview& overview() const { return *m_overview; }
 
     // This program's build stamp, filled by each version check.
     int BuildDate = 0;
@@ -66,7 +70,6 @@ private:
     // Runs an entry's command through the seam.
     void run(const ScreenEntry& entry);
     void refreshFirstSteps();
-    void addEmblem(QVBoxLayout& layout);
     QString suggestedBackupName(const QString& what) const;
 
     DataModule& m_dm;
@@ -77,5 +80,6 @@ private:
     QHash<QWidget*, QSet<QChar>> m_usedLetters;   // accelerator letters taken, per menu
     QTimer* m_versionTimer = nullptr;
     FirstSteps* m_firstSteps = nullptr;
+    Overview* m_overview = nullptr;
     AccountRules m_rules;
 };

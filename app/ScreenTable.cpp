@@ -33,6 +33,7 @@
 #include "OrderHeaderEditor.h"
 #include "OrderRowsScreen.h"
 #include "OrganizationEditor.h"
+#include "Overview.h"
 #include "PositionEditor.h"
 #include "PositionsScreen.h"
 #include "ProcessCard.h"
@@ -367,4 +368,24 @@ const std::vector<ScreenEntry>& screenTable()
 {
     static const std::vector<ScreenEntry> table = entries();
     return table;
+}
+
+OverviewWays overviewWays(Screens& screens)
+{
+    return {
+        .shift = [&screens](const QDate& day, int shift) { screens.get<ProductionJournal>().showDay(day, shift); },
+        .orders = [&screens] { screens.get<CustomerOrdersScreen>().showOrders(); },
+        .order = [&screens](long long order) { screens.get<CustomerOrdersScreen>().showOrderRows(order); },
+        .material =
+            [&screens](long long material) {
+                auto& requirement = screens.get<PurchaseRequirementScreen>();
+                if (material == 0)
+                    requirement.open();
+                else
+                    requirement.openAt(material);
+            },
+        .finishedGoods = [&screens] { screens.get<FinishedGoodsStockScreen>().open(); },
+        .rawStock = [&screens] { screens.get<RawStockScreen>().open(); },
+        .month = [&screens](const QDate& day) { screens.get<ReportsScreen>().open(day); },
+    };
 }

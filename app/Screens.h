@@ -14,6 +14,7 @@ class DataModule;
 class Interaction;
 class MainWindow;
 class Screens;
+struct OverviewWays;
 
 // Who may use an entry of the main menu; the others see it greyed.
 enum class Allowed {
@@ -61,6 +62,8 @@ struct ScreenEntry {
 
 // Every screen and command of the program, in the order of the main menu.
 const std::vector<ScreenEntry>& screenTable();
+// The screens behind the main window's overview.
+OverviewWays overviewWays(Screens& screens);
 
 // Every working screen of the program, made the first time it is used (after
 // the screens it refers to), hidden, and reused each time it is opened, so that

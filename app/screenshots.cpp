@@ -33,6 +33,7 @@
 #include "OperationTypesScreen.h"
 #include "OrderHeaderEditor.h"
 #include "OrderRowsScreen.h"
+#include "Overview.h"
 #include "PositionEditor.h"
 #include "PositionsScreen.h"
 #include "ProcessCard.h"
@@ -213,7 +214,14 @@ int main(int argc, char* argv[])
         dm.connection.open(odbc::dataSourceConnectionString(QString::fromLatin1(DataModule::StartupDataSource),
                                                             QStringLiteral("director"), QStringLiteral("director")));
         program.mainWindow->setWindowTitle(QStringLiteral("VIZODI.ERP (Data Source: vizodi_erp_dev)"));
+        // The main window once its overview has read every tile, and the month's chart printed.
+        program.mainWindow->show();
+        while (program.mainWindow->overview().isReading())
+            QApplication::processEvents();
         ok &= save(*program.mainWindow, folder);
+        program.mainWindow->show();
+        program.mainWindow->findChild<QPushButton*>(QStringLiteral("printChart"))->click();
+        program.mainWindow->hide();
 
         ok &= save(program.screens->get<ProductionJournal>(), folder);   // showing it reads today's first shift
         program.screens->get<ProductionJournal>().findChild<QPushButton*>(QStringLiteral("printOrder"))->click();

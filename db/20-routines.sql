@@ -34,6 +34,18 @@ CREATE OR REPLACE VIEW mnf_app.app_spec_process AS
                      ORDER BY p.id IS DISTINCT FROM as1.id_proc_tech, p.id_gds IS DISTINCT FROM as1.id_gds, p.id
                      LIMIT 1) pt ON true;
 
+-- What each unfinished order row (state below 3) still needs of its
+-- material: its pieces' weight less what its work records have taken.  The
+-- purchase requirement and the overview's shortages sum it by material.
+CREATE OR REPLACE VIEW stk_purchase.material_need AS
+    SELECT coalesce(sp.id_gds, as2.id_gds) AS id_gds,
+           as2.cnt * ii.massa - coalesce((SELECT sum(s.f_gds_qty_use) FROM accounts_dep.smena s
+                                           WHERE s.id_doc_item = as2.id), 0) AS gds
+      FROM mnf_app.app_spec as2
+      JOIN cmn_inventory_items.inventory_items ii ON ii.id = as2.id_ii
+      LEFT JOIN mnf_app.app_spec_process sp ON sp.id_app_spec = as2.id
+     WHERE as2.state < 3;
+
 -- Items point to their kind with 0 for "none", so the refusal to delete a kind
 -- that items still use cannot be a foreign key.
 CREATE OR REPLACE FUNCTION cmn_inventory_items.nomenclature_refuse_delete() RETURNS trigger

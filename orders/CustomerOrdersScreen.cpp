@@ -2,12 +2,15 @@
 
 #include "DataModule.h"
 #include "Dataset.h"
+#include "Errors.h"
 #include "Interaction.h"
 #include "OrderHeaderEditor.h"
 #include "OrderRowsScreen.h"
 #include "Orders.h"
 #include "RowActions.h"
 #include "SearchField.h"
+
+#include <QScopeGuard>
 
 namespace {
 
@@ -71,6 +74,15 @@ void CustomerOrdersScreen::showOrders()
     open();
     interaction().showModal(*this);
     dataset().close();
+}
+
+void CustomerOrdersScreen::showOrderRows(long long order)
+{
+    open();
+    const auto close = qScopeGuard([this] { dataset().close(); });
+    if (!dataset().locate(u"id"_qs, order))
+        throw InputError(u"Заявка № %1 не найдена: ее удалил другой пользователь."_qs.arg(order));
+    openRows();
 }
 
 void CustomerOrdersScreen::openRows()

@@ -19,6 +19,8 @@ public:
     void open();
     // From the main menu: shows them, and closes them with the screen.
     void showOrders();
+    // One order's rows, over the orders read afresh.
+    void showOrderRows(long long order);
 
 private:
     void activateRow() override;

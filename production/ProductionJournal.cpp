@@ -206,12 +206,14 @@ void ProductionJournal::openDay()
     m_records.openDay(m_date->date());
 }
 
-// Each opening: today; the shift chosen last time stays chosen.
+// Each opening: today, unless a day was asked for; the shift chosen last
+// time stays chosen.
 void ProductionJournal::activate()
 {
     {
         const QSignalBlocker quiet(m_date);
-        m_date->setDate(QDate::currentDate());
+        m_date->setDate(m_dayAsked.isValid() ? m_dayAsked : QDate::currentDate());
+        m_dayAsked = QDate();
     }
     if (weekend(m_date->date()))
         m_dayOff->setChecked(true);
@@ -237,6 +239,13 @@ void ProductionJournal::changeDate()
     // Enter or the calendar: on to the records; Tab has already moved on.
     if (m_date->hasFocus())
         m_grid->setFocus();
+}
+
+void ProductionJournal::showDay(const QDate& day, int shift)
+{
+    m_dayAsked = day;
+    chooseShift(shift);
+    m_interaction.showModal(*this);
 }
 
 void ProductionJournal::chooseShift(int shift)

@@ -40,6 +40,9 @@ public:
     bool recordCommandsEnabled() const;
     void setBrowsingEnabled(bool enabled);   // shifts, date, "Выходной", "Обновить", the grid
 
+    // Shows the journal on a day and shift (each other opening: today).
+    void showDay(const QDate& day, int shift);
+
     Dataset& currentDataset() const;
     // The records of the day shown, shift by shift.
     ShiftRecords& records() { return m_records; }
@@ -66,6 +69,7 @@ private:
     QPushButton* m_shift[4] = {};
     DatasetModel* m_models[4] = {};
     QDateEdit* m_date = nullptr;
+    QDate m_dayAsked;   // the day the next opening shows, when not today
     QCheckBox* m_dayOff = nullptr;
     DbGrid* m_grid = nullptr;
     SearchField* m_search = nullptr;

@@ -106,18 +106,17 @@ Dataset& ReportsScreen::current() const
     return m_models[int(report())]->dataset();
 }
 
-void ReportsScreen::prepare()
+void ReportsScreen::prepare(const QDate& day)
 {
-    const QDate today = QDate::currentDate();
-    m_from->setDate(QDate(today.year(), today.month(), 1));
-    m_to->setDate(today);
+    m_from->setDate(QDate(day.year(), day.month(), 1));
+    m_to->setDate(day);
     m_report->setCurrentIndex(0);
     build();
 }
 
-void ReportsScreen::open()
+void ReportsScreen::open(const QDate& day)
 {
-    prepare();
+    prepare(day);
     interaction().showModal(*this);
     for (DatasetModel* model : m_models)
         model->dataset().close();

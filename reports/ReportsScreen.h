@@ -26,9 +26,10 @@ public:
     enum class Report { ByWorker, ByProduct, ByOrder };
     // Reads the report chosen for the period chosen.
     void build();
-    // This month's earnings by worker.
-    void prepare();
-    void open();
+    // The earnings by worker from the first of a day's month to that day
+    // (this month's, unless told).
+    void prepare(const QDate& day = QDate::currentDate());
+    void open(const QDate& day = QDate::currentDate());
     QString totals() const;
 
 private:

@@ -24,10 +24,7 @@ std::unique_ptr<Dataset> requirement(DataModule& dm)
         "coalesce(a.id_gds, -1)) > (m.id_ii, m.id_proc_tech, m.id_gds) order by 1, 2, 3 limit 1) n) "
         "select need.all_gds_need, need.all_gds_need - coalesce(held.cnt, 0) as gds_need, ii2.marka, need.id_gds, "
         "coalesce(held.cnt, 0) as gds_stk from (select u.id_gds, sum(u.gds) as all_gds_need from (select "
-        "coalesce(sp.id_gds, as2.id_gds) as id_gds, as2.cnt * ii.massa - coalesce((select sum(s.f_gds_qty_use) from "
-        "accounts_dep.smena s where s.id_doc_item = as2.id), 0) as gds from mnf_app.app_spec as2 join "
-        "cmn_inventory_items.inventory_items ii on ii.id = as2.id_ii left join mnf_app.app_spec_process sp on "
-        "sp.id_app_spec = as2.id where as2.state < 3 union all select coalesce(pt.id_gds, nullif(m.id_gds, -1)), 0 "
+        "n.id_gds, n.gds from stk_purchase.material_need n union all select coalesce(pt.id_gds, nullif(m.id_gds, -1)), 0 "
         "from made_of m left join lateral (select p.id_gds from mnf_proc_tech.proc_tech p where p.id_inventory_items "
         "= m.id_ii order by p.id is distinct from nullif(m.id_proc_tech, -1), p.id_gds is distinct from "
         "nullif(m.id_gds, -1), p.id limit 1) pt on true) u group by u.id_gds) need join "
@@ -74,4 +71,12 @@ PurchaseRequirementScreen::PurchaseRequirementScreen(DataModule& dm, Interaction
 void PurchaseRequirementScreen::open()
 {
     showList();
+}
+
+void PurchaseRequirementScreen::openAt(long long material)
+{
+    dataset().open();
+    dataset().locate(u"id_gds"_qs, material);
+    interaction().showModal(*this);
+    dataset().close();
 }

@@ -13,4 +13,6 @@ public:
     PurchaseRequirementScreen(DataModule& dm, Interaction& interaction);
 
     void open();
+    // The requirement with a material's row current.
+    void openAt(long long material);
 };

@@ -8,8 +8,9 @@
 #include <QWidget>
 
 ChangeFollower::ChangeFollower(QWidget& screen, Connection& connection, std::function<QString()> statements,
-                               std::function<void()> reread, QLabel& said)
-    : QObject(&screen), m_screen(screen), m_statements(std::move(statements)), m_reread(std::move(reread)), m_said(said)
+                               std::function<void()> reread, QLabel& said, std::chrono::milliseconds spacing)
+    : QObject(&screen), m_screen(screen), m_statements(std::move(statements)), m_reread(std::move(reread)),
+      m_said(said), m_spacing(spacing)
 {
     m_said.hide();
     m_timer.setSingleShot(true);
@@ -46,8 +47,9 @@ void ChangeFollower::schedule()
 {
     if (!m_screen.isVisible() || m_timer.isActive())
         return;
-    const qint64 since = m_since.isValid() ? m_since.elapsed() : 1000;
-    m_timer.start(int(std::max<qint64>(0, 1000 - since)));
+    const qint64 spacing = m_spacing.count();
+    const qint64 since = m_since.isValid() ? m_since.elapsed() : spacing;
+    m_timer.start(int(std::max<qint64>(0, spacing - since)));
 }
 
 void ChangeFollower::refresh()
