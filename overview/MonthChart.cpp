@@ -69,7 +69,7 @@ MonthChart::MonthChart(Interaction& interaction, QWidget* parent) : QWidget(pare
     m_view = new QChartView(m_chart, this);
     m_view->setObjectName(u"chartView"_qs);
     m_view->setRenderHint(QPainter::Antialiasing);
-    m_view->setMinimumHeight(230);
+    m_view->setMinimumHeight(200);
 
     auto* save = new QPushButton(u"Сохранить…"_qs, this);
     save->setObjectName(u"saveChart"_qs);

@@ -46,6 +46,7 @@
 #include "ItemsScreen.h"
 #include "LoadRun.h"
 #include "MainWindow.h"
+#include "Overview.h"
 #include "ProcessCard.h"
 #include "ProcessesScreen.h"
 #include "ProductReserveScreen.h"
@@ -1012,6 +1013,54 @@ void importItems(const Server& server, const QString& database)
          rows == 10000 && checked + written <= 30000);
 }
 
+// The overview's statements as the program sends them (medians of 15 after
+// one to warm), on the busiest day of the last months, and the overview
+// itself from shown to every tile read.  The slowest statement, for the goal.
+double overviewFigures(const Server& server, const QString& database, const QString& what)
+{
+    WidgetInteraction interaction;
+    DataModule dm;
+    dm.connection.open(server.odbc(database));
+    const QDate busiest =
+        firstValue(dm.connection.read(
+                       u"select data from accounts_dep.smena where data between current_date - 90 and current_date "
+                       "group by data order by count(*) desc, data desc limit 1"_qs))
+            .toDate();
+    const QDate day = busiest.isValid() ? busiest : QDate::currentDate();
+    const std::pair<QString, QString> statements[] = {
+        {u"Смены за день"_qs, u"select * from accounts_dep.overview_shifts(:day)"_qs},
+        {u"Заявки в работе"_qs, u"select * from mnf_app.overview_orders(:day)"_qs},
+        {u"Нехватка материалов"_qs, u"select * from stk_purchase.overview_shortages()"_qs},
+        {u"Склады за месяц"_qs, u"select * from stk_stocks.overview_month(:day)"_qs},
+        {u"Выработка за месяц"_qs, u"select * from accounts_dep.overview_days(:day)"_qs},
+    };
+    out << QStringLiteral("\nThe overview at %1, the day %2:\n").arg(what, day.toString(u"dd.MM.yyyy"_qs));
+    double slowest = 0;
+    for (const auto& [name, statement] : statements) {
+        const sql::Params params = statement.contains(u":day"_qs) ? sql::Params{{u"day"_qs, day}} : sql::Params{};
+        int rows = 0;
+        std::vector<double> ms;
+        for (int run = 0; run < 16; ++run) {
+            const double t = timed([&] { rows = dm.connection.read(statement, params).size(); });
+            if (run > 0)
+                ms.push_back(t);
+        }
+        slowest = std::max(slowest, median(ms));
+        out << QStringLiteral("  %1 %2 rows %3 ms\n").arg(name, -22).arg(rows, 6).arg(median(ms), 7, 'f', 1);
+    }
+    Overview overview(dm.connection, interaction);
+    overview.resize(1000, 650);
+    overview.setDay(day);
+    const double all = timed([&] {
+        overview.show();
+        QApplication::processEvents();
+        while (overview.isReading())
+            QApplication::processEvents();
+    });
+    out << QStringLiteral("  shown and every tile read: %1 ms\n").arg(all, 0, 'f', 1);
+    return slowest;
+}
+
 int main(int argc, char* argv[])
 {
     if (argc > 1 && qstrcmp(argv[1], "--bare-startup") == 0)
@@ -1056,6 +1105,15 @@ int main(int argc, char* argv[])
         // Only the lists against the reader: a quick look while working on them.
         try {
             screens(Server(), QString::fromLocal8Bit(argv[2]));
+        } catch (const DbError& e) {
+            QTextStream(stderr) << e.message() << ' ' << e.details() << Qt::endl;
+            return 1;
+        }
+        return 0;
+    }
+    if (argc == 3 && qstrcmp(argv[1], "--overview") == 0) {
+        try {
+            overviewFigures(Server(), QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[2]));
         } catch (const DbError& e) {
             QTextStream(stderr) << e.message() << ' ' << e.details() << Qt::endl;
             return 1;
@@ -1118,6 +1176,12 @@ int main(int argc, char* argv[])
                    .arg(atFive.open / atFive.plain, 0, 'f', 2);
         ratioGoal(u"the journal flat in history, five years against one ≤ 1.1×"_qs, atFive.open / atOne.open, 1.1);
         ratioGoal(u"the journal's day ≤ 1.1× the libpq reader"_qs, atFive.open / atFive.plain, 1.1);
+
+        const double overviewAtFive = overviewFigures(server, fiveYears, u"five years of history"_qs);
+        const double overviewLarge = overviewFigures(server, large, u"200,000 items"_qs);
+        goal(u"each statement of the overview ≤ 50 ms at five years and at 200,000 items (the slowest)"_qs,
+             QStringLiteral("%1 ms").arg(std::max(overviewAtFive, overviewLarge), 0, 'f', 1),
+             std::max(overviewAtFive, overviewLarge) <= 50);
 
         record(server, writes);
         historyCost(server, writes);

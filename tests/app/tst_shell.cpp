@@ -447,7 +447,8 @@ void TestShell::mainMenuHasEveryEntry()
             shown << a->text().remove(u'&');
     QCOMPARE(shown.join(u'|'),
              u"Справочники|Снабжение|Склады|Производство|Маркетинг|Табель по времени|Отчеты|База|Выход"_qs);
-    QVERIFY(!(main.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    // The overview's tiles are grids: the window may take the whole screen, as every list may.
+    QVERIFY(main.windowFlags() & Qt::WindowMaximizeButtonHint);
     // Every visible entry has a letter to choose it with Alt.
     for (QAction* top : main.findChild<QMenuBar*>()->actions())
         if (top->isVisible()) {
@@ -455,7 +456,8 @@ void TestShell::mainMenuHasEveryEntry()
             for (QAction* entry : top->menu() ? top->menu()->actions() : QList<QAction*>{})
                 QVERIFY2(entry->isSeparator() || entry->text().contains(u'&'), qPrintable(entry->text()));
         }
-    QCOMPARE(main.minimumSize(), main.maximumSize());
+    // It fits a 1024×768 desktop, title and taskbar included.
+    QVERIFY(main.minimumSize().width() <= 1000 && main.minimumSize().height() <= 690);
 
     main.command(u"Производство"_qs, u"Табель"_qs)->trigger();
     QCOMPARE(person.shown, std::vector<QString>{u"TForm45"_qs});
