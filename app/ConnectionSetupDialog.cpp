@@ -32,6 +32,8 @@ ConnectionSetupDialog::ConnectionSetupDialog(Interaction& interaction, const QSt
     m_password->setEchoMode(QLineEdit::Password);
     auto* form = new QFormLayout;
     form->addRow(u"Источник данных:"_qs, new QLabel(dataSource, this));
+    m_server->setToolTip(u"Несколько серверов (основной и резервный) — через запятую: db1, db2. "
+                         "Программа работает с тем, что принимает записи."_qs);
     form->addRow(u"Сервер БД:"_qs, m_server);
     form->addRow(u"Порт:"_qs, m_port);
     form->addRow(u"База данных:"_qs, m_database);

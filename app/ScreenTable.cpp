@@ -370,6 +370,16 @@ const std::vector<ScreenEntry>& screenTable()
     return table;
 }
 
+namespace {
+
+// The rows of a list whose date (or date and time) `field` is in a day's month.
+Dataset::RowFilter inMonth(const QString& field, const QDate& day)
+{
+    return Dataset::contains(field, day.toString(u".MM.yyyy"_qs));
+}
+
+}   // namespace
+
 OverviewWays overviewWays(Screens& screens)
 {
     return {
@@ -384,7 +394,19 @@ OverviewWays overviewWays(Screens& screens)
                 else
                     requirement.openAt(material);
             },
-        .finishedGoods = [&screens] { screens.get<FinishedGoodsStockScreen>().open(); },
+        .goodsReceived =
+            [&screens](const QDate& day) {
+                screens.get<FinishedGoodsReceiptsScreen>().showListWhere(inMonth(u"date_in"_qs, day));
+            },
+        .rawReceived =
+            [&screens](const QDate& day) { screens.get<RawReceiptsScreen>().open(inMonth(u"date_in"_qs, day)); },
+        .issued =
+            [&screens](const QDate& day) {
+                const Dataset::RowFilter ofMonth = inMonth(u"d_datetime"_qs, day);
+                screens.get<RequirementScreen>().showListWhere([ofMonth](const Dataset& lines, int row) {
+                    return ofMonth(lines, row) && lines.storedText(row, lines.columnIndex(u"accept"_qs)) == u"1"_qs;
+                });
+            },
         .rawStock = [&screens] { screens.get<RawStockScreen>().open(); },
         .month = [&screens](const QDate& day) { screens.get<ReportsScreen>().open(day); },
     };

@@ -127,12 +127,28 @@ void Connection::connect()
     if (!serviceName.match(where.service).hasMatch())
         throw DbError(QStringLiteral("Недопустимое имя службы PostgreSQL: %1").arg(where.service));
     const QByteArray port = where.port > 0 ? QByteArray::number(where.port) : QByteArray();
-    const QByteArray values[] = {where.server.toUtf8(),   port,
+    // Several servers ("db1, db2", a primary and its standby): libpq tries them
+    // in turn, each for a few seconds, and keeps the one that takes writes, so
+    // that a workstation finds the standby once it is promoted, at start and
+    // after a lost connection alike.
+    QString hosts = where.server;
+    hosts.remove(u' ');
+    const int servers = int(hosts.count(u',')) + 1;
+    const QByteArray values[] = {hosts.toUtf8(),          port,
                                  where.database.toUtf8(), where.login.toUtf8(),
                                  where.password.toUtf8(), where.service.toUtf8()};
     // An empty value is left to libpq's environment (PGHOST, ~/.pgpass, ...).
-    const char* keywords[] = {
-        "host", "port", "dbname", "user", "password", "service", "client_encoding", "application_name", nullptr};
+    const char* keywords[] = {"host",
+                              "port",
+                              "dbname",
+                              "user",
+                              "password",
+                              "service",
+                              "client_encoding",
+                              "application_name",
+                              "target_session_attrs",
+                              "connect_timeout",
+                              nullptr};
     const char* given[] = {values[0].constData(),
                            values[1].constData(),
                            values[2].constData(),
@@ -141,6 +157,8 @@ void Connection::connect()
                            values[5].constData(),
                            "UTF8",
                            "vizodi_erp",
+                           servers > 1 ? "read-write" : "",
+                           servers > 1 ? "4" : "",
                            nullptr};
     PGconn* pg = PQconnectStartParams(keywords, given, 0);
     if (!pg)
@@ -149,7 +167,7 @@ void Connection::connect()
     // stateInVerboseText); statements' errors come in their primary words.
     PQsetErrorVerbosity(pg, PQERRORS_VERBOSE);
     // A server that does not answer is reported after a while rather than never.
-    const QDeadlineTimer deadline(10000);
+    const QDeadlineTimer deadline(10000 * servers);
     PostgresPollingStatusType polling = PGRES_POLLING_WRITING;
     while (PQstatus(pg) != CONNECTION_BAD && polling != PGRES_POLLING_OK && polling != PGRES_POLLING_FAILED) {
         pollfd waiting{PQsocket(pg), short(polling == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};

@@ -377,6 +377,8 @@ CREATE TABLE IF NOT EXISTS stk_stocks.stock_in (
 );
 CREATE INDEX IF NOT EXISTS stock_in_id_jur_pers ON stk_stocks.stock_in (id_jur_pers);
 CREATE INDEX IF NOT EXISTS stock_in_id_department ON stk_stocks.stock_in (id_department);
+-- The receipts of a month (the main window's overview).
+CREATE INDEX IF NOT EXISTS stock_in_date_in ON stk_stocks.stock_in (date_in);
 
 CREATE TABLE IF NOT EXISTS stk_stocks.spec_in (
     id          serial PRIMARY KEY,

@@ -6,9 +6,6 @@
 
 SET client_min_messages = warning;
 
--- Receipts of a month, for the warehouses' tile.
-CREATE INDEX IF NOT EXISTS stock_in_date_in ON stk_stocks.stock_in (date_in);
-
 -- Each shift of a day (1–3, 4 overtime): its work records, pieces, rejects,
 -- hours and earnings, and the same shift on the same weekday a week before.
 CREATE OR REPLACE FUNCTION accounts_dep.overview_shifts(p_day date)
@@ -57,8 +54,8 @@ $$;
 
 -- The orders with a row in work (taken into work or issued to production):
 -- pieces ordered, and pieces done as the rows' progress counts them (a
--- finished row all its pieces, a row in work its operations' share done),
--- late ones (shipment date before the day) first.
+-- finished row all its pieces, a row in work those through its last
+-- operation), late ones (shipment date before the day) first.
 CREATE OR REPLACE FUNCTION mnf_app.overview_orders(p_day date)
 RETURNS TABLE (id integer, counterparty text, d_out date, ordered numeric, done numeric, late boolean)
 LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
@@ -68,9 +65,10 @@ LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
       FROM mnf_app.app_doc ad
       LEFT JOIN cmn_contractor.jur_person jp ON jp.id = ad.id_jur_person
       JOIN mnf_app.app_spec a ON a.id_app_doc = ad.id
-      LEFT JOIN LATERAL (SELECT floor(a.cnt * sum(t.done) / nullif(sum(t.cnt), 0)) AS done
-                           FROM mnf_proc_tech.tp_operation t
-                          WHERE t.app_spec_id = a.id) p ON true
+      LEFT JOIN LATERAL (SELECT t.done FROM mnf_proc_tech.tp_operation t
+                          WHERE t.app_spec_id = a.id
+                          ORDER BY t.orderby DESC NULLS LAST, t.id DESC
+                          LIMIT 1) p ON true
      WHERE ad.id IN (SELECT s.id_app_doc FROM mnf_app.app_spec s WHERE s.state IN (1, 2))
      GROUP BY ad.id, jp.s_full_caption, jp.s_caption
      ORDER BY 6 DESC, ad.d_out NULLS LAST, ad.id

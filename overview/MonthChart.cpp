@@ -51,6 +51,9 @@ MonthChart::MonthChart(Interaction& interaction, QWidget* parent) : QWidget(pare
 
     m_days = new QValueAxis;
     m_days->setLabelFormat(u"%d"_qs);
+    m_days->setTickType(QValueAxis::TicksDynamic);   // every other day, from the first
+    m_days->setTickAnchor(1);
+    m_days->setTickInterval(2);
     m_piecesAxis = new QValueAxis;
     m_piecesAxis->setLabelFormat(u"%.0f"_qs);
     m_piecesAxis->setTitleText(u"шт."_qs);
@@ -111,8 +114,7 @@ void MonthChart::showMonth(const QDate& month, const std::vector<Day>& days)
         m_earnings, days, [](const Day& d) { return d.earnings; }, mostEarnings);
     put(
         m_lastEarnings, days, [](const Day& d) { return d.lastEarnings; }, mostEarnings);
-    m_days->setRange(1, std::max<int>(2, int(days.size())));
-    m_days->setTickCount(std::clamp(int(days.size() + 1) / 2, 2, 16));
+    m_days->setRange(1, month.daysInMonth());
     m_piecesAxis->setRange(0, mostPieces * 1.1);
     m_piecesAxis->applyNiceNumbers();
     m_earningsAxis->setRange(0, mostEarnings * 1.1);

@@ -8,6 +8,7 @@
 #include "Rows.h"
 #include "Session.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -24,8 +25,8 @@ namespace {
 
 // What the overview reads: the tables a write to which may change a tile.
 const QString TablesShown = u"accounts_dep.smena mnf_app.app_doc mnf_app.app_spec mnf_proc_tech.tp_operation "
-                            "stk_stocks.stock stk_stocks.stock_in stk_stocks.spec_in stk_stocks.spec_out "
-                            "cmn_inventory_items.inventory_items"_qs;
+                            "mnf_proc_tech.proc_tech stk_stocks.stock stk_stocks.stock_in stk_stocks.spec_in "
+                            "stk_stocks.spec_out cmn_inventory_items.inventory_items cmn_contractor.jur_person"_qs;
 
 QString quantity(const Decimal& value)
 {
@@ -52,10 +53,13 @@ QTableWidgetItem* cell(const QString& text, bool number = false)
     return item;
 }
 
-void fillRow(QTableWidget& table, int row, const QStringList& texts)
+// A row's cells: the first a name, the rest figures unless `figures` says
+// how many are.
+void fillRow(QTableWidget& table, int row, const QStringList& texts, int figures = -1)
 {
-    for (int column = 0; column < texts.size(); ++column)
-        table.setItem(row, column, cell(texts[column], column > 0));
+    const qsizetype last = figures < 0 ? texts.size() : 1 + figures;
+    for (qsizetype column = 0; column < texts.size(); ++column)
+        table.setItem(row, int(column), cell(texts[column], column > 0 && column < last));
 }
 
 // A table of a few rows is high enough for all of them.
@@ -77,7 +81,10 @@ Overview::Overview(Connection& connection, Interaction& interaction, QWidget* pa
     m_day->setObjectName(u"overviewDay"_qs);
     m_day->setCalendarPopup(true);
     m_day->setDisplayFormat(u"dd.MM.yyyy"_qs);
-    connect(m_day, &QDateEdit::dateChanged, this, [this] { read(); });
+    connect(m_day, &QDateEdit::dateChanged, this, [this] {
+        m_dayChosen = true;
+        read();
+    });
     m_updated = new QLabel(this);
     m_updated->setObjectName(u"overviewUpdated"_qs);
 
@@ -103,18 +110,9 @@ Overview::Overview(Connection& connection, Interaction& interaction, QWidget* pa
     showWhole(*m_warehouses, 3);
     m_chart = new MonthChart(interaction, this);
 
-    connect(m_shifts, &QTableWidget::cellClicked, this,
-            [this](int row) { open([this, row] { m_ways.shift(day(), std::min(row, 3) + 1); }); });
-    connect(m_orders, &QTableWidget::cellClicked, this, [this](int row) {
-        const long long order = m_orders->item(row, 0)->data(Qt::UserRole).toLongLong();
-        open([this, order] { m_ways.order(order); });
-    });
-    connect(m_shortages, &QTableWidget::cellClicked, this, [this](int row) {
-        const long long material = m_shortages->item(row, 0)->data(Qt::UserRole).toLongLong();
-        open([this, material] { m_ways.material(material); });
-    });
-    connect(m_warehouses, &QTableWidget::cellClicked, this,
-            [this](int row) { open(row == 0 ? m_ways.finishedGoods : m_ways.rawStock); });
+    for (QTableWidget* table : {m_shifts, m_orders, m_shortages, m_warehouses})
+        connect(table, &QTableWidget::activated, this,
+                [this, table](const QModelIndex& index) { activateRow(*table, index.row()); });
 
     addTile(
         u"Смены за день"_qs, m_shifts, [this] { readShifts(); }, [this] { m_ways.shift(day(), 1); });
@@ -135,6 +133,7 @@ Overview::Overview(Connection& connection, Interaction& interaction, QWidget* pa
     layout->addLayout(m_tiles, 1);
     setRules(AccountRules{});
 
+    // Another workstation's write is read at most once in five seconds.
     m_follower = new ChangeFollower(
         *this, connection, [] { return TablesShown; }, [this] { read(); }, *m_updated, std::chrono::seconds(5));
 }
@@ -223,6 +222,7 @@ QDate Overview::day() const
 
 void Overview::setDay(const QDate& day)
 {
+    m_dayChosen = true;
     m_day->setDate(day);
 }
 
@@ -234,19 +234,48 @@ void Overview::showEvent(QShowEvent* event)
 
 void Overview::read()
 {
+    if (!m_dayChosen && m_day->date() != QDate::currentDate()) {
+        const QSignalBlocker quiet(m_day);
+        m_day->setDate(QDate::currentDate());
+    }
     m_next = 0;
     m_follower->readAfresh();
-    if (!m_reading) {
+    if (!m_reading && !covered()) {
         m_reading = true;
         QTimer::singleShot(0, this, [this] { readNext(); });
     }
+}
+
+// A row opens the screen behind its tile on what the row shows: a shift's
+// records (the totals: the first shift's), an order's rows, a material's
+// requirement, the month's receipts or issues.
+void Overview::activateRow(const QTableWidget& table, int row)
+{
+    const QVariant id = table.item(row, 0)->data(Qt::UserRole);
+    if (&table == m_shifts)
+        open([this, row] { m_ways.shift(day(), row < 4 ? row + 1 : 1); });
+    else if (&table == m_orders)
+        open([this, id] { m_ways.order(id.toLongLong()); });
+    else if (&table == m_shortages)
+        open([this, id] { m_ways.material(id.toLongLong()); });
+    else if (&table == m_warehouses)
+        open([this, row] { (row == 0 ? m_ways.goodsReceived : row == 1 ? m_ways.rawReceived : m_ways.issued)(day()); });
+}
+
+// Whether a screen opened over the main window has the person: the
+// connection is that screen's then (a list it reads gradually would have to
+// be read whole first), and the overview reads itself when the screen closes.
+bool Overview::covered() const
+{
+    const QWidget* modal = QApplication::activeModalWidget();
+    return modal && modal != window();
 }
 
 // One tile at a time, the event loop turning in between: the window and the
 // tiles already read are painted while the next is asked for.
 void Overview::readNext()
 {
-    if (m_next >= m_shown.size() || !isVisible()) {
+    if (m_next >= m_shown.size() || !isVisible() || covered()) {
         m_reading = false;
         return;
     }
@@ -265,8 +294,6 @@ void Overview::readNext()
 
 void Overview::open(const std::function<void()>& way)
 {
-    if (!way)
-        return;
     m_interaction.perform(window(), way);
     read();   // what was done there may show here
 }
@@ -327,7 +354,8 @@ void Overview::readShortages()
     for (int row = 0; rows.next(); ++row) {
         fillRow(*m_shortages, row,
                 {rows.value(1).toString(), quantity(rows.decimal(3)), quantity(rows.decimal(4)),
-                 quantity(rows.decimal(5)), rows.value(2).toString()});
+                 quantity(rows.decimal(5)), rows.value(2).toString()},
+                3);
         m_shortages->item(row, 0)->setData(Qt::UserRole, rows.value(0));
         m_shortages->item(row, 3)->setForeground(QColor(128, 0, 0));
     }

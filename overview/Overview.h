@@ -20,13 +20,15 @@ struct AccountRules;
 
 // The screens behind the overview's tiles, each opened on what its tile shows.
 struct OverviewWays {
-    std::function<void(const QDate&, int)> shift;   // the journal on a day and shift
-    std::function<void()> orders;                   // the customer orders
-    std::function<void(long long)> order;           // one order's rows
-    std::function<void(long long)> material;        // the purchase requirement on a material
-    std::function<void()> finishedGoods;            // the finished-goods stock
-    std::function<void()> rawStock;                 // the raw-material stock
-    std::function<void(const QDate&)> month;        // the reports of a day's month
+    std::function<void(const QDate&, int)> shift;      // the journal on a day and shift
+    std::function<void()> orders;                      // the customer orders
+    std::function<void(long long)> order;              // one order's rows
+    std::function<void(long long)> material;           // the purchase requirement on a material (0: any)
+    std::function<void(const QDate&)> goodsReceived;   // the finished-goods receipts of a day's month
+    std::function<void(const QDate&)> rawReceived;     // the raw-material receipts of that month
+    std::function<void(const QDate&)> issued;          // the requirement's lines of that month issued
+    std::function<void()> rawStock;                    // the raw-material stock
+    std::function<void(const QDate&)> month;           // the reports of a day's month
 };
 
 // The shop at a glance, under the main menu: for the day chosen (today when
@@ -34,9 +36,12 @@ struct OverviewWays {
 // the orders in work with their progress (late ones first), the material to
 // buy for the unfinished rows, what the warehouses took in and gave out in
 // the month, and the month by day in a chart.  A login sees the tiles its
-// groups may use; a click on a tile's row or title opens the screen behind
-// it.  The window is shown first and the tiles fill in one after another; the
-// overview reads itself again when other workstations write what it shows.
+// groups may use.  A tile's title opens the screen behind it; a row (double
+// click or Enter) opens that screen on the row.  The window is shown first and
+// the tiles fill in one after another; the overview reads itself again when
+// other workstations write what it shows, unless a screen opened over the
+// main window has the person (it reads itself when that screen closes).  Until
+// the person chooses a day, the day is today's, past midnight too.
 class Overview : public QWidget {
     Q_OBJECT
 public:
@@ -46,7 +51,7 @@ public:
     // Which tiles the login sees, and in which order.
     void setRules(const AccountRules& rules);
     QDate day() const;
-    void setDay(const QDate& day);
+    void setDay(const QDate& day);   // as if the person chose it
     // Reads every tile shown: the first at the next turn of the event loop,
     // each of the others when the one before it is painted.
     void read();
@@ -64,7 +69,9 @@ private:
     Tile& addTile(const QString& name, QWidget* content, std::function<void()> read, std::function<void()> open);
     QTableWidget* addTable(const QString& name, const QStringList& columns);
     void readNext();
+    bool covered() const;
     void open(const std::function<void()>& way);
+    void activateRow(const QTableWidget& table, int row);
 
     void readShifts();
     void readOrders();
@@ -76,6 +83,7 @@ private:
     Interaction& m_interaction;
     OverviewWays m_ways;
     QDateEdit* m_day = nullptr;
+    bool m_dayChosen = false;
     QGridLayout* m_tiles = nullptr;
     std::vector<Tile> m_all;
     std::vector<Tile*> m_shown;

@@ -215,8 +215,7 @@ void ProductionJournal::activate()
         m_date->setDate(m_dayAsked.isValid() ? m_dayAsked : QDate::currentDate());
         m_dayAsked = QDate();
     }
-    if (weekend(m_date->date()))
-        m_dayOff->setChecked(true);
+    m_dayOff->setChecked(weekend(m_date->date()));
     openDay();
     nameExport();
 }

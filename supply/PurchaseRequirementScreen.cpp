@@ -5,6 +5,8 @@
 #include "DbGrid.h"
 #include "Interaction.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 // The need of the rows still to finish (state below 3), less the material
@@ -76,7 +78,7 @@ void PurchaseRequirementScreen::open()
 void PurchaseRequirementScreen::openAt(long long material)
 {
     dataset().open();
+    const auto close = qScopeGuard([this] { dataset().close(); });
     dataset().locate(u"id_gds"_qs, material);
     interaction().showModal(*this);
-    dataset().close();
 }

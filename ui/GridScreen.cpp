@@ -71,6 +71,15 @@ void GridScreen::showList()
     m_dataset.close();
 }
 
+void GridScreen::showListWhere(Dataset::RowFilter keep)
+{
+    m_dataset.open();
+    m_dataset.setFilter(std::move(keep));
+    m_interaction.showModal(*this);
+    m_dataset.setFilter({});
+    m_dataset.close();
+}
+
 void GridScreen::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);

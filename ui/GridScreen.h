@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Dataset.h"
 #include "DatasetModel.h"
 
 #include <QDialog>
@@ -48,6 +49,9 @@ public:
     // Shows the screen over its list: the first rows at once, the rest read
     // while the person looks at them; the list is closed with the screen.
     void showList();
+    // Shows the screen over only the rows `keep` accepts (all of them read
+    // first); the list is closed with the screen.
+    void showListWhere(Dataset::RowFilter keep);
     // A column whose cells carry a "…" button: a click makes its row current and
     // runs `action` on it through the seam.
     void addRowButton(int column, std::function<void()> action);

@@ -69,12 +69,14 @@ RawReceiptsScreen::RawReceiptsScreen(DataModule& dm, Interaction& interaction, R
     finishLayout(QSize(820, 480));
 }
 
-void RawReceiptsScreen::open()
+void RawReceiptsScreen::open(Dataset::RowFilter keep)
 {
     prepareBrowse();
     dataset().open();
     dataset().setSort(u"date_in DESC"_qs);
+    dataset().setFilter(std::move(keep));
     interaction().showModal(*this);
+    dataset().setFilter({});
     dataset().close();
 }
 

@@ -17,8 +17,9 @@ public:
     RawReceiptsScreen(DataModule& dm, Interaction& interaction, RawReceiptHeaderEditor& header,
                       RawReceiptLinesScreen& lines);
 
-    // From the stock screen: the orders read afresh, newest first.
-    void open();
+    // From the stock screen: the orders read afresh, newest first (only those
+    // `keep` accepts, when given).
+    void open(Dataset::RowFilter keep = {});
 
 private:
     void activateRow() override;

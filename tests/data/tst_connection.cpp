@@ -38,6 +38,7 @@ private slots:
     void connectionStringValuesCannotAddOptions();
     void batchRunsWholeOrNotAtAll();
     void opensThroughALibpqService();
+    void aListOfServersReachesTheOneThatAnswers();
     void sessionKeepsTheFirmsTimeZone();
 
 private:
@@ -215,6 +216,22 @@ void TestConnection::batchRunsWholeOrNotAtAll()
 }
 
 // A workstation may name its database by a libpq service instead of a data source.
+// A workstation naming a primary and its standby: the first named is away,
+// and the program works with the other, at start and after a lost connection.
+void TestConnection::aListOfServersReachesTheOneThatAnswers()
+{
+    const auto own = odbc::options(db->connectionString());
+    Connection connection(u"servers"_qs);
+    connection.open(odbc::driverConnectionString(u"nobody-here.invalid, "_qs + own.value(u"SERVER"_qs),
+                                                 own.value(u"DATABASE"_qs), own.value(u"UID"_qs), own.value(u"PWD"_qs),
+                                                 own.value(u"PORT"_qs).toInt()));
+    QCOMPARE(firstValue(connection.read(u"select 1 + 1"_qs)).toInt(), 2);
+    const int first = connection.serverProcess();
+    db->execAsOwner(u"select pg_terminate_backend(%1)"_qs.arg(first));
+    QCOMPARE(firstValue(connection.read(u"select 2 + 2"_qs)).toInt(), 4);
+    QVERIFY(connection.serverProcess() != first);
+}
+
 void TestConnection::opensThroughALibpqService()
 {
     const auto own = odbc::options(db->connectionString());

@@ -46,17 +46,23 @@ private:
 void TestOverview::init()
 {
     program = std::make_unique<DemoProgram>();
-    // Something late, something short and something received, beside the
-    // demo's work of today and the two days before: order 2 late, row 3 (tube)
-    // taken into work, row 1 a fifth through its operations; and a record of
-    // the second shift a week ago.
-    program->db.exec(u"update mnf_app.app_doc set d_out = current_date - 3 where id = 2; "
-                     "insert into accounts_dep.smena (w_id, i_id, o_id, cena, kol_vo, brak, data, smena, time) "
-                     "values (6, 7, 1, 12.5, 8, 1, current_date - 7, 2, 2); "
-                     "update mnf_app.app_spec set state = 1 where id = 3; "
-                     "update stk_stocks.stock set count = 10 where id_ii = 2; "
-                     "update stk_stocks.stock_in set date_in = current_date where id = 1; "
-                     "update stk_stocks.spec_in set accept = true where id_stock_in = 1"_qs);
+    // Something late, short, finished, received and issued, beside the demo's
+    // work of today and the two days before: order 2 late, its row 3 (tube)
+    // taken into work; row 4 ten pieces through its last operation; a record
+    // of the second shift a week ago; the raw receipt 1 dated today, ten
+    // brackets posted into finished goods today and tube issued today.
+    program->db.exec(
+        u"update mnf_app.app_doc set d_out = current_date - 3 where id = 2; "
+        "update mnf_app.app_spec set state = 1 where id = 3; "
+        "update mnf_proc_tech.tp_operation set done = 10 where app_spec_id = 4 and orderby = 3; "
+        "insert into accounts_dep.smena (w_id, i_id, o_id, cena, kol_vo, brak, data, smena, time) "
+        "values (6, 7, 1, 12.5, 8, 1, current_date - 7, 2, 2); "
+        "update stk_stocks.stock set count = 10 where id_ii = 2; "
+        "update stk_stocks.stock_in set date_in = current_date where id = 1; "
+        "insert into stk_stocks.spec_in (id_stock_in, id_gds, id_msm, cnt_gds, price, accept, id_app_spec) "
+        "values (3, 7, 4, 10, 1234.5, true, 4); "
+        "insert into stk_stocks.spec_out (id_gds, id_stock_out, cnt_gds, price, d_datetime, accept, "
+        "id_app_doc, id_app_spec) values (2, 4, 3, 120, now(), true, 2, 3)"_qs);
 }
 
 void TestOverview::cleanup()
@@ -132,8 +138,10 @@ void TestOverview::tilesShowTheBooks_data()
                to_char(d.d_out, 'DD.MM.YYYY') || case when d.d_out < current_date then ', просрочена' else '' end,
                format('%s из %s шт.',
                       sum(case when a.state = 3 then a.cnt
-                               else coalesce((select floor(a.cnt * sum(t.done) / sum(t.cnt))
-                                                from mnf_proc_tech.tp_operation t where t.app_spec_id = a.id), 0) end),
+                               else coalesce((select t.done from mnf_proc_tech.tp_operation t
+                                               where t.app_spec_id = a.id
+                                                 and t.orderby = (select max(orderby) from mnf_proc_tech.tp_operation
+                                                                   where app_spec_id = a.id)), 0) end),
                       sum(a.cnt))
           from mnf_app.app_doc d join mnf_app.app_spec a on a.id_app_doc = d.id
           left join cmn_contractor.jur_person j on j.id = d.id_jur_person
@@ -219,12 +227,18 @@ void TestOverview::aTileOpensItsScreenOnWhatItShows_data()
     QTest::addColumn<int>("row");   // -1: the tile's title
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QString>("shows");
-    QTest::newRow("a shift: the journal on its day and shift")
-        << u"shifts"_qs << 1 << u"TForm45"_qs << u"day -2, shift 2"_qs;
+    QTest::newRow("a shift: the journal on the day and that shift")
+        << u"shifts"_qs << 1 << u"TForm45"_qs << u"the day, shift 2"_qs;
     QTest::newRow("an order: its rows") << u"orders"_qs << 0 << u"TForm42"_qs << u"order 2"_qs;
     QTest::newRow("a material: the requirement on its row") << u"shortages"_qs << 0 << u"TForm59"_qs << u"item 2"_qs;
-    QTest::newRow("finished goods: their stock") << u"warehouses"_qs << 0 << u"TForm50"_qs << QString();
-    QTest::newRow("raw material: its stock") << u"warehouses"_qs << 1 << u"TForm36"_qs << QString();
+    QTest::newRow("finished goods: the month's receipts")
+        << u"warehouses"_qs << 0 << u"TForm51"_qs << u"the month's, today's among them"_qs;
+    QTest::newRow("raw material: the month's receipts")
+        << u"warehouses"_qs << 1 << u"TForm37"_qs << u"the month's, today's among them"_qs;
+    QTest::newRow("issues: the month's issued lines")
+        << u"warehouses"_qs << 2 << u"TForm47"_qs << u"the month's, today's among them"_qs;
+    QTest::newRow("the totals: the journal's first shift")
+        << u"shifts"_qs << 4 << u"TForm45"_qs << u"the day, shift 1"_qs;
     QTest::newRow("the chart: the reports from the month's first day")
         << u"monthChart"_qs << -1 << u"Reports"_qs << u"from day 1"_qs;
 }
@@ -235,7 +249,9 @@ void TestOverview::aTileOpensItsScreenOnWhatItShows()
     QFETCH(int, row);
     QFETCH(QString, screen);
     QFETCH(QString, shows);
-    const QDate day = QDate::currentDate().addDays(-2);
+    // The day two days back, but the month of today: the warehouses' rows are of this month.
+    const QDate day =
+        std::max(QDate::currentDate().addDays(-2), QDate::currentDate().addDays(1 - QDate::currentDate().day()));
     showRead();
     overview().setDay(day);
     QTRY_VERIFY(!overview().isReading());
@@ -243,18 +259,34 @@ void TestOverview::aTileOpensItsScreenOnWhatItShows()
     QString seen;
     program->person.screens[screen] = [&](QDialog& shown) {
         if (auto* journal = qobject_cast<ProductionJournal*>(&shown))
-            seen = u"day %1, shift %2"_qs.arg(QDate::currentDate().daysTo(journal->date())).arg(journal->currentShift);
+            seen = u"%1, shift %2"_qs.arg(journal->date() == day ? u"the day"_qs : journal->date().toString())
+                       .arg(journal->currentShift);
         else if (auto* rows = qobject_cast<OrderRowsScreen*>(&shown))
             seen = u"order %1"_qs.arg(rows->orderId());
         else if (screen == u"TForm59"_qs)
             seen = u"item %1"_qs.arg(child<DbGrid>(shown, u"grid"_qs).datasetModel()->dataset().integer(u"id_gds"_qs));
-        else if (screen == u"Reports"_qs)
+        else if (tile == u"warehouses"_qs) {
+            // Every row of the month (and issued), and today's receipt or issue among them.
+            const Dataset& list = child<DbGrid>(shown, u"grid"_qs).datasetModel()->dataset();
+            const QString date = screen == u"TForm47"_qs ? u"d_datetime"_qs : u"date_in"_qs;
+            bool month = list.rowCount() > 0, today = false;
+            for (int row = 0; row < list.rowCount(); ++row) {
+                const QDate at = list.value(row, list.columnIndex(date)).toDate();
+                month &= at.month() == QDate::currentDate().month() && at.year() == QDate::currentDate().year();
+                if (screen == u"TForm47"_qs)
+                    month &= list.text(row, list.columnIndex(u"accept"_qs)) == u"1"_qs;
+                today |= at == QDate::currentDate();
+            }
+            seen = month && today ? u"the month's, today's among them"_qs : u"not the month's"_qs;
+        } else if (screen == u"Reports"_qs)
             seen = u"from day %1"_qs.arg(shown.findChildren<QDateEdit*>().first()->date().day());
     };
     if (row < 0)
         child<QPushButton>(overview(), tile + u"Title"_qs).click();
-    else
-        emit child<QTableWidget>(overview(), tile).cellClicked(row, 0);
+    else {
+        auto& table = child<QTableWidget>(overview(), tile);
+        emit table.activated(table.model()->index(row, 0));
+    }
     QCOMPARE(program->person.shown.back(), screen);
     QCOMPARE(seen, shows);
 }
