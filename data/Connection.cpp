@@ -126,17 +126,27 @@ void Connection::connect()
     static const QRegularExpression serviceName(QStringLiteral("^[A-Za-z0-9_.-]*$"));
     if (!serviceName.match(where.service).hasMatch())
         throw DbError(QStringLiteral("Недопустимое имя службы PostgreSQL: %1").arg(where.service));
-    const QByteArray port = where.port > 0 ? QByteArray::number(where.port) : QByteArray();
-    // Several servers ("db1, db2", a primary and its standby): libpq tries them
-    // in turn, each for a few seconds, and keeps the one that takes writes, so
-    // that a workstation finds the standby once it is promoted, at start and
-    // after a lost connection alike.
-    QString hosts = where.server;
-    hosts.remove(u' ');
-    const int servers = int(hosts.count(u',')) + 1;
-    const QByteArray values[] = {hosts.toUtf8(),          port,
-                                 where.database.toUtf8(), where.login.toUtf8(),
-                                 where.password.toUtf8(), where.service.toUtf8()};
+    // Several servers ("db1, db2", a primary and its standby; "db2:5433" for
+    // one on a port of its own): libpq tries them in turn, each for a few
+    // seconds, and keeps the one that takes writes, so that a workstation finds
+    // the standby once it is promoted, at start and after a lost connection
+    // alike.
+    const QString ownPort = where.port > 0 ? QString::number(where.port) : QString();
+    QStringList hosts, ports;
+    bool portsOfTheirOwn = false;
+    static const QRegularExpression withPort(QStringLiteral("^(.+):([0-9]+)$"));
+    for (const QString& named : where.server.split(u',')) {
+        const QString server = named.trimmed();
+        const QRegularExpressionMatch m = withPort.match(server);
+        portsOfTheirOwn |= m.hasMatch();
+        hosts << (m.hasMatch() ? m.captured(1) : server);
+        ports << (m.hasMatch() ? m.captured(2) : ownPort.isEmpty() ? QStringLiteral("5432") : ownPort);
+    }
+    const int servers = int(hosts.size());
+    const QByteArray port = portsOfTheirOwn ? ports.join(u',').toUtf8() : ownPort.toUtf8();
+    const QByteArray values[] = {hosts.join(u',').toUtf8(), port,
+                                 where.database.toUtf8(),   where.login.toUtf8(),
+                                 where.password.toUtf8(),   where.service.toUtf8()};
     // An empty value is left to libpq's environment (PGHOST, ~/.pgpass, ...).
     const char* keywords[] = {"host",
                               "port",

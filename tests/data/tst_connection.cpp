@@ -215,14 +215,14 @@ void TestConnection::batchRunsWholeOrNotAtAll()
     QCOMPARE(count(u"notes"_qs), 2);
 }
 
-// A workstation may name its database by a libpq service instead of a data source.
-// A workstation naming a primary and its standby: the first named is away,
-// and the program works with the other, at start and after a lost connection.
+// A workstation naming a primary and its standby: the first named (on a port
+// of its own) is away, and the program works with the other, at start and
+// after a lost connection.
 void TestConnection::aListOfServersReachesTheOneThatAnswers()
 {
     const auto own = odbc::options(db->connectionString());
     Connection connection(u"servers"_qs);
-    connection.open(odbc::driverConnectionString(u"nobody-here.invalid, "_qs + own.value(u"SERVER"_qs),
+    connection.open(odbc::driverConnectionString(u"127.0.0.1:1, "_qs + own.value(u"SERVER"_qs),
                                                  own.value(u"DATABASE"_qs), own.value(u"UID"_qs), own.value(u"PWD"_qs),
                                                  own.value(u"PORT"_qs).toInt()));
     QCOMPARE(firstValue(connection.read(u"select 1 + 1"_qs)).toInt(), 2);
@@ -232,6 +232,7 @@ void TestConnection::aListOfServersReachesTheOneThatAnswers()
     QVERIFY(connection.serverProcess() != first);
 }
 
+// A workstation may name its database by a libpq service instead of a data source.
 void TestConnection::opensThroughALibpqService()
 {
     const auto own = odbc::options(db->connectionString());
