@@ -54,6 +54,7 @@
 #include "ProductionOrdersScreen.h"
 #include "PurchaseRequirementScreen.h"
 #include "RawStockScreen.h"
+#include "Recorder.h"
 #include "Recording.h"
 #include "Reports.h"
 #include "RequirementScreen.h"
@@ -74,11 +75,13 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTextStream>
+#include <QThread>
 #include <QTimer>
 
 #include <libpq-fe.h>
@@ -703,29 +706,6 @@ std::pair<JournalTimes, JournalTimes> journal(const Server& server, const QStrin
     return {t[0], t[1]};
 }
 
-// The next operation due on a row in work, as one piece by worker 13 today.
-std::optional<NewWorkRecord> nextRecord(DataModule& dm)
-{
-    Rows current = dm.connection.read(
-        u"select as1.id, as1.id_ii, as1.id_app_doc, t.operation_id, t.tp_id, o.price from mnf_app.app_spec as1 "
-        "join mnf_proc_tech.tp_operation t on t.app_spec_id = as1.id join mnf_operation.operation o on o.id = "
-        "t.operation_id where as1.state = 2 and t.cnt > t.done order by as1.id, t.orderby limit 1"_qs);
-    if (!current.next())
-        return std::nullopt;
-    NewWorkRecord r;
-    r.orderRow = current.value(0).toLongLong();
-    r.item = current.value(1).toLongLong();
-    r.order = current.value(2).toLongLong();
-    r.operation = current.value(3).toLongLong();
-    r.process = current.value(4).toLongLong();
-    r.price = decimalOf(current, 5);
-    r.worker = 13;
-    r.quantity = 1;
-    r.hours = 1;
-    r.date = QDate::currentDate();
-    return r;
-}
-
 void record(const Server& server, const QString& database)
 {
     RoundTripCounter counter(server.host.toStdString(), server.port);
@@ -735,7 +715,7 @@ void record(const Server& server, const QString& database)
     std::vector<double> times;
     std::vector<long> trips;
     for (int i = 0; i < 30; ++i) {
-        const std::optional<NewWorkRecord> next = nextRecord(dm);
+        const std::optional<NewWorkRecord> next = nextPiece(dm, 13);
         if (!next)
             break;
         const NewWorkRecord& r = *next;
@@ -781,7 +761,7 @@ void historyCost(const Server& server, const QString& database)
             const int k = (round + turn) % 2;
             history(k == 0);
             for (int op = 0; op < 5; ++op) {
-                if (const std::optional<NewWorkRecord> next = nextRecord(dm))
+                if (const std::optional<NewWorkRecord> next = nextPiece(dm, 13))
                     recordMs[k].push_back(timed([&] { recordWork(dm, *next); }));
                 Rows delivery = dm.connection.read(
                     u"select h.id, s.id_ii from stk_stocks.stock_in h join cmn_department.department d on d.id = "
@@ -1013,6 +993,153 @@ void importItems(const Server& server, const QString& database)
          rows == 10000 && checked + written <= 30000);
 }
 
+// The standby, on the two servers scripts/drill-servers made in `folder`
+// with the benchmark's generated shop: what synchronous replication costs
+// "Запись" (alternated rounds, the standby waited for or not) and the records
+// per second without pause; then the drill: workstations naming both servers
+// record, the first server is killed and the standby promoted by the
+// server-protection command, and every workstation writes again.
+void standbyDrill(const QString& folder, const QString& top)
+{
+    QHash<QString, QString> env;
+    QFile file(folder + u"/env"_qs);
+    if (!file.open(QIODevice::ReadOnly))
+        throw DbError(u"no drill servers in "_qs + folder);
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n'))
+        if (line.startsWith(u"export "_qs))
+            env.insert(line.mid(7).section(u'=', 0, 0), line.section(u'=', 1));
+    const QString password = env.value(u"PGPASSWORD"_qs);
+    const int primary = env.value(u"PRIMARY_PORT"_qs).toInt(), standby = env.value(u"STANDBY_PORT"_qs).toInt();
+    const QString onPrimary =
+        odbc::driverConnectionString(u"127.0.0.1"_qs, u"vizodi_drill"_qs, u"postgres"_qs, password, primary);
+    const QString onBoth = odbc::driverConnectionString(u"127.0.0.1:%1, 127.0.0.1:%2"_qs.arg(primary).arg(standby),
+                                                        u"vizodi_drill"_qs, u"postgres"_qs, password);
+    const auto libpq = [&](int port, const char* database) {
+        PGconn* c = PQconnectdb(u"host=127.0.0.1 port=%1 dbname=%2 user=postgres password=%3"_qs.arg(port)
+                                    .arg(QLatin1String(database), password)
+                                    .toUtf8()
+                                    .constData());
+        if (PQstatus(c) != CONNECTION_OK)
+            throw DbError(QString::fromUtf8(PQerrorMessage(c)));
+        return c;
+    };
+    PGconn* admin = libpq(primary, "postgres");
+    const auto waitedFor = [&](bool synchronous) {
+        PQclear(PQexec(admin, synchronous ? "alter system set synchronous_standby_names = 'erp_standby'"
+                                          : "alter system set synchronous_standby_names = ''"));
+        PQclear(PQexec(admin, "select pg_reload_conf()"));
+        for (int i = 0; i < 200; ++i) {
+            PGresult* r = PQexec(admin, "select sync_state from pg_stat_replication");
+            const bool now = PQntuples(r) == 1 && qstrcmp(PQgetvalue(r, 0, 0), "sync") == 0;
+            PQclear(r);
+            if (now == synchronous)
+                return;
+            QThread::msleep(50);
+        }
+    };
+
+    std::vector<double> recordMs[2];   // [0] the standby not waited for, [1] waited for
+    {
+        DataModule dm;
+        dm.connection.open(onPrimary);
+        dm.connection.write(QString::fromLatin1(StockForTheRun));
+        for (int round = 0; round < 4; ++round)
+            for (int synchronous : {0, 1}) {
+                waitedFor(synchronous);
+                for (int i = 0; i < 15; ++i)
+                    if (const std::optional<NewWorkRecord> next = nextPiece(dm, 13))
+                        recordMs[synchronous].push_back(timed([&] { recordWork(dm, *next); }));
+            }
+    }
+    LoadRun load;
+    load.workstations = 30;
+    load.seconds = 15;
+    load.iterations = 1000000;
+    load.thinkTime = false;
+    waitedFor(false);
+    const LoadRun::Outcome unwaited = load.run(onPrimary);
+    waitedFor(true);
+    const LoadRun::Outcome waited = load.run(onPrimary);
+    PQfinish(admin);
+    const double perSecond[2] = {unwaited.records / unwaited.seconds, waited.records / waited.seconds};
+    out << QStringLiteral("\nSynchronous standby: \"Запись\" median %1 ms with it waited for, %2 ms without (%3×); "
+                          "30 workstations without pause %4 records per second with it, %5 without (%6×)\n")
+               .arg(median(recordMs[1]), 0, 'f', 2)
+               .arg(median(recordMs[0]), 0, 'f', 2)
+               .arg(median(recordMs[1]) / median(recordMs[0]), 0, 'f', 2)
+               .arg(perSecond[1], 0, 'f', 0)
+               .arg(perSecond[0], 0, 'f', 0)
+               .arg(perSecond[0] / perSecond[1], 0, 'f', 2);
+
+    // The drill: five workstations recording, the first server killed amid it.
+    std::vector<std::unique_ptr<Recorder>> recorders;
+    for (int i = 0; i < 5; ++i) {
+        recorders.push_back(std::make_unique<Recorder>(onBoth));
+        recorders.back()->start();
+    }
+    QThread::msleep(2000);
+    const auto shell = [&](const QString& command) {
+        QProcess p;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(u"PGHOST"_qs, u"127.0.0.1"_qs);
+        e.insert(u"PGUSER"_qs, u"postgres"_qs);
+        e.insert(u"PGPASSWORD"_qs, password);
+        p.setProcessEnvironment(e);
+        p.start(u"bash"_qs, {u"-c"_qs, command});
+        p.waitForFinished(300000);
+        return p.exitCode() == 0;
+    };
+    shell(u"pid=$(head -n 1 '%1/primary/postmaster.pid'); kill -9 \"$pid\" $(pgrep -P \"$pid\")"_qs.arg(folder));
+    const auto killed = Recorder::Clock::now();
+    const bool promoted =
+        shell(u"'%1/db/server-protection' promote --pgdata '%2/standby' >/dev/null"_qs.arg(top, folder));
+    const auto goneOn = [&] {
+        return std::all_of(recorders.begin(), recorders.end(),
+                           [&](const auto& r) { return r->writtenSince(killed) >= 3; });
+    };
+    QElapsedTimer waiting;
+    waiting.start();
+    while (!goneOn() && waiting.elapsed() < 120000)
+        QThread::msleep(20);
+    double first = 1e9, all = 0;
+    for (auto& r : recorders) {
+        r->stop();
+        if (const auto at = r->firstSince(killed)) {
+            const double s = std::chrono::duration<double>(*at - killed).count();
+            first = std::min(first, s);
+            all = std::max(all, s);
+        } else {
+            all = 1e9;
+        }
+    }
+    // Records each workstation was told were written, missing on the new server.
+    QStringList ids;
+    int failed = 0;
+    for (const auto& r : recorders) {
+        for (long long id : r->written)
+            ids << QString::number(id);
+        failed += r->failed;
+    }
+    PGconn* now = libpq(standby, "vizodi_drill");
+    PGresult* present = PQexec(
+        now, u"select count(*) from accounts_dep.smena where id in (%1)"_qs.arg(ids.join(u',')).toUtf8().constData());
+    const long lost = long(ids.size()) - QByteArray(PQgetvalue(present, 0, 0)).toLong();
+    PQclear(present);
+    PQfinish(now);
+    out << QStringLiteral("Failover drill: 5 workstations, %1 records written, %2 writes cut off by the kill; the "
+                          "standby promoted%3; the first \"Запись\" after the kill %4 s later, every workstation "
+                          "writing again after %5 s; records lost %6\n")
+               .arg(ids.size())
+               .arg(failed)
+               .arg(promoted ? QString() : u" (the command failed)"_qs)
+               .arg(first, 0, 'f', 2)
+               .arg(all, 0, 'f', 2)
+               .arg(lost);
+    goal(u"failover: every workstation writing again within 30 s of the kill, promotion included"_qs,
+         QStringLiteral("%1 s").arg(all, 0, 'f', 2), all <= 30);
+    goal(u"failover: no record lost that \"Запись\" said was written"_qs, QString::number(lost), lost == 0);
+}
+
 // The overview's statements as the program sends them (medians of 15 after
 // one to warm), on the busiest day of the last months, and the overview
 // itself from shown to every tile read.  The slowest statement, for the goal.
@@ -1105,6 +1232,17 @@ int main(int argc, char* argv[])
         // Only the lists against the reader: a quick look while working on them.
         try {
             screens(Server(), QString::fromLocal8Bit(argv[2]));
+        } catch (const DbError& e) {
+            QTextStream(stderr) << e.message() << ' ' << e.details() << Qt::endl;
+            return 1;
+        }
+        return 0;
+    }
+    if (argc == 4 && qstrcmp(argv[1], "--standby") == 0) {
+        try {
+            standbyDrill(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+            for (const Goal& g : goals)
+                out << (g.met ? "  met      " : "  NOT MET  ") << g.what << ": " << g.measured << '\n';
         } catch (const DbError& e) {
             QTextStream(stderr) << e.message() << ' ' << e.details() << Qt::endl;
             return 1;
@@ -1297,6 +1435,10 @@ int main(int argc, char* argv[])
              !f.shownMs.empty() && percentile(f.shownMs, 0.99) <= 1000);
         ratioGoal(u"the notifications cost the records per second ≤ 1.05×"_qs, quietPerSecond / perSecond, 1.05);
         ratioGoal(u"the notifications cost \"Запись\" ≤ 1.05×"_qs, median(f.recordMs) / median(quiet.recordMs), 1.05);
+
+        // Last: the drill kills its first server.
+        if (const QString drill = qEnvironmentVariable("VZ_DRILL"); !drill.isEmpty())
+            standbyDrill(drill, qEnvironmentVariable("VZ_TOP"));
 
         out << "\nGoals:\n";
         for (const Goal& g : goals)

@@ -9,6 +9,7 @@
 #include "ConnectionStrings.h"
 #include "DataModule.h"
 #include "Errors.h"
+#include "Recorder.h"
 #include "Recording.h"
 #include "Rows.h"
 
@@ -19,10 +20,8 @@
 #include <QTest>
 #include <QThread>
 
-#include <atomic>
 #include <memory>
 #include <set>
-#include <thread>
 
 namespace {
 
@@ -36,57 +35,11 @@ int freePort(int from)
 // One piece of the next operation due on a row in work, as "Запись" writes it.
 long long recordPiece(DataModule& workstation)
 {
-    Rows due = workstation.connection.read(
-        u"select as1.id, as1.id_ii, as1.id_app_doc, t.operation_id, t.tp_id, o.price from mnf_app.app_spec as1 "
-        "join mnf_proc_tech.tp_operation t on t.app_spec_id = as1.id join mnf_operation.operation o on o.id = "
-        "t.operation_id where as1.state = 2 and t.cnt > t.done order by as1.id, t.orderby limit 1"_qs);
-    if (!due.next())
-        throw InputError(u"no row is left to record work on"_qs);
-    NewWorkRecord r;
-    r.orderRow = due.value(0).toLongLong();
-    r.item = due.value(1).toLongLong();
-    r.order = due.value(2).toLongLong();
-    r.operation = due.value(3).toLongLong();
-    r.process = due.value(4).toLongLong();
-    r.price = due.decimal(5);
-    r.worker = 6;
-    r.quantity = 1;
-    r.hours = 1;
-    r.date = QDate::currentDate();
-    return recordWork(workstation, r);
+    const std::optional<NewWorkRecord> piece = nextPiece(workstation, 6);
+    if (!piece)
+        qFatal("no row is left to record work on");
+    return recordWork(workstation, *piece);
 }
-
-// A workstation recording on its own thread until told to stop: what it was
-// told was written, and how many of its writes failed.
-struct Recorder {
-    std::atomic<bool> stop = false;
-    std::atomic<int> afterKill = 0;   // successes since `killed` was set
-    std::atomic<bool> killed = false;
-    std::vector<long long> written;
-    int failed = 0, refused = 0;
-    std::thread thread;
-
-    void start(const QString& connectionString)
-    {
-        thread = std::thread([this, connectionString] {
-            DataModule workstation;
-            workstation.connection.open(connectionString);
-            while (!stop) {
-                try {
-                    written.push_back(recordPiece(workstation));
-                    if (killed)
-                        ++afterKill;
-                } catch (const InputError&) {
-                    ++refused;   // another workstation took the last piece meanwhile
-                } catch (const DbError&) {
-                    ++failed;   // cut off: said, and not sent again
-                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-        });
-    }
-};
 
 }   // namespace
 
@@ -199,33 +152,32 @@ void TestStandby::theStandbyTakesOverWithEveryRecordWritten()
     const long long progressBefore = count(m_primary, u"select sum(done) from mnf_proc_tech.tp_operation"_qs);
     const long long recordsBefore = count(m_primary, u"select count(*) from accounts_dep.smena"_qs);
     // Three workstations recording without stop, each on its own connection.
-    Recorder recorders[3];
-    for (Recorder& r : recorders)
-        r.start(odbc::driverConnectionString(server(m_primary) + u", "_qs + server(m_standby), u"vz_drill"_qs,
-                                             u"director"_qs, u"director"_qs));
+    std::vector<std::unique_ptr<Recorder>> recorders;
+    for (int i = 0; i < 3; ++i) {
+        recorders.push_back(std::make_unique<Recorder>(odbc::driverConnectionString(
+            server(m_primary) + u", "_qs + server(m_standby), u"vz_drill"_qs, u"director"_qs, u"director"_qs)));
+        recorders.back()->start();
+    }
     QThread::msleep(500);
 
     // The first server dies, every process of it at once, amid their writes;
     // the standby is promoted.
-    sh(u"pid=$(head -n 1 \"$DIR/primary/postmaster.pid\"); pkill -9 -P \"$pid\" || true; kill -9 \"$pid\""_qs);
-    for (Recorder& r : recorders)
-        r.killed = true;
+    sh(u"pid=$(head -n 1 \"$DIR/primary/postmaster.pid\"); kill -9 \"$pid\" $(pgrep -P \"$pid\")"_qs);
+    const auto killed = Recorder::Clock::now();
     QElapsedTimer sinceKill;
     sinceKill.start();
     const QString promoted = sh(u"\"$SRC/db/server-protection\" promote --pgdata \"$DIR/standby\""_qs);
     QVERIFY2(promoted.contains(u"принимает записи"_qs), qPrintable(promoted));
     // Each goes on on the new server within a bounded time.
     const auto goneOn = [&] {
-        return std::all_of(std::begin(recorders), std::end(recorders),
-                           [](const Recorder& r) { return r.afterKill >= 3; });
+        return std::all_of(recorders.begin(), recorders.end(),
+                           [&](const auto& r) { return r->writtenSince(killed) >= 3; });
     };
     while (!goneOn() && sinceKill.elapsed() < 60000)
         QThread::msleep(50);
     const qint64 tookOver = sinceKill.elapsed();
-    for (Recorder& r : recorders) {
-        r.stop = true;
-        r.thread.join();
-    }
+    for (auto& r : recorders)
+        r->stop();
     QVERIFY2(goneOn(), "a workstation found no server to write to within a minute");
 
     // Every record a workstation was told was written is on the new server,
@@ -234,9 +186,9 @@ void TestStandby::theStandbyTakesOverWithEveryRecordWritten()
     // the records hold.
     std::vector<long long> written;
     int failed = 0;
-    for (const Recorder& r : recorders) {
-        written.insert(written.end(), r.written.begin(), r.written.end());
-        failed += r.failed;
+    for (const auto& r : recorders) {
+        written.insert(written.end(), r->written.begin(), r->written.end());
+        failed += r->failed;
     }
     qInfo("%zu records, %d writes cut off; all three going on %lld ms after the kill", written.size(), failed,
           tookOver);
