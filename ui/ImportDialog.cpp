@@ -158,6 +158,18 @@ QString ImportDialog::valueOf(const ImportField& field, const QString& cell, QVa
         value = QVariant::fromValue(*number);
         return {};
     }
+    case ImportField::Kind::Date: {
+        // A spreadsheet keeps a date as its count of days since 30.12.1899.
+        bool serial = false;
+        const int days = text.toInt(&serial);
+        QDate day = serial ? QDate(1899, 12, 30).addDays(days) : QDate::fromString(text, u"d.M.yyyy"_qs);
+        if (!day.isValid())
+            day = QDate::fromString(text, Qt::ISODate);
+        if (!day.isValid() || day.year() < 2000)
+            return u"«%1» в поле «%2» — не дата"_qs.arg(text, field.caption);
+        value = day;
+        return {};
+    }
     case ImportField::Kind::Lookup: {
         const auto& names = m_names[size_t(&field - m_book.fields.data())];
         const auto found = names.find(plain(text));

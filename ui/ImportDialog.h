@@ -20,9 +20,9 @@ class QTableWidget;
 
 // A field of a reference book that a spreadsheet fills.
 struct ImportField {
-    enum class Kind { Text, Number, Lookup };
-    QString caption;   // its title in the file and in the template
-    QString column;    // the book's column it is written to
+    enum class Kind { Text, Number, Lookup, Date };   // a date as 31.12.2026, 2026-12-31 or a spreadsheet's day
+    QString caption;                                  // its title in the file and in the template
+    QString column;                                   // the book's column it is written to
     Kind kind = Kind::Text;
     bool required = false;
     // Kind::Lookup: "select id, name from …", the names a cell may hold (any

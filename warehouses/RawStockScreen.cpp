@@ -12,12 +12,15 @@
 #include <QCheckBox>
 #include <QPushButton>
 
+#include <map>
+
 namespace {
 
 // The opening stock of a firm that starts with the program, as a spreadsheet
 // holds it: each line an item (by name) on a raw-material warehouse (by name),
-// its quantity and price.  Each warehouse gets one receipt dated today from
-// the firm itself, its lines taken into stock at once, as a storekeeper would.
+// its quantity and price, and the day the firm starts (today when the file
+// has none).  Each warehouse gets one receipt of that day from the firm
+// itself, its lines taken into stock at once, as a storekeeper would.
 ImportBook openingStock(DataModule& dm)
 {
     using Kind = ImportField::Kind;
@@ -28,7 +31,8 @@ ImportBook openingStock(DataModule& dm)
                        {u"ТМЦ"_qs, u"item"_qs, Kind::Lookup, true,
                         u"select id, marka from cmn_inventory_items.inventory_items where id > 0 and id_type <> 1"_qs},
                        {u"Количество"_qs, u"quantity"_qs, Kind::Number, true},
-                       {u"Цена"_qs, u"price"_qs, Kind::Number, true}},
+                       {u"Цена"_qs, u"price"_qs, Kind::Number, true},
+                       {u"Дата"_qs, u"day"_qs, Kind::Date, false}},
             .key = -1,
             .write = [&dm](const std::vector<sql::Row>& rows) {
                 const auto valueOf = [](const sql::Row& row, const QString& column) {
@@ -37,13 +41,15 @@ ImportBook openingStock(DataModule& dm)
                             return value;
                     return QVariant();
                 };
-                std::map<long long, long long> receipts;   // warehouse → its receipt
+                std::map<std::pair<long long, QDate>, long long> receipts;   // warehouse and day → its receipt
                 for (const sql::Row& row : rows) {
                     const long long warehouse = valueOf(row, u"warehouse"_qs).toLongLong();
                     const long long item = valueOf(row, u"item"_qs).toLongLong();
-                    long long& receipt = receipts[warehouse];
+                    const QDate given = valueOf(row, u"day"_qs).toDate();
+                    const QDate day = given.isValid() ? given : QDate::currentDate();
+                    long long& receipt = receipts[{warehouse, day}];
                     if (receipt == 0)
-                        receipt = addReceipt(dm, {0, QDate::currentDate(), u"0"_qs, 1, warehouse});
+                        receipt = addReceipt(dm, {0, day, u"0"_qs, 1, warehouse});
                     const long long unit =
                         firstValue(dm.connection.read(
                                        u"select id_msm from cmn_inventory_items.inventory_items where id = :id"_qs,

@@ -254,8 +254,9 @@ void TestImport::eachBookTakesItsRows()
     QCOMPARE(db->scalar(query).toString(), written);
 }
 
-// The opening stock: one receipt per raw-material warehouse, dated today, its
-// lines in stock at once; a warehouse that takes no raw material is refused.
+// The opening stock: one receipt per raw-material warehouse, dated the day the
+// firm starts, its lines in stock at once; a warehouse that takes no raw
+// material, or a day that does not read, is refused.
 void TestImport::openingStockIsReceivedAndTaken()
 {
     const auto stockOf = [&](const QString& item) {
@@ -270,26 +271,33 @@ void TestImport::openingStockIsReceivedAndTaken()
     const QString path = dir.filePath(u"stock.csv"_qs);
     QFile csv(path);
     QVERIFY(csv.open(QIODevice::WriteOnly));
-    csv.write("Склад;ТМЦ;Количество;Цена\nСклад сырья;Лист 2 мм Ст3;100;55,5\nСклад сырья;RAL 9005 Черный;20;300\n"
-              "Склад готовой продукции;Лист 2 мм Ст3;5;55\n");
+    csv.write("Склад;ТМЦ;Количество;Цена;Дата\nСклад сырья;Лист 2 мм Ст3;100;55,5;31.11.2026\n"
+              "Склад сырья;RAL 9005 Черный;20;300;\nСклад готовой продукции;Лист 2 мм Ст3;5;55;\n");
     csv.close();
     RawStockScreen& stock = screens->get<RawStockScreen>();
     person.files = {path, path};
     QStringList said;
     person.screens[u"Import"_qs] = [&](QDialog& dialog) { said = reasons(dialog); };
     click(stock, u"import"_qs);
+    QCOMPARE(said.value(0), u"«31.11.2026» в поле «Дата» — не дата"_qs);
+    QCOMPARE(said.value(1), QString());
     QCOMPARE(said.value(2), u"«Склад готовой продукции» в поле «Склад» нет в справочнике"_qs);
     QCOMPARE(db->scalar(u"select count(*) from stk_stocks.stock_in"_qs).toInt(), receipts);
 
+    // The day the firm starts, in either form a spreadsheet writes it.
+    const QDate start = QDate::currentDate().addDays(-3);
     QVERIFY(csv.open(QIODevice::WriteOnly));
-    csv.write("Склад;ТМЦ;Количество;Цена\nСклад сырья;Лист 2 мм Ст3;100;55,5\nСклад сырья;RAL 9005 Черный;20;300\n");
+    csv.write(u"Склад;ТМЦ;Количество;Цена;Дата\nСклад сырья;Лист 2 мм Ст3;100;55,5;%1\n"
+              "Склад сырья;RAL 9005 Черный;20;300;%2\n"_qs.arg(start.toString(u"dd.MM.yyyy"_qs))
+                  .arg(QDate(1899, 12, 30).daysTo(start))
+                  .toUtf8());
     csv.close();
     person.screens[u"Import"_qs] = [&](QDialog& dialog) { click(dialog, u"load"_qs); };
     click(stock, u"import"_qs);
     QCOMPARE(person.lastText(), u"Загружено строк в «Начальные остатки»: 2."_qs);
     QCOMPARE(db->scalar(u"select count(*) from stk_stocks.stock_in"_qs).toInt(), receipts + 1);
-    // The new receipt: today's, the raw-material warehouse's, every line in stock.
-    QCOMPARE(db->scalar(u"select r.date_in = current_date and r.id_department = 4 and bool_and(l.accept) "
+    // The new receipt: of the day given, the raw-material warehouse's, every line in stock.
+    QCOMPARE(db->scalar(u"select r.date_in = current_date - 3 and r.id_department = 4 and bool_and(l.accept) "
                         "and count(*) = 2 from stk_stocks.stock_in r join stk_stocks.spec_in l on l.id_stock_in = r.id "
                         "where r.id = (select max(id) from stk_stocks.stock_in) group by r.id"_qs)
                  .toBool(),
