@@ -55,15 +55,16 @@ MainWindow::MainWindow(DataModule& dm, Interaction& interaction, QWidget* parent
     m_menuBar->setNativeMenuBar(false);
     addMenus();
 
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = m_layout = new QVBoxLayout(this);
     layout->setMenuBar(m_menuBar);
     m_firstSteps = new FirstSteps(
         dm.connection, [this](const ScreenEntry& entry) { run(entry); }, this);
     layout->addWidget(m_firstSteps, 0, Qt::AlignHCenter);
-    m_overview = new Overview(dm.connection, interaction, this);
-    layout->addWidget(m_overview, 1);
+    // Room for the overview, made at the first showing (the charts are not
+    // built before the login window comes up).
+    layout->addStretch(1);
     resize(1000, 690);
-    fixBorder(*this);
+    fixBorder(*this, true);   // the overview's tiles are grids
 
     // Esc asks before it ends the program, also when the menu had the keyboard
     // last: a key pressed once too often loses no one's place.
@@ -200,7 +201,20 @@ void MainWindow::restore()
 void MainWindow::setScreens(Screens* screens)
 {
     m_screens = screens;
-    m_overview->setWays(overviewWays(*screens));
+}
+
+Overview& MainWindow::overview()
+{
+    if (!m_overview) {
+        m_overview = new Overview(m_dm.connection, m_interaction, this);
+        m_overview->setRules(m_rules);
+        if (m_screens)
+            m_overview->setWays(overviewWays(*m_screens));
+        // In the stretch's place.
+        delete m_layout->takeAt(m_layout->count() - 1);
+        m_layout->addWidget(m_overview, 1);
+    }
+    return *m_overview;
 }
 
 void MainWindow::run(const ScreenEntry& entry)
@@ -212,11 +226,15 @@ void MainWindow::run(const ScreenEntry& entry)
     // What the screen made may be a first step done, and shows in the overview.
     if (m_firstSteps->isVisible())
         refreshFirstSteps();
-    m_overview->read();
+    overview().read();
 }
 
 void MainWindow::showEvent(QShowEvent* event)
 {
+    const bool made = m_overview;
+    overview();
+    if (!made)
+        m_overview->show();   // it reads itself once shown
     QDialog::showEvent(event);
     refreshFirstSteps();
 }
@@ -249,7 +267,8 @@ bool MainWindow::allowed(const ScreenEntry& entry) const
 void MainWindow::applyAccountRules(const AccountRules& rules)
 {
     m_rules = rules;
-    m_overview->setRules(rules);
+    if (m_overview)
+        m_overview->setRules(rules);
     // A menu none of whose entries the login may use is greyed itself.
     QHash<QString, bool> anyAllowed;
     for (const ScreenEntry& entry : screenTable()) {

@@ -36,7 +36,8 @@ public:
     void setLoginWindow(LoginWindow* login) { m_login = login; }
     // The screens the menu and the overview open.
     void setScreens(Screens* screens);
-    Overview& overview() const { return *m_overview; }
+    // The overview, made when first needed: the program starts without it.
+    Overview& overview();
 
     // This program's build stamp, filled by each version check.
     int BuildDate = 0;
@@ -81,5 +82,6 @@ private:
     QTimer* m_versionTimer = nullptr;
     FirstSteps* m_firstSteps = nullptr;
     Overview* m_overview = nullptr;
+    QVBoxLayout* m_layout = nullptr;
     AccountRules m_rules;
 };

@@ -55,7 +55,7 @@ void setupScreen(QDialog& screen, const QString& objectName, const QString& capt
     screen_memory::watch(screen);
 }
 
-void fixBorder(QDialog& screen)
+void fixBorder(QDialog& screen, bool resizable)
 {
     if (screen.layout())
         screen.layout()->activate();
@@ -65,7 +65,7 @@ void fixBorder(QDialog& screen)
     const QSize wanted = screen.testAttribute(Qt::WA_Resized) ? screen.size() : screen.sizeHint();
     const QSize least = screen.minimumSizeHint().boundedTo(desktop);
     const QSize size = wanted.expandedTo(least).boundedTo(desktop);
-    if (screen.findChild<QAbstractItemView*>()) {
+    if (resizable || screen.findChild<QAbstractItemView*>()) {
         // A screen with a grid is resized at will, and may be maximised.
         screen.setMinimumSize(least);
         screen.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);

@@ -19,9 +19,10 @@ QIcon applicationIcon();
 // What every window of the program has: its caption, the application icon, a
 // close button but no minimise button.  Call fixBorder() once the screen is laid
 // out: it fits the screen to a 1024×768 desktop, and lets a screen with a grid
-// be resized (and maximised) while others keep their size.
+// (or one that will hold grids: `resizable`) be resized and maximised while
+// others keep their size.
 void setupScreen(QDialog& screen, const QString& objectName, const QString& caption);
-void fixBorder(QDialog& screen);
+void fixBorder(QDialog& screen, bool resizable = false);
 
 // A date picker with a calendar, showing DD.MM.YYYY.
 QDateEdit* dateField(QWidget* parent, const QString& objectName);

@@ -1238,6 +1238,17 @@ int main(int argc, char* argv[])
         }
         return 0;
     }
+    if (argc == 2 && qstrcmp(argv[1], "--startup") == 0) {
+        // Only start-up against the bare program, on VZ_BENCH_DISPLAY when set.
+        const auto [program, bare] =
+            startups(QCoreApplication::applicationDirPath() + u"/vizodi_erp"_qs,
+                     QCoreApplication::applicationFilePath(), qEnvironmentVariable("VZ_BENCH_DISPLAY"));
+        out << QStringLiteral("start-up %1 ms, bare %2 ms, %3×\n")
+                   .arg(program, 0, 'f', 1)
+                   .arg(bare, 0, 'f', 1)
+                   .arg(program / bare, 0, 'f', 2);
+        return 0;
+    }
     if (argc == 4 && qstrcmp(argv[1], "--standby") == 0) {
         try {
             standbyDrill(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
