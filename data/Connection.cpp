@@ -120,34 +120,42 @@ void Connection::open(const QString& connectionString)
     m_wanted = true;
 }
 
-void Connection::connect()
+namespace {
+
+// A server a data source names, and its port ("" for libpq's default).
+struct Server {
+    QByteArray host, port;
+};
+
+// The servers of a data source: "db1, db2", or "db2:5433" and "[fe80::1]:5433"
+// for one on a port of its own; the data source's port for the others.
+std::vector<Server> serversOf(const odbc::ServerAddress& where)
 {
-    const odbc::ServerAddress where = odbc::address(m_connectionString);
-    static const QRegularExpression serviceName(QStringLiteral("^[A-Za-z0-9_.-]*$"));
-    if (!serviceName.match(where.service).hasMatch())
-        throw DbError(QStringLiteral("Недопустимое имя службы PostgreSQL: %1").arg(where.service));
-    // Several servers ("db1, db2", a primary and its standby; "db2:5433" for
-    // one on a port of its own): libpq tries them in turn, each for a few
-    // seconds, and keeps the one that takes writes, so that a workstation finds
-    // the standby once it is promoted, at start and after a lost connection
-    // alike.
-    const QString ownPort = where.port > 0 ? QString::number(where.port) : QString();
-    QStringList hosts, ports;
-    bool portsOfTheirOwn = false;
-    static const QRegularExpression withPort(QStringLiteral("^(.+):([0-9]+)$"));
+    static const QRegularExpression withPort(QStringLiteral("^(\\[[^\\]]+\\]|[^:]+):([0-9]+)$"));
+    const QByteArray ownPort = where.port > 0 ? QByteArray::number(where.port) : QByteArray();
+    std::vector<Server> servers;
     for (const QString& named : where.server.split(u',')) {
         const QString server = named.trimmed();
         const QRegularExpressionMatch m = withPort.match(server);
-        portsOfTheirOwn |= m.hasMatch();
-        hosts << (m.hasMatch() ? m.captured(1) : server);
-        ports << (m.hasMatch() ? m.captured(2) : ownPort.isEmpty() ? QStringLiteral("5432") : ownPort);
+        if (!m.hasMatch()) {
+            servers.push_back({server.toUtf8(), ownPort});
+            continue;
+        }
+        QString host = m.captured(1);
+        if (host.startsWith(u'['))
+            host = host.mid(1, host.size() - 2);
+        servers.push_back({host.toUtf8(), m.captured(2).toUtf8()});
     }
-    const int servers = int(hosts.size());
-    const QByteArray port = portsOfTheirOwn ? ports.join(u',').toUtf8() : ownPort.toUtf8();
-    const QByteArray values[] = {hosts.join(u',').toUtf8(), port,
-                                 where.database.toUtf8(),   where.login.toUtf8(),
-                                 where.password.toUtf8(),   where.service.toUtf8()};
-    // An empty value is left to libpq's environment (PGHOST, ~/.pgpass, ...).
+    return servers;
+}
+
+// A session on one server, within ten seconds (four when others may be tried
+// after it, and then only on a server that takes writes).  An empty value is
+// left to libpq's environment (PGHOST, ~/.pgpass, ...).
+PGconn* connectTo(const Server& server, const odbc::ServerAddress& where, bool oneOfSeveral)
+{
+    const QByteArray values[] = {where.database.toUtf8(), where.login.toUtf8(), where.password.toUtf8(),
+                                 where.service.toUtf8()};
     const char* keywords[] = {"host",
                               "port",
                               "dbname",
@@ -157,18 +165,16 @@ void Connection::connect()
                               "client_encoding",
                               "application_name",
                               "target_session_attrs",
-                              "connect_timeout",
                               nullptr};
-    const char* given[] = {values[0].constData(),
+    const char* given[] = {server.host.constData(),
+                           server.port.constData(),
+                           values[0].constData(),
                            values[1].constData(),
                            values[2].constData(),
                            values[3].constData(),
-                           values[4].constData(),
-                           values[5].constData(),
                            "UTF8",
                            "vizodi_erp",
-                           servers > 1 ? "read-write" : "",
-                           servers > 1 ? "4" : "",
+                           oneOfSeveral ? "read-write" : "",
                            nullptr};
     PGconn* pg = PQconnectStartParams(keywords, given, 0);
     if (!pg)
@@ -177,7 +183,7 @@ void Connection::connect()
     // stateInVerboseText); statements' errors come in their primary words.
     PQsetErrorVerbosity(pg, PQERRORS_VERBOSE);
     // A server that does not answer is reported after a while rather than never.
-    const QDeadlineTimer deadline(10000 * servers);
+    const QDeadlineTimer deadline(oneOfSeveral ? 4000 : 10000);
     PostgresPollingStatusType polling = PGRES_POLLING_WRITING;
     while (PQstatus(pg) != CONNECTION_BAD && polling != PGRES_POLLING_OK && polling != PGRES_POLLING_FAILED) {
         pollfd waiting{PQsocket(pg), short(polling == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
@@ -185,7 +191,7 @@ void Connection::connect()
         if (ready == 0) {
             PQfinish(pg);
             throw DbError(QStringLiteral("Сервер БД не отвечает. Проверьте сеть, имя сервера и порт."), {}, {},
-                          Kind::ConnectionDown);
+                          DbError::Kind::ConnectionDown);
         }
         polling = PQconnectPoll(pg);
     }
@@ -193,6 +199,34 @@ void Connection::connect()
         const DbError failed = connectFailure(pg);
         PQfinish(pg);
         throw failed;
+    }
+    return pg;
+}
+
+}   // namespace
+
+void Connection::connect()
+{
+    const odbc::ServerAddress where = odbc::address(m_connectionString);
+    static const QRegularExpression serviceName(QStringLiteral("^[A-Za-z0-9_.-]*$"));
+    if (!serviceName.match(where.service).hasMatch())
+        throw DbError(QStringLiteral("Недопустимое имя службы PostgreSQL: %1").arg(where.service));
+    // Several servers ("db1, db2", a primary and its standby): each is tried
+    // in turn, a few seconds each, and the first that takes writes is kept, so
+    // that a workstation finds the standby once it is promoted, at start and
+    // after a lost connection alike.  One at a time, each with a time of its
+    // own: libpq's own list would spend it all on a first server that does not
+    // answer.
+    const std::vector<Server> servers = serversOf(where);
+    PGconn* pg = nullptr;
+    for (size_t i = 0; !pg; ++i) {
+        try {
+            pg = connectTo(servers[i], where, servers.size() > 1);
+        } catch (const DbError& failed) {
+            // A refused login is refused by every server; the last server's word stands.
+            if (failed.kind() == Kind::WrongLogin || i + 1 == servers.size())
+                throw;
+        }
     }
     PQsetErrorVerbosity(pg, PQERRORS_DEFAULT);
     // The session keeps the time zone set for the database, so that "today" is

@@ -6,6 +6,8 @@
 
 #include <QDate>
 
+#include <algorithm>
+
 std::optional<NewWorkRecord> nextPiece(DataModule& dm, long long worker)
 {
     Rows due = dm.connection.read(
@@ -30,23 +32,28 @@ std::optional<NewWorkRecord> nextPiece(DataModule& dm, long long worker)
 
 void Recorder::start()
 {
-    written.reserve(100000);
-    m_at.reserve(100000);
     m_thread = std::thread([this] {
         DataModule workstation;
-        workstation.connection.open(m_connectionString);
         while (!m_stop) {
             try {
+                if (!workstation.connection.isOpen())
+                    workstation.connection.open(m_connectionString);
                 const std::optional<NewWorkRecord> piece = nextPiece(workstation, 6);
                 if (!piece)
                     throw InputError(u"no row is left to record work on"_qs);
-                written.push_back(recordWork(workstation, *piece));
-                m_at.push_back(Clock::now());
-                m_count.store(int(written.size()));
+                try {
+                    const long long id = recordWork(workstation, *piece);
+                    const std::lock_guard lock(m_mutex);
+                    written.push_back(id);
+                    m_at.push_back(Clock::now());
+                } catch (const DbError&) {
+                    ++cutOff;
+                    throw;
+                }
             } catch (const InputError&) {
                 ++refused;
             } catch (const DbError&) {
-                ++failed;
+                ++unreachable;
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -63,18 +70,13 @@ void Recorder::stop()
 
 int Recorder::writtenSince(Clock::time_point since) const
 {
-    const int known = m_count.load();
-    int n = 0;
-    for (int i = known - 1; i >= 0 && m_at[i] >= since; --i)
-        ++n;
-    return n;
+    const std::lock_guard lock(m_mutex);
+    return int(std::count_if(m_at.begin(), m_at.end(), [since](Clock::time_point at) { return at >= since; }));
 }
 
 std::optional<Recorder::Clock::time_point> Recorder::firstSince(Clock::time_point since) const
 {
-    const int known = m_count.load();
-    std::optional<Clock::time_point> first;
-    for (int i = known - 1; i >= 0 && m_at[i] >= since; --i)
-        first = m_at[i];
-    return first;
+    const std::lock_guard lock(m_mutex);
+    const auto first = std::find_if(m_at.begin(), m_at.end(), [since](Clock::time_point at) { return at >= since; });
+    return first == m_at.end() ? std::nullopt : std::optional(*first);
 }

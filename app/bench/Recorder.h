@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -20,7 +21,8 @@ std::optional<NewWorkRecord> nextPiece(DataModule& dm, long long worker);
 // A workstation recording one piece after another on its own thread and
 // connection, a clerk's 20 ms apart, until stopped: the records it was told
 // were written, and its writes that failed (cut off: said, and not sent
-// again).  For the drills of a server lost amid the work.
+// again; a workstation has one write at a time, so one cut off by a crash at
+// most).  For the drills of a server lost amid the work.
 class Recorder {
 public:
     using Clock = std::chrono::steady_clock;
@@ -37,13 +39,14 @@ public:
 
     // Read once stopped.
     std::vector<long long> written;
-    int failed = 0;
-    int refused = 0;   // another workstation took the last piece meanwhile
+    int cutOff = 0;        // "Запись" said it failed
+    int unreachable = 0;   // a read or a connection that found no server meanwhile
+    int refused = 0;       // another workstation took the last piece meanwhile
 
 private:
     QString m_connectionString;
     std::thread m_thread;
     std::atomic<bool> m_stop = false;
-    std::vector<Clock::time_point> m_at;    // when each record came back
-    mutable std::atomic<int> m_count = 0;   // records so far, published for the other thread
+    mutable std::mutex m_mutex;            // guards m_at, read while the thread runs
+    std::vector<Clock::time_point> m_at;   // when each record came back
 };

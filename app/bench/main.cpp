@@ -1114,11 +1114,11 @@ void standbyDrill(const QString& folder, const QString& top)
     }
     // Records each workstation was told were written, missing on the new server.
     QStringList ids;
-    int failed = 0;
+    int cutOff = 0;
     for (const auto& r : recorders) {
         for (long long id : r->written)
             ids << QString::number(id);
-        failed += r->failed;
+        cutOff += r->cutOff;
     }
     PGconn* now = libpq(standby, "vizodi_drill");
     PGresult* present = PQexec(
@@ -1130,7 +1130,7 @@ void standbyDrill(const QString& folder, const QString& top)
                           "standby promoted%3; the first \"Запись\" after the kill %4 s later, every workstation "
                           "writing again after %5 s; records lost %6\n")
                .arg(ids.size())
-               .arg(failed)
+               .arg(cutOff)
                .arg(promoted ? QString() : u" (the command failed)"_qs)
                .arg(first, 0, 'f', 2)
                .arg(all, 0, 'f', 2)

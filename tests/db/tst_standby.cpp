@@ -71,6 +71,7 @@ QString TestStandby::sh(const QString& command, int port)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"DIR"_qs, m_dir.path() + u"/servers"_qs);
     env.insert(u"SRC"_qs, m_source);
+    env.insert(u"DRILL_OWNER_PID"_qs, QString::number(QCoreApplication::applicationPid()));
     shell.setProcessEnvironment(env);
     shell.setProcessChannelMode(QProcess::MergedChannels);
     const int server = port ? port : m_primary;   // none yet while the servers are made
@@ -127,15 +128,18 @@ void TestStandby::aRestoreHasExactlyTheRecordsBeforeItsMoment()
     QThread::msleep(1100);
     for (int i = 0; i < 6; ++i)
         after.push_back(recordPiece(*m_workstations[i % 3]));
-    // What was written after the moment is in the archive too.
-    sh(u"psql -X -At -d postgres -c 'select pg_switch_wal()' >/dev/null && "
-       "as_owner pgbackrest --config=\"$DIR/pgbackrest.conf\" --stanza=erp check"_qs);
 
     m_restored = freePort(m_standby + 1);
     const QString said = sh(u"\"$SRC/db/server-protection\" restore --to '%1' --pgdata \"$DIR/restored\" --port %2 "
                             "--config \"$DIR/pgbackrest.conf\""_qs.arg(moment)
                                 .arg(m_restored));
     QVERIFY2(said.contains(u"порт %1"_qs.arg(m_restored)), qPrintable(said));
+    // A server of its own: out of recovery, archiving nothing, waiting for no standby.
+    QCOMPARE(sh(u"psql -X -At -d postgres -c \"select pg_is_in_recovery(), current_setting('archive_mode'), "
+                "current_setting('synchronous_standby_names') = ''\""_qs,
+                m_restored)
+                 .trimmed(),
+             u"f|off|t"_qs);
     const auto ids = [](const std::vector<long long>& list) {
         QStringList texts;
         for (long long id : list)
@@ -182,15 +186,15 @@ void TestStandby::theStandbyTakesOverWithEveryRecordWritten()
 
     // Every record a workstation was told was written is on the new server,
     // once; a write cut off by the kill was not sent again (at most one row
-    // more per failure); the progress counters moved by exactly the pieces
-    // the records hold.
+    // more per workstation); the progress counters moved by exactly the
+    // pieces the records hold.
     std::vector<long long> written;
-    int failed = 0;
+    int cutOff = 0;
     for (const auto& r : recorders) {
         written.insert(written.end(), r->written.begin(), r->written.end());
-        failed += r->failed;
+        cutOff += r->cutOff;
     }
-    qInfo("%zu records, %d writes cut off; all three going on %lld ms after the kill", written.size(), failed,
+    qInfo("%zu records, %d writes cut off; all three going on %lld ms after the kill", written.size(), cutOff,
           tookOver);
     QStringList ids;
     for (long long id : written)
@@ -199,8 +203,10 @@ void TestStandby::theStandbyTakesOverWithEveryRecordWritten()
     QCOMPARE(count(m_standby, u"select count(*) from accounts_dep.smena where id in (%1)"_qs.arg(ids.join(u','))),
              (long long)written.size());
     const long long added = count(m_standby, u"select count(*) from accounts_dep.smena"_qs) - recordsBefore;
-    QVERIFY2(added >= (long long)written.size() && added <= (long long)written.size() + failed,
-             qPrintable(u"%1 rows added for %2 written and %3 cut off"_qs.arg(added).arg(written.size()).arg(failed)));
+    // A workstation writes one record at a time: the crash cut off one of each at most.
+    const long long mayHaveLanded = std::min<long long>(cutOff, (long long)recorders.size());
+    QVERIFY2(added >= (long long)written.size() && added <= (long long)written.size() + mayHaveLanded,
+             qPrintable(u"%1 rows added for %2 written and %3 cut off"_qs.arg(added).arg(written.size()).arg(cutOff)));
     QCOMPARE(count(m_standby, u"select sum(done) from mnf_proc_tech.tp_operation"_qs), progressBefore + added);
 }
 
