@@ -239,6 +239,24 @@ void goal(const QString& what, const QString& measured, bool met)
     goals.push_back({what, measured, met});
 }
 
+void printGoals()
+{
+    for (const Goal& g : goals)
+        out << (g.met ? "  met      " : "  NOT MET  ") << g.what << ": " << g.measured << '\n';
+}
+
+// A quick mode's work: 0 when done, 1 (and the database's words) when not.
+int quickly(const std::function<void()>& run)
+{
+    try {
+        run();
+        return 0;
+    } catch (const DbError& e) {
+        QTextStream(stderr) << e.message() << ' ' << e.details() << Qt::endl;
+        return 1;
+    }
+}
+
 void ratioGoal(const QString& what, double ratio, double limit, const QString& where = {})
 {
     goal(what, QStringLiteral("%1×").arg(ratio, 0, 'f', 2) + (where.isEmpty() ? QString() : u" ("_qs + where + u')'),
@@ -1219,25 +1237,12 @@ int main(int argc, char* argv[])
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc == 3 && qstrcmp(argv[1], "--import") == 0) {
-        try {
-            importItems(Server(), QString::fromLocal8Bit(argv[2]));
-        } catch (const DbError& e) {
-            QTextStream(stderr) << e.message() << ' ' << e.details() << Qt::endl;
-            return 1;
-        }
-        return 0;
-    }
-    if (argc == 3 && qstrcmp(argv[1], "--lists") == 0) {
-        // Only the lists against the reader: a quick look while working on them.
-        try {
-            screens(Server(), QString::fromLocal8Bit(argv[2]));
-        } catch (const DbError& e) {
-            QTextStream(stderr) << e.message() << ' ' << e.details() << Qt::endl;
-            return 1;
-        }
-        return 0;
-    }
+    // The quick looks while working on one part: its figures alone.
+    const QString arg2 = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    if (argc == 3 && qstrcmp(argv[1], "--import") == 0)
+        return quickly([&] { importItems(Server(), arg2); });
+    if (argc == 3 && qstrcmp(argv[1], "--lists") == 0)
+        return quickly([&] { screens(Server(), arg2); });
     if (argc == 2 && qstrcmp(argv[1], "--startup") == 0) {
         // Only start-up against the bare program, on VZ_BENCH_DISPLAY when set.
         const auto [program, bare] =
@@ -1249,26 +1254,13 @@ int main(int argc, char* argv[])
                    .arg(program / bare, 0, 'f', 2);
         return 0;
     }
-    if (argc == 4 && qstrcmp(argv[1], "--standby") == 0) {
-        try {
-            standbyDrill(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
-            for (const Goal& g : goals)
-                out << (g.met ? "  met      " : "  NOT MET  ") << g.what << ": " << g.measured << '\n';
-        } catch (const DbError& e) {
-            QTextStream(stderr) << e.message() << ' ' << e.details() << Qt::endl;
-            return 1;
-        }
-        return 0;
-    }
-    if (argc == 3 && qstrcmp(argv[1], "--overview") == 0) {
-        try {
-            overviewFigures(Server(), QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[2]));
-        } catch (const DbError& e) {
-            QTextStream(stderr) << e.message() << ' ' << e.details() << Qt::endl;
-            return 1;
-        }
-        return 0;
-    }
+    if (argc == 4 && qstrcmp(argv[1], "--standby") == 0)
+        return quickly([&] {
+            standbyDrill(arg2, QString::fromLocal8Bit(argv[3]));
+            printGoals();
+        });
+    if (argc == 3 && qstrcmp(argv[1], "--overview") == 0)
+        return quickly([&] { overviewFigures(Server(), arg2, arg2); });
     if (argc < 5) {
         QTextStream(stderr) << "usage: vizodi_erp_bench DB_5Y DB_1Y DB_200K DB_WRITES" << Qt::endl;
         return 2;
@@ -1452,8 +1444,7 @@ int main(int argc, char* argv[])
             standbyDrill(drill, qEnvironmentVariable("VZ_TOP"));
 
         out << "\nGoals:\n";
-        for (const Goal& g : goals)
-            out << (g.met ? "  met      " : "  NOT MET  ") << g.what << ": " << g.measured << '\n';
+        printGoals();
     } catch (const DbError& e) {
         QTextStream(stderr) << e.message() << ' ' << e.details() << Qt::endl;
         return 1;
