@@ -119,12 +119,15 @@ void TestStandby::cleanupTestCase()
 
 void TestStandby::aRestoreHasExactlyTheRecordsBeforeItsMoment()
 {
+    // The firm's server keeps another zone than this machine: the minute is
+    // typed as this machine's clock shows it.
+    sh(u"psql -X -q -d postgres -c \"alter system set timezone = 'Asia/Yekaterinburg'\" "
+       "-c 'select pg_reload_conf()' >/dev/null"_qs);
     std::vector<long long> before, after;
     for (int i = 0; i < 6; ++i)
         before.push_back(recordPiece(*m_workstations[i % 3]));
     QThread::msleep(1100);
-    const QString moment =
-        sh(u"psql -X -At -d postgres -c \"select to_char(now(), 'YYYY-MM-DD HH24:MI:SS.US')\""_qs).trimmed();
+    const QString moment = sh(u"date '+%Y-%m-%d %H:%M:%S.%N'"_qs).trimmed();
     QThread::msleep(1100);
     for (int i = 0; i < 6; ++i)
         after.push_back(recordPiece(*m_workstations[i % 3]));
