@@ -7,6 +7,7 @@
 #include "ConnectionStrings.h"
 #include "DataModule.h"
 #include "Dataset.h"
+#include "DemoWork.h"
 #include "Errors.h"
 #include "Orders.h"
 #include "Recording.h"
@@ -560,30 +561,8 @@ void TestAccounts::twoWorkstationsRecordForOneWorkerAndDay()
 {
     // Worker 3, today, shift 2: 5 hours on row 1 here, 3 hours on row 4 there, at once.
     const QDate today = QDate::currentDate();
-    NewWorkRecord here{.worker = 3,
-                       .item = 7,
-                       .operation = 1,
-                       .process = 1,
-                       .order = 1,
-                       .orderRow = 1,
-                       .price = 12,
-                       .quantity = 1,
-                       .rejects = 0,
-                       .hours = 5,
-                       .date = today,
-                       .shift = 2};
-    NewWorkRecord there{.worker = 3,
-                        .item = 7,
-                        .operation = 2,
-                        .process = 1,
-                        .order = 3,
-                        .orderRow = 4,
-                        .price = 8,
-                        .quantity = 1,
-                        .rejects = 0,
-                        .hours = 3,
-                        .date = today,
-                        .shift = 2};
+    NewWorkRecord here = demo_work::cutRow1(1, {.hours = 5, .shift = 2});
+    NewWorkRecord there = demo_work::bendRow4(1, {.hours = 3, .shift = 2});
     const QString other = whileHeld(
         *dm, *db, [&] { recordWork(*dm, here); }, [&](DataModule& second) { recordWork(second, there); });
     QCOMPARE(other, u"done"_qs);

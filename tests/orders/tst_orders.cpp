@@ -7,6 +7,7 @@
 #include "Bounds.h"
 #include "DataModule.h"
 #include "Dataset.h"
+#include "DemoWork.h"
 #include "Errors.h"
 #include "Orders.h"
 #include "Recording.h"
@@ -238,31 +239,9 @@ void TestOrders::clearingWorksGivesBackTheirMaterialAndHours()
     // row 1 by two records of yesterday.  Today worker 3 cuts 10 more, and on the
     // same day and shift also bends 5 for row 4, which stays.
     const QDate today = QDate::currentDate();
-    NewWorkRecord cut{.worker = 3,
-                      .item = 7,
-                      .operation = 1,
-                      .process = 1,
-                      .order = 1,
-                      .orderRow = 1,
-                      .price = 12,
-                      .quantity = 10,
-                      .rejects = 0,
-                      .hours = 5,
-                      .date = today,
-                      .shift = 2};
+    NewWorkRecord cut = demo_work::cutRow1(10, {.hours = 5, .shift = 2});
     recordWork(*dm, cut);
-    NewWorkRecord bend{.worker = 3,
-                       .item = 7,
-                       .operation = 2,
-                       .process = 1,
-                       .order = 3,
-                       .orderRow = 4,
-                       .price = 8,
-                       .quantity = 5,
-                       .rejects = 0,
-                       .hours = 3,
-                       .date = today,
-                       .shift = 2};
+    NewWorkRecord bend = demo_work::bendRow4(5, {.hours = 3, .shift = 2});
     recordWork(*dm, bend);
     QCOMPARE(text(u"select count || ' / ' || reserve from stk_stocks.stock where id = 1"_qs), u"1052 / 54"_qs);
     const QString cell = u"select d%1 from accounts_dep.h_tabel where w_id = %2 and smena = %3 and month = %4 and "

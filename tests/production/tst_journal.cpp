@@ -3,6 +3,7 @@
 #include "DataModule.h"
 #include "Dataset.h"
 #include "DbGrid.h"
+#include "DemoWork.h"
 #include "ProductionJournal.h"
 #include "Recording.h"
 #include "Screens.h"
@@ -618,18 +619,7 @@ void TestJournal::anotherForemansRecordAppears()
         const QVariant chosen = shift.value(u"id"_qs);
         DataModule other;
         other.connection.open(db->connectionString());
-        recordWork(other, {.worker = 3,
-                           .item = 7,
-                           .operation = 1,
-                           .process = 1,
-                           .order = 1,
-                           .orderRow = 1,
-                           .price = 12,
-                           .quantity = 1,
-                           .rejects = 0,
-                           .hours = 1,
-                           .date = QDate::currentDate(),
-                           .shift = 1});
+        recordWork(other, demo_work::cutRow1(1));
         QTRY_COMPARE_WITH_TIMEOUT(shift.rowCount(), before + 1, 3000);
         QCOMPARE(shift.value(u"id"_qs), chosen);
         QVERIFY(child<QLabel>(journal, u"updated"_qs).isVisible());

@@ -7,6 +7,7 @@
 
 #include "DataModule.h"
 #include "Dataset.h"
+#include "DemoWork.h"
 #include "Errors.h"
 #include "Orders.h"
 #include "Recording.h"
@@ -100,18 +101,7 @@ void TestWarehouses::lifeOfAnOrderRow()
     QCOMPARE(number(u"select count(*) from mnf_proc_tech.tp_operation where app_spec_id = 3"_qs), 4);
 
     // Every operation recorded; the first one by a brigade of two.
-    NewWorkRecord r{.worker = 3,
-                    .item = 8,
-                    .operation = 4,
-                    .process = 2,
-                    .order = 2,
-                    .orderRow = 3,
-                    .price = 10,
-                    .quantity = 50,
-                    .rejects = 0,
-                    .hours = 8,
-                    .date = today,
-                    .shift = 1};
+    NewWorkRecord r = demo_work::cutRow3(50, {.hours = 8});
     const long long first = recordWork(*dm, r);
     db->exec(u"insert into accounts_dep.person_temp (id_smena, id_person) values (%1, 4); "
              "select accounts_dep.divide_between_person(%1)"_qs.arg(first));
@@ -347,37 +337,13 @@ void TestWarehouses::theFirstOperationIsTheLowestNumbered()
     // The bracket's operations numbered 10, 20, 30: cutting still takes the sheet.
     db->exec(u"update mnf_operation.operation set orderby = orderby * 10 where id_proc_tech = 1; "
              "update mnf_proc_tech.tp_operation set orderby = orderby * 10 where tp_id = 1"_qs);
-    recordWork(*dm, {.worker = 3,
-                     .item = 7,
-                     .operation = 1,
-                     .process = 1,
-                     .order = 1,
-                     .orderRow = 1,
-                     .price = 12,
-                     .quantity = 10,
-                     .rejects = 0,
-                     .hours = 1,
-                     .date = QDate::currentDate(),
-                     .shift = 1});
+    recordWork(*dm, demo_work::cutRow1(10));
     QCOMPARE(text(u"select count || ' / ' || reserve from stk_stocks.stock where id = 1"_qs), u"1052 / 54"_qs);
 }
 
 void TestWarehouses::recordingNeverTakesStockBelowZero()
 {
-    const auto cut = [&] {
-        recordWork(*dm, {.worker = 3,
-                         .item = 7,
-                         .operation = 1,
-                         .process = 1,
-                         .order = 1,
-                         .orderRow = 1,
-                         .price = 12,
-                         .quantity = 10,
-                         .rejects = 0,
-                         .hours = 1,
-                         .date = QDate::currentDate(),
-                         .shift = 1});
-    };
+    const auto cut = [&] { recordWork(*dm, demo_work::cutRow1(10)); };
     const QString rows = text(u"select count(*) from accounts_dep.smena"_qs);
     const QString sheet =
         u"select 'count = ' || count || ', reserve = ' || reserve from stk_stocks.stock where id = 1"_qs;
@@ -422,18 +388,7 @@ void TestWarehouses::materialAndPaintLeaveTheIssuingWarehouseOnly()
     chooseIssuingWarehouse(*dm, issueLine(3, 2), material);
     chooseIssuingWarehouse(*dm, issueLine(3, 5), paint);
     QVERIFY(issueRow(*dm, issueLine(3, 2)));
-    recordWork(*dm, {.worker = 3,
-                     .item = 8,
-                     .operation = 4,
-                     .process = 2,
-                     .order = 2,
-                     .orderRow = 3,
-                     .price = 10,
-                     .quantity = 50,
-                     .rejects = 0,
-                     .hours = 8,
-                     .date = QDate::currentDate(),
-                     .shift = 1});
+    recordWork(*dm, demo_work::cutRow3(50, {.hours = 8}));
     QCOMPARE(text(u"select string_agg(id_stock || ' ' || id_ii || ': ' || count || ' / ' || reserve, ', ' order by "
                   "id_ii, id_stock) from stk_stocks.stock where id_ii in (2, 5)"_qs),
              stock);
