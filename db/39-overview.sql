@@ -10,7 +10,7 @@ SET client_min_messages = warning;
 -- hours and earnings, and the same shift on the same weekday a week before.
 CREATE OR REPLACE FUNCTION accounts_dep.overview_shifts(p_day date)
 RETURNS TABLE (smena integer, records bigint, pieces numeric, rejects bigint, hours bigint, earnings numeric,
-               week_records bigint, week_pieces numeric, week_earnings numeric)
+               week_pieces numeric, week_earnings numeric)
 LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
     SELECT n.smena,
            count(s.id) FILTER (WHERE s.data = p_day),
@@ -18,7 +18,6 @@ LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
            coalesce(sum(s.brak) FILTER (WHERE s.data = p_day), 0),
            coalesce(sum(s.time) FILTER (WHERE s.data = p_day), 0),
            coalesce(sum(accounts_dep.earnings(s.kol_vo, s.brak, s.cena)) FILTER (WHERE s.data = p_day), 0),
-           count(s.id) FILTER (WHERE s.data = p_day - 7),
            coalesce(sum(s.kol_vo) FILTER (WHERE s.data = p_day - 7), 0),
            coalesce(sum(accounts_dep.earnings(s.kol_vo, s.brak, s.cena)) FILTER (WHERE s.data = p_day - 7), 0)
       FROM generate_series(1, 4) n(smena)

@@ -305,7 +305,7 @@ void Overview::readShifts()
     Decimal total[7];
     for (int row = 0; rows.next(); ++row) {
         const Decimal figures[7] = {rows.decimal(1), rows.decimal(2), rows.decimal(3), rows.decimal(4),
-                                    rows.decimal(5), rows.decimal(7), rows.decimal(8)};
+                                    rows.decimal(5), rows.decimal(6), rows.decimal(7)};
         for (int i = 0; i < 7; ++i)
             total[i] = total[i] + figures[i];
         fillRow(*m_shifts, row,
