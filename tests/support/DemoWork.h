@@ -16,52 +16,29 @@ struct When {
     QDate date = QDate::currentDate();
 };
 
-inline NewWorkRecord cutRow1(long long quantity, When when = {})
-{
-    return {.worker = 3,
-            .item = 7,
-            .operation = 1,
-            .process = 1,
-            .order = 1,
-            .orderRow = 1,
-            .price = 12,
-            .quantity = quantity,
-            .rejects = 0,
-            .hours = when.hours,
-            .date = when.date,
-            .shift = when.shift};
-}
+// An operation of a demo row: item, operation, process, order, row, piece price.
+struct Step {
+    long long item, operation, process, order, orderRow, price;
 
-inline NewWorkRecord bendRow4(long long quantity, When when = {})
-{
-    return {.worker = 3,
-            .item = 7,
-            .operation = 2,
-            .process = 1,
-            .order = 3,
-            .orderRow = 4,
-            .price = 8,
-            .quantity = quantity,
-            .rejects = 0,
-            .hours = when.hours,
-            .date = when.date,
-            .shift = when.shift};
-}
+    NewWorkRecord operator()(long long quantity, When when = {}) const
+    {
+        return {.worker = 3,
+                .item = item,
+                .operation = operation,
+                .process = process,
+                .order = order,
+                .orderRow = orderRow,
+                .price = price,
+                .quantity = quantity,
+                .rejects = 0,
+                .hours = when.hours,
+                .date = when.date,
+                .shift = when.shift};
+    }
+};
 
-inline NewWorkRecord cutRow3(long long quantity, When when = {})
-{
-    return {.worker = 3,
-            .item = 8,
-            .operation = 4,
-            .process = 2,
-            .order = 2,
-            .orderRow = 3,
-            .price = 10,
-            .quantity = quantity,
-            .rejects = 0,
-            .hours = when.hours,
-            .date = when.date,
-            .shift = when.shift};
-}
+inline constexpr Step cutRow1{7, 1, 1, 1, 1, 12};
+inline constexpr Step bendRow4{7, 2, 1, 3, 4, 8};
+inline constexpr Step cutRow3{8, 4, 2, 2, 3, 10};
 
 }   // namespace demo_work
