@@ -1,5 +1,6 @@
 #include "LoginTarget.h"
 
+#include "Connection.h"
 #include "ConnectionStrings.h"
 #include "DataModule.h"
 #include "OdbcIni.h"
@@ -30,6 +31,20 @@ QString LoginTarget::mainCaption() const
 {
     return serverForm ? QStringLiteral("VIZODI.ERP (сервер: ") + server + QStringLiteral(", БД: ") + database + u')'
                       : QStringLiteral("VIZODI.ERP (Data Source: ") + dataSource + u')';
+}
+
+QString LoginTarget::connectedCaption(Connection& connection) const
+{
+    Rows firm = connection.read(u"select current_database(),"
+                                u" (select btrim(s_value) from public.firm_setting where s_name = 'organization')"_qs);
+    firm.next();
+    const QString database = firm.value(0).toString();
+    const QString organization = firm.value(1).toString();
+    const QString host = connection.serverHost();
+    QString caption = mainCaption();
+    if (!organization.isEmpty())
+        caption += u" — "_qs + organization;
+    return caption + u" — %1 на %2"_qs.arg(database, host.isEmpty() ? u"этом компьютере"_qs : host);
 }
 
 QString LoginTarget::failureMessage() const

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class Connection;
+
 // Where a login connects, decided by the command line: two arguments name the
 // database server and the database, one argument an ODBC data source, none the
 // data source "vizodi_erp_dev".
@@ -17,8 +19,11 @@ struct LoginTarget {
 
     static LoginTarget fromArguments(const QStringList& arguments);   // without the program name
 
-    QString topLine() const;          // "Сервер: …, БД: …" or "Источник данных: …"
-    QString mainCaption() const;      // "VIZODI.ERP (сервер: …, БД: …)" or "(Data Source: …)"
+    QString topLine() const;       // "Сервер: …, БД: …" or "Источник данных: …"
+    QString mainCaption() const;   // "VIZODI.ERP (сервер: …, БД: …)" or "(Data Source: …)"
+    // The caption once connected: the firm and the database it is on, so that a
+    // workstation pointed at a restored copy says so ("… — ООО «…» — erp на db1").
+    QString connectedCaption(Connection& connection) const;
     QString failureMessage() const;   // "Подключение к БД отсутствует (…)"
     // Where it connects, for a person to check: "сервер db1, порт 5432, база erp",
     // a data source read from the workstation's settings.

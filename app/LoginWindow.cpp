@@ -175,6 +175,8 @@ void LoginWindow::logIn()
         session.account = user.isEmpty() ? 0 : user.integer(u"id"_qs);
         session.person = user.isEmpty() ? 0 : user.integer(u"id_person"_qs);
 
+        m_main.setWindowTitle(target.connectedCaption(m_dm.connection));
+
         const AccountRules rules = session.rules = AccountRules::ofSession(m_dm.connection);
         m_main.applyAccountRules(rules);
         journal.setRecordCommandsEnabled(!rules.journalView && !rules.journalLocked);

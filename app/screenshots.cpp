@@ -21,6 +21,7 @@
 #include "ItemEditor.h"
 #include "ItemPicker.h"
 #include "ItemsScreen.h"
+#include "LoginTarget.h"
 #include "LoginWindow.h"
 #include "MainWindow.h"
 #include "NewFinishedGoodsReceiptEditor.h"
@@ -213,7 +214,7 @@ int main(int argc, char* argv[])
         // The rest as the demo's unrestricted user sees it.
         dm.connection.open(odbc::dataSourceConnectionString(QString::fromLatin1(DataModule::StartupDataSource),
                                                             QStringLiteral("director"), QStringLiteral("director")));
-        program.mainWindow->setWindowTitle(QStringLiteral("VIZODI.ERP (Data Source: vizodi_erp_dev)"));
+        program.mainWindow->setWindowTitle(LoginTarget::fromArguments({}).connectedCaption(dm.connection));
         // The main window once its overview has read every tile, and the month's chart printed.
         program.mainWindow->show();
         while (program.mainWindow->overview().isReading())

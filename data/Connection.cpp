@@ -306,6 +306,12 @@ int Connection::serverProcess() const
     return m_pg ? PQbackendPID(m_pg) : 0;
 }
 
+QString Connection::serverHost() const
+{
+    const QString host = m_pg ? QString::fromUtf8(PQhost(m_pg)) : QString();
+    return host.startsWith(u'/') ? QString() : host;
+}
+
 void Connection::run(const std::function<bool(pg::Failure&)>& attempt, Repeat repeat)
 {
     settle();

@@ -94,6 +94,9 @@ public:
     // The server process of the connection (0 when there is none): for the
     // administrator's tools and the tests.
     int serverProcess() const;
+    // The server the connection reached, for a person to see which one it is
+    // on: a host name, or empty for this machine's own socket.
+    QString serverHost() const;
 
 private:
     enum class Repeat { Never, AfterLoss };
