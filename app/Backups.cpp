@@ -73,9 +73,12 @@ Backup writeBackup(Connection& connection, const QString& file, QWidget* parent)
     const ServerAddress address = ServerAddress::of(connection);
     QElapsedTimer timer;
     timer.start();
+    // The relay's place in the history is of this server's running only: a
+    // copy restored starts its own.
     const QString failed = run(
-        u"pg_dump"_qs, {u"--format=custom"_qs, u"--file"_qs, file, address.database}, address,
-        u"Резервная копия базы %1"_qs.arg(address.database),
+        u"pg_dump"_qs,
+        {u"--format=custom"_qs, u"--exclude-table-data=adm_history.relay"_qs, u"--file"_qs, file, address.database},
+        address, u"Резервная копия базы %1"_qs.arg(address.database),
         [&] { return u"Записано %1 КБ"_qs.arg(QFileInfo(file).size() / 1024); }, parent);
     if (!failed.isEmpty()) {
         QFile::remove(file);

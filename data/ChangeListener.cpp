@@ -6,10 +6,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSocketNotifier>
+#include <QStringList>
 
 #include <libpq-fe.h>
 
-ChangeListener::ChangeListener(Connection& connection) : m_connection(connection) {}
+ChangeListener::ChangeListener(Connection& connection) : m_connection(connection)
+{
+    m_relayTimer.setInterval(100);
+    connect(&m_relayTimer, &QTimer::timeout, this, [this] { relay(); });
+}
 
 ChangeListener::~ChangeListener() = default;
 
@@ -34,6 +39,12 @@ void ChangeListener::listen()
     if (!m_listening)
         return;   // a database of an older release: nothing is said, lists stay as read
     watch();
+    // A new connection holds no relay.  It asks at once: the first workstation
+    // to listen relays from now on, before its lists are read.
+    m_relaying = false;
+    m_turns = 0;
+    m_relayTimer.start();
+    relay();
     if (m_listenedBefore)
         emit resumed();
     m_listenedBefore = true;
@@ -52,6 +63,7 @@ void ChangeListener::stop()
 {
     m_listening = false;
     m_awaiting = nullptr;
+    m_relayTimer.stop();
     unwatch();
 }
 
@@ -99,17 +111,54 @@ void ChangeListener::read()
     }
     if (!m_listening)
         return;
+    handOn();
+}
+
+void ChangeListener::handOn()
+{
+    PGconn* pg = m_connection.m_pg;
     const int self = PQbackendPID(pg);
     while (PGnotify* notice = PQnotifies(pg)) {
         const QJsonObject said = QJsonDocument::fromJson(QByteArray(notice->extra)).object();
-        Change change{said.value(QLatin1String("table")).toString(),
-                      said.value(QLatin1String("login")).toString(),
-                      {},
-                      notice->be_pid == self};
+        PQfreemem(notice);
+        Change change{said.value(QLatin1String("table")).toString(), {}, {}, true};
+        QStringList logins;
+        for (const QJsonValue& login : said.value(QLatin1String("logins")).toArray())
+            logins << login.toString();
+        change.login = logins.join(QLatin1String(", "));
+        const QJsonArray processes = said.value(QLatin1String("processes")).toArray();
+        for (const QJsonValue& process : processes)
+            change.own = change.own && process.toInt() == self;
+        change.own = change.own && !processes.isEmpty();
         for (const QJsonValue& id : said.value(QLatin1String("ids")).toArray())
             change.ids.push_back(id.toInteger());
-        PQfreemem(notice);
         if (!change.table.isEmpty())
             emit changed(change);
     }
+}
+
+void ChangeListener::relay()
+{
+    PGconn* pg = m_connection.m_pg;
+    if (!pg || !m_listening || m_awaiting || m_connection.m_unsettled || m_connection.inTransaction()
+        || PQtransactionStatus(pg) != PQTRANS_IDLE)
+        return;
+    // The relay's ten turns a second; a workstation that is none asks every
+    // three seconds whether the relay is free (its workstation ended).
+    if (!m_relaying && m_turns++ % 30 != 0)
+        return;
+    const auto ask = [&](const char* statement) {
+        PGresult* answer = PQexec(pg, statement);
+        const bool answered = PQresultStatus(answer) == PGRES_TUPLES_OK;
+        const bool yes = answered && QByteArray(PQgetvalue(answer, 0, 0)) == "t";
+        PQclear(answer);
+        if (!answered && PQstatus(pg) == CONNECTION_OK)
+            m_relayTimer.stop();   // a database of an older release: nothing to relay
+        return yes;
+    };
+    if (!m_relaying)
+        m_relaying = ask("select public.erp_take_relay()");
+    if (m_relaying)
+        ask("select public.erp_relay_changes()");
+    handOn();
 }

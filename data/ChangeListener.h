@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -11,12 +12,12 @@ class Connection;
 class QSocketNotifier;
 
 // What another workstation (or this one) wrote: a table of the books, the
-// login that wrote, and the ids written (none: many, or the table emptied).
+// logins that wrote, and the ids written (none: many, or the table emptied).
 struct Change {
     QString table;   // "schema.table"
-    QString login;
+    QString login;   // the logins that wrote, ", " between them
     std::vector<long long> ids;
-    bool own = false;   // written through this very connection
+    bool own = false;   // written through this very connection alone
 };
 
 // Listens on the connection's own socket for what the database says changed
@@ -29,6 +30,11 @@ struct Change {
 // resumed(): what was said while it was gone is lost, and an open list reads
 // itself again.  A connection nobody follows (a worker thread's) never
 // listens, so nothing piles up unread.
+//
+// One listening workstation at a time is the relay, which asks the database
+// ten times a second to say what was committed since (erp_relay_changes),
+// between the statements of its own person; the others ask every few seconds
+// whether they should take the relay over.
 class ChangeListener : public QObject {
     Q_OBJECT
 public:
@@ -58,6 +64,14 @@ signals:
 private:
     void watch();   // the socket watched while something is wanted from it
     void unwatch();
+    void handOn();   // emits what has arrived
+    // The relay's turn: between statements, never within a transaction or a
+    // list still being read.
+    void relay();
+
+    QTimer m_relayTimer;
+    bool m_relaying = false;
+    int m_turns = 0;
 
     Connection& m_connection;
     bool m_followed = false;

@@ -1,55 +1,128 @@
--- What changed, said to every workstation: after each statement that writes a
--- table the screens show, one notification on the channel erp_changes, sent
--- when the transaction commits (and not at all when it rolls back), with the
--- table, the login that wrote and the ids written.  A statement that writes
--- more than 50 rows, or empties a table, sends no ids: "many".  A routine that
--- writes many rows in one statement sends one notification, and identical
--- notifications of one transaction are sent once.  Every statement here can
--- run again.
+-- What changed, said to every workstation on the channel erp_changes: for each
+-- table the screens show, a notification with the table, the logins and the
+-- server processes that wrote it, and the ids written (none when more than 50
+-- rows were written, or the table was emptied: "many").
+--
+-- The writers themselves say nothing.  The history (db/37-history.sql) keeps
+-- every committed change with an ascending id; one workstation at a time, the
+-- relay, calls erp_relay_changes a few times a second, which says what is new
+-- in it since the last call, in one transaction of its own.  A commit that
+-- notifies holds the server's lock of its notification queue until its commit
+-- record is on disk, so that writers which notified would commit one after
+-- another; the relay's notifications cost them nothing, and a burst of many
+-- rows or many writers is said as one notification per table and call.
+-- Every statement here can run again.
 
 SET client_min_messages = warning;
 
-CREATE OR REPLACE FUNCTION public.erp_notify_change() RETURNS trigger
-LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
-DECLARE
-    ids jsonb;
-BEGIN
-    IF TG_OP <> 'TRUNCATE' THEN
-        SELECT CASE WHEN count(*) <= 50 THEN jsonb_agg(r.id ORDER BY r.id) END INTO ids
-          FROM (SELECT DISTINCT c.id FROM changed_rows c LIMIT 51) r;
-        IF ids IS NULL AND NOT EXISTS (SELECT 1 FROM changed_rows) THEN
-            RETURN NULL;   -- a statement that wrote nothing says nothing
-        END IF;
-    END IF;
-    PERFORM pg_notify('erp_changes', jsonb_build_object('table', TG_TABLE_SCHEMA || '.' || TG_TABLE_NAME,
-                                                        'login', session_user, 'ids', ids)::text);
-    RETURN NULL;
-END $$;
-
+-- The writers' own triggers of the earlier releases: gone.
 DO $$
 DECLARE
-    t text;
+    t record;
 BEGIN
-    FOREACH t IN ARRAY ARRAY[
-            'accounts_dep.smena', 'accounts_dep.person_temp', 'accounts_dep.h_tabel',
-            'stk_stocks.stock', 'stk_stocks.stock_in', 'stk_stocks.spec_in', 'stk_stocks.spec_out',
-            'stk_stocks.transfer', 'stk_stocks.transfer_line', 'stk_stocks.stock_count', 'stk_stocks.stock_count_line',
-            'mnf_app.app_doc', 'mnf_app.app_spec', 'mnf_proc_tech.tp_operation', 'mnf_proc_tech.proc_tech',
-            'mnf_operation.operation', 'mnf_operation.operation_type', 'stk_purchase.purchase_doc',
-            'cmn_department.department', 'hrms_staffpos.staffpos', 'adm_role.roles', 'cmn_contractor.person',
-            'cmn_contractor.jur_person', 'cmn_inventory_items.nomenclature', 'cmn_inventory_items.inventory_items',
-            'adm_user.users'] LOOP
-        EXECUTE format('DROP TRIGGER IF EXISTS changes_inserted ON %s', t);
-        EXECUTE format('DROP TRIGGER IF EXISTS changes_updated ON %s', t);
-        EXECUTE format('DROP TRIGGER IF EXISTS changes_deleted ON %s', t);
-        EXECUTE format('DROP TRIGGER IF EXISTS changes_emptied ON %s', t);
-        EXECUTE format('CREATE TRIGGER changes_inserted AFTER INSERT ON %s REFERENCING NEW TABLE AS changed_rows '
-                       'FOR EACH STATEMENT EXECUTE FUNCTION public.erp_notify_change()', t);
-        EXECUTE format('CREATE TRIGGER changes_updated AFTER UPDATE ON %s REFERENCING NEW TABLE AS changed_rows '
-                       'FOR EACH STATEMENT EXECUTE FUNCTION public.erp_notify_change()', t);
-        EXECUTE format('CREATE TRIGGER changes_deleted AFTER DELETE ON %s REFERENCING OLD TABLE AS changed_rows '
-                       'FOR EACH STATEMENT EXECUTE FUNCTION public.erp_notify_change()', t);
-        EXECUTE format('CREATE TRIGGER changes_emptied AFTER TRUNCATE ON %s '
-                       'FOR EACH STATEMENT EXECUTE FUNCTION public.erp_notify_change()', t);
+    FOR t IN SELECT tgrelid::regclass AS tab, tgname FROM pg_catalog.pg_trigger
+              WHERE tgname IN ('changes_inserted', 'changes_updated', 'changes_deleted', 'changes_emptied') LOOP
+        EXECUTE format('DROP TRIGGER %I ON %s', t.tgname, t.tab);
     END LOOP;
+END $$;
+DROP FUNCTION IF EXISTS public.erp_notify_change();
+
+-- Which server process wrote a change, so that a workstation knows its own.
+ALTER TABLE adm_history.changes ADD COLUMN IF NOT EXISTS process integer;
+ALTER TABLE adm_history.changes ALTER COLUMN process SET DEFAULT pg_catalog.pg_backend_pid();
+
+-- Where the relay has got to, whichever workstation relays.  Lost with a crash
+-- of the server, when every workstation's connection is lost too and its lists
+-- read afresh: the relay then starts from the newest change.
+CREATE UNLOGGED TABLE IF NOT EXISTS adm_history.relay (
+    one   boolean PRIMARY KEY DEFAULT true CHECK (one),
+    done  bigint NOT NULL,                   -- every change up to this id is said, or never will be
+    said  bigint[] NOT NULL DEFAULT '{}',    -- the changes after `done` already said
+    -- What a later call may take as settled: [the last id handed out, the next
+    -- transaction id then, when]; once every transaction below that id has
+    -- ended, no change up to that id can still appear.
+    marks jsonb NOT NULL DEFAULT '[]'
+);
+
+-- The workstation that gets true relays, until its connection ends.
+CREATE OR REPLACE FUNCTION public.erp_take_relay() RETURNS boolean
+LANGUAGE sql VOLATILE SET search_path = pg_catalog, pg_temp AS $$
+    SELECT pg_try_advisory_lock(hashtext('erp_changes relay'))
+$$;
+
+-- Says what was committed since the last call: one notification per table, in
+-- a transaction whose commit waits for no disk (a notification lost in a crash
+-- is of no matter: the workstations read afresh).  Returns the notifications
+-- sent; NULL while another call is relaying.  A call that finds nothing new
+-- writes nothing.
+CREATE OR REPLACE FUNCTION public.erp_relay_changes() RETURNS integer
+LANGUAGE plpgsql VOLATILE SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+    r        adm_history.relay;
+    oldest   xid8 := pg_snapshot_xmin(pg_current_snapshot());
+    settled  bigint;
+    kept     jsonb := '[]';
+    m        jsonb;
+    g        record;
+    fresh    bigint[] := '{}';
+    sent     integer := 0;
+    last_id  bigint;
+BEGIN
+    -- One call at a time, without writing anything when nothing is new.
+    IF NOT pg_try_advisory_xact_lock(hashtext('erp_changes relay call')) THEN
+        RETURN NULL;
+    END IF;
+    SELECT * INTO r FROM adm_history.relay;
+    IF NOT FOUND THEN
+        INSERT INTO adm_history.relay (done)
+        SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END FROM adm_history.changes_id_seq;
+        PERFORM set_config('synchronous_commit', 'off', true);
+        RETURN 0;
+    END IF;
+
+    -- The marks whose transactions have all ended (or that are older than half
+    -- a minute: a transaction left open that long is not waited for).
+    settled := r.done;
+    FOR m IN SELECT value FROM jsonb_array_elements(r.marks) LOOP
+        IF (m ->> 1)::xid8 <= oldest OR (m ->> 2)::timestamptz < clock_timestamp() - interval '30 seconds' THEN
+            settled := greatest(settled, (m ->> 0)::bigint);
+        ELSE
+            kept := kept || jsonb_build_array(m);
+        END IF;
+    END LOOP;
+
+    -- What has become visible since: read after the marks were weighed, so
+    -- that everything up to `settled` is in it.
+    FOR g IN SELECT c.table_name,
+                    array_agg(c.id) AS change_ids,
+                    (array_agg(DISTINCT c.login))[1:10] AS logins,
+                    (array_agg(DISTINCT c.process))[1:20] AS processes,
+                    CASE WHEN bool_and(c.row_id IS NOT NULL) AND count(DISTINCT c.row_id) <= 50
+                         THEN jsonb_agg(DISTINCT c.row_id) END AS ids
+               FROM adm_history.changes c
+              WHERE c.id > r.done AND c.id <> ALL (r.said)
+              GROUP BY c.table_name
+    LOOP
+        PERFORM pg_notify('erp_changes', jsonb_build_object('table', g.table_name, 'logins', g.logins,
+                                                            'processes', g.processes, 'ids', g.ids)::text);
+        fresh := fresh || g.change_ids;
+        sent := sent + 1;
+    END LOOP;
+
+    -- This call's mark: the last id handed out, then the next transaction id
+    -- (any transaction holding an id up to it began before).
+    SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END INTO last_id FROM adm_history.changes_id_seq;
+    IF last_id > greatest(settled, coalesce((kept -> -1 ->> 0)::bigint, 0)) THEN
+        kept := kept || jsonb_build_array(jsonb_build_array(last_id, pg_snapshot_xmax(pg_current_snapshot())::text,
+                                                            clock_timestamp()));
+    END IF;
+
+    IF sent > 0 OR settled <> r.done OR kept <> r.marks THEN
+        UPDATE adm_history.relay
+           SET done = settled,
+               said = ARRAY(SELECT s FROM unnest(r.said || fresh) s WHERE s > settled),
+               marks = kept;
+        PERFORM set_config('synchronous_commit', 'off', true);
+    END IF;
+    RETURN sent;
 END $$;

@@ -78,6 +78,10 @@ REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON ALL TABLES IN SCHEMA adm_history FROM
 GRANT SELECT, INSERT ON adm_history.changes TO erp_books;
 GRANT SELECT ON adm_history.tables, adm_history.fields TO erp_books;
 GRANT USAGE ON SEQUENCE adm_history.changes_id_seq TO erp_books;
+-- The relay of what changed (39-changes.sql) reads the history and its counter
+-- and keeps its place, as erp_books.
+GRANT SELECT ON SEQUENCE adm_history.changes_id_seq TO erp_books;
+GRANT SELECT, INSERT, UPDATE ON adm_history.relay TO erp_books;
 -- An administrator's backup reads everything, the history's counter included.
 GRANT SELECT ON SEQUENCE adm_history.changes_id_seq TO erp_admin;
 REVOKE ALL ON FUNCTION adm_history.record_change() FROM PUBLIC;

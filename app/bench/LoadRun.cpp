@@ -56,7 +56,7 @@ struct Shared {
     std::mutex mutex;
     std::vector<long long> inWork, waiting, workers;
     LoadRun::Outcome outcome;
-    std::unordered_map<long long, qint64> called;   // record id -> when its "Запись" was called (run's clock, ns)
+    std::unordered_map<long long, qint64> committed;   // record id -> when its "Запись" returned (run's clock, ns)
     QElapsedTimer clock;
     std::atomic<int> running = 0;
 
@@ -141,13 +141,13 @@ void workstation(const QString& connectionString, Shared& shared, int number, in
                 r.shift = 1 + int(random() % 3);
                 QElapsedTimer t;
                 t.start();
-                const qint64 called = shared.clock.nsecsElapsed();
                 const long long id = recordWork(dm, r);
                 const double ms = t.nsecsElapsed() / 1e6;
+                const qint64 committed = shared.clock.nsecsElapsed();
                 std::lock_guard lock(shared.mutex);
                 ++shared.outcome.records;
                 shared.outcome.recordMs.push_back(ms);
-                shared.called[id] = called;
+                shared.committed[id] = committed;
             } else if (action < 32) {
                 // Taken into work, and issued at once from the warehouse holding its reserve.
                 const long long row = shared.pick(shared.waiting, random);
@@ -299,8 +299,8 @@ LoadRun::Outcome LoadRun::run(const QString& connectionString) const
                     const long long id = records->text(row, 0).toLongLong();
                     if (!seen.insert(id).second)
                         continue;
-                    if (const auto called = shared.called.find(id); called != shared.called.end())
-                        shared.outcome.shownMs.push_back((now - called->second) / 1e6);
+                    if (const auto committed = shared.committed.find(id); committed != shared.committed.end())
+                        shared.outcome.shownMs.push_back((now - committed->second) / 1e6);
                 }
             },
             *said);

@@ -24,8 +24,8 @@ struct LoadRun {
     int iterations = 1500;   // per workstation
     bool thinkTime = true;   // a clerk's pause of 20–80 ms between actions; none: what the server sustains
     // Another workstation keeps the records of the last month open as a list
-    // that follows the changes (ui/ChangeFollower): how long from the call that
-    // commits a record to the record shown there.
+    // that follows the changes (ui/ChangeFollower), and relays them: how long
+    // from a record's commit (its "Запись" returned) to the record shown there.
     bool observe = false;
 
     struct Outcome {
@@ -34,7 +34,7 @@ struct LoadRun {
         long deadlocks = 0;   // the server's own count during the run
         double seconds = 0;
         std::vector<double> recordMs;   // each successful "Запись"
-        std::vector<double> shownMs;    // with `observe`: each record, from its call to its showing
+        std::vector<double> shownMs;    // with `observe`: each record, from its commit to its showing
         QStringList problems;           // checks that failed, and the first errors seen
         std::map<QString, long> refusalsByMessage;
     };

@@ -1375,24 +1375,13 @@ int main(int argc, char* argv[])
                                      : "Checks FAILED\n");
 
         // The same without a clerk's pause: what the server sustains, first
-        // without the notifications of what changed (their triggers off), then
-        // with them and another workstation following the month's records.
+        // with nobody following the changes (so nothing relays them), then with
+        // another workstation following the month's records and relaying.
         LoadRun flat;
         flat.thinkTime = false;
         flat.seconds = 30;
-        PGconn* owner = server.libpq(writes);
-        const auto notifications = [&](bool on) {
-            PQclear(PQexec(owner, on ? "do $$ declare t record; begin for t in select tgrelid::regclass as tab, tgname "
-                                       "from pg_trigger where tgname like 'changes\\_%' loop execute format('alter "
-                                       "table %s enable trigger %I', t.tab, t.tgname); end loop; end $$"
-                                     : "do $$ declare t record; begin for t in select tgrelid::regclass as tab, tgname "
-                                       "from pg_trigger where tgname like 'changes\\_%' loop execute format('alter "
-                                       "table %s disable trigger %I', t.tab, t.tgname); end loop; end $$"));
-        };
         out.flush();
-        notifications(false);
         const LoadRun::Outcome quiet = flat.run(server.odbc(writes));
-        notifications(true);
         flat.observe = true;
         const LoadRun::Outcome f = flat.run(server.odbc(writes));
         out << QStringLiteral("\nWithout think time, %1 workstations for %2 s: %3 records (%4 per second the server "
@@ -1416,10 +1405,11 @@ int main(int argc, char* argv[])
              f.deadlocks == 0 && f.problems.isEmpty());
         ratioGoal(u"load without think time: 99th percentile of \"Запись\" ≤ 10× its median"_qs, tail, 10);
         const double perSecond = double(f.records) / f.seconds, quietPerSecond = double(quiet.records) / quiet.seconds;
-        out << QStringLiteral("Following the changes: %1 records shown on another workstation's list, from the call "
-                              "to the showing median %2 ms, 99th percentile %3 ms; %4 records per second with the "
-                              "notifications, %5 without (%6×); \"Запись\" median %7 ms with them, %8 ms without "
-                              "(%9×)\n")
+        out << QStringLiteral(
+                   "Following the changes: %1 records shown on another workstation's list, from the "
+                   "commit to the showing median %2 ms, 99th percentile %3 ms; %4 records per second with the "
+                   "notifications, %5 without (%6×); \"Запись\" median %7 ms with them, %8 ms without "
+                   "(%9×)\n")
                    .arg(f.shownMs.size())
                    .arg(median(f.shownMs), 0, 'f', 0)
                    .arg(percentile(f.shownMs, 0.99), 0, 'f', 0)

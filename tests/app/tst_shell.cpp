@@ -256,12 +256,16 @@ void TestShell::loginShowsTheMainWindow()
         program->login->windowTitle(),
         u"Авторизация (build: %1.%2)"_qs.arg(BuildStamp::ofThisProgram().date).arg(BuildStamp::ofThisProgram().time));
 
+    // The caption names the firm and the database the workstation is on.
+    db->execAsOwner(u"update public.firm_setting set s_value = 'ООО «Луч»' where s_name = 'organization'"_qs);
     QString caption;
     person.screens[u"TForm1"_qs] = [&](QDialog& main) { caption = main.windowTitle(); };
     logIn(u"  director "_qs, u"director"_qs);
 
     QCOMPARE(person.shown, std::vector<QString>{u"TForm1"_qs});
-    QCOMPARE(caption, u"VIZODI.ERP (Data Source: vz_login_test)"_qs);
+    const QString host = qEnvironmentVariable("PGHOST");
+    QCOMPARE(caption, u"VIZODI.ERP (Data Source: vz_login_test) — ООО «Луч» — %1 на %2"_qs.arg(
+                          m_loginDatabase, host.startsWith(u'/') ? u"этом компьютере"_qs : host));
     const ProductionJournal& journal = program->screens->get<ProductionJournal>();
     const Session& session = program->dm.session;
     QCOMPARE(session.login, u"director"_qs);
@@ -756,13 +760,14 @@ void TestShell::aBackupIsRestoredRowForRow()
              qPrintable(person.lastText()));
 
     // Every table, row for row; the note of the backup itself came after it,
-    // and the copy names its own group of logins.
+    // the copy names its own group of logins, and the relay of what changed
+    // keeps its place anew.
     const QString fingerprint =
         u"select string_agg(format('%s %s', t, h), E'\n' order by t) from (select format('%I.%I', schemaname, "
         "tablename) as t, (xpath('/row/h/text()', query_to_xml(format('select md5(coalesce(string_agg(x::text, "
         "%L order by x::text), %L)) as h from %I.%I x', ',', '', schemaname, tablename), false, true, '')))[1]::text "
         "as h from pg_tables where schemaname not in ('pg_catalog', 'information_schema') and tablename not in "
-        "('erp_backups', 'erp_database_group')) f"_qs;
+        "('erp_backups', 'erp_database_group', 'relay')) f"_qs;
     Connection copy(u"copy"_qs);
     copy.open(odbc::driverConnectionString(qEnvironmentVariable("PGHOST"), restored, qEnvironmentVariable("PGUSER"),
                                            qEnvironmentVariable("PGPASSWORD"), qEnvironmentVariableIntValue("PGPORT")));

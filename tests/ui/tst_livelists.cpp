@@ -1,7 +1,8 @@
 // Lists that follow other workstations: what another connection writes
 // appears on an open list within a second, keeping the current row; a burst
-// refreshes it a handful of times; the workstation's own write, a hidden list
-// and a lost connection behave as a person expects.  The positions' list is
+// refreshes it a handful of times; the workstation's own write, a hidden list,
+// a lost connection and a write committed after later ones behave as a person
+// expects.  The positions' list is
 // the example.
 
 #include "DataModule.h"
@@ -29,6 +30,7 @@ private slots:
     void theWorkstationsOwnWriteIsShownAlready();
     void aHiddenListCatchesUpWhenShown();
     void aLostConnectionCatchesUp();
+    void aWriteCommittedLateIsStillSaid();
 
 private:
     QStringList names() const;
@@ -145,6 +147,23 @@ void TestLiveLists::aLostConnectionCatchesUp()
     wait(300);
     QCOMPARE(db->scalar(u"select 1"_qs).toInt(), 1);   // opened anew
     QTRY_VERIFY_WITH_TIMEOUT(names().contains(u"Слесарь-наладчик"_qs), 3000);
+}
+
+// A transaction that wrote first and commits last: its change comes after the
+// relay has said later ones, and is said all the same.
+void TestLiveLists::aWriteCommittedLateIsStillSaid()
+{
+    DataModule slow;
+    slow.connection.open(db->connectionString());
+    slow.connection.begin();
+    saveRow(slow.connection, u"hrms_staffpos.staffpos"_qs, idOf(u"Слесарь"_qs),
+            {{u"s_caption"_qs, u"Слесарь-сборщик"_qs}});
+    const QString other = names().first() == u"Слесарь"_qs ? names().last() : names().first();
+    rename(idOf(other), u"Кладовщик-учетчик"_qs);
+    QTRY_VERIFY_WITH_TIMEOUT(names().contains(u"Кладовщик-учетчик"_qs), 3000);
+    wait(500);
+    slow.connection.commit();
+    QTRY_VERIFY_WITH_TIMEOUT(names().contains(u"Слесарь-сборщик"_qs), 3000);
 }
 
 QTEST_MAIN(TestLiveLists)
