@@ -1027,17 +1027,17 @@ void standbyDrill(const QString& folder, const QString& top)
         if (line.startsWith(u"export "_qs))
             env.insert(line.mid(7).section(u'=', 0, 0), line.section(u'=', 1));
     const QString password = env.value(u"PGPASSWORD"_qs);
-    const Server first{.host = u"127.0.0.1"_qs,
-                       .user = u"postgres"_qs,
-                       .password = password,
-                       .port = env.value(u"PRIMARY_PORT"_qs).toInt()};
-    Server second = first;
-    second.port = env.value(u"STANDBY_PORT"_qs).toInt();
-    const QString onPrimary = first.odbc(u"vizodi_drill"_qs);
+    const Server primary{.host = u"127.0.0.1"_qs,
+                         .user = u"postgres"_qs,
+                         .password = password,
+                         .port = env.value(u"PRIMARY_PORT"_qs).toInt()};
+    Server standby = primary;
+    standby.port = env.value(u"STANDBY_PORT"_qs).toInt();
+    const QString onPrimary = primary.odbc(u"vizodi_drill"_qs);
     const QString onBoth =
-        odbc::driverConnectionString(u"127.0.0.1:%1, 127.0.0.1:%2"_qs.arg(first.port).arg(second.port),
+        odbc::driverConnectionString(u"127.0.0.1:%1, 127.0.0.1:%2"_qs.arg(primary.port).arg(standby.port),
                                      u"vizodi_drill"_qs, u"postgres"_qs, password);
-    PGconn* admin = first.libpq(u"postgres"_qs);
+    PGconn* admin = primary.libpq(u"postgres"_qs);
     const auto waitedFor = [&](bool synchronous) {
         PQclear(PQexec(admin, synchronous ? "alter system set synchronous_standby_names = 'erp_standby'"
                                           : "alter system set synchronous_standby_names = ''"));
@@ -1134,7 +1134,7 @@ void standbyDrill(const QString& folder, const QString& top)
             ids << QString::number(id);
         cutOff += r->cutOff;
     }
-    PGconn* now = second.libpq(u"vizodi_drill"_qs);
+    PGconn* now = standby.libpq(u"vizodi_drill"_qs);
     PGresult* present = PQexec(
         now, u"select count(*) from accounts_dep.smena where id in (%1)"_qs.arg(ids.join(u',')).toUtf8().constData());
     const long lost = long(ids.size()) - QByteArray(PQgetvalue(present, 0, 0)).toLong();
