@@ -273,7 +273,8 @@ LoadRun::Outcome LoadRun::run(const QString& connectionString) const
     const long long recordsBefore = scalar(admin, u"select count(*) from accounts_dep.smena"_qs);
     const long long receiptsBefore = scalar(admin, u"select coalesce(max(id), 0) from stk_stocks.stock_in"_qs);
 
-    // The other workstation's list: the month's records, following the changes.
+    // The other workstation's journal: today's records, following the changes
+    // (the others record into the whole month, today's among them).
     std::unique_ptr<DataModule> observer;
     std::unique_ptr<QWidget> screen;
     std::unique_ptr<Dataset> records;
@@ -281,9 +282,8 @@ LoadRun::Outcome LoadRun::run(const QString& connectionString) const
     if (observe) {
         observer = std::make_unique<DataModule>();
         observer->connection.open(connectionString);
-        records =
-            std::make_unique<Dataset>(observer->connection, u"month"_qs,
-                                      u"select s.id from accounts_dep.smena s where s.data >= current_date - 30"_qs);
+        records = std::make_unique<Dataset>(observer->connection, u"today"_qs,
+                                            u"select s.id from accounts_dep.smena s where s.data = current_date"_qs);
         records->open();
         for (int row = 0; row < records->rowCount(); ++row)
             seen.insert(records->text(row, 0).toLongLong());

@@ -23,7 +23,7 @@ struct LoadRun {
     int seconds = 180;
     int iterations = 1500;   // per workstation
     bool thinkTime = true;   // a clerk's pause of 20–80 ms between actions; none: what the server sustains
-    // Another workstation keeps the records of the last month open as a list
+    // Another workstation keeps today's records open as a list
     // that follows the changes (ui/ChangeFollower), and relays them: how long
     // from a record's commit (its "Запись" returned) to the record shown there.
     bool observe = false;

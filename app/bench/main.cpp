@@ -1374,20 +1374,31 @@ int main(int argc, char* argv[])
                                        "labour\n"
                                      : "Checks FAILED\n");
 
-        // The same without a clerk's pause: what the server sustains, first
-        // with nobody following the changes (so nothing relays them), then with
-        // another workstation following the month's records and relaying.
+        // The same without a clerk's pause: what the server sustains with
+        // nobody following the changes (so nothing relays them), and with
+        // another workstation following today's records and relaying, in
+        // rounds of 20 s taken in turn (without, with, with, without).
         LoadRun flat;
         flat.thinkTime = false;
-        flat.seconds = 30;
+        flat.seconds = 20;
         out.flush();
-        const LoadRun::Outcome quiet = flat.run(server.odbc(writes));
-        flat.observe = true;
-        const LoadRun::Outcome f = flat.run(server.odbc(writes));
-        out << QStringLiteral("\nWithout think time, %1 workstations for %2 s: %3 records (%4 per second the server "
-                              "sustains), %5 deadlocks, %6 lock timeouts; %7\n")
+        LoadRun::Outcome quiet, f;
+        for (const bool observe : {false, true, true, false}) {
+            flat.observe = observe;
+            LoadRun::Outcome round = flat.run(server.odbc(writes));
+            LoadRun::Outcome& into = observe ? f : quiet;
+            into.records += round.records;
+            into.seconds += round.seconds;
+            into.deadlocks += round.deadlocks;
+            into.lockTimeouts += round.lockTimeouts;
+            into.recordMs.insert(into.recordMs.end(), round.recordMs.begin(), round.recordMs.end());
+            into.shownMs.insert(into.shownMs.end(), round.shownMs.begin(), round.shownMs.end());
+            into.problems += round.problems;
+        }
+        out << QStringLiteral("\nWithout think time, %1 workstations, two rounds of %2 s following the changes: %3 "
+                              "records (%4 per second the server sustains), %5 deadlocks, %6 lock timeouts; %7\n")
                    .arg(flat.workstations)
-                   .arg(f.seconds, 0, 'f', 0)
+                   .arg(flat.seconds)
                    .arg(f.records)
                    .arg(double(f.records) / f.seconds, 0, 'f', 0)
                    .arg(f.deadlocks)
@@ -1400,16 +1411,15 @@ int main(int argc, char* argv[])
                    .arg(tail, 0, 'f', 1);
         goal(u"load without think time: nothing lost or doubled, no deadlock"_qs,
              QStringLiteral("%1 deadlocks, %2")
-                 .arg(f.deadlocks)
-                 .arg(f.problems.isEmpty() ? u"checks pass"_qs : u"checks failed"_qs),
-             f.deadlocks == 0 && f.problems.isEmpty());
+                 .arg(f.deadlocks + quiet.deadlocks)
+                 .arg(f.problems.isEmpty() && quiet.problems.isEmpty() ? u"checks pass"_qs : u"checks failed"_qs),
+             f.deadlocks + quiet.deadlocks == 0 && f.problems.isEmpty() && quiet.problems.isEmpty());
         ratioGoal(u"load without think time: 99th percentile of \"Запись\" ≤ 10× its median"_qs, tail, 10);
         const double perSecond = double(f.records) / f.seconds, quietPerSecond = double(quiet.records) / quiet.seconds;
-        out << QStringLiteral(
-                   "Following the changes: %1 records shown on another workstation's list, from the "
-                   "commit to the showing median %2 ms, 99th percentile %3 ms; %4 records per second with the "
-                   "notifications, %5 without (%6×); \"Запись\" median %7 ms with them, %8 ms without "
-                   "(%9×)\n")
+        out << QStringLiteral("Following the changes: %1 records shown on another workstation's list, from the "
+                              "commit to the showing median %2 ms, 99th percentile %3 ms; %4 records per second "
+                              "following them, %5 not (%6×); \"Запись\" median %7 ms following them, %8 ms not "
+                              "(%9×)\n")
                    .arg(f.shownMs.size())
                    .arg(median(f.shownMs), 0, 'f', 0)
                    .arg(percentile(f.shownMs, 0.99), 0, 'f', 0)
@@ -1422,8 +1432,9 @@ int main(int argc, char* argv[])
         goal(u"a record shown on another workstation's list within 1 s (99th percentile, without think time)"_qs,
              QStringLiteral("%1 ms").arg(percentile(f.shownMs, 0.99), 0, 'f', 0),
              !f.shownMs.empty() && percentile(f.shownMs, 0.99) <= 1000);
-        ratioGoal(u"the notifications cost the records per second ≤ 1.05×"_qs, quietPerSecond / perSecond, 1.05);
-        ratioGoal(u"the notifications cost \"Запись\" ≤ 1.05×"_qs, median(f.recordMs) / median(quiet.recordMs), 1.05);
+        ratioGoal(u"following the changes costs the records per second ≤ 1.05×"_qs, quietPerSecond / perSecond, 1.05);
+        ratioGoal(u"following the changes costs \"Запись\" ≤ 1.05×"_qs, median(f.recordMs) / median(quiet.recordMs),
+                  1.05);
 
         // Last: the drill kills its first server.
         if (const QString drill = qEnvironmentVariable("VZ_DRILL"); !drill.isEmpty())
