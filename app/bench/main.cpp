@@ -1011,6 +1011,77 @@ void importItems(const Server& server, const QString& database)
          rows == 10000 && checked + written <= 30000);
 }
 
+// The load without a clerk's pause: what the server sustains with nobody
+// following the changes, and with another workstation following them.
+void following(const Server& server, const QString& writes)
+{
+    // The same without a clerk's pause: what the server sustains with
+    // nobody following the changes (so nothing relays them), and with
+    // another workstation following today's records and relaying, in
+    // rounds of 20 s taken in turn (without, with, with, without).
+    LoadRun flat;
+    flat.thinkTime = false;
+    flat.seconds = 20;
+    out.flush();
+    LoadRun::Outcome quiet, f;
+    QStringList rounds;
+    for (const bool observe : {false, true, true, false}) {
+        flat.observe = observe;
+        LoadRun::Outcome round = flat.run(server.odbc(writes));
+        rounds << QStringLiteral("%1 %2")
+                      .arg(round.records / round.seconds, 0, 'f', 0)
+                      .arg(observe ? u"following"_qs : u"not"_qs);
+        LoadRun::Outcome& into = observe ? f : quiet;
+        into.records += round.records;
+        into.seconds += round.seconds;
+        into.deadlocks += round.deadlocks;
+        into.lockTimeouts += round.lockTimeouts;
+        into.recordMs.insert(into.recordMs.end(), round.recordMs.begin(), round.recordMs.end());
+        into.shownMs.insert(into.shownMs.end(), round.shownMs.begin(), round.shownMs.end());
+        into.problems += round.problems;
+    }
+    out << QStringLiteral("\nWithout think time, %1 workstations, two rounds of %2 s following the changes: %3 "
+                          "records (%4 per second the server sustains), %5 deadlocks, %6 lock timeouts; %7\n")
+               .arg(flat.workstations)
+               .arg(flat.seconds)
+               .arg(f.records)
+               .arg(double(f.records) / f.seconds, 0, 'f', 0)
+               .arg(f.deadlocks)
+               .arg(f.lockTimeouts)
+               .arg(f.problems.isEmpty() ? u"checks pass"_qs : u"checks FAILED: "_qs + f.problems.join(u"; "_qs));
+    const double tail = percentile(f.recordMs, 0.99) / median(f.recordMs);
+    out << QStringLiteral("\"Запись\" without think time: median %1 ms, 99th percentile %2 ms (%3×)\n")
+               .arg(median(f.recordMs), 0, 'f', 1)
+               .arg(percentile(f.recordMs, 0.99), 0, 'f', 1)
+               .arg(tail, 0, 'f', 1);
+    goal(u"load without think time: nothing lost or doubled, no deadlock"_qs,
+         QStringLiteral("%1 deadlocks, %2")
+             .arg(f.deadlocks + quiet.deadlocks)
+             .arg(f.problems.isEmpty() && quiet.problems.isEmpty() ? u"checks pass"_qs : u"checks failed"_qs),
+         f.deadlocks + quiet.deadlocks == 0 && f.problems.isEmpty() && quiet.problems.isEmpty());
+    ratioGoal(u"load without think time: 99th percentile of \"Запись\" ≤ 10× its median"_qs, tail, 10);
+    const double perSecond = double(f.records) / f.seconds, quietPerSecond = double(quiet.records) / quiet.seconds;
+    out << QStringLiteral("Following the changes: %1 records shown on another workstation's list, from the "
+                          "commit to the showing median %2 ms, 99th percentile %3 ms; %4 records per second "
+                          "following them, %5 not (%6×); \"Запись\" median %7 ms following them, %8 ms not "
+                          "(%9×); records per second by round: %10\n")
+               .arg(f.shownMs.size())
+               .arg(median(f.shownMs), 0, 'f', 0)
+               .arg(percentile(f.shownMs, 0.99), 0, 'f', 0)
+               .arg(perSecond, 0, 'f', 0)
+               .arg(quietPerSecond, 0, 'f', 0)
+               .arg(quietPerSecond / perSecond, 0, 'f', 2)
+               .arg(median(f.recordMs), 0, 'f', 1)
+               .arg(median(quiet.recordMs), 0, 'f', 1)
+               .arg(median(f.recordMs) / median(quiet.recordMs), 0, 'f', 2)
+               .arg(rounds.join(u", "_qs));
+    goal(u"a record shown on another workstation's list within 1 s (99th percentile, without think time)"_qs,
+         QStringLiteral("%1 ms").arg(percentile(f.shownMs, 0.99), 0, 'f', 0),
+         !f.shownMs.empty() && percentile(f.shownMs, 0.99) <= 1000);
+    ratioGoal(u"following the changes costs the records per second ≤ 1.05×"_qs, quietPerSecond / perSecond, 1.05);
+    ratioGoal(u"following the changes costs \"Запись\" ≤ 1.05×"_qs, median(f.recordMs) / median(quiet.recordMs), 1.05);
+}
+
 // The standby, on the two servers scripts/drill-servers made in `folder`
 // with the benchmark's generated shop: what synchronous replication costs
 // "Запись" (alternated rounds, the standby waited for or not) and the records
@@ -1255,6 +1326,8 @@ int main(int argc, char* argv[])
             standbyDrill(arg2, QString::fromLocal8Bit(argv[3]));
             printGoals();
         });
+    if (argc == 3 && qstrcmp(argv[1], "--following") == 0)
+        return quickly([&] { following(Server(), arg2); });
     if (argc == 3 && qstrcmp(argv[1], "--overview") == 0)
         return quickly([&] { overviewFigures(Server(), arg2, arg2); });
     if (argc < 5) {
@@ -1374,67 +1447,7 @@ int main(int argc, char* argv[])
                                        "labour\n"
                                      : "Checks FAILED\n");
 
-        // The same without a clerk's pause: what the server sustains with
-        // nobody following the changes (so nothing relays them), and with
-        // another workstation following today's records and relaying, in
-        // rounds of 20 s taken in turn (without, with, with, without).
-        LoadRun flat;
-        flat.thinkTime = false;
-        flat.seconds = 20;
-        out.flush();
-        LoadRun::Outcome quiet, f;
-        for (const bool observe : {false, true, true, false}) {
-            flat.observe = observe;
-            LoadRun::Outcome round = flat.run(server.odbc(writes));
-            LoadRun::Outcome& into = observe ? f : quiet;
-            into.records += round.records;
-            into.seconds += round.seconds;
-            into.deadlocks += round.deadlocks;
-            into.lockTimeouts += round.lockTimeouts;
-            into.recordMs.insert(into.recordMs.end(), round.recordMs.begin(), round.recordMs.end());
-            into.shownMs.insert(into.shownMs.end(), round.shownMs.begin(), round.shownMs.end());
-            into.problems += round.problems;
-        }
-        out << QStringLiteral("\nWithout think time, %1 workstations, two rounds of %2 s following the changes: %3 "
-                              "records (%4 per second the server sustains), %5 deadlocks, %6 lock timeouts; %7\n")
-                   .arg(flat.workstations)
-                   .arg(flat.seconds)
-                   .arg(f.records)
-                   .arg(double(f.records) / f.seconds, 0, 'f', 0)
-                   .arg(f.deadlocks)
-                   .arg(f.lockTimeouts)
-                   .arg(f.problems.isEmpty() ? u"checks pass"_qs : u"checks FAILED: "_qs + f.problems.join(u"; "_qs));
-        const double tail = percentile(f.recordMs, 0.99) / median(f.recordMs);
-        out << QStringLiteral("\"Запись\" without think time: median %1 ms, 99th percentile %2 ms (%3×)\n")
-                   .arg(median(f.recordMs), 0, 'f', 1)
-                   .arg(percentile(f.recordMs, 0.99), 0, 'f', 1)
-                   .arg(tail, 0, 'f', 1);
-        goal(u"load without think time: nothing lost or doubled, no deadlock"_qs,
-             QStringLiteral("%1 deadlocks, %2")
-                 .arg(f.deadlocks + quiet.deadlocks)
-                 .arg(f.problems.isEmpty() && quiet.problems.isEmpty() ? u"checks pass"_qs : u"checks failed"_qs),
-             f.deadlocks + quiet.deadlocks == 0 && f.problems.isEmpty() && quiet.problems.isEmpty());
-        ratioGoal(u"load without think time: 99th percentile of \"Запись\" ≤ 10× its median"_qs, tail, 10);
-        const double perSecond = double(f.records) / f.seconds, quietPerSecond = double(quiet.records) / quiet.seconds;
-        out << QStringLiteral("Following the changes: %1 records shown on another workstation's list, from the "
-                              "commit to the showing median %2 ms, 99th percentile %3 ms; %4 records per second "
-                              "following them, %5 not (%6×); \"Запись\" median %7 ms following them, %8 ms not "
-                              "(%9×)\n")
-                   .arg(f.shownMs.size())
-                   .arg(median(f.shownMs), 0, 'f', 0)
-                   .arg(percentile(f.shownMs, 0.99), 0, 'f', 0)
-                   .arg(perSecond, 0, 'f', 0)
-                   .arg(quietPerSecond, 0, 'f', 0)
-                   .arg(quietPerSecond / perSecond, 0, 'f', 2)
-                   .arg(median(f.recordMs), 0, 'f', 1)
-                   .arg(median(quiet.recordMs), 0, 'f', 1)
-                   .arg(median(f.recordMs) / median(quiet.recordMs), 0, 'f', 2);
-        goal(u"a record shown on another workstation's list within 1 s (99th percentile, without think time)"_qs,
-             QStringLiteral("%1 ms").arg(percentile(f.shownMs, 0.99), 0, 'f', 0),
-             !f.shownMs.empty() && percentile(f.shownMs, 0.99) <= 1000);
-        ratioGoal(u"following the changes costs the records per second ≤ 1.05×"_qs, quietPerSecond / perSecond, 1.05);
-        ratioGoal(u"following the changes costs \"Запись\" ≤ 1.05×"_qs, median(f.recordMs) / median(quiet.recordMs),
-                  1.05);
+        following(server, writes);
 
         // Last: the drill kills its first server.
         if (const QString drill = qEnvironmentVariable("VZ_DRILL"); !drill.isEmpty())
