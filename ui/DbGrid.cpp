@@ -234,7 +234,11 @@ void DbGrid::showCurrentRow(int row)
     const int column = current.isValid() ? current.column() : 0;
     selectionModel()->setCurrentIndex(m_model->index(row, column),
                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    scrollTo(m_model->index(row, column));
+    // A hidden grid scrolls when it is shown (the view remembers its current
+    // row for then): scrolling now would lay out the rows of a view nobody
+    // sees, at every opening of its list.
+    if (isVisible())
+        scrollTo(m_model->index(row, column));
 }
 
 void DbGrid::setEllipsisColumn(int column)

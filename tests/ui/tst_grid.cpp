@@ -35,7 +35,7 @@ private slots:
     void colorsRowsByCallback();
     void gridAndCurrentRowFollowEachOther();
     void performShowsTheDatabasesMessage();
-    void hiddenGridFitsItsColumnsWhenShown();
+    void hiddenGridCatchesUpWhenShown();
     void longListArrivesWhileItIsShown();
 
 private:
@@ -203,20 +203,25 @@ void TestGrid::performShowsTheDatabasesMessage()
 
 // A grid whose dataset is re-read while it is hidden fits its columns to the
 // new rows when it is shown.
-void TestGrid::hiddenGridFitsItsColumnsWhenShown()
+// A grid hidden while its list opens catches up when it is shown: its columns
+// fit what came, and the current row placed meanwhile is scrolled into view.
+void TestGrid::hiddenGridCatchesUpWhenShown()
 {
     DbGrid grid;
     grid.setDatasetModel(new DatasetModel(*items, columns));
     grid.resize(500, 300);
     const QString longName = u"Профиль гнутый замкнутый сварной квадратный 100х100х4"_qs;
-    items->setStatement(
-        u"select 1 as id, :name::text as marka, 1.5 as cost_price, null::date as made, false as ral"_qs);
+    items->setStatement(u"select n as id, :name::text || n as marka, 1.5 as cost_price, null::date as made, false as "
+                        "ral from generate_series(1, 200) n"_qs);
     items->setParam(u"name"_qs, longName);
     items->open();
+    items->setCurrentRow(150);
+    QCOMPARE(grid.currentIndex().row(), 150);
     grid.show();
     QVERIFY(QTest::qWaitForWindowExposed(&grid));
     QVERIFY2(grid.columnWidth(0) >= grid.fontMetrics().horizontalAdvance(longName),
              qPrintable(QString::number(grid.columnWidth(0))));
+    QVERIFY(grid.viewport()->rect().contains(grid.visualRect(grid.currentIndex())));
 }
 
 // A long list shows its first rows at once and takes the rest as the event loop
