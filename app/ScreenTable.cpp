@@ -147,7 +147,7 @@ std::vector<ScreenEntry> entries()
         screen<RolesScreen>({.menu = Reference,
                              .item = u"Роли"_qs,
                              .allowed = Allowed::ReferenceBooks,
-                             .shows = u"roles (to look up)"_qs},
+                             .shows = u"roles (to look up); «Добавить, изменить…»: the administration of roles"_qs},
                             [](RolesScreen& list, Shell&) { list.showList(); }),
         screen<CounterpartiesScreen, CounterpartyEditor>({.menu = Reference,
                                                           .item = u"Контрагенты"_qs,

@@ -40,7 +40,7 @@ private slots:
     void counterpartyKeepsTextAsTyped();
     void roleDates_data();
     void roleDates();
-    void rolesListOnlyLooks();
+    void rolesListLeadsToTheAdministration();
     void counterpartyPick_data();
     void counterpartyPick();
     void counterpartiesSortByTheirTitles();
@@ -282,7 +282,10 @@ void TestReference::roleDates()
     QVERIFY(!child<QPushButton>(list, u"delete"_qs).isEnabled());
 }
 
-void TestReference::rolesListOnlyLooks()
+// The roles' look-up changes nothing itself, and leads whoever looks for a way
+// to add a role to the administration screen; the role made there is in the
+// look-up when it is back.
+void TestReference::rolesListLeadsToTheAdministration()
 {
     RolesScreen list(*dm, person);
     list.dataset().open();
@@ -290,6 +293,17 @@ void TestReference::rolesListOnlyLooks()
         QVERIFY(child<QPushButton>(list, button).isHidden());
     QTest::keyClick(&child<QLineEdit>(list, u"search"_qs), Qt::Key_Down);
     QCOMPARE(list.dataset().currentRow(), 1);
+
+    person.screens[u"TForm35"_qs] = [&](QDialog& administration) { click(administration, u"add"_qs); };
+    person.screens[u"TForm58"_qs] = [&](QDialog& editor) {
+        type(editor, u"caption"_qs, u"Контролер ОТК"_qs);
+        type(editor, u"name"_qs, u"otk"_qs);
+        click(editor, u"save"_qs);
+    };
+    click(list, u"administration"_qs);
+    QVERIFY2(person.messages.empty(), qPrintable(person.lastText()));
+    QCOMPARE(person.shown, (std::vector<QString>{u"TForm35"_qs, u"TForm58"_qs}));
+    QVERIFY(list.dataset().locate(u"s_caption"_qs, u"Контролер ОТК"_qs));
 }
 
 void TestReference::counterpartyPick_data()
