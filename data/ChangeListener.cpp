@@ -10,6 +10,8 @@
 
 #include <libpq-fe.h>
 
+#include <optional>
+
 ChangeListener::ChangeListener(Connection& connection) : m_connection(connection)
 {
     m_relayTimer.setInterval(100);
@@ -147,18 +149,24 @@ void ChangeListener::relay()
     // three seconds whether the relay is free (its workstation ended).
     if (!m_relaying && m_turns++ % 30 != 0)
         return;
-    const auto ask = [&](const char* statement) {
+    // The answer's first value; nothing when the statement failed.
+    const auto ask = [&](const char* statement) -> std::optional<QByteArray> {
         PGresult* answer = PQexec(pg, statement);
-        const bool answered = PQresultStatus(answer) == PGRES_TUPLES_OK;
-        const bool yes = answered && QByteArray(PQgetvalue(answer, 0, 0)) == "t";
-        PQclear(answer);
-        if (!answered && PQstatus(pg) == CONNECTION_OK)
+        std::optional<QByteArray> value;
+        if (PQresultStatus(answer) == PGRES_TUPLES_OK)
+            value = QByteArray(PQgetvalue(answer, 0, 0));
+        else if (QByteArray(PQresultErrorField(answer, PG_DIAG_SQLSTATE)) == "42883")
             m_relayTimer.stop();   // a database of an older release: nothing to relay
-        return yes;
+        PQclear(answer);
+        return value;
     };
     if (!m_relaying)
-        m_relaying = ask("select public.erp_take_relay()");
-    if (m_relaying)
-        ask("select public.erp_relay_changes()");
+        m_relaying = ask("select public.erp_take_relay()") == "t";
+    // A turn that fails hands the relay on, so that another workstation's
+    // turns say what changed; this one asks again with the others.
+    if (m_relaying && !ask("select public.erp_relay_changes()")) {
+        ask("select public.erp_leave_relay()");
+        m_relaying = false;
+    }
     handOn();
 }

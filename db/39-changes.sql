@@ -44,10 +44,15 @@ CREATE UNLOGGED TABLE IF NOT EXISTS adm_history.relay (
     marks jsonb NOT NULL DEFAULT '[]'
 );
 
--- The workstation that gets true relays, until its connection ends.
+-- The workstation that gets true relays, until its connection ends or it
+-- leaves the relay (after a call that failed).
 CREATE OR REPLACE FUNCTION public.erp_take_relay() RETURNS boolean
 LANGUAGE sql VOLATILE SET search_path = pg_catalog, pg_temp AS $$
     SELECT pg_try_advisory_lock(hashtext('erp_changes relay'))
+$$;
+CREATE OR REPLACE FUNCTION public.erp_leave_relay() RETURNS boolean
+LANGUAGE sql VOLATILE SET search_path = pg_catalog, pg_temp AS $$
+    SELECT pg_advisory_unlock(hashtext('erp_changes relay'))
 $$;
 
 -- Says what was committed since the last call: one notification per table, in

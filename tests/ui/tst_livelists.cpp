@@ -1,8 +1,8 @@
 // Lists that follow other workstations: what another connection writes
 // appears on an open list within a second, keeping the current row; a burst
 // refreshes it a handful of times; the workstation's own write, a hidden list,
-// a lost connection and a write committed after later ones behave as a person
-// expects.  The positions' list is
+// a lost connection, a write committed after later ones and the end of the
+// workstation that relays behave as a person expects.  The positions' list is
 // the example.
 
 #include "DataModule.h"
@@ -31,6 +31,7 @@ private slots:
     void aHiddenListCatchesUpWhenShown();
     void aLostConnectionCatchesUp();
     void aWriteCommittedLateIsStillSaid();
+    void whenTheRelayEndsAnotherTakesOver();
 
 private:
     QStringList names() const;
@@ -164,6 +165,24 @@ void TestLiveLists::aWriteCommittedLateIsStillSaid()
     wait(500);
     slow.connection.commit();
     QTRY_VERIFY_WITH_TIMEOUT(names().contains(u"Слесарь-сборщик"_qs), 3000);
+}
+
+// The first workstation to listen relays what changed; when it ends, a
+// workstation that follows too takes the relay over within a few seconds.
+void TestLiveLists::whenTheRelayEndsAnotherTakesOver()
+{
+    DataModule second;
+    second.connection.open(db->connectionString());
+    PositionEditor secondEditor(second, person);
+    PositionsScreen secondList(second, person, secondEditor);
+    secondList.dataset().open();
+    secondList.show();
+    const long long id = idOf(u"Слесарь"_qs);
+    list->hide();
+    dm->connection.close();   // the relay's workstation ends
+
+    rename(id, u"Слесарь-инструментальщик"_qs);
+    QTRY_VERIFY_WITH_TIMEOUT(secondList.dataset().locate(u"s_caption"_qs, u"Слесарь-инструментальщик"_qs), 6000);
 }
 
 QTEST_MAIN(TestLiveLists)
