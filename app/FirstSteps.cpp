@@ -23,9 +23,13 @@ const Plan Steps[] = {
     {"Должности", "Справочники", "Должности"},
     {"Роли", "Справочники", "Администрирование"},
     {"Работники", "Справочники", "Персонал"},
-    {"ТМЦ: материалы, заготовки, продукция", "Справочники", "ТМЦ"},
-    {"Техпроцессы", "Справочники", "Техпроцессы"},
+    {"ТМЦ: материалы, заготовки, продукция (у изделия — масса материала)", "Справочники", "ТМЦ"},
+    {"Виды операций", "Справочники", "Операции"},
+    {"Техпроцессы и их операции", "Справочники", "Техпроцессы"},
     {"Начальные остатки: приход на склад", "Склады", "Склад сырья и заготовок"},
+    {"Заявка и ее строки (кнопка в последнем столбце)", "Маркетинг", "Заявки"},
+    {"Строка в работу (двойной щелчок), затем «Расход» на складе сырья", "Производство", "Заявки"},
+    {"Первая смена: записи журнала", "Производство", "Табель"},
 };
 
 // Whether each step is done, in their order: one row of booleans.
@@ -36,8 +40,12 @@ const QString Done = uR"(
            exists (select 1 from adm_role.roles),
            exists (select 1 from cmn_contractor.person where b_employee),
            exists (select 1 from cmn_inventory_items.inventory_items where id <> 0),
-           exists (select 1 from mnf_proc_tech.proc_tech),
-           exists (select 1 from stk_stocks.stock))"_qs;
+           exists (select 1 from mnf_operation.operation_type),
+           exists (select 1 from mnf_operation.operation where id_proc_tech is not null),
+           exists (select 1 from stk_stocks.stock),
+           exists (select 1 from mnf_app.app_spec),
+           exists (select 1 from mnf_app.app_spec where state > 0),
+           exists (select 1 from accounts_dep.smena))"_qs;
 
 const ScreenEntry* entryOf(const char* menu, const char* item)
 {

@@ -247,6 +247,10 @@ void MainWindow::refreshFirstSteps()
     } catch (const DbError&) {
         m_firstSteps->hide();
     }
+    // A firm still making its first steps has nothing to overview; the steps
+    // alone keep the window within a 1024×768 desktop.
+    if (m_overview)
+        m_overview->setVisible(!m_firstSteps->isVisible());
 }
 
 bool MainWindow::allowed(const ScreenEntry& entry) const

@@ -13,7 +13,7 @@ RoleEditor::RoleEditor(DataModule& dm, Interaction& interaction, QWidget* parent
     : EditorScreen(interaction, u"TForm58"_qs, u"Ведение ролей"_qs, u"Данные о роли"_qs, parent)
 {
     m_caption = fields().addText(u"Наименование"_qs, u"caption"_qs);
-    m_name = fields().addText(u"Ситемное имя"_qs, u"name"_qs, 30);
+    m_name = fields().addText(u"Системное имя"_qs, u"name"_qs, 30);
     m_active = new QCheckBox(u"Активна"_qs, this);
     m_active->setObjectName(u"active"_qs);
     fields().addRow(m_active);

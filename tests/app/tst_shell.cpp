@@ -12,6 +12,7 @@
 #include "MainWindow.h"
 #include "OdbcIni.h"
 #include "OutsideProgram.h"
+#include "Overview.h"
 #include "ProductionJournal.h"
 #include "Program.h"
 #include "Screens.h"
@@ -593,9 +594,13 @@ void TestShell::anEmptyDatabaseOffersTheFirstSteps()
     QVERIFY(steps.isVisible());
     const auto step = [&](int number) { return &child<QPushButton>(steps, u"step%1"_qs.arg(number)); };
     QCOMPARE(step(2)->text(), u"☐  2. Подразделения и склады — Справочники → Подразделения"_qs);
-    for (int number = 1; number <= 8; ++number)
+    for (int number = 1; number <= 12; ++number)
         QVERIFY2(!step(number)->property("done").toBool(), qPrintable(step(number)->text()));
+    QCOMPARE(step(12)->text(), u"☐  12. Первая смена: записи журнала — Производство → Табель"_qs);
     QVERIFY(!step(1)->isEnabled());   // the organisation is the administrators'
+    // Nothing to overview yet, and the window fits a 1024×768 desktop.
+    QVERIFY(!main.overview().isVisible());
+    QVERIFY2(main.height() <= 690, qPrintable(QString::number(main.height())));
 
     person.screens[u"TForm30"_qs] = [&](QDialog&) {
         db->exec(u"select public.erp_save('cmn_department.department', 0, "
@@ -613,6 +618,7 @@ void TestShell::anEmptyDatabaseOffersTheFirstSteps()
     startProgram({});
     program->mainWindow->show();
     QVERIFY(!child<QWidget>(*program->mainWindow, u"firstSteps"_qs).isVisible());
+    QVERIFY(program->mainWindow->overview().isVisible());
 }
 
 void TestShell::escapeAndExitCloseTheMainWindow()
