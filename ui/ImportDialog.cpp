@@ -106,10 +106,15 @@ void ImportDialog::load(const QString& path)
         throw InputError(u"В файле %1 нет строк."_qs.arg(QFileInfo(path).fileName()));
     // What the book already holds: the names its fields refer to, and its keys.
     m_names.assign(m_book.fields.size(), {});
+    m_choices.assign(m_book.fields.size(), {});
     for (size_t f = 0; f < m_book.fields.size(); ++f)
         if (m_book.fields[f].kind == ImportField::Kind::Lookup)
-            for (Rows names = m_connection.read(m_book.fields[f].lookup); names.next();)
+            for (Rows names = m_connection.read(m_book.fields[f].lookup); names.next();) {
                 m_names[f].insert(plain(names.value(1).toString()), names.value(0).toLongLong());
+                m_choices[f] << names.value(1).toString().trimmed();
+            }
+    for (QStringList& choices : m_choices)
+        choices.sort();
     m_keys.clear();
     if (!m_book.keys.isEmpty())
         for (Rows keys = m_connection.read(m_book.keys); keys.next();)
@@ -171,10 +176,14 @@ QString ImportDialog::valueOf(const ImportField& field, const QString& cell, QVa
         return {};
     }
     case ImportField::Kind::Lookup: {
-        const auto& names = m_names[size_t(&field - m_book.fields.data())];
-        const auto found = names.find(plain(text));
-        if (found == names.end())
-            return u"«%1» в поле «%2» нет в справочнике"_qs.arg(text, field.caption);
+        const size_t f = size_t(&field - m_book.fields.data());
+        const auto found = m_names[f].find(plain(text));
+        if (found == m_names[f].end()) {
+            // A short book is named whole, so that the file can be put right.
+            const QStringList& choices = m_choices[f];
+            return u"«%1» в поле «%2» нет в справочнике"_qs.arg(text, field.caption)
+                   + (choices.size() <= 8 ? u"; есть: "_qs + choices.join(u", "_qs) : QString());
+        }
         value = found.value();
         return {};
     }

@@ -77,6 +77,7 @@ private:
     Interaction& m_interaction;
     ImportBook m_book;
     std::vector<QHash<QString, long long>> m_names;   // per lookup field: name → id
+    std::vector<QStringList> m_choices;               // per lookup field: its names as the book has them
     QSet<QString> m_keys;                             // the book's key values, in lower case
     std::vector<QStringList> m_rows;                  // the file's, titles first
     std::vector<sql::Row> m_ready;                    // the rows to write

@@ -122,7 +122,7 @@ void TestImport::itemsFromAWorkbook()
     };
     click(items, u"import"_qs);
     QCOMPARE(said, (QStringList{QString(), QString(), u"«много» в поле «Масса» — не число"_qs,
-                                u"«бухта» в поле «Ед. изм.» нет в справочнике"_qs,
+                                u"«бухта» в поле «Ед. изм.» нет в справочнике; есть: кг, л, м, м2, т, шт"_qs,
                                 u"«Лист 2 мм Ст3» уже есть в справочнике"_qs, u"повторяет строку 2 файла"_qs,
                                 u"не заполнено «Наименование»"_qs}));
     QVERIFY(!loadOffered);
@@ -281,7 +281,7 @@ void TestImport::openingStockIsReceivedAndTaken()
     click(stock, u"import"_qs);
     QCOMPARE(said.value(0), u"«31.11.2026» в поле «Дата» — не дата"_qs);
     QCOMPARE(said.value(1), QString());
-    QCOMPARE(said.value(2), u"«Склад готовой продукции» в поле «Склад» нет в справочнике"_qs);
+    QCOMPARE(said.value(2), u"«Склад готовой продукции» в поле «Склад» нет в справочнике; есть: Склад сырья"_qs);
     QCOMPARE(db->scalar(u"select count(*) from stk_stocks.stock_in"_qs).toInt(), receipts);
 
     // The day the firm starts, in either form a spreadsheet writes it.
