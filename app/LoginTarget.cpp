@@ -33,7 +33,7 @@ QString LoginTarget::mainCaption() const
                       : QStringLiteral("VIZODI.ERP (Data Source: ") + dataSource + u')';
 }
 
-QString LoginTarget::connectedCaption(Connection& connection) const
+QString LoginTarget::connectedCaption(const QString& caption, Connection& connection)
 {
     Rows firm = connection.read(u"select current_database(),"
                                 u" (select btrim(s_value) from public.firm_setting where s_name = 'organization')"_qs);
@@ -41,10 +41,8 @@ QString LoginTarget::connectedCaption(Connection& connection) const
     const QString database = firm.value(0).toString();
     const QString organization = firm.value(1).toString();
     const QString host = connection.serverHost();
-    QString caption = mainCaption();
-    if (!organization.isEmpty())
-        caption += u" — "_qs + organization;
-    return caption + u" — %1 на %2"_qs.arg(database, host.isEmpty() ? u"этом компьютере"_qs : host);
+    return caption + (organization.isEmpty() ? QString() : u" — "_qs + organization)
+           + u" — %1 на %2"_qs.arg(database, host.isEmpty() ? u"этом компьютере"_qs : host);
 }
 
 QString LoginTarget::failureMessage() const

@@ -21,9 +21,10 @@ struct LoginTarget {
 
     QString topLine() const;       // "Сервер: …, БД: …" or "Источник данных: …"
     QString mainCaption() const;   // "VIZODI.ERP (сервер: …, БД: …)" or "(Data Source: …)"
-    // The caption once connected: the firm and the database it is on, so that a
-    // workstation pointed at a restored copy says so ("… — ООО «…» — erp на db1").
-    QString connectedCaption(Connection& connection) const;
+    // The caption once connected: `caption` (mainCaption()), the firm and the
+    // database it is on, so that a workstation pointed at a restored copy says
+    // so ("… — ООО «…» — erp на db1").
+    static QString connectedCaption(const QString& caption, Connection& connection);
     QString failureMessage() const;   // "Подключение к БД отсутствует (…)"
     // Where it connects, for a person to check: "сервер db1, порт 5432, база erp",
     // a data source read from the workstation's settings.

@@ -175,7 +175,7 @@ void LoginWindow::logIn()
         session.account = user.isEmpty() ? 0 : user.integer(u"id"_qs);
         session.person = user.isEmpty() ? 0 : user.integer(u"id_person"_qs);
 
-        m_main.setWindowTitle(target.connectedCaption(m_dm.connection));
+        m_main.setCaption(target.mainCaption());
 
         const AccountRules rules = session.rules = AccountRules::ofSession(m_dm.connection);
         m_main.applyAccountRules(rules);

@@ -7,6 +7,7 @@
 #include "Errors.h"
 #include "FirstSteps.h"
 #include "Interaction.h"
+#include "LoginTarget.h"
 #include "LoginWindow.h"
 #include "Overview.h"
 #include "RestoreDialog.h"
@@ -237,6 +238,17 @@ void MainWindow::showEvent(QShowEvent* event)
         m_overview->show();   // it reads itself once shown
     QDialog::showEvent(event);
     refreshFirstSteps();
+}
+
+void MainWindow::setCaption(const QString& caption)
+{
+    m_caption = caption;
+    showCaption();
+}
+
+void MainWindow::showCaption()
+{
+    setWindowTitle(LoginTarget::connectedCaption(m_caption, m_dm.connection));
 }
 
 void MainWindow::refreshFirstSteps()

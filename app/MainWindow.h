@@ -51,6 +51,11 @@ public:
     QAction* topCommand(const QString& title) const;                    // a top-level entry itself
 
     void applyAccountRules(const AccountRules& rules);
+    // The caption of the login (its data source or server), followed by the
+    // firm and the database it is on, read now and again after the firm's
+    // name is changed.
+    void setCaption(const QString& caption);
+    void showCaption();
     // Whether the login may use an entry of the table of screens.
     bool allowed(const ScreenEntry& entry) const;
 
@@ -74,6 +79,7 @@ private:
     QString suggestedBackupName(const QString& what) const;
 
     DataModule& m_dm;
+    QString m_caption;
     Interaction& m_interaction;
     LoginWindow* m_login = nullptr;
     Screens* m_screens = nullptr;

@@ -335,7 +335,10 @@ std::vector<ScreenEntry> entries()
                                     .make = [](Screens& s) -> std::unique_ptr<QDialog> {
                                         return std::make_unique<OrganizationEditor>(s.dm().connection, s.interaction());
                                     }},
-                                   [](OrganizationEditor& editor, Shell&) { editor.open(); }),
+                                   [](OrganizationEditor& editor, Shell& shell) {
+                                       editor.open();
+                                       shell.main.showCaption();   // the caption names the firm
+                                   }),
         screen<ChangeLogScreen>({.menu = Base,
                                  .item = u"Журнал изменений"_qs,
                                  .allowed = Allowed::Administrators,

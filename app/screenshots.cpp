@@ -214,7 +214,7 @@ int main(int argc, char* argv[])
         // The rest as the demo's unrestricted user sees it.
         dm.connection.open(odbc::dataSourceConnectionString(QString::fromLatin1(DataModule::StartupDataSource),
                                                             QStringLiteral("director"), QStringLiteral("director")));
-        program.mainWindow->setWindowTitle(LoginTarget::fromArguments({}).connectedCaption(dm.connection));
+        program.mainWindow->setCaption(LoginTarget::fromArguments({}).mainCaption());
         // The main window once its overview has read every tile, and the month's chart printed.
         program.mainWindow->show();
         while (program.mainWindow->overview().isReading())

@@ -399,7 +399,8 @@ void TestReports::exportsAreNamedForTheirReport()
     QVERIFY2(lines.last().startsWith(u"Итого;"_qs), qPrintable(lines.last()));
 }
 
-// An administrator names the organisation once; the forms carry the name.
+// An administrator names the organisation once; the forms and the main
+// window's caption carry the name.
 void TestReports::theOrganisationHeadsTheForms()
 {
     program->person.screens[u"Organization"_qs] = [](QDialog& screen) {
@@ -408,6 +409,8 @@ void TestReports::theOrganisationHeadsTheForms()
         click(screen, u"save"_qs);
     };
     program->menu(u"База"_qs, u"Организация…"_qs);
+    QVERIFY2(program->main.windowTitle().contains(u" — АО «Северный металл» — "_qs),
+             qPrintable(program->main.windowTitle()));
     program->person.files = {dir.filePath(u"sheet.pdf"_qs)};
     program->person.screens[u"TimeSheet"_qs] = [&](QDialog& screen) { click(screen, u"print"_qs); };
     program->main.topCommand(u"Табель по времени"_qs)->trigger();
