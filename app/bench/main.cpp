@@ -330,10 +330,10 @@ std::pair<double, double> compareOpen(Dataset& ds, PGconn* pq, const QString& na
         openPlain();
     }
     // A list of a few milliseconds is timed over enough openings in a row to
-    // make 20 ms, each side the same number, so that the clock's and the
-    // machine's jitter do not decide its ratio.
-    const int repeat = std::clamp(int(20 / std::max(once, 0.01)), 1, 100);
-    for (int run = 0; run < 5; ++run) {
+    // make 50 ms, each side the same number, in seven rounds, so that the
+    // clock's and the machine's jitter do not decide its ratio.
+    const int repeat = std::clamp(int(50 / std::max(once, 0.01)), 1, 250);
+    for (int run = 0; run < 7; ++run) {
         const auto layerOnce = [&] {
             layer.push_back(timed([&] {
                                 for (int k = 0; k < repeat; ++k)
