@@ -20,37 +20,73 @@ const QString Workers = uR"(
           and roles.id = person.id_role
     order by s_caption)"_qs;
 
-// The workers as a spreadsheet fills them: the names, the personnel number
-// (no two alike), and the department, position and role by their names.
+// The one-column full name of a file, taken apart and never written.
+const QString FullName = u"fio"_qs;
+
+// The workers as a spreadsheet fills them: the names (apart, or as one "ФИО"
+// taken apart), the personnel number (no two alike), and the department,
+// position and role by their names (a role may be one for every row).
 ImportBook workersBook()
 {
     using Kind = ImportField::Kind;
     return {.name = u"Персонал"_qs,
             .table = u"cmn_contractor.person"_qs,
-            .fields = {{u"Фамилия"_qs, u"s_second_name"_qs, Kind::Text, true},
-                       {u"Имя"_qs, u"s_first_name"_qs, Kind::Text, true},
+            .fields = {{u"Фамилия"_qs, u"s_second_name"_qs, Kind::Text},
+                       {u"Имя"_qs, u"s_first_name"_qs, Kind::Text},
                        {u"Отчество"_qs, u"s_third_name"_qs, Kind::Text},
                        {u"Табельный номер"_qs, u"s_tab_number"_qs, Kind::Text},
                        {u"Подразделение"_qs, u"id_department"_qs, Kind::Lookup, true,
                         u"select id, s_caption from cmn_department.department where id <> 0"_qs},
                        {u"Должность"_qs, u"id_staffpos"_qs, Kind::Lookup, true,
                         u"select id, s_caption from hrms_staffpos.staffpos"_qs},
-                       {u"Роль"_qs, u"id_role"_qs, Kind::Lookup, true, u"select id, s_caption from adm_role.roles"_qs}},
+                       {u"Роль"_qs, u"id_role"_qs, Kind::Lookup, true, u"select id, s_caption from adm_role.roles"_qs},
+                       {u"ФИО"_qs, FullName, Kind::Text}},
             .key = 3,
             .keys = u"select s_tab_number from cmn_contractor.person where s_tab_number is not null"_qs,
-            .complete = [](sql::Row& row) {
-                // The full name as the worker editor writes it.
-                QString parts[3];
-                for (const auto& [column, value] : row) {
-                    if (column == u"s_second_name")
-                        parts[0] = value.toString();
-                    else if (column == u"s_first_name")
-                        parts[1] = value.toString();
-                    else if (column == u"s_third_name")
-                        parts[2] = value.toString();
-                }
-                row.emplace_back(u"s_caption"_qs, parts[0] + u' ' + parts[1] + u' ' + parts[2]);
-            }};
+            .check =
+                [](sql::Row& row) {
+                    const QStringList columns{u"s_second_name"_qs, u"s_first_name"_qs, u"s_third_name"_qs};
+                    QString full;
+                    for (const auto& [column, value] : row)
+                        if (column == FullName)
+                            full = value.toString().simplified();
+                    std::erase_if(row, [](const auto& field) { return field.first == FullName; });
+                    // "Иванов Иван Иванович" where the surname and the name are not apart.
+                    const auto named = [&](int part) {
+                        for (const auto& [column, value] : row)
+                            if (column == columns[part])
+                                return !value.toString().isEmpty();
+                        return false;
+                    };
+                    if (!full.isEmpty() && !named(0) && !named(1)) {
+                        const QStringList words = full.split(u' ');
+                        for (auto& [column, value] : row)
+                            if (const int part = int(columns.indexOf(column)); part >= 0 && value.toString().isEmpty())
+                                if (const QString word = part < 2 ? words.value(part) : words.mid(2).join(u' ');
+                                    !word.isEmpty())
+                                    value = word;
+                    }
+                    QStringList missing;
+                    if (!named(0))
+                        missing << u"не заполнено «Фамилия»"_qs;
+                    if (!named(1))
+                        missing << u"не заполнено «Имя»"_qs;
+                    return missing.join(u"; "_qs);
+                },
+            .complete =
+                [](sql::Row& row) {
+                    // The full name as the worker editor writes it.
+                    QString parts[3];
+                    for (const auto& [column, value] : row) {
+                        if (column == u"s_second_name")
+                            parts[0] = value.toString();
+                        else if (column == u"s_first_name")
+                            parts[1] = value.toString();
+                        else if (column == u"s_third_name")
+                            parts[2] = value.toString();
+                    }
+                    row.emplace_back(u"s_caption"_qs, parts[0] + u' ' + parts[1] + u' ' + parts[2]);
+                }};
 }
 
 }   // namespace

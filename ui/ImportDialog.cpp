@@ -21,6 +21,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include <xlsxwriter.h>
 
 namespace {
@@ -123,24 +125,38 @@ void ImportDialog::load(const QString& path)
     m_file->setText(u"Файл: %1, строк: %2"_qs.arg(QFileInfo(path).fileName()).arg(m_rows.size() - 1));
     // Each field takes the column of its own title, or the one chosen for the
     // book last time.
+    // A field of a short book may also take one of its names for every row
+    // (a file of workers without their role, all of them "Рабочий").
     const QStringList titles = m_rows.front();
     const QSettings settings = screen_memory::settings();
     for (size_t f = 0; f < m_book.fields.size(); ++f) {
         QComboBox* column = m_mapping[f];
         const QSignalBlocker quiet(column);
         column->clear();
-        column->addItem(u"(нет)"_qs);
-        column->addItems(titles);
+        column->addItem(u"(нет)"_qs, -1);
+        for (int t = 0; t < titles.size(); ++t)
+            column->addItem(titles[t], t);
+        if (m_book.fields[f].kind == ImportField::Kind::Lookup && m_choices[f].size() <= EveryRowChoices)
+            for (const QString& name : m_choices[f])
+                column->addItem(u"для всех строк: %1"_qs.arg(name), name);
         int chosen =
             screen_memory::enabled()
-                ? int(titles.indexOf(settings.value(settingsKey(m_book.name, m_book.fields[f].column)).toString()))
+                ? column->findText(settings.value(settingsKey(m_book.name, m_book.fields[f].column)).toString())
                 : -1;
         for (int t = 0; t < titles.size() && chosen < 0; ++t)
             if (plain(titles[t]) == plain(m_book.fields[f].caption))
-                chosen = t;
-        column->setCurrentIndex(chosen + 1);
+                chosen = t + 1;
+        column->setCurrentIndex(std::max(chosen, 0));
     }
     preview();
+}
+
+QString ImportDialog::cellOf(size_t field, const QStringList& cells) const
+{
+    const QVariant chosen = m_mapping[field]->currentData();
+    if (chosen.typeId() == QMetaType::QString)
+        return chosen.toString();   // one name for every row
+    return chosen.toInt() >= 0 ? cells.value(chosen.toInt()) : QString();
 }
 
 QString ImportDialog::valueOf(const ImportField& field, const QString& cell, QVariant& value) const
@@ -214,8 +230,7 @@ void ImportDialog::preview()
         QString key;
         for (int f = 0; f < fields; ++f) {
             const ImportField& field = m_book.fields[size_t(f)];
-            const int column = m_mapping[size_t(f)]->currentIndex() - 1;
-            const QString cell = column >= 0 ? cells.value(column) : QString();
+            const QString cell = cellOf(size_t(f), cells);
             m_preview->setItem(r - 1, f + 1, new QTableWidgetItem(cell));
             QVariant value;
             if (const QString why = valueOf(field, cell, value); !why.isEmpty())
@@ -224,9 +239,11 @@ void ImportDialog::preview()
             if (f == m_book.key)
                 key = plain(cell);
         }
+        if (reasons.isEmpty() && m_book.check)
+            if (const QString why = m_book.check(row); !why.isEmpty())
+                reasons << why;
         if (!key.isEmpty() && m_keys.contains(key))
-            reasons << u"«%1» уже есть в справочнике"_qs.arg(
-                cells.value(m_mapping[size_t(m_book.key)]->currentIndex() - 1).trimmed());
+            reasons << u"«%1» уже есть в справочнике"_qs.arg(cellOf(size_t(m_book.key), cells).trimmed());
         else if (!key.isEmpty() && seen.contains(key))
             reasons << u"повторяет строку %1 файла"_qs.arg(seen.value(key) + 1);
         else if (!key.isEmpty())

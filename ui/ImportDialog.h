@@ -39,6 +39,9 @@ struct ImportBook {
     std::vector<ImportField> fields;
     int key = 0;
     QString keys;   // "select name from …": the key values the book holds
+    // After the fields are read: may work some out of others (and drop a
+    // field that is no column of the book), and says why a row cannot be taken.
+    std::function<QString(sql::Row&)> check = {};
     std::function<void(sql::Row&)> complete = {};
     // The rows written otherwise than each through saveRow into `table`
     // (inside the import's one transaction).
@@ -72,11 +75,15 @@ private:
     void saveTemplate();
     // The field's value of a row, or why it cannot be taken.
     QString valueOf(const ImportField& field, const QString& cell, QVariant& value) const;
+    // A file's cell of a field: from its column, or the one name chosen for
+    // every row.
+    QString cellOf(size_t field, const QStringList& cells) const;
 
     Connection& m_connection;
     Interaction& m_interaction;
     ImportBook m_book;
     std::vector<QHash<QString, long long>> m_names;   // per lookup field: name → id
+    static constexpr int EveryRowChoices = 20;        // a book this short offers its names for every row
     std::vector<QStringList> m_choices;               // per lookup field: its names as the book has them
     QSet<QString> m_keys;                             // the book's key values, in lower case
     std::vector<QStringList> m_rows;                  // the file's, titles first

@@ -32,6 +32,7 @@ private slots:
     void itemsFromAWorkbook();
     void aRefusedRowWritesNothing();
     void workersFromACsvFile();
+    void workersByFullNameAndOneRole();
     void eachBookTakesItsRows_data();
     void eachBookTakesItsRows();
     void openingStockIsReceivedAndTaken();
@@ -201,6 +202,48 @@ void TestImport::workersFromACsvFile()
                         "from cmn_contractor.person where s_tab_number in ('501', '502')"_qs)
                  .toString(),
              u"Лебедев Олег |501, Иванова; мл. Анна Петровна|502"_qs);
+}
+
+// An office's list of workers: the full name in one column, no role (one
+// chosen for every row), and a name that cannot be taken apart refused.
+void TestImport::workersByFullNameAndOneRole()
+{
+    const QString path = dir.filePath(u"staff.csv"_qs);
+    QFile csv(path);
+    QVERIFY(csv.open(QIODevice::WriteOnly));
+    csv.write("ФИО;Табельный номер;Подразделение;Должность\n"
+              "Соколов  Пётр Ильич;601;Участок покраски;Слесарь\n"
+              "Ким Ден;602;Участок покраски;Слесарь\n"
+              "Мадонна;603;Участок покраски;Слесарь\n");
+    csv.close();
+    person.files = {path};
+    QStringList said, afterwards;
+    person.screens[u"Import"_qs] = [&](QDialog& dialog) {
+        said = reasons(dialog);
+        auto& role = child<QComboBox>(dialog, u"map_id_role"_qs);
+        role.setCurrentIndex(role.findText(u"для всех строк: Рабочий"_qs));
+        afterwards = reasons(dialog);
+    };
+    WorkersScreen& workers = screens->get<WorkersScreen>();
+    workers.prepareBrowse();
+    click(workers, u"import"_qs);
+    QCOMPARE(said.value(0), u"не заполнено «Роль»"_qs);
+    QCOMPARE(afterwards, (QStringList{QString(), QString(), u"не заполнено «Имя»"_qs}));
+
+    // Without the refused line, the rows are written as the worker editor writes them.
+    QVERIFY(csv.open(QIODevice::WriteOnly));
+    csv.write("ФИО;Табельный номер;Подразделение;Должность;Роль\n"
+              "Соколов  Пётр Ильич;601;Участок покраски;Слесарь;Рабочий\n"
+              "Ким Ден;602;Участок покраски;Слесарь;Рабочий\n");
+    csv.close();
+    person.files = {path};
+    person.screens[u"Import"_qs] = [&](QDialog& dialog) { click(dialog, u"load"_qs); };
+    click(workers, u"import"_qs);
+    QCOMPARE(person.lastText(), u"Загружено строк в «Персонал»: 2."_qs);
+    QCOMPARE(db->scalar(u"select string_agg(s_caption || '|' || coalesce(s_third_name, 'null'), ', ' order by "
+                        "s_tab_number) from cmn_contractor.person where s_tab_number in ('601', '602')"_qs)
+                 .toString(),
+             u"Соколов Пётр Ильич|Ильич, Ким Ден |null"_qs);
 }
 
 // The other books: what a row of each becomes in the book.
