@@ -10,6 +10,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <optional>
 
 ChangeListener::ChangeListener(Connection& connection) : m_connection(connection)
@@ -123,15 +124,15 @@ void ChangeListener::handOn()
     while (PGnotify* notice = PQnotifies(pg)) {
         const QJsonObject said = QJsonDocument::fromJson(QByteArray(notice->extra)).object();
         PQfreemem(notice);
-        Change change{said.value(QLatin1String("table")).toString(), {}, {}, true};
+        Change change{said.value(QLatin1String("table")).toString()};
         QStringList logins;
         for (const QJsonValue& login : said.value(QLatin1String("logins")).toArray())
             logins << login.toString();
         change.login = logins.join(QLatin1String(", "));
         const QJsonArray processes = said.value(QLatin1String("processes")).toArray();
-        for (const QJsonValue& process : processes)
-            change.own = change.own && process.toInt() == self;
-        change.own = change.own && !processes.isEmpty();
+        change.own = !processes.isEmpty()
+                     && std::all_of(processes.begin(), processes.end(),
+                                    [self](const QJsonValue& p) { return p.toInt() == self; });
         for (const QJsonValue& id : said.value(QLatin1String("ids")).toArray())
             change.ids.push_back(id.toInteger());
         if (!change.table.isEmpty())

@@ -42,5 +42,21 @@ bool isBatch(const QString& statement);
 
 // A row of one table as (column, value) pairs, in the order they are written.
 using Row = std::vector<std::pair<QString, QVariant>>;
+// The value of `column` in a row: a null QVariant when the row has none; the
+// place of it to change, nullptr when the row has none.
+inline QVariant value(const Row& row, QStringView column)
+{
+    for (const auto& [name, value] : row)
+        if (name == column)
+            return value;
+    return {};
+}
+inline QVariant* field(Row& row, QStringView column)
+{
+    for (auto& [name, value] : row)
+        if (name == column)
+            return &value;
+    return nullptr;
+}
 
 }   // namespace sql

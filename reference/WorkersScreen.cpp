@@ -45,47 +45,33 @@ ImportBook workersBook()
             .keys = u"select s_tab_number from cmn_contractor.person where s_tab_number is not null"_qs,
             .check =
                 [](sql::Row& row) {
-                    const QStringList columns{u"s_second_name"_qs, u"s_first_name"_qs, u"s_third_name"_qs};
-                    QString full;
-                    for (const auto& [column, value] : row)
-                        if (column == FullName)
-                            full = value.toString().simplified();
+                    const QString full = sql::value(row, FullName).toString().simplified();
                     std::erase_if(row, [](const auto& field) { return field.first == FullName; });
+                    QVariant* surname = sql::field(row, u"s_second_name");
+                    QVariant* name = sql::field(row, u"s_first_name");
+                    QVariant* patronymic = sql::field(row, u"s_third_name");
                     // "Иванов Иван Иванович" where the surname and the name are not apart.
-                    const auto named = [&](int part) {
-                        for (const auto& [column, value] : row)
-                            if (column == columns[part])
-                                return !value.toString().isEmpty();
-                        return false;
-                    };
-                    if (!full.isEmpty() && !named(0) && !named(1)) {
+                    if (!full.isEmpty() && surname->toString().isEmpty() && name->toString().isEmpty()) {
                         const QStringList words = full.split(u' ');
-                        for (auto& [column, value] : row)
-                            if (const int part = int(columns.indexOf(column)); part >= 0 && value.toString().isEmpty())
-                                if (const QString word = part < 2 ? words.value(part) : words.mid(2).join(u' ');
-                                    !word.isEmpty())
-                                    value = word;
+                        *surname = words.value(0);
+                        *name = words.value(1);
+                        if (patronymic->toString().isEmpty() && words.size() > 2)
+                            *patronymic = words.mid(2).join(u' ');
                     }
                     QStringList missing;
-                    if (!named(0))
+                    if (surname->toString().isEmpty())
                         missing << u"не заполнено «Фамилия»"_qs;
-                    if (!named(1))
+                    if (name->toString().isEmpty())
                         missing << u"не заполнено «Имя»"_qs;
                     return missing.join(u"; "_qs);
                 },
             .complete =
                 [](sql::Row& row) {
                     // The full name as the worker editor writes it.
-                    QString parts[3];
-                    for (const auto& [column, value] : row) {
-                        if (column == u"s_second_name")
-                            parts[0] = value.toString();
-                        else if (column == u"s_first_name")
-                            parts[1] = value.toString();
-                        else if (column == u"s_third_name")
-                            parts[2] = value.toString();
-                    }
-                    row.emplace_back(u"s_caption"_qs, parts[0] + u' ' + parts[1] + u' ' + parts[2]);
+                    const QString caption = sql::value(row, u"s_second_name").toString() + u' '
+                                            + sql::value(row, u"s_first_name").toString() + u' '
+                                            + sql::value(row, u"s_third_name").toString();
+                    row.emplace_back(u"s_caption"_qs, caption);
                 }};
 }
 

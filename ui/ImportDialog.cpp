@@ -113,10 +113,15 @@ void ImportDialog::load(const QString& path)
         if (m_book.fields[f].kind == ImportField::Kind::Lookup)
             for (Rows names = m_connection.read(m_book.fields[f].lookup); names.next();) {
                 m_names[f].insert(plain(names.value(1).toString()), names.value(0).toLongLong());
-                m_choices[f] << names.value(1).toString().trimmed();
+                if (m_choices[f].size() <= EveryRowChoices)
+                    m_choices[f] << names.value(1).toString().trimmed();
             }
+    // Only a short book's names are offered and listed.
     for (QStringList& choices : m_choices)
-        choices.sort();
+        if (choices.size() > EveryRowChoices)
+            choices.clear();
+        else
+            choices.sort();
     m_keys.clear();
     if (!m_book.keys.isEmpty())
         for (Rows keys = m_connection.read(m_book.keys); keys.next();)
@@ -136,9 +141,8 @@ void ImportDialog::load(const QString& path)
         column->addItem(u"(нет)"_qs, -1);
         for (int t = 0; t < titles.size(); ++t)
             column->addItem(titles[t], t);
-        if (m_book.fields[f].kind == ImportField::Kind::Lookup && m_choices[f].size() <= EveryRowChoices)
-            for (const QString& name : m_choices[f])
-                column->addItem(u"для всех строк: %1"_qs.arg(name), name);
+        for (const QString& name : m_choices[f])
+            column->addItem(u"для всех строк: %1"_qs.arg(name), name);
         int chosen =
             screen_memory::enabled()
                 ? column->findText(settings.value(settingsKey(m_book.name, m_book.fields[f].column)).toString())
@@ -198,7 +202,8 @@ QString ImportDialog::valueOf(const ImportField& field, const QString& cell, QVa
             // A short book is named whole, so that the file can be put right.
             const QStringList& choices = m_choices[f];
             return u"«%1» в поле «%2» нет в справочнике"_qs.arg(text, field.caption)
-                   + (choices.size() <= 8 ? u"; есть: "_qs + choices.join(u", "_qs) : QString());
+                   + (!choices.isEmpty() && choices.size() <= NamedChoices ? u"; есть: "_qs + choices.join(u", "_qs)
+                                                                           : QString());
         }
         value = found.value();
         return {};

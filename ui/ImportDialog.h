@@ -84,10 +84,11 @@ private:
     ImportBook m_book;
     std::vector<QHash<QString, long long>> m_names;   // per lookup field: name → id
     static constexpr int EveryRowChoices = 20;        // a book this short offers its names for every row
-    std::vector<QStringList> m_choices;               // per lookup field: its names as the book has them
-    QSet<QString> m_keys;                             // the book's key values, in lower case
-    std::vector<QStringList> m_rows;                  // the file's, titles first
-    std::vector<sql::Row> m_ready;                    // the rows to write
+    static constexpr int NamedChoices = 8;            // and this short is named whole in a refusal
+    std::vector<QStringList> m_choices;   // per lookup field of a short book: its names as the book has them
+    QSet<QString> m_keys;                 // the book's key values, in lower case
+    std::vector<QStringList> m_rows;      // the file's, titles first
+    std::vector<sql::Row> m_ready;        // the rows to write
     int m_refused = 0;
     int m_written = 0;
 

@@ -35,17 +35,11 @@ ImportBook openingStock(DataModule& dm)
                        {u"Дата"_qs, u"day"_qs, Kind::Date, false}},
             .key = -1,
             .write = [&dm](const std::vector<sql::Row>& rows) {
-                const auto valueOf = [](const sql::Row& row, const QString& column) {
-                    for (const auto& [name, value] : row)
-                        if (name == column)
-                            return value;
-                    return QVariant();
-                };
                 std::map<std::pair<long long, QDate>, long long> receipts;   // warehouse and day → its receipt
                 for (const sql::Row& row : rows) {
-                    const long long warehouse = valueOf(row, u"warehouse"_qs).toLongLong();
-                    const long long item = valueOf(row, u"item"_qs).toLongLong();
-                    const QDate given = valueOf(row, u"day"_qs).toDate();
+                    const long long warehouse = sql::value(row, u"warehouse"_qs).toLongLong();
+                    const long long item = sql::value(row, u"item"_qs).toLongLong();
+                    const QDate given = sql::value(row, u"day"_qs).toDate();
                     const QDate day = given.isValid() ? given : QDate::currentDate();
                     long long& receipt = receipts[{warehouse, day}];
                     if (receipt == 0)
@@ -55,8 +49,8 @@ ImportBook openingStock(DataModule& dm)
                                        u"select id_msm from cmn_inventory_items.inventory_items where id = :id"_qs,
                                        {{u"id"_qs, item}}))
                             .toLongLong();
-                    addReceiptLine(dm, {receipt, item, unit, valueOf(row, u"quantity"_qs).value<Decimal>(),
-                                        valueOf(row, u"price"_qs).value<Decimal>()});
+                    addReceiptLine(dm, {receipt, item, unit, sql::value(row, u"quantity"_qs).value<Decimal>(),
+                                        sql::value(row, u"price"_qs).value<Decimal>()});
                 }
                 for (const auto& [warehouse, receipt] : receipts)
                     for (Rows lines = dm.connection.read(

@@ -1012,13 +1012,11 @@ void importItems(const Server& server, const QString& database)
 }
 
 // The load without a clerk's pause: what the server sustains with nobody
-// following the changes, and with another workstation following them.
+// following the changes (so nothing relays them), and with another
+// workstation following today's records and relaying, in rounds of 20 s taken
+// in turn (without, with, with, without).
 void following(const Server& server, const QString& writes)
 {
-    // The same without a clerk's pause: what the server sustains with
-    // nobody following the changes (so nothing relays them), and with
-    // another workstation following today's records and relaying, in
-    // rounds of 20 s taken in turn (without, with, with, without).
     LoadRun flat;
     flat.thinkTime = false;
     flat.seconds = 20;

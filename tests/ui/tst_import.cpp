@@ -40,6 +40,9 @@ private slots:
 private:
     // An .xlsx written by openpyxl: the rows given, titles first.
     QString workbook(const QString& name, const QList<QStringList>& rows);
+    // A text file of the test's folder with `contents`: its path, empty when
+    // it could not be written.
+    QString textFile(const QString& name, const QByteArray& contents);
     // The preview's reasons, row by row (empty for a row that loads).
     static QStringList reasons(QDialog& dialog);
 
@@ -84,6 +87,14 @@ QString TestImport::workbook(const QString& name, const QList<QStringList>& rows
     if (!python.succeeded())
         qWarning().noquote() << python.failure();
     return path;
+}
+
+QString TestImport::textFile(const QString& name, const QByteArray& contents)
+{
+    QFile file(dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
+        return {};
+    return file.fileName();
 }
 
 QStringList TestImport::reasons(QDialog& dialog)
@@ -177,14 +188,12 @@ void TestImport::aRefusedRowWritesNothing()
 // around a field that holds one.
 void TestImport::workersFromACsvFile()
 {
-    const QString path = dir.filePath(u"workers.csv"_qs);
-    QFile csv(path);
-    QVERIFY(csv.open(QIODevice::WriteOnly));
-    csv.write("\xEF\xBB\xBF"
-              "Фамилия;Имя;Отчество;Табельный номер;Подразделение;Должность;Роль\r\n"
-              "Лебедев;Олег;;501;Участок покраски;Слесарь;Рабочий\r\n"
-              "\"Иванова; мл.\";Анна;Петровна;502;Участок покраски;Слесарь;Рабочий\r\n");
-    csv.close();
+    const QString path =
+        textFile(u"workers.csv"_qs, "\xEF\xBB\xBF"
+                                    "Фамилия;Имя;Отчество;Табельный номер;Подразделение;Должность;Роль\r\n"
+                                    "Лебедев;Олег;;501;Участок покраски;Слесарь;Рабочий\r\n"
+                                    "\"Иванова; мл.\";Анна;Петровна;502;Участок покраски;Слесарь;Рабочий\r\n");
+    QVERIFY(!path.isEmpty());
     const QString roles = db->scalar(u"select string_agg(s_caption, ',') from adm_role.roles"_qs).toString();
     QVERIFY2(roles.contains(u"Рабочий"_qs), qPrintable(roles));
     person.files = {path};
@@ -208,14 +217,11 @@ void TestImport::workersFromACsvFile()
 // chosen for every row), and a name that cannot be taken apart refused.
 void TestImport::workersByFullNameAndOneRole()
 {
-    const QString path = dir.filePath(u"staff.csv"_qs);
-    QFile csv(path);
-    QVERIFY(csv.open(QIODevice::WriteOnly));
-    csv.write("ФИО;Табельный номер;Подразделение;Должность\n"
-              "Соколов  Пётр Ильич;601;Участок покраски;Слесарь\n"
-              "Ким Ден;602;Участок покраски;Слесарь\n"
-              "Мадонна;603;Участок покраски;Слесарь\n");
-    csv.close();
+    const QString path = textFile(u"staff.csv"_qs, "ФИО;Табельный номер;Подразделение;Должность\n"
+                                                   "Соколов  Пётр Ильич;601;Участок покраски;Слесарь\n"
+                                                   "Ким Ден;602;Участок покраски;Слесарь\n"
+                                                   "Мадонна;603;Участок покраски;Слесарь\n");
+    QVERIFY(!path.isEmpty());
     person.files = {path};
     QStringList said, afterwards;
     person.screens[u"Import"_qs] = [&](QDialog& dialog) {
@@ -231,11 +237,10 @@ void TestImport::workersByFullNameAndOneRole()
     QCOMPARE(afterwards, (QStringList{QString(), QString(), u"не заполнено «Имя»"_qs}));
 
     // Without the refused line, the rows are written as the worker editor writes them.
-    QVERIFY(csv.open(QIODevice::WriteOnly));
-    csv.write("ФИО;Табельный номер;Подразделение;Должность;Роль\n"
-              "Соколов  Пётр Ильич;601;Участок покраски;Слесарь;Рабочий\n"
-              "Ким Ден;602;Участок покраски;Слесарь;Рабочий\n");
-    csv.close();
+    QVERIFY(textFile(u"staff.csv"_qs, "ФИО;Табельный номер;Подразделение;Должность;Роль\n"
+                                      "Соколов  Пётр Ильич;601;Участок покраски;Слесарь;Рабочий\n"
+                                      "Ким Ден;602;Участок покраски;Слесарь;Рабочий\n")
+            == path);
     person.files = {path};
     person.screens[u"Import"_qs] = [&](QDialog& dialog) { click(dialog, u"load"_qs); };
     click(workers, u"import"_qs);
@@ -278,11 +283,8 @@ void TestImport::eachBookTakesItsRows()
     QFETCH(QByteArray, csv);
     QFETCH(QString, query);
     QFETCH(QString, written);
-    const QString path = dir.filePath(book + u".csv"_qs);
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(csv);
-    file.close();
+    const QString path = textFile(book + u".csv"_qs, csv);
+    QVERIFY(!path.isEmpty());
     person.files = {path};
     person.screens[u"Import"_qs] = [&](QDialog& dialog) { click(dialog, u"load"_qs); };
     ListScreen* list = nullptr;
@@ -311,12 +313,10 @@ void TestImport::openingStockIsReceivedAndTaken()
     };
     const QString sheet = stockOf(u"Лист 2 мм Ст3"_qs), paint = stockOf(u"RAL 9005 Черный"_qs);
     const int receipts = db->scalar(u"select count(*) from stk_stocks.stock_in"_qs).toInt();
-    const QString path = dir.filePath(u"stock.csv"_qs);
-    QFile csv(path);
-    QVERIFY(csv.open(QIODevice::WriteOnly));
-    csv.write("Склад;ТМЦ;Количество;Цена;Дата\nСклад сырья;Лист 2 мм Ст3;100;55,5;31.11.2026\n"
-              "Склад сырья;RAL 9005 Черный;20;300;\nСклад готовой продукции;Лист 2 мм Ст3;5;55;\n");
-    csv.close();
+    const QString path =
+        textFile(u"stock.csv"_qs, "Склад;ТМЦ;Количество;Цена;Дата\nСклад сырья;Лист 2 мм Ст3;100;55,5;31.11.2026\n"
+                                  "Склад сырья;RAL 9005 Черный;20;300;\nСклад готовой продукции;Лист 2 мм Ст3;5;55;\n");
+    QVERIFY(!path.isEmpty());
     RawStockScreen& stock = screens->get<RawStockScreen>();
     person.files = {path, path};
     QStringList said;
@@ -329,12 +329,11 @@ void TestImport::openingStockIsReceivedAndTaken()
 
     // The day the firm starts, in either form a spreadsheet writes it.
     const QDate start = QDate::currentDate().addDays(-3);
-    QVERIFY(csv.open(QIODevice::WriteOnly));
-    csv.write(u"Склад;ТМЦ;Количество;Цена;Дата\nСклад сырья;Лист 2 мм Ст3;100;55,5;%1\n"
-              "Склад сырья;RAL 9005 Черный;20;300;%2\n"_qs.arg(start.toString(u"dd.MM.yyyy"_qs))
-                  .arg(QDate(1899, 12, 30).daysTo(start))
-                  .toUtf8());
-    csv.close();
+    QVERIFY(textFile(u"stock.csv"_qs, u"Склад;ТМЦ;Количество;Цена;Дата\nСклад сырья;Лист 2 мм Ст3;100;55,5;%1\n"
+                                      "Склад сырья;RAL 9005 Черный;20;300;%2\n"_qs.arg(start.toString(u"dd.MM.yyyy"_qs))
+                                          .arg(QDate(1899, 12, 30).daysTo(start))
+                                          .toUtf8())
+            == path);
     person.screens[u"Import"_qs] = [&](QDialog& dialog) { click(dialog, u"load"_qs); };
     click(stock, u"import"_qs);
     QCOMPARE(person.lastText(), u"Загружено строк в «Начальные остатки»: 2."_qs);
