@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -202,6 +204,7 @@ void Dataset::publish(std::vector<Column> columns, int rows)
     m_columns = std::move(columns);
     m_stored = rows;
     m_open = true;
+    m_serverOrder = true;
     // A list that had a screenful of rows or fewer is read whole next time.
     m_small = rows < pg::ResultReader::FirstChunk;
     rebuildOrder();
@@ -323,6 +326,138 @@ void Dataset::reopen()
 {
     close();
     open();
+}
+
+bool Dataset::rereadRows(const QString& keyField, const std::vector<long long>& ids)
+{
+    return rereadRowsEach({this}, keyField, ids);
+}
+
+bool Dataset::rereadRowsEach(const std::vector<Dataset*>& lists, const QString& keyField,
+                             const std::vector<long long>& ids)
+{
+    std::vector<int> keys;
+    for (Dataset* ds : lists) {
+        const int key = ds->columnIndex(keyField);
+        if (!ds->m_open || ds->m_reader || key < 0 || ds->m_columns[key].kind != Kind::Integer)
+            return false;
+        keys.push_back(key);
+    }
+    if (ids.empty() || lists.empty())
+        return true;
+
+    // The lists' own statement, narrowed to the rows asked for.  Its columns
+    // are numbered, for two of them may share a name (the ids of a join).
+    Dataset& first = *lists.front();
+    QStringList numbered;
+    for (int c = 0; c < first.columnCount(); ++c)
+        numbered << QStringLiteral("c%1").arg(c);
+    const QString statement =
+        QStringLiteral("select * from (%1\n) as listed(%2) where c%3 = any(:rows_read_again::bigint[])")
+            .arg(first.m_statement, numbered.join(QStringLiteral(", ")), QString::number(keys.front()));
+    QStringList idTexts;
+    for (const long long id : ids)
+        idTexts << QString::number(id);
+    const QString idArray = u'{' + idTexts.join(u',') + u'}';
+    std::vector<sql::Params> runs;
+    for (Dataset* ds : lists) {
+        runs.push_back(ds->m_params);
+        runs.back().insert(QStringLiteral("rows_read_again"), idArray);
+    }
+    std::vector<std::vector<Column>> fresh(lists.size());
+    std::vector<int> freshRows(lists.size());
+    try {
+        if (first.m_prepared)
+            first.m_connection.readPreparedEach(statement, runs, [&](pg::ResultReader& reader) {
+                for (size_t i = 0; i < lists.size() && (i == 0 || reader.nextResult()); ++i)
+                    freshRows[i] = readAll(reader, fresh[i]);
+            });
+        else
+            for (size_t i = 0; i < lists.size(); ++i)
+                first.m_connection.readChunks(
+                    statement, runs[i], [&](pg::ResultReader& reader) { freshRows[i] = readAll(reader, fresh[i]); },
+                    pg::Reading::Whole);
+    } catch (const std::invalid_argument& e) {
+        throw first.missingValue(e);
+    }
+    for (size_t i = 0; i < lists.size(); ++i)
+        lists[i]->mergeRows(keys[i], ids, std::move(fresh[i]), freshRows[i]);
+    return true;
+}
+
+void Dataset::mergeRows(int key, const std::vector<long long>& ids, std::vector<Column> fresh, int freshRows)
+{
+    // Each row held under an id asked for takes the next row read under it,
+    // or goes when none is left; rows read beyond those held are new.
+    std::unordered_map<long long, std::vector<int>> freshOf;
+    for (int r = 0; r < freshRows; ++r)
+        if (!fresh[key].nulls[r])
+            freshOf[fresh[key].integers[r]].push_back(r);
+    const std::unordered_set<long long> asked(ids.begin(), ids.end());
+    std::unordered_map<long long, size_t> taken;
+    std::vector<Column> merged(m_columns.size());
+    for (size_t c = 0; c < m_columns.size(); ++c) {
+        merged[c].name = m_columns[c].name;
+        merged[c].kind = m_columns[c].kind;
+    }
+    int rows = 0;
+    for (int r = 0; r < m_stored; ++r) {
+        const Column& keys = m_columns[key];
+        if (keys.nulls[r] || !asked.contains(keys.integers[r])) {
+            copyRow(merged, m_columns, r);
+        } else {
+            const long long id = keys.integers[r];
+            const std::vector<int>& now = freshOf[id];
+            size_t& next = taken[id];
+            if (next == now.size())
+                continue;
+            copyRow(merged, fresh, now[next++]);
+        }
+        ++rows;
+    }
+    for (int r = 0; r < freshRows; ++r) {
+        const long long id = fresh[key].integers[r];
+        if (size_t& next = taken[id]; next < freshOf[id].size() && freshOf[id][next] == r) {
+            copyRow(merged, fresh, r);
+            ++next;
+            ++rows;
+            // A row added belongs somewhere in the statement's order: from
+            // now on the list is sorted here.
+            m_serverOrder = false;
+        }
+    }
+    emit rowsAboutToReset();
+    m_columns = std::move(merged);
+    m_stored = rows;
+    rebuildOrder();
+}
+
+void Dataset::copyRow(std::vector<Column>& to, const std::vector<Column>& from, int row)
+{
+    for (size_t c = 0; c < to.size(); ++c) {
+        Column& col = to[c];
+        const Column& source = from[c];
+        col.nulls.push_back(source.nulls[row]);
+        switch (col.kind) {
+        case Kind::Integer:
+            col.integers.push_back(source.integers[row]);
+            break;
+        case Kind::Number:
+        case Kind::Text:
+        case Kind::Other: {
+            const QUtf8StringView text = source.textAt(row);
+            col.chars.insert(col.chars.end(), text.data(), text.data() + text.size());
+            col.ends.push_back(col.chars.size());
+            break;
+        }
+        case Kind::Date:
+            col.dates.push_back(source.dates[row]);
+            break;
+        case Kind::DateTime:
+            col.stamps.push_back(source.stamps[row]);
+            break;
+        }
+    }
 }
 
 int Dataset::columnIndex(const QString& field) const
@@ -528,7 +663,7 @@ void Dataset::rebuildOrder()
                 m_order.push_back(r);
     }
 
-    if (m_open && !m_sort.isEmpty() && m_sort != m_arrivedSort) {
+    if (m_open && !m_sort.isEmpty() && (m_sort != m_arrivedSort || !m_serverOrder)) {
         std::vector<SortTerm> terms;
         for (const QString& part : m_sort.split(u',', Qt::SkipEmptyParts)) {
             const QStringList words = part.simplified().split(u' ');

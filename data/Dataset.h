@@ -61,6 +61,18 @@ public:
     void readRest();   // now: what is saved or printed is the whole list
     void close();
     void reopen();   // close and open again with the same parameters
+    // Reads again only the rows whose whole-number `keyField` is one of `ids`
+    // and puts them in place of those it holds: a changed row keeps its place
+    // (till the list is read whole), a row no longer in the list goes, a new
+    // one takes its place in the sort (at the end when the list has none).  The current row moves to the first.
+    // False, with nothing read, for a list that is closed, still being read or
+    // without such a field: it is to be read whole.  Throws DbError.
+    bool rereadRows(const QString& keyField, const std::vector<long long>& ids);
+    // The same for lists of one statement, each with its own values: in one
+    // round trip when it is prepared (setPrepared).  False, with nothing read,
+    // unless every one of them can.
+    static bool rereadRowsEach(const std::vector<Dataset*>& lists, const QString& keyField,
+                               const std::vector<long long>& ids);
     bool isOpen() const { return m_open; }
 
     // Columns
@@ -159,6 +171,9 @@ private:
     static void append(std::vector<Column>& columns, pg::ResultReader& reader, int rows);
     // The reader's rows into `columns`: how many.
     static int readAll(pg::ResultReader& reader, std::vector<Column>& columns);
+    static void copyRow(std::vector<Column>& to, const std::vector<Column>& from, int row);
+    // Rows read again by their ids (`fresh`) in place of those held (rereadRows).
+    void mergeRows(int key, const std::vector<long long>& ids, std::vector<Column> fresh, int freshRows);
     DbError missingValue(const std::invalid_argument& e) const;
     void publish(std::vector<Column> columns, int rows);
     bool needsEveryRow() const;   // a filter, or a sort other than the server's
@@ -186,6 +201,7 @@ private:
     std::vector<int> m_order;   // visible row -> stored row
     int m_current = -1;
     QString m_sort;
-    QString m_arrivedSort;   // the order the statement gives its rows
+    QString m_arrivedSort;       // the order the statement gives its rows
+    bool m_serverOrder = true;   // the stored rows are in that order (no row added by rereadRows)
     RowFilter m_filter;
 };

@@ -1,6 +1,6 @@
 -- What changed, said to every workstation on the channel erp_changes: for each
 -- table the screens show, a notification with the table, the logins and the
--- server processes that wrote it, and the ids written (none when more than 50
+-- server processes that wrote it, and the ids written (none when more than 200
 -- rows were written, or the table was emptied: "many").
 --
 -- The writers themselves say nothing.  The history (db/37-history.sql) keeps
@@ -102,7 +102,7 @@ BEGIN
                     array_agg(c.id) AS change_ids,
                     (array_agg(DISTINCT c.login))[1:10] AS logins,
                     (array_agg(DISTINCT c.process))[1:20] AS processes,
-                    CASE WHEN bool_and(c.row_id IS NOT NULL) AND count(DISTINCT c.row_id) <= 50
+                    CASE WHEN bool_and(c.row_id IS NOT NULL) AND count(DISTINCT c.row_id) <= 200
                          THEN jsonb_agg(DISTINCT c.row_id) END AS ids
                FROM adm_history.changes c
               WHERE c.id > r.done AND c.id <> ALL (r.said)

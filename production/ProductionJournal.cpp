@@ -143,9 +143,15 @@ ProductionJournal::ProductionJournal(DataModule& dm, Interaction& interaction, W
     // The shift follows other workstations' records, on the same record.
     auto* updated = new QLabel(this);
     updated->setObjectName(u"updated"_qs);
-    new ChangeFollower(
+    auto* follower = new ChangeFollower(
         *this, m_dm.connection, [this] { return currentDataset().statement(); },
         [this] { rereadKeepingRow(currentDataset(), [this] { refresh(); }); }, *updated);
+    // Records said changed are read again by their ids, into the day's shifts.
+    follower->readRowsById(u"accounts_dep.smena"_qs, [this](const std::vector<long long>& ids) {
+        bool read = false;
+        rereadKeepingRow(currentDataset(), [&] { read = m_records.rereadRows(ids); });
+        return read;
+    });
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);

@@ -44,3 +44,9 @@ void ShiftRecords::openDay(const QDate& day)
     }
     Dataset::openEach({m_shifts[0].get(), m_shifts[1].get(), m_shifts[2].get(), m_shifts[3].get()});
 }
+
+bool ShiftRecords::rereadRows(const std::vector<long long>& ids)
+{
+    return Dataset::rereadRowsEach({m_shifts[0].get(), m_shifts[1].get(), m_shifts[2].get(), m_shifts[3].get()},
+                                   u"id"_qs, ids);
+}

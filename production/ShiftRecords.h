@@ -7,6 +7,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class Connection;
 
@@ -21,6 +22,10 @@ public:
     Dataset& shift(int shift) const;
     // Reads the day's four shifts in one round trip.
     void openDay(const QDate& day);
+    // Reads the records of `ids` again into the day's four shifts (a record
+    // may have moved from one to another), in one round trip; false when the
+    // day is not open.
+    bool rereadRows(const std::vector<long long>& ids);
 
     // The records of :data and :shift, each with its worker, item, operation,
     // paint and earnings.

@@ -7,6 +7,8 @@
 #include <QTime>
 #include <QWidget>
 
+#include <utility>
+
 ChangeFollower::ChangeFollower(QWidget& screen, Connection& connection, std::function<QString()> statements,
                                std::function<void()> reread, QLabel& said, std::chrono::milliseconds spacing)
     : QObject(&screen), m_screen(screen), m_statements(std::move(statements)), m_reread(std::move(reread)),
@@ -15,20 +17,40 @@ ChangeFollower::ChangeFollower(QWidget& screen, Connection& connection, std::fun
     m_said.hide();
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] { refresh(); });
+    m_rowsTimer.setSingleShot(true);
+    connect(&m_rowsTimer, &QTimer::timeout, this, [this] { refreshRows(); });
     ChangeListener& changes = connection.changes();
     changes.follow();
     connect(&changes, &ChangeListener::changed, this, [this](const Change& change) {
         if (change.own || !m_statements().contains(change.table))
             return;
-        m_stale = true;
         m_by = change.login;
-        schedule();
+        // Rows said by their ids are read soon, even while the whole list
+        // waits for its turn: what was written shows within the second.
+        if (change.table != m_rowsTable || change.ids.empty() || !m_screen.isVisible())
+            return stale();
+        m_ids.insert(m_ids.end(), change.ids.begin(), change.ids.end());
+        if (!m_rowsTimer.isActive()) {
+            const qint64 since = m_rowsSince.isValid() ? m_rowsSince.elapsed() : RowsSpacing.count();
+            m_rowsTimer.start(int(std::max<qint64>(0, RowsSpacing.count() - since)));
+        }
     });
     connect(&changes, &ChangeListener::resumed, this, [this] {
-        m_stale = true;
         m_by.clear();
-        schedule();
+        stale();
     });
+}
+
+void ChangeFollower::readRowsById(const QString& table, std::function<bool(const std::vector<long long>&)> reread)
+{
+    m_rowsTable = table;
+    m_rereadRows = std::move(reread);
+}
+
+void ChangeFollower::stale()
+{
+    m_stale = true;
+    schedule();
 }
 
 void ChangeFollower::readAfresh()
@@ -57,6 +79,7 @@ void ChangeFollower::refresh()
     if (!m_stale || !m_screen.isVisible())
         return;
     m_stale = false;
+    m_ids.clear();
     m_since.restart();
     try {
         m_reread();
@@ -64,6 +87,31 @@ void ChangeFollower::refresh()
         m_stale = true;   // the server is away: the next word from it, or the next showing, tries again
         return;
     }
+    say();
+}
+
+void ChangeFollower::refreshRows()
+{
+    if (m_ids.empty())
+        return;
+    if (!m_screen.isVisible())
+        return stale();
+    const std::vector<long long> ids = std::exchange(m_ids, {});
+    m_rowsSince.restart();
+    // The rows read are not the whole list: what else it awaits, it still does.
+    const bool stale = m_stale;
+    try {
+        if (!m_rereadRows(ids))
+            return this->stale();
+    } catch (const std::exception&) {
+        return this->stale();
+    }
+    m_stale = stale;
+    say();
+}
+
+void ChangeFollower::say()
+{
     m_said.setText(QStringLiteral("Обновлено другим рабочим местом: %1%2")
                        .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")),
                             m_by.isEmpty() ? QString() : QStringLiteral(", ") + m_by));

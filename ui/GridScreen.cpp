@@ -160,6 +160,15 @@ void GridScreen::offerRowHistory(const QString& table, const QString& idField)
     offerHistory(*m_grid, m_interaction, this, table, idField);
 }
 
+void GridScreen::followRowsById(const QString& table, const QString& idField)
+{
+    m_follower->readRowsById(table, [this, idField](const std::vector<long long>& ids) {
+        bool read = false;
+        rereadKeepingRow(m_dataset, [&] { read = m_dataset.rereadRows(idField, ids); });
+        return read;
+    });
+}
+
 void GridScreen::showTotals(QStringList fields)
 {
     m_grid->datasetModel()->setTotalFields(std::move(fields));

@@ -32,7 +32,8 @@ class QVBoxLayout;
 // its statement reads was written by another connection, the screen reads
 // its rows again — at most once a second, only while it is shown (a hidden one
 // catches up when shown), keeping the current row (by id), the sort and the
-// search — and says briefly under the grid who changed it and when.
+// search — and says briefly under the grid who changed it and when.  A list of
+// one table's rows may read just the rows changed (followRowsById).
 class GridScreen : public QDialog {
     Q_OBJECT
 public:
@@ -68,6 +69,11 @@ protected:
     SearchField* addSearch(const QString& field, bool anywhere = false);
     // "История изменений" of the current row, a row of `table` ("schema.table").
     void offerRowHistory(const QString& table, const QString& idField = QStringLiteral("id"));
+    // Each row of the list is a row of `table`, with the reference books'
+    // names beside it: rows of `table` another workstation changed are read
+    // again by their ids (`idField`), a few times a second, rather than the
+    // whole list once a second.
+    void followRowsById(const QString& table, const QString& idField = QStringLiteral("id"));
     // "Импорт из таблицы…" on the bottom bar: a spreadsheet read into the book
     // `book` describes; the list is read again after it.
     void offerImport(std::function<ImportBook()> book);

@@ -42,6 +42,7 @@ FinishedGoodsStockScreen::FinishedGoodsStockScreen(DataModule& dm, Interaction& 
     addSearch(u"ii_caption"_qs, true);
     showTotals({u"count"_qs, u"reserve"_qs, u"balance"_qs});
     offerRowHistory(u"stk_stocks.stock"_qs);
+    followRowsById(u"stk_stocks.stock"_qs);
     finishLayout(QSize(900, 520));
 }
 

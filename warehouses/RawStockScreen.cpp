@@ -118,6 +118,7 @@ RawStockScreen::RawStockScreen(DataModule& dm, Interaction& interaction, RawRece
     showTotals({});   // items of many units: the rows are counted, not summed
     offerImport([&dm] { return openingStock(dm); });
     offerRowHistory(u"stk_stocks.stock"_qs);
+    followRowsById(u"stk_stocks.stock"_qs);
     finishLayout(QSize(820, 520));
 }
 

@@ -273,37 +273,51 @@ LoadRun::Outcome LoadRun::run(const QString& connectionString) const
     const long long recordsBefore = scalar(admin, u"select count(*) from accounts_dep.smena"_qs);
     const long long receiptsBefore = scalar(admin, u"select coalesce(max(id), 0) from stk_stocks.stock_in"_qs);
 
-    // The other workstation's journal: today's records, following the changes
-    // (the others record into the whole month, today's among them).
+    // The other workstation's journal, on today, following the changes as the
+    // journal does (the others record into the month's three shifts, today's
+    // among them): records by their ids into every shift, anything else the
+    // whole day.
     std::unique_ptr<DataModule> observer;
     std::unique_ptr<QWidget> screen;
-    std::unique_ptr<Dataset> records;
+    std::unique_ptr<ShiftRecords> journal;
     std::set<long long> seen;
     if (observe) {
         observer = std::make_unique<DataModule>();
         observer->connection.open(connectionString);
-        records = std::make_unique<Dataset>(observer->connection, u"today"_qs,
-                                            u"select s.id from accounts_dep.smena s where s.data = current_date"_qs);
-        records->open();
-        for (int row = 0; row < records->rowCount(); ++row)
-            seen.insert(records->text(row, 0).toLongLong());
-        screen = std::make_unique<QWidget>();
-        auto* said = new QLabel(screen.get());
-        new ChangeFollower(
-            *screen, observer->connection, [&] { return records->statement(); },
-            [&] {
-                records->reopen();
-                const qint64 now = shared.clock.nsecsElapsed();
-                std::lock_guard lock(shared.mutex);
-                for (int row = 0; row < records->rowCount(); ++row) {
-                    const long long id = records->text(row, 0).toLongLong();
+        journal = std::make_unique<ShiftRecords>(observer->connection);
+        journal->openDay(QDate::currentDate());
+        ShiftRecords* day = journal.get();
+        // (The lambdas outlive this block: what they use is taken by value,
+        // or lives as long as the run.)
+        const auto noteShown = [day, &shared, &seen] {
+            const qint64 now = shared.clock.nsecsElapsed();
+            std::lock_guard lock(shared.mutex);
+            for (int shift = 1; shift <= 4; ++shift) {
+                const Dataset& records = day->shift(shift);
+                for (int row = 0; row < records.rowCount(); ++row) {
+                    const long long id = records.text(row, 0).toLongLong();
                     if (!seen.insert(id).second)
                         continue;
                     if (const auto committed = shared.committed.find(id); committed != shared.committed.end())
                         shared.outcome.shownMs.push_back((now - committed->second) / 1e6);
                 }
+            }
+        };
+        noteShown();
+        screen = std::make_unique<QWidget>();
+        auto* said = new QLabel(screen.get());
+        auto* follower = new ChangeFollower(
+            *screen, observer->connection, [day] { return day->shift(1).statement(); },
+            [day, noteShown] {
+                day->openDay(QDate::currentDate());
+                noteShown();
             },
             *said);
+        follower->readRowsById(u"accounts_dep.smena"_qs, [day, noteShown](const std::vector<long long>& ids) {
+            const bool read = day->rereadRows(ids);
+            noteShown();
+            return read;
+        });
         screen->show();
     }
 

@@ -285,13 +285,13 @@ sql::Params paramsOf(const Dataset& ds)
     return p;
 }
 
-// Opens the dataset five times through the data layer, ordering its rows as its
-// screen does before showing them (`sort`, when the server sorts them), and
-// reads its statement five times through the libpq reference the same way
-// (whole when the program reads it whole, through the same cursor otherwise;
-// a prepared list as a prepared statement); in turn, after three openings of
-// each that are not timed (a short list: each time the mean of as many
-// openings as make 20 ms).  Prints whether the plan went parallel.
+// Opens the dataset seven times through the data layer, ordering its rows as
+// its screen does before showing them (`sort`, when the server sorts them),
+// and reads its statement seven times through the libpq reference the same
+// way (whole when the program reads it whole, through the same cursor
+// otherwise; a prepared list as a prepared statement); in turn, after three
+// openings of each that are not timed (a short list: each time the mean of as
+// many openings as make 50 ms).  Prints whether the plan went parallel.
 std::pair<double, double> compareOpen(Dataset& ds, PGconn* pq, const QString& name, int* rowsOut = nullptr,
                                       const QString& sort = {}, bool prepared = false)
 {
@@ -1013,16 +1013,23 @@ void importItems(const Server& server, const QString& database)
 
 // The load without a clerk's pause: what the server sustains with nobody
 // following the changes (so nothing relays them), and with another
-// workstation following today's records and relaying, in rounds of 20 s taken
-// in turn (without, with, with, without).
+// workstation following today's journal and relaying, in rounds of 20 s taken
+// in turn (without, with, with, without) after a round that warms up.
 void following(const Server& server, const QString& writes)
 {
     LoadRun flat;
     flat.thinkTime = false;
     flat.seconds = 20;
     out.flush();
-    LoadRun::Outcome quiet, f;
     QStringList rounds;
+    // The first round runs faster than those after it: it warms up, and its
+    // speed counts for neither side (its checks do).
+    LoadRun::Outcome quiet, f;
+    flat.observe = false;
+    const LoadRun::Outcome warmUp = flat.run(server.odbc(writes));
+    rounds << QStringLiteral("%1 warm-up").arg(warmUp.records / warmUp.seconds, 0, 'f', 0);
+    quiet.deadlocks = warmUp.deadlocks;
+    quiet.problems = warmUp.problems;
     for (const bool observe : {false, true, true, false}) {
         flat.observe = observe;
         LoadRun::Outcome round = flat.run(server.odbc(writes));

@@ -33,6 +33,8 @@ private slots:
     void listsAroundTheChunksArriveWhole_data();
     void listsAroundTheChunksArriveWhole();
     void aListCutOffWhileReadLeavesTheChangesHeard();
+    void readsAgainOnlyTheRowsAskedFor_data();
+    void readsAgainOnlyTheRowsAskedFor();
 
 private:
     QStringList column(Dataset& ds, const QString& field);
@@ -408,3 +410,44 @@ void TestDataset::aListCutOffWhileReadLeavesTheChangesHeard()
 
 QTEST_GUILESS_MAIN(TestDataset)
 #include "tst_dataset.moc"
+
+// Rows said changed are read again by their ids: a changed row keeps its
+// place, a row that left the list goes, one that joined it takes its place in
+// the sort (or comes last in a list of the server's order), and a row not
+// asked for stays as it was read.
+void TestDataset::readsAgainOnlyTheRowsAskedFor_data()
+{
+    QTest::addColumn<bool>("prepared");
+    QTest::addColumn<QString>("sort");
+    QTest::addColumn<QStringList>("ids");
+    QTest::newRow("the server's order") << false << QString() << QStringList{u"3"_qs, u"5"_qs, u"2"_qs};
+    QTest::newRow("prepared, the statement's sort") << true << u"id"_qs << QStringList{u"2"_qs, u"3"_qs, u"5"_qs};
+}
+
+void TestDataset::readsAgainOnlyTheRowsAskedFor()
+{
+    QFETCH(bool, prepared);
+    QFETCH(QString, sort);
+    QFETCH(QStringList, ids);
+    // Two columns named "id": the key is the first.
+    Dataset ds(dm->connection, u"flagged"_qs,
+               u"select g.id, g.name, h.id from goods g left join goods h on h.id = g.id + 1 "
+               "where g.flag = :flag order by g.id"_qs);
+    ds.setPrepared(prepared);
+    ds.setParam(u"flag"_qs, true);
+    QVERIFY(!ds.rereadRows(u"id"_qs, {1}));   // closed
+    ds.open();
+    if (!sort.isEmpty())
+        ds.setArrivedSort(sort);
+    QCOMPARE(column(ds, u"id"_qs), (QStringList{u"1"_qs, u"3"_qs, u"5"_qs}));
+    db->exec(u"update goods set name = 'Груша' where id = 3; update goods set flag = false where id = 1; "
+             "update goods set flag = true where id in (2, 6)"_qs);
+    QVERIFY(ds.rereadRows(u"id"_qs, {1, 2, 3, 99}));
+    QCOMPARE(column(ds, u"id"_qs), ids);
+    QVERIFY(ds.locate(u"id"_qs, 3));
+    QCOMPARE(ds.text(u"name"_qs), u"Груша"_qs);
+    QVERIFY(ds.locate(u"id"_qs, 2));
+    QCOMPARE(ds.text(u"name"_qs), u"абрикос"_qs);
+    QCOMPARE(ds.integer(u"id_1"_qs), 3);
+    QVERIFY(!ds.rereadRows(u"name"_qs, {1}));   // not a whole number
+}

@@ -619,10 +619,20 @@ void TestJournal::anotherForemansRecordAppears()
         const QVariant chosen = shift.value(u"id"_qs);
         DataModule other;
         other.connection.open(db->connectionString());
-        recordWork(other, demo_work::cutRow1(1));
+        const long long id = recordWork(other, demo_work::cutRow1(1));
         QTRY_COMPARE_WITH_TIMEOUT(shift.rowCount(), before + 1, 3000);
         QCOMPARE(shift.value(u"id"_qs), chosen);
         QVERIFY(child<QLabel>(journal, u"updated"_qs).isVisible());
+        // The other foreman changes the new record's hours: the row shows them.
+        QVERIFY(shift.locate(u"id"_qs, id));
+        changeWorkRecord(other, {.id = id,
+                                 .worker = shift.integer(u"w_id"_qs),
+                                 .formerWorker = shift.integer(u"w_id"_qs),
+                                 .hours = 3,
+                                 .date = shift.date(u"data"_qs),
+                                 .shift = 1});
+        QTRY_VERIFY_WITH_TIMEOUT(shift.locate(u"id"_qs, id) && shift.integer(u"time"_qs) == 3, 3000);
+        QCOMPARE(shift.rowCount(), before + 1);   // in place, not twice
     });
 }
 

@@ -2,9 +2,11 @@
 // appears on an open list within a second, keeping the current row; a burst
 // refreshes it a handful of times; the workstation's own write, a hidden list,
 // a lost connection, a write committed after later ones and the end of the
-// workstation that relays behave as a person expects.  The positions' list is
+// workstation that relays behave as a person expects; rows said by their ids
+// are read by themselves.  The positions' list is
 // the example.
 
+#include "ChangeFollower.h"
 #include "DataModule.h"
 #include "Dataset.h"
 #include "PositionEditor.h"
@@ -32,6 +34,7 @@ private slots:
     void aLostConnectionCatchesUp();
     void aWriteCommittedLateIsStillSaid();
     void whenTheRelayEndsAnotherTakesOver();
+    void rowsSaidByTheirIdsAreReadByThemselves();
 
 private:
     QStringList names() const;
@@ -183,6 +186,43 @@ void TestLiveLists::whenTheRelayEndsAnotherTakesOver()
 
     rename(id, u"Слесарь-инструментальщик"_qs);
     QTRY_VERIFY_WITH_TIMEOUT(secondList.dataset().locate(u"s_caption"_qs, u"Слесарь-инструментальщик"_qs), 6000);
+}
+
+// A list whose rows are rows of one table reads just the rows said changed,
+// at once, while the whole list keeps to its spacing (a minute here); the
+// changed row keeps its place.
+void TestLiveLists::rowsSaidByTheirIdsAreReadByThemselves()
+{
+    list->hide();
+    Dataset positions(dm->connection, u"positions"_qs,
+                      u"select id, s_caption from hrms_staffpos.staffpos order by id"_qs);
+    positions.open();
+    QWidget screen;
+    auto* said = new QLabel(&screen);
+    int whole = 0;
+    int byId = 0;
+    auto* follower = new ChangeFollower(
+        screen, dm->connection, [&] { return positions.statement(); },
+        [&] {
+            ++whole;
+            positions.reopen();
+        },
+        *said, std::chrono::minutes(1));
+    follower->readRowsById(u"hrms_staffpos.staffpos"_qs, [&](const std::vector<long long>& ids) {
+        ++byId;
+        return positions.rereadRows(u"id"_qs, ids);
+    });
+    screen.show();
+    const long long id = idOf(u"Слесарь"_qs);
+    QVERIFY(positions.locate(u"id"_qs, id));
+    const int row = positions.currentRow();
+    for (const QString& name : {u"Слесарь-сборщик"_qs, u"Слесарь-ремонтник"_qs}) {
+        rename(id, name);
+        QTRY_VERIFY_WITH_TIMEOUT(positions.locate(u"s_caption"_qs, name), 3000);
+        QCOMPARE(positions.currentRow(), row);
+    }
+    QCOMPARE(whole, 0);
+    QVERIFY(byId >= 2);
 }
 
 QTEST_MAIN(TestLiveLists)
