@@ -85,12 +85,20 @@ qsizetype skipInert(const QString& s, qsizetype i)
 QString substitute(const QString& statement, const Params& params,
                    const std::function<QString(const QString& name, const QVariant& value)>& write)
 {
+    // Most of the program's lists name no parameter: their text goes as it is.
+    if (!statement.contains(u':'))
+        return statement;
     QString out;
     out.reserve(statement.size() + 32);
     const qsizetype n = statement.size();
     qsizetype i = 0;
+    qsizetype copied = 0;   // the text before it is in `out`
     while (i < n) {
         const QChar c = statement[i];
+        if (c != u':' && c != u'\'' && c != u'"' && c != u'-' && c != u'/' && c != u'$') {
+            ++i;
+            continue;
+        }
         qsizetype next = skipInert(statement, i);
         if (next == i && c == u':' && i + 1 < n && isNameStart(statement[i + 1])) {
             qsizetype end = i + 1;
@@ -100,18 +108,18 @@ QString substitute(const QString& statement, const Params& params,
             const auto found = params.constFind(name);
             if (found == params.constEnd())
                 throw std::invalid_argument("no value for the parameter :" + name.toStdString());
+            out += QStringView(statement).mid(copied, i - copied);
             out += write(name, *found);
-            i = end;
+            i = copied = end;
             continue;
         }
         if (next == i)   // a "::" cast is passed over whole
             next = c == u':' && i + 1 < n && statement[i + 1] == u':' ? i + 2 : i + 1;
-        out += QStringView(statement).mid(i, next - i);
         i = next;
     }
+    out += QStringView(statement).mid(copied);
     return out;
 }
-
 }   // namespace
 
 Numbered numbered(const QString& statement, const Params& params)
