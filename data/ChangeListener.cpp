@@ -135,6 +135,8 @@ void ChangeListener::handOn()
                                     [self](const QJsonValue& p) { return p.toInt() == self; });
         for (const QJsonValue& id : said.value(QLatin1String("ids")).toArray())
             change.ids.push_back(id.toInteger());
+        for (const QJsonValue& column : said.value(QLatin1String("columns")).toArray())
+            change.columns << column.toString();
         if (!change.table.isEmpty())
             emit changed(change);
     }

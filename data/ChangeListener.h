@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <functional>
@@ -12,12 +13,14 @@ class Connection;
 class QSocketNotifier;
 
 // What another workstation (or this one) wrote: a table of the books, the
-// logins that wrote, and the ids written (none: many, or the table emptied).
+// logins that wrote, the ids written (none: many, or the table emptied), and
+// the columns changed when rows were only updated.
 struct Change {
     QString table;   // "schema.table"
     QString login;   // the logins that wrote, ", " between them
     std::vector<long long> ids;
-    bool own = false;   // written through this very connection alone
+    QStringList columns;   // rows only updated, in these columns; empty: anything
+    bool own = false;      // written through this very connection alone
 };
 
 // Listens on the connection's own socket for what the database says changed

@@ -1,7 +1,8 @@
 -- What changed, said to every workstation on the channel erp_changes: for each
 -- table the screens show, a notification with the table, the logins and the
--- server processes that wrote it, and the ids written (none when more than 200
--- rows were written, or the table was emptied: "many").
+-- server processes that wrote it, the ids written (none when more than 200
+-- rows were written, or the table was emptied: "many"), and, when its rows
+-- were only updated, the columns changed.
 --
 -- The writers themselves say nothing.  The history (db/37-history.sql) keeps
 -- every committed change with an ascending id; one workstation at a time, the
@@ -98,18 +99,25 @@ BEGIN
 
     -- What has become visible since: read after the marks were weighed, so
     -- that everything up to `settled` is in it.
+    -- When every change of a table was an update, the columns they changed
+    -- are said too (the history keeps just those of an update).
     FOR g IN SELECT c.table_name,
-                    array_agg(c.id) AS change_ids,
+                    array_agg(DISTINCT c.id) AS change_ids,
                     (array_agg(DISTINCT c.login))[1:10] AS logins,
                     (array_agg(DISTINCT c.process))[1:20] AS processes,
                     CASE WHEN bool_and(c.row_id IS NOT NULL) AND count(DISTINCT c.row_id) <= 200
-                         THEN jsonb_agg(DISTINCT c.row_id) END AS ids
+                         THEN jsonb_agg(DISTINCT c.row_id) END AS ids,
+                    CASE WHEN bool_and(c.action = 'U')
+                         THEN to_jsonb(array_remove(array_agg(DISTINCT k.col), NULL)) END AS columns
                FROM adm_history.changes c
+               LEFT JOIN LATERAL jsonb_object_keys(CASE WHEN c.action = 'U' AND jsonb_typeof(c.after) = 'object'
+                                                        THEN c.after END) AS k(col) ON true
               WHERE c.id > r.done AND c.id <> ALL (r.said)
               GROUP BY c.table_name
     LOOP
         PERFORM pg_notify('erp_changes', jsonb_build_object('table', g.table_name, 'logins', g.logins,
-                                                            'processes', g.processes, 'ids', g.ids)::text);
+                                                            'processes', g.processes, 'ids', g.ids,
+                                                            'columns', g.columns)::text);
         fresh := fresh || g.change_ids;
         sent := sent + 1;
     END LOOP;

@@ -147,6 +147,7 @@ ProductionJournal::ProductionJournal(DataModule& dm, Interaction& interaction, W
         *this, m_dm.connection, [this] { return currentDataset().statement(); },
         [this] { rereadKeepingRow(currentDataset(), [this] { refresh(); }); }, *updated);
     // Records said changed are read again by their ids, into the day's shifts.
+    follower->readsOnly(u"mnf_app.app_spec"_qs, ShiftRecords::OrderRowColumns);
     follower->readRowsById(u"accounts_dep.smena"_qs, [this](const std::vector<long long>& ids) {
         bool read = false;
         rereadKeepingRow(currentDataset(), [&] { read = m_records.rereadRows(ids); });

@@ -19,6 +19,8 @@ const QString ShiftRecords::Statement = uR"(
           and smena.smena = :shift and smena.data = :data and ok != 'ta' and smena.w_id = person.id
     order by ii1.marka, fio, ot.s_caption, o.id)"_qs;
 
+const QStringList ShiftRecords::OrderRowColumns{u"id"_qs, u"id_ii"_qs, u"id_ral"_qs};
+
 ShiftRecords::ShiftRecords(Connection& connection)
 {
     // The journal opens its shifts at every move of the date: one statement

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <memory>
@@ -30,6 +31,9 @@ public:
     // The records of :data and :shift, each with its worker, item, operation,
     // paint and earnings.
     static const QString Statement;
+    // What it reads of an order row: the row's progress, counted up as each
+    // record is written, leaves the records as they are.
+    static const QStringList OrderRowColumns;
 
 private:
     std::array<std::unique_ptr<Dataset>, 4> m_shifts;

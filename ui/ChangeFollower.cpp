@@ -7,6 +7,7 @@
 #include <QTime>
 #include <QWidget>
 
+#include <algorithm>
 #include <utility>
 
 ChangeFollower::ChangeFollower(QWidget& screen, Connection& connection, std::function<QString()> statements,
@@ -23,6 +24,11 @@ ChangeFollower::ChangeFollower(QWidget& screen, Connection& connection, std::fun
     changes.follow();
     connect(&changes, &ChangeListener::changed, this, [this](const Change& change) {
         if (change.own || !m_statements().contains(change.table))
+            return;
+        if (const auto shown = m_readsOnly.constFind(change.table);
+            shown != m_readsOnly.constEnd() && !change.columns.isEmpty()
+            && std::none_of(change.columns.begin(), change.columns.end(),
+                            [&](const QString& column) { return shown->contains(column); }))
             return;
         m_by = change.login;
         // Rows said by their ids are read soon, even while the whole list
@@ -45,6 +51,11 @@ void ChangeFollower::readRowsById(const QString& table, std::function<bool(const
 {
     m_rowsTable = table;
     m_rereadRows = std::move(reread);
+}
+
+void ChangeFollower::readsOnly(const QString& table, const QStringList& columns)
+{
+    m_readsOnly.insert(table, columns);
 }
 
 void ChangeFollower::stale()

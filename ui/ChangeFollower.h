@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <chrono>
@@ -35,6 +37,10 @@ public:
     // it could not, and the whole list is read).
     void readRowsById(const QString& table, std::function<bool(const std::vector<long long>& ids)> reread);
 
+    // Of `table` the screen shows only `columns`: an update of its other
+    // columns alone is none of its concern.
+    void readsOnly(const QString& table, const QStringList& columns);
+
     // The screen read its rows itself: what was said before is in them.
     void readAfresh();
     // The screen is shown: it catches up with what it missed.
@@ -60,6 +66,7 @@ private:
     QElapsedTimer m_since;
     std::chrono::milliseconds m_spacing;
 
+    QHash<QString, QStringList> m_readsOnly;
     QString m_rowsTable;
     std::function<bool(const std::vector<long long>&)> m_rereadRows;
     std::vector<long long> m_ids;   // said changed, not read yet

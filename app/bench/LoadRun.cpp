@@ -313,6 +313,7 @@ LoadRun::Outcome LoadRun::run(const QString& connectionString) const
                 noteShown();
             },
             *said);
+        follower->readsOnly(u"mnf_app.app_spec"_qs, ShiftRecords::OrderRowColumns);
         follower->readRowsById(u"accounts_dep.smena"_qs, [day, noteShown](const std::vector<long long>& ids) {
             const bool read = day->rereadRows(ids);
             noteShown();

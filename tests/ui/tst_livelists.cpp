@@ -190,7 +190,7 @@ void TestLiveLists::whenTheRelayEndsAnotherTakesOver()
 
 // A list whose rows are rows of one table reads just the rows said changed,
 // at once, while the whole list keeps to its spacing (a minute here); the
-// changed row keeps its place.
+// changed row keeps its place; a column it does not show changes nothing.
 void TestLiveLists::rowsSaidByTheirIdsAreReadByThemselves()
 {
     list->hide();
@@ -223,6 +223,14 @@ void TestLiveLists::rowsSaidByTheirIdsAreReadByThemselves()
     }
     QCOMPARE(whole, 0);
     QVERIFY(byId >= 2);
+
+    // A change of a column the list does not show reads nothing.
+    follower->readsOnly(u"hrms_staffpos.staffpos"_qs, {u"id"_qs, u"s_caption"_qs});
+    const int before = byId;
+    saveRow(other->connection, u"hrms_staffpos.staffpos"_qs, id, {{u"s_description"_qs, u"Цех 2"_qs}});
+    wait(1500);
+    QCOMPARE(byId, before);
+    QCOMPARE(whole, 0);
 }
 
 QTEST_MAIN(TestLiveLists)
