@@ -124,6 +124,12 @@ void ChangeListener::handOn()
     while (PGnotify* notice = PQnotifies(pg)) {
         const QJsonObject said = QJsonDocument::fromJson(QByteArray(notice->extra)).object();
         PQfreemem(notice);
+        // The relay passed over more than it says one by one: a list may miss
+        // anything, as after a lost connection.
+        if (said.value(QLatin1String("resumed")).toBool()) {
+            emit resumed();
+            continue;
+        }
         Change change{said.value(QLatin1String("table")).toString()};
         QStringList logins;
         for (const QJsonValue& login : said.value(QLatin1String("logins")).toArray())

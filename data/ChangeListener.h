@@ -31,7 +31,8 @@ struct Change {
 // notifications that arrive with a statement's answer are handed on after it.
 // Each time the connection is opened anew it listens again and says
 // resumed(): what was said while it was gone is lost, and an open list reads
-// itself again.  A connection nobody follows (a worker thread's) never
+// itself again; so it does when the relay passed over more changes than it
+// says one by one.  A connection nobody follows (a worker thread's) never
 // listens, so nothing piles up unread.
 //
 // One listening workstation at a time is the relay, which asks the database

@@ -73,6 +73,7 @@ DECLARE
     fresh    bigint[] := '{}';
     sent     integer := 0;
     last_id  bigint;
+    far      bigint;
 BEGIN
     -- One call at a time, without writing anything when nothing is new.
     IF NOT pg_try_advisory_xact_lock(hashtext('erp_changes relay call')) THEN
@@ -84,6 +85,17 @@ BEGIN
         SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END FROM adm_history.changes_id_seq;
         PERFORM set_config('synchronous_commit', 'off', true);
         RETURN 0;
+    END IF;
+
+    -- A place far behind (no workstation relayed for a long while, or one
+    -- commit wrote very many rows): the changes more than 20,000 back are not
+    -- said one by one, and every listening workstation reads its lists afresh.
+    IF EXISTS (SELECT 1 FROM adm_history.changes c WHERE c.id > r.done OFFSET 20000) THEN
+        SELECT c.id INTO far FROM adm_history.changes c ORDER BY c.id DESC OFFSET 20000 LIMIT 1;
+        r.done := far;
+        r.said := ARRAY(SELECT s FROM unnest(r.said) s WHERE s > far);
+        PERFORM pg_notify('erp_changes', '{"resumed": true}');
+        sent := 1;
     END IF;
 
     -- The marks whose transactions have all ended (or that are older than half

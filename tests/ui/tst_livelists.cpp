@@ -1,12 +1,14 @@
 // Lists that follow other workstations: what another connection writes
 // appears on an open list within a second, keeping the current row; a burst
 // refreshes it a handful of times; the workstation's own write, a hidden list,
-// a lost connection, a write committed after later ones and the end of the
-// workstation that relays behave as a person expects; rows said by their ids
-// are read by themselves.  The positions' list is
+// a lost connection, a write committed after later ones, the end of the
+// workstation that relays and a relay far behind behave as a person expects;
+// rows said by their ids are read by themselves.  The positions' list is
 // the example.
 
 #include "ChangeFollower.h"
+#include "ChangeListener.h"
+#include "Connection.h"
 #include "DataModule.h"
 #include "Dataset.h"
 #include "PositionEditor.h"
@@ -35,6 +37,7 @@ private slots:
     void aWriteCommittedLateIsStillSaid();
     void whenTheRelayEndsAnotherTakesOver();
     void rowsSaidByTheirIdsAreReadByThemselves();
+    void aRelayFarBehindHasTheListsReadAfresh();
 
 private:
     QStringList names() const;
@@ -231,6 +234,27 @@ void TestLiveLists::rowsSaidByTheirIdsAreReadByThemselves()
     wait(1500);
     QCOMPARE(byId, before);
     QCOMPARE(whole, 0);
+}
+
+// A commit of very many changes (or a long while with no relay) puts the
+// relay far behind: it passes over all but the newest 20,000 at once, and
+// the lists read afresh, a change among those passed over with them.
+void TestLiveLists::aRelayFarBehindHasTheListsReadAfresh()
+{
+    ChangeListener& changes = dm->connection.changes();
+    QSignalSpy resumed(&changes, &ChangeListener::resumed);
+    QStringList said;
+    connect(&changes, &ChangeListener::changed, this, [&](const Change& change) { said << change.table; });
+    db->execAsOwner(
+        u"update hrms_staffpos.staffpos set s_caption = 'Слесарь-жестянщик' where id = %1; "
+        "insert into adm_history.changes (table_name, row_id, action) "
+        "select 'cmn_department.department', g, 'I' from generate_series(1, 20001) g"_qs.arg(idOf(u"Слесарь"_qs)));
+    QTRY_VERIFY_WITH_TIMEOUT(names().contains(u"Слесарь-жестянщик"_qs), 3000);
+    QCOMPARE(resumed.count(), 1);
+    QVERIFY2(!said.contains(u"hrms_staffpos.staffpos"_qs), qPrintable(said.join(u", "_qs)));
+    QVERIFY(
+        db->scalar(u"select (select max(id) from adm_history.changes) - done from adm_history.relay"_qs).toLongLong()
+        <= 20000);
 }
 
 QTEST_MAIN(TestLiveLists)
