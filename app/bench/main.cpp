@@ -1014,7 +1014,9 @@ void importItems(const Server& server, const QString& database)
 // The load without a clerk's pause: what the server sustains with nobody
 // following the changes (so nothing relays them), and with another
 // workstation following today's journal and relaying, in rounds of 20 s taken
-// in turn (without, with, with, without) after a round that warms up.
+// in turn (without, with, with, without, and back again: with, without,
+// without, with) after a round that warms up, so that a drift of the server's
+// speed over the rounds falls on both sides alike.
 void following(const Server& server, const QString& writes)
 {
     LoadRun flat;
@@ -1030,7 +1032,8 @@ void following(const Server& server, const QString& writes)
     rounds << QStringLiteral("%1 warm-up").arg(warmUp.records / warmUp.seconds, 0, 'f', 0);
     quiet.deadlocks = warmUp.deadlocks;
     quiet.problems = warmUp.problems;
-    for (const bool observe : {false, true, true, false}) {
+    const bool order[] = {false, true, true, false, true, false, false, true};
+    for (const bool observe : order) {
         flat.observe = observe;
         LoadRun::Outcome round = flat.run(server.odbc(writes));
         rounds << QStringLiteral("%1 %2")
@@ -1045,7 +1048,7 @@ void following(const Server& server, const QString& writes)
         into.shownMs.insert(into.shownMs.end(), round.shownMs.begin(), round.shownMs.end());
         into.problems += round.problems;
     }
-    out << QStringLiteral("\nWithout think time, %1 workstations, two rounds of %2 s following the changes: %3 "
+    out << QStringLiteral("\nWithout think time, %1 workstations, %8 rounds of %2 s following the changes: %3 "
                           "records (%4 per second the server sustains), %5 deadlocks, %6 lock timeouts; %7\n")
                .arg(flat.workstations)
                .arg(flat.seconds)
@@ -1053,7 +1056,8 @@ void following(const Server& server, const QString& writes)
                .arg(double(f.records) / f.seconds, 0, 'f', 0)
                .arg(f.deadlocks)
                .arg(f.lockTimeouts)
-               .arg(f.problems.isEmpty() ? u"checks pass"_qs : u"checks FAILED: "_qs + f.problems.join(u"; "_qs));
+               .arg(f.problems.isEmpty() ? u"checks pass"_qs : u"checks FAILED: "_qs + f.problems.join(u"; "_qs))
+               .arg(std::count(std::begin(order), std::end(order), true));
     const double tail = percentile(f.recordMs, 0.99) / median(f.recordMs);
     out << QStringLiteral("\"Запись\" without think time: median %1 ms, 99th percentile %2 ms (%3×)\n")
                .arg(median(f.recordMs), 0, 'f', 1)
