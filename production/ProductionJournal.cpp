@@ -149,9 +149,7 @@ ProductionJournal::ProductionJournal(DataModule& dm, Interaction& interaction, W
     // Records said changed are read again by their ids, into the day's shifts.
     follower->readsOnly(u"mnf_app.app_spec"_qs, ShiftRecords::OrderRowColumns);
     follower->readRowsById(u"accounts_dep.smena"_qs, [this](const std::vector<long long>& ids) {
-        bool read = false;
-        rereadKeepingRow(currentDataset(), [&] { read = m_records.rereadRows(ids); });
-        return read;
+        return rereadRowsKeepingRow(currentDataset(), [&] { return m_records.rereadRows(ids); });
     });
 
     auto* layout = new QVBoxLayout(this);

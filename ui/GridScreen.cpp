@@ -163,9 +163,7 @@ void GridScreen::offerRowHistory(const QString& table, const QString& idField)
 void GridScreen::followRowsById(const QString& table, const QString& idField)
 {
     m_follower->readRowsById(table, [this, idField](const std::vector<long long>& ids) {
-        bool read = false;
-        rereadKeepingRow(m_dataset, [&] { read = m_dataset.rereadRows(idField, ids); });
-        return read;
+        return rereadRowsKeepingRow(m_dataset, [&] { return m_dataset.rereadRows(idField, ids); });
     });
 }
 

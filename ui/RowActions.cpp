@@ -25,6 +25,13 @@ void rereadKeepingRow(Dataset& dataset, const std::function<void()>& reread)
         dataset.setCurrentRow(std::min(row, dataset.rowCount() - 1));
 }
 
+bool rereadRowsKeepingRow(Dataset& dataset, const std::function<bool()>& reread)
+{
+    bool read = false;
+    rereadKeepingRow(dataset, [&] { read = reread(); });
+    return read;
+}
+
 void deleteCurrentRow(Interaction& interaction, QWidget* parent, Dataset& dataset, Connection& connection,
                       const QString& table, const QString& question)
 {

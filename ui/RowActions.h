@@ -16,6 +16,9 @@ void keepingRow(Dataset& dataset, const std::function<void()>& action);
 // Reads the rows again with `reread` and comes back to the row of the same id,
 // or, when it is gone, to the same row number.
 void rereadKeepingRow(Dataset& dataset, const std::function<void()>& reread);
+// The same for a reading that may decline (Dataset::rereadRows): whether it
+// read.
+bool rereadRowsKeepingRow(Dataset& dataset, const std::function<bool()>& reread);
 
 // Asks `question` ("Удаление", Yes/No); on Yes deletes the current row of
 // `table` through the database's routine (deleteRow) and re-reads the dataset.
